@@ -294,7 +294,7 @@ pitlune::ClientOutcome RunClient(const ProgramOptions& options, std::ostream& ou
     std::string url = options.backend;
     std::string caFile;
     if (options.backend == "fixture") {
-        fixture = StartEmbeddedFixture(options.scripts);
+        fixture = StartEmbeddedFixture(options.scripts, options.world);
         url = fixture->BaseUrl();
         caFile = fixture->CaFile();
         if (!options.client.quiet) out << "backend: fixture at " << url << "\n";

@@ -29,11 +29,17 @@ struct CommentaryContent;
 
 namespace pitlune::client {
 
+// The sample world the embedded backend serves: the coherent player, on whom the program boots
+// by default, or the heavy player as the generator drew him (odd replies throughout), whom the
+// program's composition tests were written against (testing/backendgen).
+enum class EmbeddedWorld { Coherent, Heavy };
+
 struct ProgramOptions {
     pitlune::ClientOptions client;
     std::string backend = "fixture";  // "fixture" or a URL prefix ending in "/"
     // Fixture replies scripted per path before the defaults ("hold" or a status), in order.
     std::vector<std::pair<std::string, std::string>> scripts;
+    EmbeddedWorld world = EmbeddedWorld::Coherent;
     // The player's answers: tracking (allow or deny), the age gate (an age group 0..3, or none:
     // a shown age gate ends the run).
     bool allowTracking = false;
@@ -88,8 +94,10 @@ public:
     virtual std::size_t RequestCount() const = 0;
     virtual void ReleaseHeld() = 0;
 };
-// Starts it with the replies scripted per path ("hold", "default" or a status), in order.
-std::unique_ptr<EmbeddedBackend> StartEmbeddedFixture(const std::vector<std::pair<std::string, std::string>>& scripts);
+// Starts it with the replies scripted per path ("hold", "default" or a status), in order, on
+// that world.
+std::unique_ptr<EmbeddedBackend> StartEmbeddedFixture(const std::vector<std::pair<std::string, std::string>>& scripts,
+                                                      EmbeddedWorld world = EmbeddedWorld::Heavy);
 
 // This machine's platform layers (consent with its region check against the backend's host,
 // data, analytics), answering the player's dialogs from the options.

@@ -215,6 +215,12 @@ int main(int argc, char** argv) {
     app.add_option("--script", scripts,
                    "A fixture reply for a path before its defaults: PATH=STATUS, PATH=STATUS:FILE (that body), PATH=hold "
                    "(never answered) or PATH=default (the usual reply, in its turn); repeatable, used in order");
+    std::string world = "coherent";
+    app.add_option("--world", world,
+                   "The fixture backend's sample world: coherent (one plausible player) or heavy (the generator's odd "
+                   "replies as drawn)")
+        ->capture_default_str()
+        ->check(CLI::IsMember({"coherent", "heavy"}));
     std::string mock;
     app.add_option("--mock", mock,
                    "A folder of recorded replies the REST mock answers first: DIR/replies.json lists "
@@ -246,6 +252,10 @@ int main(int argc, char** argv) {
         if (!options.scripts.empty() && options.backend != "fixture") {
             throw CLI::ValidationError("--script", "scripted replies need --backend fixture");
         }
+        if (world != "coherent" && options.backend != "fixture") {
+            throw CLI::ValidationError("--world", "a sample world needs --backend fixture");
+        }
+        options.world = world == "heavy" ? pitlune::client::EmbeddedWorld::Heavy : pitlune::client::EmbeddedWorld::Coherent;
         if (options.backend != "fixture" && options.backend.rfind("http", 0) != 0) {
             throw CLI::ValidationError("--backend", "expected fixture or an http(s) URL: " + options.backend);
         }

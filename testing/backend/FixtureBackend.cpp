@@ -22,7 +22,9 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <cstdio>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <locale>
 #include <sstream>
@@ -124,6 +126,21 @@ std::string IsoSeconds(int64_t seconds) {
     char text[32];
     std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S.000Z", &utc);
     return text;
+}
+
+// The Unix time of a server stamp: "yyyy-MM-ddTHH:mm:ss", optional fractions, then 'Z'.
+std::optional<int64_t> UnixSecondsOf(const nlohmann::json& stamp) {
+    if (!stamp.is_string()) return std::nullopt;
+    const std::string text = stamp.get<std::string>();
+    std::tm utc{};
+    if (text.size() < 20 || text.back() != 'Z' || (text[19] != '.' && text[19] != 'Z') ||
+        std::sscanf(text.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d", &utc.tm_year, &utc.tm_mon, &utc.tm_mday, &utc.tm_hour,
+                    &utc.tm_min, &utc.tm_sec) != 6) {
+        return std::nullopt;
+    }
+    utc.tm_year -= 1900;
+    utc.tm_mon -= 1;
+    return static_cast<int64_t>(timegm(&utc));
 }
 
 }  // namespace
@@ -485,6 +502,8 @@ FixtureBackend::Reply FixtureBackend::DefaultReply(const RecordedRequest& reques
             reply = {gp->status, std::move(gp->body)};
         } else if (!EconomySampleStandsFor(request.path, request.body)) {
             // The plain empty reply.
+        } else if (auto own = WorldReply(request.path)) {
+            reply.body = std::move(*own);
         } else if (auto sample = EconomySampleReply(request.path)) {
             reply.body = std::move(*sample);
         }
@@ -522,6 +541,31 @@ void FixtureBackend::ScheduleSeasonRollover(int64_t atSeconds, int32_t newSeason
     rollover.season = newSeason;
     rollover.milestoneCrateCoins = milestoneCrateCoins;
     m_game.seasonRollover = rollover;
+}
+
+std::optional<std::string> FixtureBackend::WorldReply(const std::string& path) const {
+    if (m_world.empty() || path.empty() || path.find("..") != std::string::npos) return std::nullopt;
+    const std::string file = m_world + "/replies/" + path + ".json";
+    if (!std::filesystem::is_regular_file(std::string(PITLUNE_BACKEND_SAMPLES) + "/" + file)) return std::nullopt;
+    return SampleReply(file);
+}
+
+void FixtureBackend::UseCoherentWorld() {
+    const std::string folder = kWorldFolder;
+    const auto stamp = TopLevelText(SampleReply(folder + "/sync_player.json"), "serverTime");
+    const auto start = stamp ? UnixSecondsOf(nlohmann::json::parse(*stamp, nullptr, false)) : std::nullopt;
+    if (!start) throw std::runtime_error("fixture backend: the world's sync has no serverTime");
+    const auto since = std::chrono::steady_clock::now();
+    {
+        std::lock_guard lock(m_mutex);
+        m_world = folder;
+        m_game.syncSample = folder + "/sync_player.json";
+        m_game.contentSample = folder + "/content_latest.json";
+        m_game.ReadSamples();
+    }
+    SetClock([start = *start, since] {
+        return start + std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - since).count();
+    });
 }
 
 void FixtureBackend::SetClock(std::function<int64_t()> nowSeconds) {

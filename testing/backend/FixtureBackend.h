@@ -132,6 +132,18 @@ public:
     // The JSON text of the top-level key's value, none when the object has no such key.
     static std::optional<std::string> TopLevelText(std::string_view json, std::string_view key);
 
+    // The coherent world (testing/data/backend/world, written by backend-samples from
+    // testing/backendgen/SampleWorld.h) in place of the heavy samples: one plausible player whose
+    // boot logs no error. The sync and content routes answer with the world's replies, any other
+    // path the world holds a reply of ("world/replies/<path>.json") with that reply before the
+    // economy samples, new players of the game side start from the world's user, and, unless a
+    // test sets its own clock afterwards, the server's clock starts at the world's moment (the
+    // world sync's "serverTime") and runs on with the wall clock, so the world's season, events
+    // and timers run when a client boots on it. The game side's own routes (clubs, events,
+    // leagues) keep reading the heavy samples. Call before the first request.
+    void UseCoherentWorld();
+    static constexpr const char* kWorldFolder = "world";
+
     // The game side (FixtureGame.h), off until enabled: without it the fixture keeps its plain
     // defaults (the samples as stored, an empty object on the game's other paths).
     void EnableGameSide(bool enabled = true);
@@ -237,6 +249,8 @@ private:
     Reply DefaultReply(const RecordedRequest& request, bool scriptedStatus);
     void Serve(const void* request, void* response);
     void RunRaw();
+    // The coherent world's own reply of a path, none without the world or such a reply.
+    std::optional<std::string> WorldReply(const std::string& path) const;
     // The player of the race weekend paths: the "userId" claim, else "me" (the lock held).
     std::string RaceWeekendPlayer() const;
 
@@ -255,6 +269,7 @@ private:
     FixtureGame m_game;
     FixtureRaceWeekends m_raceWeekends;
     std::function<int64_t()> m_clock;
+    std::string m_world;  // the world folder whose replies answer first; empty: the samples
     std::vector<std::string> m_nonces;
     std::atomic<int> m_inFlight{0};
     std::atomic<int> m_inFlightHighWater{0};

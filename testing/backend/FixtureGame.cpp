@@ -11,9 +11,6 @@
 namespace pitlune::testing {
 namespace {
 
-constexpr const char* kSyncSample = "sync_heavy_player.json";
-constexpr const char* kContentSample = "content_latest.json";
-
 FixtureGame::Reply Error(int status, const std::string& message) {
     return {status, nlohmann::ordered_json{{"message", message}}.dump()};
 }
@@ -68,11 +65,16 @@ nlohmann::ordered_json StoreEntry(const char* id, int type, const char* itemId, 
 
 }  // namespace
 
-FixtureGame::FixtureGame() {
-    const std::string& sync = FixtureBackend::SampleReply(kSyncSample);
+void FixtureGame::ReadSamples() {
+    const std::string& sync = FixtureBackend::SampleReply(syncSample);
     m_sampleUser = nlohmann::ordered_json::parse(FixtureBackend::TopLevelText(sync, "user").value_or("{}"));
-    const auto hash = FixtureBackend::TopLevelText(FixtureBackend::SampleReply(kContentSample), "globalhash");
+    const auto hash = FixtureBackend::TopLevelText(FixtureBackend::SampleReply(contentSample), "globalhash");
+    contentHash.reset();
     if (hash) contentHash = nlohmann::json::parse(*hash).get<std::string>();
+}
+
+FixtureGame::FixtureGame() {
+    ReadSamples();
     storeEntries = nlohmann::ordered_json::array({StoreEntry("entry-crate", 6, "crate-silver", 500, 0, nullptr, 5),
                                           StoreEntry("entry-driver", 4, "driver-ace", 0, 40, nullptr, 3),
                                           StoreEntry("entry-gems", 0, "gems", 0, 0, "gems_small", 100)});
@@ -194,7 +196,7 @@ std::optional<FixtureGame::Reply> FixtureGame::Answer(const std::string& method,
     }
     if (!enabled) {
         if (method == "GET" && (path == "api/content/latest_v2" || path == "api/game/sync_v2")) {
-            return Reply{200, FixtureBackend::SampleReply(path == "api/game/sync_v2" ? kSyncSample : kContentSample)};
+            return Reply{200, FixtureBackend::SampleReply(path == "api/game/sync_v2" ? syncSample : contentSample)};
         }
         return std::nullopt;
     }
@@ -227,7 +229,7 @@ std::optional<FixtureGame::Reply> FixtureGame::AnswerGame(const std::string& met
         return TokenReply("accessToken", &players.at(owner->second), claims);
     }
     if (path == "api/content/latest_v2" && method == "GET") {
-        std::string content = FixtureBackend::SampleReply(kContentSample);
+        std::string content = FixtureBackend::SampleReply(contentSample);
         if (contentHash) content = FixtureBackend::WithTopLevelValue(content, "globalhash", nlohmann::json(*contentHash).dump());
         return Reply{200, content};
     }
@@ -250,7 +252,7 @@ FixtureGame::Reply FixtureGame::Sync(const Player& player, const std::string& ha
     if (contentHash && hashHeader != *contentHash) {
         return Error(406, "The content hash " + hashHeader + " is out of date.");
     }
-    const std::string& sample = FixtureBackend::SampleReply(kSyncSample);
+    const std::string& sample = FixtureBackend::SampleReply(syncSample);
     std::string body = FixtureBackend::WithTopLevelValue(sample, "user", player.user.dump());
     // While round-ups give crates, the sync lists the crates the player holds on the crate side.
     if (!roundupCrateId.empty() && crates) body = FixtureBackend::WithTopLevelValue(body, "crates", CrateRecordsJson(player.quarnId).dump());

@@ -89,6 +89,16 @@ public:
     // Off: the fixture's plain defaults (tokens with the test's claims only, the samples as
     // stored, an empty object elsewhere), which tests written before the game side rely on.
     bool enabled = false;
+    // The sync and content samples (file names under testing/data/backend) the sync and
+    // content routes answer with: the heavy player unless the fixture serves the coherent
+    // world (FixtureBackend::UseCoherentWorld, which also sets the user new players start from
+    // and the content hash).
+    std::string syncSample = kHeavySyncSample;
+    std::string contentSample = kHeavyContentSample;
+    static constexpr const char* kHeavySyncSample = "sync_heavy_player.json";
+    static constexpr const char* kHeavyContentSample = "content_latest.json";
+    // Takes the user new players start from and the content hash from the current samples.
+    void ReadSamples();
     std::optional<std::string> contentHash;  // the hash the sync accepts; none: any
     int staleRoundupCalls = 0;
     // The feature race claim (FixtureMatchmaking.cpp): with a crate id set, the first claim of

@@ -165,31 +165,6 @@ std::shared_ptr<CardRecordDTO> Record(const std::string& id) {
     return record;
 }
 
-// The cheapest team the content holds: the two lowest-rarity drivers and the lowest-rarity card
-// of each part, at the first level.
-std::shared_ptr<TeamLoadoutDTO> StarterLoadout(const ContentLatestResponse& content) {
-    auto lowest = [](const auto& cards, auto keep) {
-        std::vector<std::shared_ptr<CardRecordDTO>> picked;
-        std::vector<const CardDTO*> sorted;
-        for (const auto& card : cards.value_or(std::remove_cvref_t<decltype(*cards)>{}))
-            if (card && keep(*card)) sorted.push_back(card.get());
-        std::stable_sort(sorted.begin(), sorted.end(), [](const CardDTO* a, const CardDTO* b) { return a->rarity < b->rarity; });
-        for (const CardDTO* card : sorted) picked.push_back(Record(card->id.value_or("")));
-        return picked;
-    };
-    auto loadout = std::make_shared<TeamLoadoutDTO>();
-    const auto drivers = lowest(content.drivers, [](const DriverDTO&) { return true; });
-    if (!drivers.empty()) loadout->car1Driver = drivers[0];
-    if (drivers.size() > 1) loadout->car2Driver = drivers[1];
-    std::shared_ptr<CardRecordDTO>* parts[] = {&loadout->gearbox,    &loadout->brakes,    &loadout->engine,
-                                               &loadout->suspension, &loadout->frontwing, &loadout->rearWing};
-    for (int32_t type = 0; type < 6; ++type) {
-        const auto cards = lowest(content.carparts, [type](const CarComponentDTO& c) { return c.carPartType == type; });
-        if (!cards.empty()) *parts[type] = cards[0];
-    }
-    return loadout;
-}
-
 // A card's id and its number of levels (boosts have one).
 using HeldCard = std::pair<std::string, int32_t>;
 
@@ -265,6 +240,29 @@ void CohereClub(QZ::Clubs::QZClub& club, const QZ::Clubs::ClubsConfigObject* con
 }
 
 }  // namespace
+
+std::shared_ptr<TeamLoadoutDTO> StarterLoadout(const ContentLatestResponse& content) {
+    auto lowest = [](const auto& cards, auto keep) {
+        std::vector<std::shared_ptr<CardRecordDTO>> picked;
+        std::vector<const CardDTO*> sorted;
+        for (const auto& card : cards.value_or(std::remove_cvref_t<decltype(*cards)>{}))
+            if (card && keep(*card)) sorted.push_back(card.get());
+        std::stable_sort(sorted.begin(), sorted.end(), [](const CardDTO* a, const CardDTO* b) { return a->rarity < b->rarity; });
+        for (const CardDTO* card : sorted) picked.push_back(Record(card->id.value_or("")));
+        return picked;
+    };
+    auto loadout = std::make_shared<TeamLoadoutDTO>();
+    const auto drivers = lowest(content.drivers, [](const DriverDTO&) { return true; });
+    if (!drivers.empty()) loadout->car1Driver = drivers[0];
+    if (drivers.size() > 1) loadout->car2Driver = drivers[1];
+    std::shared_ptr<CardRecordDTO>* parts[] = {&loadout->gearbox,    &loadout->brakes,    &loadout->engine,
+                                               &loadout->suspension, &loadout->frontwing, &loadout->rearWing};
+    for (int32_t type = 0; type < 6; ++type) {
+        const auto cards = lowest(content.carparts, [type](const CarComponentDTO& c) { return c.carPartType == type; });
+        if (!cards.empty()) *parts[type] = cards[0];
+    }
+    return loadout;
+}
 
 DesignCards LoadDesignCards(const std::string& designFolder) {
     DesignCards cards;

@@ -37,6 +37,10 @@ DesignCards LoadDesignCards(const std::string& designFolder);
 // The feature-flag database names each flag the client knows once, on for the features above.
 void CohereContent(ContentLatestResponse& content, const DesignCards& design);
 
+// The cheapest team the content holds: the two lowest-rarity drivers and the lowest-rarity card
+// of each part, at the first level (the default loadouts CohereContent writes).
+std::shared_ptr<TeamLoadoutDTO> StarterLoadout(const ContentLatestResponse& content);
+
 // The sync's deck names the content's cards, each once, at a level the card has; every
 // first-run server flag is completed; the player's club is in a division and location the
 // client knows; the configuration block has no region sunset and name rules a name can meet

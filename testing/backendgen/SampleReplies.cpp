@@ -4,24 +4,27 @@
 
 namespace pitlune::samples {
 
-namespace {
-
-// The race server's design data of the repository (data/design/), whose cards the content holds.
 const DesignCards& RepositoryDesignCards() {
     static const DesignCards cards = LoadDesignCards(PITLUNE_DESIGN_FOLDER);
     return cards;
 }
 
-}  // namespace
+std::shared_ptr<SyncResponse> DrawSync(uint64_t seed, SampleShape shape) {
+    return SampleGenerator(seed, shape).Make<SyncResponse>();
+}
+
+std::shared_ptr<ContentLatestResponse> DrawContent(uint64_t seed, SampleShape shape) {
+    return SampleGenerator(seed, shape).Make<ContentLatestResponse>();
+}
 
 std::shared_ptr<SyncResponse> MakeHeavySync() {
-    auto sync = SampleGenerator(kSyncSeed, {.width = 136, .depthCut = 2}).Make<SyncResponse>();
+    auto sync = DrawSync(kSyncSeed, {.width = 136, .depthCut = 2});
     CohereSync(*sync, *MakeContent());
     return sync;
 }
 
 std::shared_ptr<ContentLatestResponse> MakeContent() {
-    auto content = SampleGenerator(kContentSeed, {.width = 12, .depthCut = 1}).Make<ContentLatestResponse>();
+    auto content = DrawContent(kContentSeed, {.width = 12, .depthCut = 1});
     CohereContent(*content, RepositoryDesignCards());
     return content;
 }

@@ -29,6 +29,17 @@ inline constexpr const char* kContentCacheSeed = "persistence/corpus/persistence
 // each of the three walks over the whole reply is compiled once.
 std::shared_ptr<SyncResponse> MakeHeavySync();
 
+// The generator's sync and content replies as drawn from a seed (before any coherence), for
+// the heavy samples and the coherent world (SampleWorld.h); the generator's walks over the two
+// replies are compiled in SampleReplies.cpp only.
+std::shared_ptr<SyncResponse> DrawSync(uint64_t seed, SampleShape shape);
+std::shared_ptr<ContentLatestResponse> DrawContent(uint64_t seed, SampleShape shape);
+
+struct DesignCards;
+// The race server's design data of the repository (data/design/), whose cards the content holds
+// (read once).
+const DesignCards& RepositoryDesignCards();
+
 // Each reply holds every record kind it can reach, the content reply on its own as well as the
 // sync (a client that caches only the content still meets every kind of it).
 std::shared_ptr<ContentLatestResponse> MakeContent();

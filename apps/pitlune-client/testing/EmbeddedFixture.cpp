@@ -1,5 +1,5 @@
 // The program's in-process backend: the fixture backend of testing/backend (HTTPS on 127.0.0.1
-// with a CA made at start, the recorded sample replies, the game's side), with the replies the
+// with a CA made at start, the sample world asked for, the game's side), with the replies the
 // command line scripts.
 
 #include "apps/pitlune-client/ClientRun.h"
@@ -16,7 +16,10 @@ namespace {
 
 class EmbeddedFixture final : public EmbeddedBackend {
 public:
-    explicit EmbeddedFixture(const std::vector<std::pair<std::string, std::string>>& scripts) {
+    EmbeddedFixture(const std::vector<std::pair<std::string, std::string>>& scripts, EmbeddedWorld world) {
+        // The coherent world: one plausible player whose boot logs no error, on the server's
+        // clock of that world.
+        if (world == EmbeddedWorld::Coherent) m_fixture.UseCoherentWorld();
         for (const auto& [path, reply] : scripts) {
             testing::ScriptedReply scripted;
             if (reply == "hold") {
@@ -54,8 +57,9 @@ private:
 
 }  // namespace
 
-std::unique_ptr<EmbeddedBackend> StartEmbeddedFixture(const std::vector<std::pair<std::string, std::string>>& scripts) {
-    return std::make_unique<EmbeddedFixture>(scripts);
+std::unique_ptr<EmbeddedBackend> StartEmbeddedFixture(const std::vector<std::pair<std::string, std::string>>& scripts,
+                                                      EmbeddedWorld world) {
+    return std::make_unique<EmbeddedFixture>(scripts, world);
 }
 
 }  // namespace pitlune::client

@@ -24,6 +24,22 @@ check() {  # name, expected exit code, pattern that must appear, command...
     echo "ok   $name"
 }
 
+# The lines a boot logs on any data, whatever the backend answers: the client's own (the sync steps
+# whose receivers the program does not connect, the grand slam row made from an empty
+# configuration). Every other error line of a default boot is a fault of the embedded world or of
+# the client's reading of it.
+client_own_errors='^log: error: \[SyncManager\] OnSyncSuccess: the step "(trade-in time|medals|liveries|legendary drivers)" failed \(The sync has no (session|liveries) receiver\.\); going on with the next step\.$'
+client_own_errors+='|^log: error: \[FeatureRows\] ChampionsGrandSlamConfig: (QualifyingStartTime|QualifyingEndTime|EventStartTime|EventEndTime) is not a date: ""; the grand slam is off$'
+no_error_lines() {  # name; the last output: no error line but the client's own
+    local errors
+    errors="$(grep -E '^log: (error|exception): ' "$work/out.txt" | grep -vE "$client_own_errors")"
+    if [[ -z "$errors" ]]; then
+        echo "ok   $1: no error line"
+    else
+        echo "FAIL $1: $(grep -c . <<<"$errors") error lines"; head -20 <<<"$errors" | sed 's/^/    /'; failures=$((failures + 1))
+    fi
+}
+
 steps_in_order() {  # the starts of steps 0..19, in order, in the last output
     local starts
     starts="$(grep -oE '^step [0-9]+ \([a-z ]+\) start' "$work/out.txt" | awk '{print $2}' | tr '\n' ' ')"
@@ -46,9 +62,12 @@ if [[ "$(count 'POST reg/factory')$(count 'POST api/game/register_v2')$(count 'P
 else
     echo "FAIL first boot: request lines"; grep '^request' "$work/out.txt" | sed 's/^/    /'; failures=$((failures + 1))
 fi
+# The embedded backend's world is one coherent player: his boot logs no error.
+no_error_lines "first boot"
 device_id() { sed -n 's/^device: id \([^ ,]*\).*/\1/p' "$work/out.txt"; }
 first_id="$(device_id)"
 check "second boot with the same data" 0 '^first screen: HomeScreen$' "$client" --data "$data"
+no_error_lines "second boot"
 second_id="$(device_id)"
 if [[ -n "$first_id" && "$first_id" != device && "$first_id" == "$second_id" ]]; then
     echo "ok   the device id is made once and kept: $first_id"
@@ -63,15 +82,18 @@ fi
 # The next start adopts the stored token and the cached content: one login and one sync, and
 # besides them only what the player's club and the stores ask once the game runs (the club
 # league's sync, the clubs inbox, the web store's check for unclaimed purchases, the platform
-# store's catalogue), each at most once, and the rewarded adverts' progress of a feature whose
-# period ended (the sample's watch-to-earn period is 7 s: one refresh per period), and at most
-# one claim of the starter parts, which the game asks when it finds the loadout unusable at start
-# (seen on a loaded machine, where the first boot's claim may not have landed before it quit).
-others="$(grep '^request: ' "$work/out.txt" | grep -vcE 'api/game/(login_v2|sync_v2|clubs/player/sync|clubs/inbox|paddock/hasunclaimedprizes|storecontent|claim_ftue_crate): status 200$|api/user/analytics/sync: status 200$|GET api/user/adprogress(boost|cratetimereduction)?_v2: status 200$')"
+# store's catalogue) and the progress of the running objectives campaign, each at most once, the
+# rewarded adverts' progress of a feature whose period ended (one refresh per period), and at
+# most one claim of the starter parts, which the game asks when it finds the loadout unusable at
+# start (seen on a loaded machine, where the first boot's claim may not have landed before it
+# quit).
+others="$(grep '^request: ' "$work/out.txt" | grep -vcE 'api/game/(login_v2|sync_v2|clubs/player/sync|clubs/inbox|paddock/hasunclaimedprizes|storecontent|claim_ftue_crate|objectives/campaigns/[0-9a-f-]+/checkobjectiveprogress): status 200$|api/user/analytics/sync: status 200$|GET api/user/adprogress(boost|cratetimereduction)?_v2: status 200$')"
+progress_checks="$(grep -cE '^request: POST api/game/objectives/campaigns/[0-9a-f-]+/checkobjectiveprogress: status 200$' "$work/out.txt")"
 if [[ "$others" == 0 && "$(count 'POST api/game/login_v2')$(count 'GET api/game/sync_v2')" == 11 &&
       "$(count 'POST api/user/analytics/sync')" == 1 && "$(count 'GET api/game/clubs/player/sync')" -le 1 &&
       "$(count 'GET api/game/clubs/inbox')" -le 1 && "$(count 'GET api/game/paddock/hasunclaimedprizes')" -le 1 &&
-      "$(count 'GET api/game/storecontent')" -le 1 && "$(count 'POST api/game/claim_ftue_crate')" -le 1 ]]; then
+      "$(count 'GET api/game/storecontent')" -le 1 && "$(count 'POST api/game/claim_ftue_crate')" -le 1 &&
+      "$progress_checks" -le 1 ]]; then
     echo "ok   second boot: one login, one sync (and the analytics sync), no token sequence"
 else
     echo "FAIL second boot: request lines"; grep '^request' "$work/out.txt" | sed 's/^/    /'; failures=$((failures + 1))
@@ -164,6 +186,9 @@ if grep -q '0f8fad5b' "$work/out.txt"; then echo "FAIL the token was printed"; f
 check "remote log with its token in the environment" 1 '^remote log: 127\.0\.0\.1:9$' env PITLUNE_REMOTE_LOG_TOKEN=x "$client" \
     --backend https://127.0.0.1:9/ --step-timeout 1 --data "$work/logdata2" --settings "$work/log-settings.json"
 check "a settings file with a token in it" 2 'holds a token' "$client" --settings "$work/token-settings.json"
+# The heavy world (the generator's odd replies as drawn) still boots to the home screen.
+check "the heavy sample world" 0 '^first screen: HomeScreen$' "$client" --world heavy
+check "a sample world without the fixture" 2 'world' "$client" --world heavy --backend https://127.0.0.1:9/
 check "bad arguments" 2 'step-timeout' "$client" --step-timeout -1
 check "unknown option" 2 'bogus' "$client" --bogus
 check "help" 0 'Usage' "$client" --help

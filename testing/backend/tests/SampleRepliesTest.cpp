@@ -1,5 +1,6 @@
 // The fixture backend answers the sync and content routes with the checked-in samples, and the
 // REST client decodes them into their records.
+#include "base/DateTime.h"
 #include "base/JsonWireReader.h"
 #include "base/JsonWireTesting.h"
 #include "backend/rest/testing/RestRig.h"
@@ -81,6 +82,50 @@ TEST(SampleRepliesTest, TheClientDecodesTheEconomySamplesOnTheirPaths) {
     ASSERT_GE(nonces.size(), 2u);
     ExpectSampleDecoded(store, "economy/store_content.json", nonces[nonces.size() - 2]);
     ExpectSampleDecoded(fame, "economy/hall_of_fame.json", nonces.back());
+}
+
+// With the coherent world the sync and content routes answer the world's replies, a path the
+// world holds a reply of answers that reply (every other economy path its sample), and every
+// reply is stamped by the server's clock, which starts at the world's moment.
+TEST(SampleRepliesTest, TheCoherentWorldAnswersOnTheClockOfItsMoment) {
+    RestRig rig;
+    rig.backend.UseCoherentWorld();
+    rig.Start();
+    const auto sync = FetchThroughTheClient<SyncResponse>(rig, "api/game/sync_v2");
+    const auto content = FetchThroughTheClient<ContentLatestResponse>(rig, "api/content/latest_v2");
+    const auto store = FetchThroughTheClient<StoreContentResponse>(rig, "api/game/storecontent");
+    const auto fame = FetchThroughTheClient<HallOfFameResponse>(rig, "api/game/halloffame/player-1/3");
+    ASSERT_TRUE(sync && content && store && fame);
+    const std::string stamp =
+        nlohmann::json::parse(*FixtureBackend::TopLevelText(FixtureBackend::SampleReply("world/sync_player.json"), "serverTime"))
+            .get<std::string>();
+    const base::DateTime moment = base::DateTime::ParseIso(stamp);
+    const std::pair<const Quarn::ServerResponses::QuarnResponse*, std::string> replies[] = {
+        {sync.get(), "world/sync_player.json"},
+        {content.get(), "world/content_latest.json"},
+        {store.get(), "world/replies/api/game/storecontent.json"},
+        {fame.get(), "economy/hall_of_fame.json"}};
+    const auto nonces = rig.backend.IssuedNonces();
+    ASSERT_GE(nonces.size(), 4u);
+    for (std::size_t i = 0; i < std::size(replies); ++i) {
+        const auto& [reply, file] = replies[i];
+        const auto at = base::DateTime::TryParseIso(reply->serverTime.value_or(""));
+        ASSERT_TRUE(at) << file << ": " << reply->serverTime.value_or("(none)");
+        EXPECT_GE((*at - moment).TotalSeconds(), 0.0) << file;
+        EXPECT_LT((*at - moment).TotalSeconds(), 60.0) << file << ": the clock runs from the world's moment";
+        EXPECT_EQ(reply->nextSessionNonce, nonces[nonces.size() - std::size(replies) + i]) << file;
+    }
+    auto expect = [](const auto& reply, const std::string& file) {
+        auto expected = base::ReadWire<std::remove_cvref_t<decltype(*reply)>>(FixtureBackend::SampleReply(file), file);
+        ASSERT_TRUE(expected) << file;
+        expected->serverTime = reply->serverTime;
+        expected->nextSessionNonce = reply->nextSessionNonce;
+        EXPECT_TRUE(base::WireEqual(*reply, *expected)) << file;
+    };
+    expect(sync, "world/sync_player.json");
+    expect(content, "world/content_latest.json");
+    expect(store, "world/replies/api/game/storecontent.json");
+    expect(fame, "economy/hall_of_fame.json");
 }
 
 // Without the game side the campaign completion's sample completes only the campaign it names:

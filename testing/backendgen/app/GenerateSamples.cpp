@@ -1,7 +1,9 @@
-// Writes the sample backend replies into a folder (testing/data/backend in the repository) and,
-// given the fuzz folder too, refreshes the fuzz seeds made from them:
+// Writes the sample backend replies into a folder (testing/data/backend in the repository): the
+// heavy samples and the coherent world (under world/), and, given the fuzz folder too, refreshes
+// the fuzz seeds made from the heavy samples:
 //     backend-samples testing/data/backend fuzz
 #include "testing/backendgen/SampleReplies.h"
+#include "testing/backendgen/SampleWorld.h"
 
 #include <cstdio>
 #include <fstream>
@@ -29,7 +31,8 @@ int main(int argc, char** argv) {
     if (argc < 2 || argc > 3 || first == "--help" || first == "-h") {
         const bool asked = argc == 2;
         (asked ? std::cout : std::cerr) << "usage: backend-samples <samples folder> [<fuzz folder>]\n"
-                     "Writes the seeded sample sync and content replies into the samples folder and,\n"
+                     "Writes the seeded sample sync and content replies and the coherent world\n"
+                     "(world/) into the samples folder and,\n"
                      "given the fuzz folder, rewrites the fuzz seeds copied from them (every\n"
                      "<room>/corpus/<target>/sample_<sample file> there, and the content cache seed).\n";
         return asked ? 0 : 2;
@@ -41,6 +44,16 @@ int main(int argc, char** argv) {
     const std::string folder = first;
     bool ok = WriteFile(folder + "/" + kSyncFile, syncText + '\n') &&
               WriteFile(folder + "/" + kContentFile, contentText + '\n');
+    const auto worldSync = MakeWorldSync();
+    std::error_code made;
+    std::filesystem::create_directories(folder + "/world", made);
+    ok = ok && WriteFile(folder + "/" + kWorldSyncFile, SampleJson(*worldSync) + '\n') &&
+         WriteFile(folder + "/" + kWorldContentFile, SampleJson(*MakeWorldContent()) + '\n');
+    for (const auto& [path, text] : WorldReplies(*worldSync)) {
+        const std::filesystem::path file = std::filesystem::path(folder) / "world/replies" / (path + ".json");
+        std::filesystem::create_directories(file.parent_path(), made);
+        ok = ok && WriteFile(file.string(), text + '\n');
+    }
     if (ok && argc == 3) {
         try {
             for (const auto& seed : SampleSeeds(argv[2], syncText, contentText, ContentCacheText(content))) {
