@@ -188,6 +188,10 @@ json TapAndObserve(kiln::HeadlessHost& host, const std::string& path, EngineLogL
 ProgramOptions RobotProgram(const std::string& backend) {
     ProgramOptions program;
     program.backend = backend;
+    // The heavy sample world: the one the robots' lists of known dead ends and expected names
+    // (testing/crawl) were taken on. The coherent world reaches further (its crates, club
+    // tournament and objectives store open), and its dead ends are not listed there yet.
+    if (backend == "fixture") program.world = EmbeddedWorld::Heavy;
     program.client.textsFolder = DefaultTextsFolder();
     program.virtualClock = true;
     // A boot frame with an exchange in flight lasts its real frame step: the boot's limits
