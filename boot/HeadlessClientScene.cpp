@@ -3,6 +3,7 @@
 #include "boot/BootScreen.h"
 #include "boot/GameBoot.h"
 #include "boot/LoadingTips.h"
+#include "boot/TapPaths.h"
 #include "app/compose/ScreenTemplates.h"
 #include "app/game/Game.h"
 #include "backend/persistence/GameContent.h"
@@ -27,7 +28,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <deque>
 #include <map>
 #include <random>
 #include <sstream>
@@ -224,75 +224,6 @@ Game& HeadlessClientScene::Build(kiln::Engine& engine, const std::function<void(
 
 namespace {
 
-// The first active object named `name` below `parent`, nearest first.
-kiln::GameObject* FindBelow(kiln::GameObject& parent, const std::string& name) {
-    std::deque<kiln::GameObject*> queue{&parent};
-    while (!queue.empty()) {
-        kiln::GameObject* node = queue.front();
-        queue.pop_front();
-        for (kiln::GameObject* child : node->GetChildren()) {
-            if (!child->IsActiveInHierarchy()) continue;
-            if (child->GetName() == name) return child;
-            queue.push_back(child);
-        }
-    }
-    return nullptr;
-}
-
-// The control `path` names on the current screen: below the screen's object, else below an
-// overlay open over it (the bars the main screens share are overlays of their own).
-kiln::GameObject* FindControl(const QuarnScreenManager& manager, const std::string& path) {
-    QuarnScreenBase* screen = manager.CurrentScreen();
-    if (screen == nullptr) return nullptr;
-    std::istringstream parts(path);
-    std::string part;
-    std::getline(parts, part, '/');
-    if (part != UIEnumName(screen->ScreenName())) return nullptr;
-    std::vector<std::string> below;
-    while (std::getline(parts, part, '/')) below.push_back(part);
-    const auto walk = [&below](kiln::GameObject& from) {
-        kiln::GameObject* node = &from;
-        for (const std::string& name : below) {
-            if (node == nullptr) break;
-            node = FindBelow(*node, name);
-        }
-        return node;
-    };
-    if (kiln::GameObject* node = walk(screen->GetGameObject())) return node;
-    for (const ScreenResource& resource : manager.m_overlays) {
-        QuarnScreenBase* overlay = resource.Instance();
-        if (overlay == nullptr || !overlay->IsOpen()) continue;
-        if (kiln::GameObject* node = walk(overlay->GetGameObject())) return node;
-    }
-    return nullptr;
-}
-
-// Presses the control with one finger: down in one frame, up in the next, one frame more so
-// that what the tap started has begun.
-std::string Touch(kiln::HeadlessHost& host, kiln::GameObject& control, double framesPerSecond) {
-    auto* rect = control.GetComponent<kiln::RectTransform>();
-    if (rect == nullptr) return "'" + control.GetName() + "' is not a UI control";
-    const auto corners = rect->GetWorldCorners();
-    const kiln::Vector2 centre{(corners[0].x + corners[2].x) / 2.0f, (corners[0].y + corners[2].y) / 2.0f};
-    std::vector<kiln::RaycastResult> hits;
-    kiln::UIRaycast(host.GetEngine(), centre, hits);
-    bool onControl = false;
-    for (kiln::GameObject* node = hits.empty() ? nullptr : hits.front().gameObject; node != nullptr; node = node->GetParent()) {
-        onControl = onControl || node == &control;
-    }
-    if (!onControl) return "'" + control.GetName() + "' cannot be tapped: something else is at its place or it is off the screen";
-    kiln::Input& input = host.GetEngine().GetInput();
-    kiln::Touch touch;
-    touch.position = centre;
-    touch.phase = kiln::TouchPhase::Began;
-    input.SetTouches({touch});
-    host.RunFrames(1, framesPerSecond);
-    touch.phase = kiln::TouchPhase::Ended;
-    input.SetTouches({touch});
-    host.RunFrames(2, framesPerSecond);
-    return {};
-}
-
 std::string Joined(const std::vector<std::string>& names) {
     std::string text;
     for (const std::string& name : names) text += (text.empty() ? "" : " > ") + name;
@@ -343,7 +274,7 @@ std::string HeadlessClientScene::PlayTaps(kiln::HeadlessHost& host, const std::v
             const QuarnScreenBase* current = manager != nullptr ? manager->CurrentScreen() : nullptr;
             const bool ready = current != nullptr && UIEnumName(current->ScreenName()) == tap.screen && current->IsOpen() &&
                                !manager->IsAnyPopupOpen();
-            if (ready) control = FindControl(*manager, tap.path);
+            if (ready) control = tappaths::ResolveControl(*manager, tap.path);
             if (control != nullptr) break;
             if (engine.GetTime().GetRealtimeSinceStartupAsDouble() >= until) {
                 const bool covered = current != nullptr && UIEnumName(current->ScreenName()) == tap.screen && current->IsOpen();
@@ -358,7 +289,7 @@ std::string HeadlessClientScene::PlayTaps(kiln::HeadlessHost& host, const std::v
             return screens != nullptr ? Joined(ScreenStack(*screens)) : std::string();
         };
         const std::string before = stack();
-        const std::string error = Touch(host, *control, framesPerSecond);
+        const std::string error = tappaths::Touch(host, *control, framesPerSecond);
         if (!error.empty()) return where + error;
         // What the tap opens may take the screen manager a few frames (half a second at most).
         for (int frame = 0; frame < static_cast<int>(framesPerSecond / 2.0) && stack() == before; ++frame) {
