@@ -49,8 +49,31 @@ kiln::Button& ButtonPanel(kiln::GameObject& parent, const std::string& name, kil
     return button;
 }
 
+void TintFromColour(kiln::Button& button, kiln::Color colour) {
+    // The engine's tint sets the panel's colour outright, so each state's colour is the default
+    // tint's shade of the panel's own colour: idle, the panel keeps its colour.
+    const kiln::ColorBlock shades;
+    const auto shade = [&colour](kiln::Color tint) { return kiln::Color{colour.r * tint.r, colour.g * tint.g, colour.b * tint.b, colour.a * tint.a}; };
+    kiln::ColorBlock colours = shades;
+    colours.normalColor = shade(shades.normalColor);
+    colours.highlightedColor = shade(shades.highlightedColor);
+    colours.pressedColor = shade(shades.pressedColor);
+    colours.selectedColor = shade(shades.selectedColor);
+    colours.disabledColor = shade(shades.disabledColor);
+    button.SetColors(colours);
+}
+
 kiln::Button& TintedButtonPanel(kiln::GameObject& parent, const std::string& name, kiln::Rect anchors, kiln::Color colour) {
-    return Panel(parent, name, anchors, colour).AddComponent<kiln::Button>();
+    kiln::Button& button = Panel(parent, name, anchors, colour).AddComponent<kiln::Button>();
+    TintFromColour(button, colour);
+    return button;
+}
+
+QuarnText& Caption(kiln::Button& button, const std::string& key) {
+    QuarnText& text = WhiteLabel(button.GetGameObject(), "Caption", {0.05f, 0.1f, 0.9f, 0.8f});
+    text.SetAlignment(kiln::TextAnchor::MiddleCenter);
+    text.SetCustomKey(key);
+    return text;
 }
 
 }  // namespace pitlune::template_boxes

@@ -32,7 +32,16 @@ QuarnText& LiteralWhiteLabel(kiln::GameObject& parent, const std::string& name, 
 // run as the button woke, the panel's colour is set again.)
 kiln::Button& ButtonPanel(kiln::GameObject& parent, const std::string& name, kiln::Rect anchors, kiln::Color colour);
 
-// A button panel with the button's default colour tint over its image.
+// A button panel with the button's default colour tint over its image: idle it shows `colour`,
+// pressed, highlighted or disabled the default tint's shade of it.
 kiln::Button& TintedButtonPanel(kiln::GameObject& parent, const std::string& name, kiln::Rect anchors, kiln::Color colour);
+
+// Sets the button's colour tint to the default tint's shades of `colour`, the colour of the
+// panel it tints (a button added to a panel later keeps the panel's colour idle).
+void TintFromColour(kiln::Button& button, kiln::Color colour);
+
+// A button's caption: a white label named "Caption" over the button, centred, its text the
+// localisation's text for `key` (what a player reads on the button).
+QuarnText& Caption(kiln::Button& button, const std::string& key);
 
 }  // namespace pitlune::template_boxes

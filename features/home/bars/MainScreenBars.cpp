@@ -640,6 +640,7 @@ void BuildTopBarTemplate(kiln::GameObject& root, MakeMainScreenBarServices makeS
     AddHomeSettingsButton(panel);
     kiln::Button& inbox = template_boxes::ButtonPanel(panel, "InboxButton", {0.31f, 0.1f, 0.05f, 0.8f}, MainScreenBarColours::TopBar);
     bar.m_inboxButton = &inbox;
+    template_boxes::Caption(inbox, "HOME_INBOX");
     bar.m_inboxNotificationIcon = &template_boxes::Panel(inbox.GetGameObject(), "InboxNotification", {0.6f, 0.6f, 0.4f, 0.4f},
                                                          kiln::Color{0.90f, 0.15f, 0.15f, 1.0f});
     bar.m_inboxNotificationIcon->SetActive(false);
@@ -658,6 +659,7 @@ void BuildPlayerBarTemplate(kiln::GameObject& root, MakeMainScreenBarServices ma
     bar.m_widgets = AddHomePlayerBarWidgets(area);
     bar.m_playerProfileButton = bar.m_widgets.playerButton;
     bar.m_faqButton = &template_boxes::ButtonPanel(area, "FAQButton", {0.37f, 0.05f, 0.07f, 0.4f}, kiln::Color{0.40f, 0.70f, 0.45f, 1.0f});
+    template_boxes::Caption(*bar.m_faqButton, "HOME_HELP");
 }
 
 void BuildBottomBarTemplate(kiln::GameObject& root, MakeMainScreenBarServices makeServices) {
@@ -670,9 +672,11 @@ void BuildBottomBarTemplate(kiln::GameObject& root, MakeMainScreenBarServices ma
                                                      {{"Home", P::Trigger}, {"Cards", P::Trigger}, {"Store", P::Trigger},
                                                       {"Clubs", P::Trigger}, {"Objectives", P::Trigger}});
     const char* tabs[] = {"HomeTab", "CardsTab", "StoreTab", "ClubsTab", "ObjectivesTab"};
+    const char* captions[] = {"BOTTOM_BAR_HOME", "BOTTOM_BAR_CARDS", "BOTTOM_BAR_STORE", "BOTTOM_BAR_CLUBS", "BOTTOM_BAR_OBJECTIVES"};
     for (int i = 0; i < 5; ++i) {
         bar.m_tabButtons.push_back(&template_boxes::TintedButtonPanel(panel, tabs[i], {0.01f + 0.2f * static_cast<float>(i), 0.15f, 0.18f, 0.7f},
                                                                       MainScreenBarColours::Tab));
+        template_boxes::Caption(*bar.m_tabButtons.back(), captions[i]);
     }
     kiln::GameObject& cardsTab = bar.m_tabButtons[1]->GetGameObject();
     kiln::GameObject& storeTab = bar.m_tabButtons[2]->GetGameObject();

@@ -26,22 +26,25 @@ HomePlayerBarWidgets AddHomePlayerBarWidgets(kiln::GameObject& area) {
     player.GetGameObject().AddComponent<kiln::Animator>().SetRuntimeAnimatorController(std::move(controller));
     bar.buttonAnimator = &player.GetGameObject().AddComponent<QuarnAnimatedUI>();
     bar.teamScore = &template_boxes::LiteralWhiteLabel(player.GetGameObject(), "TeamScore", {0.55f, 0.1f, 0.4f, 0.8f});
-    bar.leaderboardButton = &template_boxes::ButtonPanel(area, "LeaderboardButton", {0.37f, 0.5f, 0.07f, 0.45f},
-                                                         kiln::Color{0.85f, 0.70f, 0.20f, 1.0f})
-                                 .GetGameObject();
+    kiln::Button& leaderboard =
+        template_boxes::ButtonPanel(area, "LeaderboardButton", {0.37f, 0.5f, 0.07f, 0.45f}, kiln::Color{0.85f, 0.70f, 0.20f, 1.0f});
+    template_boxes::Caption(leaderboard, "HOME_LEADERBOARD");
+    bar.leaderboardButton = &leaderboard.GetGameObject();
     return bar;
 }
 
 void AddHomeSettingsButton(kiln::GameObject& topBar) {
     // The listener holds nothing of the template, so every instance's copy of it works.
-    template_boxes::ButtonPanel(topBar, "SettingsButton", {0.24f, 0.1f, 0.06f, 0.8f}, kiln::Color{0.55f, 0.55f, 0.60f, 1.0f})
-        .onClick.AddListener([] {
-            if (const auto& open = HomePopupButtonHooks::Hooks().openSettings) {
-                open();
-            } else {
-                QuarnScreenManager::OpenPopup(PopupNames::SettingsPopup);
-            }
-        });
+    kiln::Button& settings =
+        template_boxes::ButtonPanel(topBar, "SettingsButton", {0.24f, 0.1f, 0.06f, 0.8f}, kiln::Color{0.55f, 0.55f, 0.60f, 1.0f});
+    template_boxes::Caption(settings, "HOME_SETTINGS");
+    settings.onClick.AddListener([] {
+        if (const auto& open = HomePopupButtonHooks::Hooks().openSettings) {
+            open();
+        } else {
+            QuarnScreenManager::OpenPopup(PopupNames::SettingsPopup);
+        }
+    });
 }
 
 void DrawHomePlayerBar(const HomePlayerBarWidgets& bar, const PlayerBarState& state) {

@@ -21,7 +21,12 @@ namespace pitlune {
 
 namespace {
 
-kiln::Button& Tappable(kiln::GameObject& object) { return object.AddComponent<kiln::Button>(); }
+// A button over a panel, idle in the panel's colour.
+kiln::Button& Tappable(kiln::GameObject& object) {
+    kiln::Button& button = object.AddComponent<kiln::Button>();
+    if (const auto* image = object.GetComponent<QuarnImage>()) template_boxes::TintFromColour(button, image->GetColor());
+    return button;
+}
 
 QuarnAnimatedUI& Animated(kiln::GameObject& object) {
     object.AddComponent<kiln::Animator>();
@@ -45,6 +50,7 @@ void BuildCrateArea(kiln::GameObject& canvas, UIHomeScreen& screen) {
     kiln::GameObject& freeCrate = template_boxes::Panel(special, "FreeCrateButton", {0.04f, 0.1f, 0.2f, 0.8f}, HomeScreenColours::CrateSlot);
     screen.m_freeCrateAnimator = &Animated(freeCrate);
     screen.m_freeCrateButton = &Tappable(freeCrate);
+    template_boxes::Caption(*screen.m_freeCrateButton, "HOME_FREE_CRATE");
     kiln::GameObject& raceCrate = template_boxes::Panel(special, "RaceCrateButton", {0.28f, 0.1f, 0.68f, 0.8f}, HomeScreenColours::Background);
     screen.m_raceCrateAnimator = &Animated(raceCrate);
     screen.m_raceCrateButton = &Tappable(raceCrate);
@@ -64,6 +70,7 @@ void BuildCrateArea(kiln::GameObject& canvas, UIHomeScreen& screen) {
     screen.m_wtePopupButton = &wte;
     screen.m_wteButtonAnimator = &Animated(wte);
     screen.m_wteButton = &Tappable(wte);
+    template_boxes::Caption(*screen.m_wteButton, "HOME_WATCH_TO_EARN");
     kiln::GameObject& count = template_boxes::Panel(wte, "CountRoot", {0.65f, 0.65f, 0.35f, 0.35f}, HomeScreenColours::RaceButton);
     screen.m_countRoot = &count;
     screen.m_adLeftCount = &template_boxes::WhiteLabel(count, "AdLeftCount", {0.0f, 0.0f, 1.0f, 1.0f});
@@ -73,26 +80,29 @@ void BuildCrateArea(kiln::GameObject& canvas, UIHomeScreen& screen) {
 
 // The entries to other features, each hidden until the screen's entrance decides.
 void BuildEntries(kiln::GameObject& canvas, UIHomeScreen& screen) {
-    const auto entry = [&canvas](const std::string& name, kiln::Rect anchors, kiln::Color colour, kiln::Button*& button) {
+    const auto entry = [&canvas](const std::string& name, kiln::Rect anchors, kiln::Color colour, kiln::Button*& button,
+                                 const char* caption) {
         kiln::Button& made = template_boxes::TintedButtonPanel(canvas, name, anchors, colour);
+        if (caption != nullptr) template_boxes::Caption(made, caption);
         button = &made;
         made.GetGameObject().SetActive(false);
         return &made.GetGameObject();
     };
-    screen.m_pitPassButtonRoot = entry("PitPassButton", {0.56f, 0.74f, 0.4f, 0.1f}, HomeScreenColours::PitPass, screen.m_pitPassButton);
+    screen.m_pitPassButtonRoot = entry("PitPassButton", {0.56f, 0.74f, 0.4f, 0.1f}, HomeScreenColours::PitPass, screen.m_pitPassButton, nullptr);
     BuildPitPassButtonWidgets(*screen.m_pitPassButtonRoot);
-    screen.m_ccStoreButtonRoot = entry("CCStoreButton", {0.56f, 0.86f, 0.2f, 0.05f}, HomeScreenColours::Entry, screen.m_ccStoreButton);
-    kiln::GameObject* spinners = entry("SpinnersPanel", {0.78f, 0.86f, 0.18f, 0.05f}, HomeScreenColours::Entry, screen.m_spinnersButton);
+    screen.m_ccStoreButtonRoot = entry("CCStoreButton", {0.56f, 0.86f, 0.2f, 0.05f}, HomeScreenColours::Entry, screen.m_ccStoreButton, "HOME_CC_STORE");
+    kiln::GameObject* spinners = entry("SpinnersPanel", {0.78f, 0.86f, 0.18f, 0.05f}, HomeScreenColours::Entry, screen.m_spinnersButton, "HOME_SPINNERS");
     screen.m_spinnersPanel = spinners;
     kiln::GameObject& left = template_boxes::Box(canvas, "LeftSideContainer", {0.04f, 0.58f, 0.22f, 0.08f});
-    const auto event = [&left](const std::string& name, kiln::Button*& button) {
+    const auto event = [&left](const std::string& name, kiln::Button*& button, const char* caption) {
         kiln::Button& made = template_boxes::TintedButtonPanel(left, name, {0.0f, 0.0f, 1.0f, 1.0f}, HomeScreenColours::EventButton);
+        template_boxes::Caption(made, caption);
         button = &made;
         made.GetGameObject().SetActive(false);
         return &made.GetGameObject();
     };
-    screen.m_sprintRacesButtonRoot = event("SprintRacesButton", screen.m_sprintRacesButton);
-    screen.m_clubTournamentButtonRoot = event("ClubTournamentButton", screen.m_clubTournamentButton);
+    screen.m_sprintRacesButtonRoot = event("SprintRacesButton", screen.m_sprintRacesButton, "HOME_SPRINT_RACES");
+    screen.m_clubTournamentButtonRoot = event("ClubTournamentButton", screen.m_clubTournamentButton, "HOME_CLUB_TOURNAMENT");
 }
 
 void BuildOfferPanel(kiln::GameObject& canvas, UIHomeScreen& screen) {
@@ -122,6 +132,7 @@ void BuildHomeScreenTemplate(kiln::GameObject& root, std::function<HomeScreenShe
     BuildCrateArea(canvasObject, screen);
     BuildOfferPanel(canvasObject, screen);
     screen.m_raceButton = &template_boxes::TintedButtonPanel(canvasObject, "RaceButton", {0.3f, 0.58f, 0.4f, 0.08f}, HomeScreenColours::RaceButton);
+    template_boxes::Caption(*screen.m_raceButton, "HOME_RACE");
     BuildEntries(canvasObject, screen);
     screen.m_versionText = &template_boxes::WhiteLabel(canvasObject, "Version", {0.0f, 0.9f, 0.2f, 0.02f});
 }

@@ -333,8 +333,10 @@ void GiveRaceButtonItsClickSound(UIHomeScreen& screen) {
     auto* button = dynamic_cast<QuarnButton*>(plain);
     if (button == nullptr) {
         kiln::GameObject& object = plain->GetGameObject();
+        const kiln::ColorBlock colours = plain->GetColors();
         kiln::DestroyImmediate(plain);
         button = &object.AddComponent<QuarnButton>();
+        button->SetColors(colours);
         // The screen's own handler is on the click list, which a custom action runs.
         button->SetActionType(ButtonActionType::Custom);
         screen.m_raceButton = button;

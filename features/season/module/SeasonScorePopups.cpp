@@ -567,6 +567,7 @@ CCStoreButtonServices GameCCStoreButtonServices() {
 void BuildSeasonScoreButton(kiln::GameObject& buttonRoot) {
     auto& button = buttonRoot.AddComponent<UISeasonScoreButton>();
     button.m_ccStore = &SeasonScorePopupsPart(buttonRoot, "CCStorePart", {0.0f, 0.0f, 1.0f, 1.0f}, SeasonScorePopupsColours::CCStore);
+    SeasonScorePopupsKeyLabel(*button.m_ccStore, "Caption", {0.05f, 0.1f, 0.9f, 0.8f}, "HOME_CC_STORE").SetAlignment(kiln::TextAnchor::MiddleCenter);
     button.m_teaser = &SeasonScorePopupsPart(buttonRoot, "TeaserPart", {0.0f, 0.0f, 1.0f, 1.0f}, SeasonScorePopupsColours::Teaser);
     button.m_live = &SeasonScorePopupsPart(buttonRoot, "LivePart", {0.0f, 0.0f, 1.0f, 1.0f}, SeasonScorePopupsColours::Live);
     button.m_subStateAnimator = &SeasonScorePopupsAnimator(*button.m_live, "SeasonScoreButtonSubState",
