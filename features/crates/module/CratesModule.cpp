@@ -9,6 +9,7 @@
 #include "features/crates/CrateDropRates.h"
 #include "features/crates/CrateManager.h"
 #include "features/crates/CrateRecordQueueingCache.h"
+#include "features/crates/module/CrateManagerRow.h"
 #include "features/race_weekends/RaceWeekendPlayerData.h"
 #include "foundation/LRUCache.h"
 
@@ -68,7 +69,7 @@ void RegisterCrateRows(GameRowFactories& factories, const compose::ModuleParties
             return save != nullptr ? save->GetCurrentSeries() : 0;
         };
         services.userSeason = UserSeason;
-        services.hasActiveCrateTimeReduction = [] { return Game::HasActiveCrateTimeReduction(); };
+        FillCrateSessionReads(services);
         services.offers = context.OffersFlatList();
         // Which held crates race weekends brought, and in which division, kept in the save (the
         // round-up registers them; the crate's opening reports its source from them).
