@@ -3354,9 +3354,8 @@ TEST(ClientCompositionTest, ThePitPassPopupsOpenFromTheScreenAndTheHomeArrivalAn
 }  // namespace
 }  // namespace pitlune::client
 
-// What the crates read of the backend's sync in the booted program: the player's race points
-// are the race crate's progress; and held and not yet unlocking, a crate of the coherent
-// world's slots shows its reduced unlock time and costs its reduced rush while a crate time
+// The crate time reduction in the booted program: held and not yet unlocking, a crate of the
+// coherent world's slots shows its reduced unlock time and costs its reduced rush while a
 // reduction lasts: the sync's own (no expiry: for good; an expired one reduces nothing) or the
 // world's crate-time power-up, which makes it the power-up's buffed percentage.
 #include "features/collection/powerups/PowerUpsManager.h"
@@ -3368,7 +3367,7 @@ TEST(ClientCompositionTest, ThePitPassPopupsOpenFromTheScreenAndTheHomeArrivalAn
 namespace pitlune::client {
 namespace {
 
-TEST(ClientCompositionTest, TheSyncsRacePointsFillTheRaceCrateAndItsCrateTimeReductionShortensAHeldCrate) {
+TEST(ClientCompositionTest, TheCrateTimeReductionOfTheSyncOrAPowerUpShortensAHeldCratesUnlockAndRush) {
     struct Case {
         const char* name;
         bool powerUps;       // the world's power-up effects kept (its crate-time one lasts)
@@ -3398,7 +3397,6 @@ TEST(ClientCompositionTest, TheSyncsRacePointsFillTheRaceCrateAndItsCrateTimeRed
             double minutes = 0.0;
             std::string base, reduced;
             std::optional<int64_t> rush;
-            int32_t raceCrateProgress = -1;
         } seen;
         const std::filesystem::path data = boot_rig::FreshDataFolder("pitlune-client-crate-reduction-");
         ProgramOptions options = boot_rig::BootOptions(data);
@@ -3408,7 +3406,6 @@ TEST(ClientCompositionTest, TheSyncsRacePointsFillTheRaceCrateAndItsCrateTimeRed
         parties.playAtFirstScreen = [&seen](kiln::HeadlessHost&) {
             const auto* crates = dynamic_cast<const CrateManager*>(Game::CrateManager());
             if (crates == nullptr) return ClientPlay{1, "no crate manager"};
-            seen.raceCrateProgress = crates->RaceCrateProgress();
             for (int32_t slot = 0; slot < 4 && !seen.held; ++slot) {
                 const auto record = crates->GetCrateRecordInSlot(slot);
                 if (!record || record->GetCrate() == nullptr || record->GetCrateUnlockState() != CrateUnlockState::UnlockNotStarted) continue;
@@ -3425,8 +3422,6 @@ TEST(ClientCompositionTest, TheSyncsRacePointsFillTheRaceCrateAndItsCrateTimeRed
         fixture.ReleaseHeld();
         std::filesystem::remove_all(data);
         ASSERT_EQ(outcome.exitCode, 0) << out.str() << err.str();
-        const auto user = nlohmann::json::parse(*testing::FixtureBackend::TopLevelText(sync, "user"));
-        EXPECT_EQ(seen.raceCrateProgress, user.at("racePoints").get<int32_t>());
         ASSERT_TRUE(seen.held) << "the world holds a crate not yet unlocking";
         ASSERT_GT(seen.minutes, 0.0);
         EXPECT_EQ(seen.rush, static_cast<int64_t>(std::floor(seen.minutes * (100.0 - c.percent) / 100.0 / 24.0 + 1.0)));

@@ -1,16 +1,11 @@
 #include "features/crates/module/CrateManagerRow.h"
 
 #include "app/game/Game.h"
-#include "backend/sync/SessionState.h"
 #include "features/collection/powerups/PowerUpsManager.h"
 
 namespace pitlune {
 
-void FillCrateSessionReads(CrateManagerServices& services) {
-    services.racePoints = [] {
-        const SessionState* session = Game::BackendSessionState();
-        return session != nullptr ? session->RacePoints : 0;
-    };
+void FillCrateTimeReduction(CrateManagerServices& services) {
     services.hasActiveCrateTimeReduction = [] { return Game::HasActiveCrateTimeReduction(); };
     services.crateTimeReductionPercent = [] {
         const auto& session = Game::SessionState();

@@ -69,7 +69,7 @@ void RegisterCrateRows(GameRowFactories& factories, const compose::ModuleParties
             return save != nullptr ? save->GetCurrentSeries() : 0;
         };
         services.userSeason = UserSeason;
-        FillCrateSessionReads(services);
+        FillCrateTimeReduction(services);
         services.offers = context.OffersFlatList();
         // Which held crates race weekends brought, and in which division, kept in the save (the
         // round-up registers them; the crate's opening reports its source from them).
