@@ -6,10 +6,10 @@
 #include "app/game/GameBuildContext.h"
 #include "backend/persistence/Save.h"
 #include "backend/sync/SyncReceivers.h"
+#include "features/crates/module/CrateManagerRow.h"
 #include "features/crates/CrateDropRates.h"
 #include "features/crates/CrateManager.h"
 #include "features/crates/CrateRecordQueueingCache.h"
-#include "features/crates/module/CrateManagerRow.h"
 #include "features/race_weekends/RaceWeekendPlayerData.h"
 #include "foundation/LRUCache.h"
 
