@@ -92,9 +92,11 @@ ctest-asan: build-asan
 build-tsan:
 	@scripts/run-tsan --build-only
 
-# Every #include of the tree against the one table of allowed layer directions.
+# Every #include of the tree against the one table of allowed layer directions, and the
+# program's tests against what only the program may supply.
 check-layers:
 	@scripts/check-layers
+	@scripts/check-program-tests
 
 # One stage alone, its build then its tests.
 test-gcc: ctest-gcc

@@ -177,6 +177,35 @@ void FixtureClubRest::MeetPlayer(const std::string& quarnId) {
     club->members.push_back(Member{me, "Player", 0, 0, true});
 }
 
+void FixtureClubRest::ChangeMember(const std::string& quarnId, const std::function<void(Member&)>& change) {
+    std::string changed;
+    {
+        std::lock_guard lock(m_mutex);
+        const std::string id = MemberId(quarnId);
+        if (Club* club = ClubOfMember(id)) {
+            for (Member& m : club->members) {
+                if (m.quarnId == id) change(m);
+            }
+            changed = club->clubId;
+        }
+    }
+    if (!changed.empty() && onChange) onChange(changed);
+}
+
+void FixtureClubRest::SetOnline(const std::string& quarnId, bool online) {
+    ChangeMember(quarnId, [online](Member& m) { m.online = online; });
+}
+
+void FixtureClubRest::AddPoints(const std::string& quarnId, int64_t points) {
+    ChangeMember(quarnId, [points](Member& m) { m.points += points; });
+}
+
+std::vector<std::string> FixtureClubRest::Kicked(const std::string& clubId) const {
+    std::lock_guard lock(m_mutex);
+    const auto it = m_kicked.find(clubId);
+    return it != m_kicked.end() ? it->second : std::vector<std::string>{};
+}
+
 FixtureClubRest::Club* FixtureClubRest::Find(const std::string& clubId) {
     for (Club& club : m_clubs) {
         if (club.clubId == clubId) return &club;
@@ -453,6 +482,7 @@ std::optional<FixtureClubRest::Answer> FixtureClubRest::HandleLocked(const std::
         if (it == club->members.end()) return Answer{404, {{"message", "No such member."}}};
         changed = club->clubId;
         if (path.find("kick") != std::string::npos) {
+            m_kicked[club->clubId].push_back(it->quarnId);
             club->members.erase(it);
             return Answer{200, {{"club", ClubJsonOf(*club)}, {"kickMemberStatus", 0}}};
         }

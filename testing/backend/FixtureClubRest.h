@@ -11,7 +11,8 @@
 // A player's member id is its quarn id when that is a GUID, else a GUID made from it. The
 // store is served while the game side is on; the newest backend's store is Latest(). Its own
 // lock makes it safe from the test's thread; onChange runs (under no lock) after every change
-// the routes make, so a test can push the change over the club socket fixture.
+// the routes or the other players make, so the club socket fixture can tell the change
+// (ClubSocketFixture::ServeClubStore).
 
 #include <nlohmann/json.hpp>
 
@@ -71,6 +72,11 @@ public:
     void AddMember(const std::string& clubId, Member member);
     std::optional<Club> ClubById(const std::string& clubId) const;
     std::optional<std::string> ClubOf(const std::string& quarnId) const;
+    // Another player comes online or goes offline, or scores club points (then onChange runs).
+    void SetOnline(const std::string& quarnId, bool online);
+    void AddPoints(const std::string& quarnId, int64_t points);
+    // The members kicked out of the club, in order (the club server tells them from those who left).
+    std::vector<std::string> Kicked(const std::string& clubId) const;
 
     // The club every fixture player starts in: the heavy player's club of the sync sample (each
     // player the fixture makes begins as that player). The store holds it with its owner; a
@@ -85,6 +91,8 @@ public:
     nlohmann::ordered_json ClubJson(const std::string& clubId) const;
     static nlohmann::ordered_json ConfigJson();
     nlohmann::ordered_json SyncMessage(const std::string& clubId, const std::string& quarnId) const;
+    // A member's record (with the socket's points and online state, as the club socket sends it).
+    static nlohmann::ordered_json MemberJson(const Member& member, bool withSocketKeys);
 
     // Whether the path is one of the club paths above.
     static bool Serves(const std::string& path);
@@ -100,7 +108,7 @@ private:
     Club* Find(const std::string& clubId);
     Club* ClubOfMember(const std::string& memberId);
     nlohmann::ordered_json ClubJsonOf(const Club& club) const;
-    static nlohmann::ordered_json MemberJson(const Member& member, bool withSocketKeys);
+    void ChangeMember(const std::string& quarnId, const std::function<void(Member&)>& change);
     std::vector<const Club*> Search(const nlohmann::json& document) const;
     std::optional<Answer> HandleLocked(const std::string& path, const nlohmann::json& body, const std::string& me,
                                        std::string& changed);
@@ -112,6 +120,7 @@ private:
     int m_nextId = 0;
     std::string m_startingClubId;
     std::set<std::string> m_met;  // member ids the routes have met
+    std::map<std::string, std::vector<std::string>> m_kicked;  // club id -> member ids kicked
 };
 
 }  // namespace pitlune::testing

@@ -1,5 +1,7 @@
 #include "testing/clubsocket/ClubSocketFixture.h"
 
+#include "testing/backend/FixtureClubRest.h"
+
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
@@ -11,6 +13,7 @@
 #include <nlohmann/json.hpp>
 #include <openssl/ssl.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <deque>
 #include <future>
@@ -311,7 +314,99 @@ ClubSocketFixture::ClubSocketFixture(TestCertificates::ServerKind kind)
     m_port = m_impl->acceptor.local_endpoint().port();
 }
 
-ClubSocketFixture::~ClubSocketFixture() = default;
+// The club server over the store for one player: what it last told of the player's club, and
+// the messages each change of it gives.
+struct ClubSocketFixture::ClubServer {
+    using Club = FixtureClubRest::Club;
+    using Member = FixtureClubRest::Member;
+    using Ordered = nlohmann::ordered_json;
+
+    ClubServer(ClubSocketFixture& fixture, std::shared_ptr<FixtureClubRest> store, std::string quarnId)
+        : fixture(fixture), store(std::move(store)), quarnId(std::move(quarnId)), memberId(FixtureClubRest::MemberId(this->quarnId)) {}
+
+    static const Member* Find(const Club& club, const std::string& id) {
+        for (const Member& m : club.members) {
+            if (m.quarnId == id) return &m;
+        }
+        return nullptr;
+    }
+
+    // The messages from what was told to what the club is now, in the club server's order:
+    // departures, arrivals, then each member's role, points and online state.
+    void Tell(const Club& before, const Club& now, const std::vector<std::string>& kicked) {
+        const auto wasKicked = [&](const std::string& id) { return std::find(kicked.begin(), kicked.end(), id) != kicked.end(); };
+        for (const Member& m : before.members) {
+            if (Find(now, m.quarnId)) continue;
+            const bool kick = wasKicked(m.quarnId);
+            if (m.quarnId == memberId && !kick) continue;  // the player's own leave: his client closes
+            fixture.PushControl(kick ? 1010 : 1002, Ordered{{"quarnId", m.quarnId}}.dump());
+        }
+        for (const Member& m : now.members) {
+            if (!Find(before, m.quarnId)) fixture.PushControl(1007, Ordered{{"clubMember", FixtureClubRest::MemberJson(m, true)}}.dump());
+        }
+        Ordered ids = Ordered::array(), scores = Ordered::array(), status = Ordered::array();
+        for (const Member& m : now.members) {
+            const Member* old = Find(before, m.quarnId);
+            if (old == nullptr) continue;
+            if (old->role != m.role) fixture.PushControl(1008, Ordered{{"clubMember", FixtureClubRest::MemberJson(m, false)}}.dump());
+            if (old->points != m.points) {
+                ids.push_back(m.quarnId);
+                scores.push_back(m.points);
+            }
+            if (old->online != m.online) status.push_back({{"quarnId", m.quarnId}, {"onlineState", m.online ? 1 : 0}});
+        }
+        if (!ids.empty()) {
+            fixture.PushControl(1006, Ordered{{"clubId", now.clubId}, {"quarnIds", ids}, {"scores", scores}, {"isFullLeaderboard", false}}.dump());
+        }
+        if (!status.empty()) fixture.PushControl(1001, Ordered{{"memberStatus", status}}.dump());
+    }
+
+    void Changed(const std::string& clubId) {
+        std::lock_guard lock(mutex);
+        // Only the kicks since the last change are this change's.
+        std::vector<std::string> kicked = store->Kicked(clubId);
+        const std::size_t seen = std::min(kicksSeen[clubId], kicked.size());
+        kicksSeen[clubId] = kicked.size();
+        kicked.erase(kicked.begin(), kicked.begin() + static_cast<std::ptrdiff_t>(seen));
+        if (told && told->clubId == clubId) {
+            Club now = store->ClubById(clubId).value_or(Club{});
+            now.clubId = clubId;
+            Tell(*told, now, kicked);
+        }
+        Look();
+    }
+
+    // The player's club as it is: the next open's Sync and what the next change is told against.
+    void Look() {
+        const auto mine = store->ClubOf(quarnId);
+        told = mine ? store->ClubById(*mine) : std::nullopt;
+        if (told) fixture.SetSyncBody(store->SyncMessage(told->clubId, quarnId).dump());
+    }
+
+    ClubSocketFixture& fixture;
+    std::shared_ptr<FixtureClubRest> store;
+    std::string quarnId, memberId;
+    std::mutex mutex;
+    std::optional<Club> told;
+    std::map<std::string, std::size_t> kicksSeen;
+};
+
+ClubSocketFixture::~ClubSocketFixture() {
+    if (m_clubServer) m_clubServer->store->onChange = nullptr;
+}
+
+void ClubSocketFixture::ServeClubStore(std::shared_ptr<FixtureClubRest> store, const std::string& quarnId) {
+    auto server = std::make_shared<ClubServer>(*this, std::move(store), quarnId);
+    {
+        std::lock_guard lock(server->mutex);
+        server->Look();
+    }
+    std::weak_ptr<ClubServer> weak = server;
+    server->store->onChange = [weak](const std::string& clubId) {
+        if (auto s = weak.lock()) s->Changed(clubId);
+    };
+    m_clubServer = std::move(server);
+}
 
 std::string ClubSocketFixture::Url(const std::string& path) const {
     return "wss://127.0.0.1:" + std::to_string(m_port) + path;

@@ -10,6 +10,11 @@
 // and answers pings. Scripts: refuse connections, hold the handshake, close with a code,
 // reset, ignore pings, skip or repeat a control message, ignore replays, withhold acks,
 // send raw texts, and speak TLS 1.1 only. Every frame received is recorded.
+//
+// Over the fixture backend's club store (ServeClubStore) it is the club server of one player:
+// the Sync of the player's club on every open, and on each change of that club the control
+// messages that tell it (a member's online state, points, joining, role, leaving, and the
+// player's own kick), from the store's state alone.
 
 #include "testing/backend/TestCertificates.h"
 
@@ -24,6 +29,8 @@
 #include <vector>
 
 namespace pitlune::testing {
+
+class FixtureClubRest;
 
 class ClubSocketFixture {
 public:
@@ -53,6 +60,10 @@ public:
     // The body of the Sync (1000) sent on every open; none: no Sync.
     void SetSyncBody(std::optional<std::string> body);
 
+    // Serves the store's clubs to the player (quarn id as the fixture knows it) as the club server
+    // does, from now on: takes the store's onChange (given back when the fixture goes).
+    void ServeClubStore(std::shared_ptr<FixtureClubRest> store, const std::string& quarnId);
+
     // A numbered control message to every open connection.
     void PushControl(int32_t type, const std::string& body);
     // A message without "LastControlMessageId".
@@ -77,10 +88,12 @@ public:
                  std::chrono::milliseconds limit = std::chrono::milliseconds(5000)) const;
 
     struct Impl;
+    struct ClubServer;
 
 private:
     TestCertificates m_certificates;
     std::unique_ptr<Impl> m_impl;
+    std::shared_ptr<ClubServer> m_clubServer;
     int m_port = 0;
 };
 

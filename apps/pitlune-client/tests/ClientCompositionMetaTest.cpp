@@ -3353,3 +3353,81 @@ TEST(ClientCompositionTest, ThePitPassPopupsOpenFromTheScreenAndTheHomeArrivalAn
 
 }  // namespace
 }  // namespace pitlune::client
+
+// The crate time reduction in the booted program: held and not yet unlocking, a crate of the
+// coherent world's slots shows its reduced unlock time and costs its reduced rush while a
+// reduction lasts: the sync's own (no expiry: for good; an expired one reduces nothing) or the
+// world's crate-time power-up, which makes it the power-up's buffed percentage.
+#include "features/collection/powerups/PowerUpsManager.h"
+#include "features/crates/CrateManager.h"
+#include "features/crates/CrateRecord.h"
+
+#include <cmath>
+
+namespace pitlune::client {
+namespace {
+
+TEST(ClientCompositionTest, TheCrateTimeReductionOfTheSyncOrAPowerUpShortensAHeldCratesUnlockAndRush) {
+    struct Case {
+        const char* name;
+        bool powerUps;       // the world's power-up effects kept (its crate-time one lasts)
+        const char* expiry;  // the sync's "crateTimeReductionExpiry"
+        double percent;      // the reduction the crate shows
+    };
+    constexpr int kSyncPercent = 30;
+    const Case cases[] = {
+        {"the sync's, for good", false, "null", kSyncPercent},
+        {"the sync's, expired", false, "\"2020-01-01T00:00:00Z\"", 0.0},
+        {"the power-up's over an expired one", true, "\"2020-01-01T00:00:00Z\"", PowerUpsManager::k_maxCrateTimeReduction},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::FixtureBackend fixture;
+        fixture.UseCoherentWorld();
+        std::string sync = testing::FixtureBackend::SampleReply(std::string(testing::FixtureBackend::kWorldFolder) + "/sync_player.json");
+        sync = testing::FixtureBackend::WithTopLevelValue(sync, "crateTimeReduction", std::to_string(kSyncPercent));
+        sync = testing::FixtureBackend::WithTopLevelValue(sync, "crateTimeReductionExpiry", c.expiry);
+        if (!c.powerUps) sync = testing::FixtureBackend::WithTopLevelValue(sync, "powerUpEffects", "[]");
+        testing::ScriptedReply reply;
+        reply.body = sync;
+        fixture.ScriptTimes("api/game/sync_v2", 4, reply);
+
+        struct Seen {
+            bool held = false;
+            double minutes = 0.0;
+            std::string base, reduced;
+            std::optional<int64_t> rush;
+        } seen;
+        const std::filesystem::path data = boot_rig::FreshDataFolder("pitlune-client-crate-reduction-");
+        ProgramOptions options = boot_rig::BootOptions(data);
+        ClientPlatform platform(fixture.BaseUrl(), options);
+        ClientParties parties = platform.Parties(fixture.BaseUrl(), fixture.CaFile());
+        parties.clock = kiln::ClockMode::Virtual;
+        parties.playAtFirstScreen = [&seen](kiln::HeadlessHost&) {
+            const auto* crates = dynamic_cast<const CrateManager*>(Game::CrateManager());
+            if (crates == nullptr) return ClientPlay{1, "no crate manager"};
+            for (int32_t slot = 0; slot < 4 && !seen.held; ++slot) {
+                const auto record = crates->GetCrateRecordInSlot(slot);
+                if (!record || record->GetCrate() == nullptr || record->GetCrateUnlockState() != CrateUnlockState::UnlockNotStarted) continue;
+                seen.held = true;
+                seen.minutes = record->GetTimeRequiredToOpen().TotalMinutes();
+                seen.base = record->GetBaseUnlockTimeAsString();
+                seen.reduced = record->GetReducedUnlockTimeAsString();
+                seen.rush = record->RushCost();
+            }
+            return ClientPlay{};
+        };
+        std::ostringstream out, err;
+        const ClientOutcome outcome = RunComposedClient(options.client, parties, out, err);
+        fixture.ReleaseHeld();
+        std::filesystem::remove_all(data);
+        ASSERT_EQ(outcome.exitCode, 0) << out.str() << err.str();
+        ASSERT_TRUE(seen.held) << "the world holds a crate not yet unlocking";
+        ASSERT_GT(seen.minutes, 0.0);
+        EXPECT_EQ(seen.rush, static_cast<int64_t>(std::floor(seen.minutes * (100.0 - c.percent) / 100.0 / 24.0 + 1.0)));
+        EXPECT_EQ(seen.reduced == seen.base, c.percent == 0.0) << seen.reduced << " against " << seen.base;
+    }
+}
+
+}  // namespace
+}  // namespace pitlune::client

@@ -6,6 +6,7 @@
 #include "app/game/GameBuildContext.h"
 #include "backend/persistence/Save.h"
 #include "backend/sync/SyncReceivers.h"
+#include "features/crates/module/CrateManagerRow.h"
 #include "features/crates/CrateDropRates.h"
 #include "features/crates/CrateManager.h"
 #include "features/crates/CrateRecordQueueingCache.h"
@@ -68,7 +69,7 @@ void RegisterCrateRows(GameRowFactories& factories, const compose::ModuleParties
             return save != nullptr ? save->GetCurrentSeries() : 0;
         };
         services.userSeason = UserSeason;
-        services.hasActiveCrateTimeReduction = [] { return Game::HasActiveCrateTimeReduction(); };
+        FillCrateTimeReduction(services);
         services.offers = context.OffersFlatList();
         // Which held crates race weekends brought, and in which division, kept in the save (the
         // round-up registers them; the crate's opening reports its source from them).

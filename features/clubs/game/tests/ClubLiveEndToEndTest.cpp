@@ -1,9 +1,10 @@
 // The player's club live, end to end: the game's club manager over the real REST client against
 // the fixture backend (login, the club store's search, join, kick and leave, on the headless
 // host's virtual clock) and the club socket fixture over TLS, whose URL comes from the endpoint
-// table with the token the backend issued. The other players act on the store as themselves;
-// the test pushes what the club server would send for each change, and the player's club
-// follows. The REST rig fails the test if the issued token reaches any log line.
+// table with the token the backend issued. The other players act on the store as themselves
+// (their REST calls, their coming online and their points); the socket fixture serves the
+// store as the club server, telling each change, and the player's club follows. The REST rig
+// fails the test if the issued token reaches any log line.
 #include "backend/api/testing/ApiRig.h"
 #include "features/clubs/core/testing/ClubManagerTesting.h"
 #include "features/clubs/game/QZClubManager.h"
@@ -68,15 +69,13 @@ public:
         otherClubId = store->AddClub({"", "Night Shift", "", "en", "GB", "NIGHTSH1", 0, 0, 0, 5, 0, {}});
         store->AddMember(otherClubId, {kLead, "Lead", 3, 7, true});
 
-        // The club server accepts the tokens the backend issued; each change of the store gives
-        // the player's club's Sync for the next open.
+        // The club server accepts the tokens the backend issued and serves the store's clubs
+        // to the player.
         socket.SetTokenCheck([this](const std::string& token) {
             const auto issued = rig.rest.backend.IssuedTokens();
             return std::find(issued.begin(), issued.end(), token) != issued.end();
         });
-        store->onChange = [this](const std::string&) {
-            if (auto club = store->ClubOf(quarnId)) socket.SetSyncBody(store->SyncMessage(*club, quarnId).dump());
-        };
+        socket.ServeClubStore(store, quarnId);
 
         Quarn::SocketNetwork::GameWebSocketSettings settings;
         settings.caFile = socket.CaFile();
@@ -216,30 +215,24 @@ TEST(ClubLiveEndToEndTest, ALoggedInPlayerSearchesJoinsFollowsHisClubLiveIsKicke
     EXPECT_EQ(r.manager->UserClubMemberData()->QuarnId, base::Guid::Parse(r.me));
 
     // Other players, live: the mate comes online and scores, the rookie joins, is promoted, leaves.
-    r.socket.PushControl(1001, R"({"memberStatus":[{"quarnId":")" + std::string(kMate) + R"(","onlineState":1}]})");
+    r.store->SetOnline(kMate, true);
     ASSERT_TRUE(r.RunUntil([&] { return r.Member(kMate)->OnlineState == ClubMemberOnlineStateObject::Online; }));
-    r.socket.PushControl(1006, R"({"clubId":")" + r.clubId + R"(","quarnIds":[")" + kMate +
-                                   R"("],"scores":[30],"isFullLeaderboard":false})");
+    r.store->AddPoints(kMate, 18);
     ASSERT_TRUE(r.RunUntil([&] { return r.Member(kMate)->Points == 30; }));
     EXPECT_EQ(club->TotalPoints, 70);
 
     r.Act("api/game/clubs/joinclub", {{"clubId", r.clubId}}, kRookie);
-    r.socket.PushControl(1007, R"({"clubMember":{"quarnId":")" + std::string(kRookie) +
-                                   R"(","displayName":"Rookie","role":0,"clubPoints":0,"onlineState":1}})");
     ASSERT_TRUE(r.RunUntil([&] { return r.Member(kRookie) != nullptr; }));
     EXPECT_EQ(r.manager->UserClub()->ClubMembers().size(), 4u);
     r.Act("api/game/clubs/promotemember", {{"clubId", r.clubId}, {"promoteeId", kRookie}}, kPresident);
-    r.socket.PushControl(1008, R"({"clubMember":{"quarnId":")" + std::string(kRookie) + R"(","displayName":"Rookie","role":1}})");
     ASSERT_TRUE(r.RunUntil([&] { return r.Member(kRookie)->Role == 1; }));
     r.Act("api/game/clubs/leaveclub", {{"clubId", r.clubId}}, kRookie);
-    r.socket.PushControl(1002, R"({"quarnId":")" + std::string(kRookie) + R"("})");
     ASSERT_TRUE(r.RunUntil([&] { return r.Member(kRookie) == nullptr; }));
     EXPECT_EQ(r.manager->UserClub()->ClubMembers().size(), 3u);
 
     // The president kicks the player: the club is left as kicked and the socket closes.
     r.events.Clear();
     r.Act("api/game/clubs/kickmember", {{"clubId", r.clubId}, {"quarnId", r.me}}, kPresident);
-    r.socket.PushControl(1010, R"({"quarnId":")" + r.me + R"("})");
     ASSERT_TRUE(r.RunUntil([&] { return !r.manager->IsUserInClub() && r.manager->SocketClosed(); }));
     EXPECT_EQ(r.Kept({ClubEventCode::Club_UserWillLeaveClub, ClubEventCode::Club_UserClubLeft}),
               (std::vector<int64_t>{N(ClubEventCode::Club_UserClubLeft)}));

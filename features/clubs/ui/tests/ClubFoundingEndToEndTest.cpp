@@ -1,6 +1,7 @@
 // A player in no club founds one, in one run against the fixtures: the game's club manager over
 // the real REST client and the fixture backend's club store (logged in, the headless host's
-// virtual clock), the club socket fixture over TLS with the token the backend issued, and the
+// virtual clock), the club socket fixture over TLS serving that store with the token the
+// backend issued, and the
 // club screens' logic over them. Join and create lists the store's recommended clubs; the create
 // form refuses two letters (button disabled), takes the server's ProfanityFailName for a profane
 // name, sends the player short of hard currency to the mini store and sends nothing; then the
@@ -58,9 +59,7 @@ struct FoundingRig {
             const auto issued = rig.rest.backend.IssuedTokens();
             return std::find(issued.begin(), issued.end(), token) != issued.end();
         });
-        store->onChange = [this](const std::string&) {
-            if (auto club = store->ClubOf(quarnId)) socket.SetSyncBody(store->SyncMessage(*club, quarnId).dump());
-        };
+        socket.ServeClubStore(store, quarnId);
         Quarn::SocketNetwork::GameWebSocketSettings settings;
         settings.caFile = socket.CaFile();
         sockets = std::make_shared<Quarn::SocketNetwork::GameSocketManager>(settings);
