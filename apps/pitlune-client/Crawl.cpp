@@ -152,6 +152,9 @@ Observation ObservationOf(const json& j) {
     return o;
 }
 
+// The state after a tap that quit the game.
+constexpr const char* k_quitState = "(the game quit)";
+
 // One tap and what it did: the UI before, the tap, its wait until the UI rests, the UI after.
 json TapAndObserve(kiln::HeadlessHost& host, const std::string& path, EngineLogLines& log, double framesPerSecond,
                    double tapSeconds) {
@@ -168,6 +171,12 @@ json TapAndObserve(kiln::HeadlessHost& host, const std::string& path, EngineLogL
     const UiNow after = Look(host);
     o.stackAfter = after.open.Line();
     o.controlsAfter = after.controls;
+    // The game quit (the phone's back on the home screen): the program runs no frame more, as the
+    // phone closes the game; a state with nothing to tap.
+    if (host.GetEngine().GetApplication().IsQuitRequested()) {
+        o.stackAfter = k_quitState;
+        o.controlsAfter.clear();
+    }
     o.visibleChange = after.signature != before.signature;
     log.Take(o.errorLines, o.exceptionLines);
     if (QuarnScreenManager* now = Game::ScreenManager()) {
@@ -188,10 +197,7 @@ json TapAndObserve(kiln::HeadlessHost& host, const std::string& path, EngineLogL
 ProgramOptions RobotProgram(const std::string& backend) {
     ProgramOptions program;
     program.backend = backend;
-    // The heavy sample world: the one the robots' lists of known dead ends and expected names
-    // (testing/crawl) were taken on. The coherent world reaches further (its crates, club
-    // tournament and objectives store open), and its dead ends are not listed there yet.
-    if (backend == "fixture") program.world = EmbeddedWorld::Heavy;
+    // The embedded backend serves the coherent world, the one a player's default boot gets.
     program.client.textsFolder = DefaultTextsFolder();
     program.virtualClock = true;
     // A boot frame with an exchange in flight lasts its real frame step: the boot's limits
@@ -416,6 +422,11 @@ int PrintDeadEnds(const std::vector<DeadEnd>& ends, const std::vector<crawl::Kno
     }
     for (const auto& [group, line] : order)
         out << "  " << line << (more[group] > 0 ? "  (and " + std::to_string(more[group]) + " more taps)" : "") << "\n";
+    // The known list's entries this run did not meet: candidates to remove once no run meets them.
+    for (const crawl::KnownEntry& entry : known) {
+        const bool met = std::any_of(ends.begin(), ends.end(), [&](const DeadEnd& end) { return crawl::IsKnown({entry}, end); });
+        if (!met) out << "  known, not met: line " << entry.line << ": " << entry.kind << " | " << entry.chain << " | " << entry.detailPrefix << "\n";
+    }
     return unknown;
 }
 
@@ -449,8 +460,11 @@ int RunCrawl(const CrawlOptions& options, std::ostream& out, std::ostream& err) 
         std::shuffle(controls.begin(), controls.end(), random);
         return controls;
     };
+    // Whether the path showed a name first.
     const auto noteReached = [&](const std::vector<std::string>& names, const TapChain& chain) {
-        for (const std::string& name : reached.Add(names, chain)) out << "reached: " << name << " <- " << crawl::ChainLine(chain) << "\n";
+        const std::vector<std::string> added = reached.Add(names, chain);
+        for (const std::string& name : added) out << "reached: " << name << " <- " << crawl::ChainLine(chain) << "\n";
+        return !added.empty();
     };
     const auto printPictures = [&out](const ChildRun& run) {
         for (const json& event : run.events) {
@@ -533,9 +547,9 @@ int RunCrawl(const CrawlOptions& options, std::ostream& out, std::ostream& err) 
                 if (!marks.empty()) marks += "]";
                 out << "tap: " << crawl::ChainLine(tapped) << " -> " << observed.stackAfter << marks << "\n";
                 deadEnds.insert(deadEnds.end(), ends.begin(), ends.end());
-                noteReached(event["namesAfter"].get<std::vector<std::string>>(), tapped);
+                const bool showedNewName = noteReached(event["namesAfter"].get<std::vector<std::string>>(), tapped);
                 if (crawl::ChangedState(observed) &&
-                    frontier.Reached(tapped, crawl::StateKey(observed.stackAfter, observed.controlsAfter))) {
+                    frontier.Reached(tapped, crawl::StateKey(observed.stackAfter, observed.controlsAfter), showedNewName)) {
                     controlsOf[tapped] = order(tapped, observed.controlsAfter);
                 }
             }
@@ -600,6 +614,11 @@ int RunMonkey(const MonkeyOptions& options, std::ostream& out, std::ostream& err
                         events.Write({{"event", "stuck"}, {"stack", observed.value("stackAfter", "")}});
                         return;
                     }
+                    // The game quit: nothing is left to tap.
+                    if (observed.value("stackAfter", "") == k_quitState) {
+                        events.Write({{"event", "quit"}});
+                        return;
+                    }
                 }
             });
         },
@@ -615,12 +634,16 @@ int RunMonkey(const MonkeyOptions& options, std::ostream& out, std::ostream& err
     std::string pending;
     bool booted = false;
     bool stuck = false;
+    bool quit = false;
     for (const json& event : run.events) {
         const std::string kind = event.value("event", "");
         if (kind == "stuck") {
             stuck = true;
             out << "monkey stopped: " << k_stuckTaps << " taps in a row found the program busy to the end of their budgets, at "
                 << event.value("stack", "") << "\n";
+        } else if (kind == "quit") {
+            quit = true;
+            out << "monkey stopped: the game quit (the phone's back on the home screen)\n";
         } else if (kind == "state") {
             booted = true;
             out << "first screen: " << event.value("stack", "") << "\n";
@@ -655,8 +678,9 @@ int RunMonkey(const MonkeyOptions& options, std::ostream& out, std::ostream& err
     out << "visited (" << visited.size() << "): " << names << "\n";
     out << "findings (" << findings.size() << "):\n";
     const int unknown = PrintDeadEnds(findings, *known, out);
-    // A stop on a stuck program is judged by its findings (the waits past their limits).
-    if (booted && unknown == 0 && (taps == options.taps || stuck)) {
+    // A stop on a stuck program is judged by its findings (the waits past their limits), as is
+    // one where the game quit.
+    if (booted && unknown == 0 && (taps == options.taps || stuck || quit)) {
         out << "monkey done: clean\n";
         return 0;
     }
