@@ -302,6 +302,19 @@ void CohereCatalogueCrates(ContentLatestResponse& content) {
         crate->guaranteedPrizes = std::vector<std::shared_ptr<RewardDataDTO>>{};
         crates.push_back(crate);
     }
+    // The free crate of each series (the home screen and the store show the one of the player's
+    // series), beside the free crate above.
+    const auto freeCrate = crates.back();
+    const std::size_t seriesCount = Present(content.series).size();
+    for (std::size_t series = 1; series <= seriesCount; ++series) {
+        auto crate = std::make_shared<CrateDTO>(*freeCrate);
+        char id[40];
+        std::snprintf(id, sizeof id, "5e2b8c14-3f6a-4d71-9b05-c8a1e7d3f3%02zu", series);
+        crate->id = std::string(id);
+        crate->series = static_cast<int32_t>(series);
+        crate->minSeries = static_cast<int32_t>(series);
+        crates.push_back(crate);
+    }
     content.crates = std::move(crates);
 }
 
@@ -445,7 +458,7 @@ void CohereCatalogueExtras(ContentLatestResponse& content) {
 void CohereWorldContent(ContentLatestResponse& content) {
     const WorldDesign& design = Design();
     content.serverTime = kWorldMoment;
-    content.globalhash = "world-content-1";
+    content.globalhash = "world-content-2";
     // The catalogue's cards are the current season's.
     for (auto& driver : Items(content.drivers)) driver->season = kWorldSeason;
     for (auto& part : Items(content.carparts)) part->season = kWorldSeason;
