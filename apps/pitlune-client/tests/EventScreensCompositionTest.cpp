@@ -400,10 +400,10 @@ EscRun PlaySprintButton() {
             screen->m_crateButtons[0]->onClick.Invoke();
             rig.Frames(0.2);
             if (!crateInfos.empty()) {
-                if (const auto* info = dynamic_cast<const SprintCrateInfoData*>(crateInfos.back().get())) {
-                    run.crateInfoId = info->CrateId;
+                if (const auto* info = dynamic_cast<const CrateInfoPopupData*>(crateInfos.back().get())) {
+                    run.crateInfoId = info->CrateID;
                     run.crateInfoSeries = info->SeriesOverride;
-                    run.crateInfoType = static_cast<int32_t>(info->Type);
+                    run.crateInfoType = static_cast<int32_t>(info->PopupType);
                 }
             }
             Game::ScreenManager()->CloseAllPopups();
@@ -494,7 +494,7 @@ EscRun PlaySprintButton() {
             pressed->m_crateButtons[0]->onClick.Invoke();
             rig.Frames(0.2);
             if (crateInfos.size() > infosBefore) {
-                if (const auto* info = dynamic_cast<const SprintCrateInfoData*>(crateInfos.back().get())) run.preEnrolCrateInfoId = info->CrateId;
+                if (const auto* info = dynamic_cast<const CrateInfoPopupData*>(crateInfos.back().get())) run.preEnrolCrateInfoId = info->CrateID;
             }
             Game::ScreenManager()->ClosePopup(PopupNames::CrateInfoPopup);
             rig.Frames(0.2);
