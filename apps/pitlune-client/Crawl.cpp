@@ -593,36 +593,39 @@ int RunMonkey(const MonkeyOptions& options, std::ostream& out, std::ostream& err
     const auto started = std::chrono::steady_clock::now();
     const auto known = ReadKnownFile(options.knownFile, err);
     if (!known) return 2;
-    const ChildRun run = RunChild(
-        [&](EventWriter& events) {
-            BootAndPlay(options.backend, options.verbose, events, [&](kiln::HeadlessHost& host, EngineLogLines& log, double fps) {
-                SettleUi(host, fps, options.tapSeconds);
-                log.Clear();
-                events.Write({{"event", "state"}, {"stack", Look(host).open.Line()}, {"names", Look(host).open.Names()}});
-                std::mt19937 random(options.seed);
-                int busyInARow = 0;
-                for (int tap = 0; tap < options.taps; ++tap) {
-                    const UiNow now = Look(host);
-                    const std::string path = now.controls[std::uniform_int_distribution<std::size_t>(0, now.controls.size() - 1)(random)];
-                    events.Write({{"event", "tap"}, {"path", path}});
-                    const json observed = TapAndObserve(host, path, log, fps, options.tapSeconds);
-                    events.Write(observed);
-                    // A program that stays busy whatever is tapped is stuck: more taps would only
-                    // wait out their budgets.
-                    busyInARow = observed.value("settled", true) ? 0 : busyInARow + 1;
-                    if (busyInARow >= k_stuckTaps) {
-                        events.Write({{"event", "stuck"}, {"stack", observed.value("stackAfter", "")}});
-                        return;
+    // One boot's taps: `count` of them, chosen by `seed`.
+    const auto session = [&](int count, uint32_t seed) {
+        return RunChild(
+            [&](EventWriter& events) {
+                BootAndPlay(options.backend, options.verbose, events, [&](kiln::HeadlessHost& host, EngineLogLines& log, double fps) {
+                    SettleUi(host, fps, options.tapSeconds);
+                    log.Clear();
+                    events.Write({{"event", "state"}, {"stack", Look(host).open.Line()}, {"names", Look(host).open.Names()}});
+                    std::mt19937 random(seed);
+                    int busyInARow = 0;
+                    for (int tap = 0; tap < count; ++tap) {
+                        const UiNow now = Look(host);
+                        const std::string path = now.controls[std::uniform_int_distribution<std::size_t>(0, now.controls.size() - 1)(random)];
+                        events.Write({{"event", "tap"}, {"path", path}});
+                        const json observed = TapAndObserve(host, path, log, fps, options.tapSeconds);
+                        events.Write(observed);
+                        // A program that stays busy whatever is tapped is stuck: more taps would only
+                        // wait out their budgets.
+                        busyInARow = observed.value("settled", true) ? 0 : busyInARow + 1;
+                        if (busyInARow >= k_stuckTaps) {
+                            events.Write({{"event", "stuck"}, {"stack", observed.value("stackAfter", "")}});
+                            return;
+                        }
+                        // The game quit: nothing is left to tap in this boot.
+                        if (observed.value("stackAfter", "") == k_quitState) {
+                            events.Write({{"event", "quit"}});
+                            return;
+                        }
                     }
-                    // The game quit: nothing is left to tap.
-                    if (observed.value("stackAfter", "") == k_quitState) {
-                        events.Write({{"event", "quit"}});
-                        return;
-                    }
-                }
-            });
-        },
-        options.childSeconds, options.verbose);
+                });
+            },
+            options.childSeconds, options.verbose);
+    };
 
     std::vector<std::string> visited;
     const auto visit = [&visited](const std::vector<std::string>& names) {
@@ -634,43 +637,51 @@ int RunMonkey(const MonkeyOptions& options, std::ostream& out, std::ostream& err
     std::string pending;
     bool booted = false;
     bool stuck = false;
-    bool quit = false;
-    for (const json& event : run.events) {
-        const std::string kind = event.value("event", "");
-        if (kind == "stuck") {
-            stuck = true;
-            out << "monkey stopped: " << k_stuckTaps << " taps in a row found the program busy to the end of their budgets, at "
-                << event.value("stack", "") << "\n";
-        } else if (kind == "quit") {
-            quit = true;
-            out << "monkey stopped: the game quit (the phone's back on the home screen)\n";
-        } else if (kind == "state") {
-            booted = true;
-            out << "first screen: " << event.value("stack", "") << "\n";
-            visit(event["names"].get<std::vector<std::string>>());
-        } else if (kind == "boot-failed") {
-            out << "monkey failed: the boot: " << event.value("message", "") << "\n";
-        } else if (kind == "tap") {
-            pending = event.value("path", "");
-        } else if (kind == "exception") {
-            findings.push_back({crawl::DeadEndKind::Exception, pending.empty() ? "(boot)" : pending, event.value("what", "")});
-        } else if (kind == "obs") {
-            ++taps;
-            pending.clear();
-            const Observation observed = ObservationOf(event);
-            out << "tap " << taps << ": " << event.value("path", "") << " -> " << observed.stackAfter << "\n";
-            for (const std::string& line : observed.errorLines) out << "  log: error: " << line << "\n";
-            for (const std::string& line : observed.exceptionLines) out << "  log: exception: " << line << "\n";
-            visit(event["namesAfter"].get<std::vector<std::string>>());
-            for (const DeadEnd& end : crawl::Classify({event.value("path", "")}, observed)) {
-                // A tap that changes nothing, or one on a control gone, is a monkey's lot.
-                if (end.kind != crawl::DeadEndKind::NoChange && end.kind != crawl::DeadEndKind::TapFailed) findings.push_back(end);
+    // Where the game quits (the phone's back on the home screen), as a player would start it
+    // again: a new boot takes the taps left, chosen by the next seed of the run.
+    for (uint32_t boot = 0;; ++boot) {
+        const ChildRun run = session(options.taps - taps, options.seed + boot * 7919u);
+        bool quit = false;
+        for (const json& event : run.events) {
+            const std::string kind = event.value("event", "");
+            if (kind == "stuck") {
+                stuck = true;
+                out << "monkey stopped: " << k_stuckTaps << " taps in a row found the program busy to the end of their budgets, at "
+                    << event.value("stack", "") << "\n";
+            } else if (kind == "quit") {
+                quit = true;
+                out << "the game quit (the phone's back on the home screen): a new boot takes the taps left\n";
+            } else if (kind == "state") {
+                booted = true;
+                out << "first screen: " << event.value("stack", "") << "\n";
+                visit(event["names"].get<std::vector<std::string>>());
+            } else if (kind == "boot-failed") {
+                out << "monkey failed: the boot: " << event.value("message", "") << "\n";
+            } else if (kind == "tap") {
+                pending = event.value("path", "");
+            } else if (kind == "exception") {
+                findings.push_back({crawl::DeadEndKind::Exception, pending.empty() ? "(boot)" : pending, event.value("what", "")});
+            } else if (kind == "obs") {
+                ++taps;
+                pending.clear();
+                const Observation observed = ObservationOf(event);
+                out << "tap " << taps << ": " << event.value("path", "") << " -> " << observed.stackAfter << "\n";
+                for (const std::string& line : observed.errorLines) out << "  log: error: " << line << "\n";
+                for (const std::string& line : observed.exceptionLines) out << "  log: exception: " << line << "\n";
+                visit(event["namesAfter"].get<std::vector<std::string>>());
+                for (const DeadEnd& end : crawl::Classify({event.value("path", "")}, observed)) {
+                    // A tap that changes nothing, or one on a control gone, is a monkey's lot.
+                    if (end.kind != crawl::DeadEndKind::NoChange && end.kind != crawl::DeadEndKind::TapFailed) findings.push_back(end);
+                }
             }
         }
+        if (!run.ending.empty() || !pending.empty()) {
+            findings.push_back({crawl::DeadEndKind::Crash, pending.empty() ? "(after the last tap)" : pending,
+                                run.ending.empty() ? "no observation" : run.ending});
+            break;
+        }
+        if (!quit || stuck || taps >= options.taps) break;
     }
-    if (!run.ending.empty() || !pending.empty())
-        findings.push_back({crawl::DeadEndKind::Crash, pending.empty() ? "(after the last tap)" : pending,
-                            run.ending.empty() ? "no observation" : run.ending});
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     out << "monkey: " << taps << " of " << options.taps << " taps, seed " << options.seed << ", " << static_cast<int>(seconds) << " s\n";
     std::string names;
@@ -678,9 +689,8 @@ int RunMonkey(const MonkeyOptions& options, std::ostream& out, std::ostream& err
     out << "visited (" << visited.size() << "): " << names << "\n";
     out << "findings (" << findings.size() << "):\n";
     const int unknown = PrintDeadEnds(findings, *known, out);
-    // A stop on a stuck program is judged by its findings (the waits past their limits), as is
-    // one where the game quit.
-    if (booted && unknown == 0 && (taps == options.taps || stuck || quit)) {
+    // A stop on a stuck program is judged by its findings (the waits past their limits).
+    if (booted && unknown == 0 && (taps == options.taps || stuck)) {
         out << "monkey done: clean\n";
         return 0;
     }
