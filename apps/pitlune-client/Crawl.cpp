@@ -152,6 +152,9 @@ Observation ObservationOf(const json& j) {
     return o;
 }
 
+// The state after a tap that quit the game.
+constexpr const char* k_quitState = "(the game quit)";
+
 // One tap and what it did: the UI before, the tap, its wait until the UI rests, the UI after.
 json TapAndObserve(kiln::HeadlessHost& host, const std::string& path, EngineLogLines& log, double framesPerSecond,
                    double tapSeconds) {
@@ -168,6 +171,12 @@ json TapAndObserve(kiln::HeadlessHost& host, const std::string& path, EngineLogL
     const UiNow after = Look(host);
     o.stackAfter = after.open.Line();
     o.controlsAfter = after.controls;
+    // The game quit (the phone's back on the home screen): the program runs no frame more, as the
+    // phone closes the game; a state with nothing to tap.
+    if (host.GetEngine().GetApplication().IsQuitRequested()) {
+        o.stackAfter = k_quitState;
+        o.controlsAfter.clear();
+    }
     o.visibleChange = after.signature != before.signature;
     log.Take(o.errorLines, o.exceptionLines);
     if (QuarnScreenManager* now = Game::ScreenManager()) {
@@ -188,10 +197,7 @@ json TapAndObserve(kiln::HeadlessHost& host, const std::string& path, EngineLogL
 ProgramOptions RobotProgram(const std::string& backend) {
     ProgramOptions program;
     program.backend = backend;
-    // The heavy sample world: the one the robots' lists of known dead ends and expected names
-    // (testing/crawl) were taken on. The coherent world reaches further (its crates, club
-    // tournament and objectives store open), and its dead ends are not listed there yet.
-    if (backend == "fixture") program.world = EmbeddedWorld::Heavy;
+    // The embedded backend serves the coherent world, the one a player's default boot gets.
     program.client.textsFolder = DefaultTextsFolder();
     program.virtualClock = true;
     // A boot frame with an exchange in flight lasts its real frame step: the boot's limits
@@ -416,6 +422,11 @@ int PrintDeadEnds(const std::vector<DeadEnd>& ends, const std::vector<crawl::Kno
     }
     for (const auto& [group, line] : order)
         out << "  " << line << (more[group] > 0 ? "  (and " + std::to_string(more[group]) + " more taps)" : "") << "\n";
+    // The known list's entries this run did not meet: candidates to remove once no run meets them.
+    for (const crawl::KnownEntry& entry : known) {
+        const bool met = std::any_of(ends.begin(), ends.end(), [&](const DeadEnd& end) { return crawl::IsKnown({entry}, end); });
+        if (!met) out << "  known, not met: line " << entry.line << ": " << entry.kind << " | " << entry.chain << " | " << entry.detailPrefix << "\n";
+    }
     return unknown;
 }
 
@@ -449,8 +460,11 @@ int RunCrawl(const CrawlOptions& options, std::ostream& out, std::ostream& err) 
         std::shuffle(controls.begin(), controls.end(), random);
         return controls;
     };
+    // Whether the path showed a name first.
     const auto noteReached = [&](const std::vector<std::string>& names, const TapChain& chain) {
-        for (const std::string& name : reached.Add(names, chain)) out << "reached: " << name << " <- " << crawl::ChainLine(chain) << "\n";
+        const std::vector<std::string> added = reached.Add(names, chain);
+        for (const std::string& name : added) out << "reached: " << name << " <- " << crawl::ChainLine(chain) << "\n";
+        return !added.empty();
     };
     const auto printPictures = [&out](const ChildRun& run) {
         for (const json& event : run.events) {
@@ -533,9 +547,9 @@ int RunCrawl(const CrawlOptions& options, std::ostream& out, std::ostream& err) 
                 if (!marks.empty()) marks += "]";
                 out << "tap: " << crawl::ChainLine(tapped) << " -> " << observed.stackAfter << marks << "\n";
                 deadEnds.insert(deadEnds.end(), ends.begin(), ends.end());
-                noteReached(event["namesAfter"].get<std::vector<std::string>>(), tapped);
+                const bool showedNewName = noteReached(event["namesAfter"].get<std::vector<std::string>>(), tapped);
                 if (crawl::ChangedState(observed) &&
-                    frontier.Reached(tapped, crawl::StateKey(observed.stackAfter, observed.controlsAfter))) {
+                    frontier.Reached(tapped, crawl::StateKey(observed.stackAfter, observed.controlsAfter), showedNewName)) {
                     controlsOf[tapped] = order(tapped, observed.controlsAfter);
                 }
             }
@@ -579,31 +593,39 @@ int RunMonkey(const MonkeyOptions& options, std::ostream& out, std::ostream& err
     const auto started = std::chrono::steady_clock::now();
     const auto known = ReadKnownFile(options.knownFile, err);
     if (!known) return 2;
-    const ChildRun run = RunChild(
-        [&](EventWriter& events) {
-            BootAndPlay(options.backend, options.verbose, events, [&](kiln::HeadlessHost& host, EngineLogLines& log, double fps) {
-                SettleUi(host, fps, options.tapSeconds);
-                log.Clear();
-                events.Write({{"event", "state"}, {"stack", Look(host).open.Line()}, {"names", Look(host).open.Names()}});
-                std::mt19937 random(options.seed);
-                int busyInARow = 0;
-                for (int tap = 0; tap < options.taps; ++tap) {
-                    const UiNow now = Look(host);
-                    const std::string path = now.controls[std::uniform_int_distribution<std::size_t>(0, now.controls.size() - 1)(random)];
-                    events.Write({{"event", "tap"}, {"path", path}});
-                    const json observed = TapAndObserve(host, path, log, fps, options.tapSeconds);
-                    events.Write(observed);
-                    // A program that stays busy whatever is tapped is stuck: more taps would only
-                    // wait out their budgets.
-                    busyInARow = observed.value("settled", true) ? 0 : busyInARow + 1;
-                    if (busyInARow >= k_stuckTaps) {
-                        events.Write({{"event", "stuck"}, {"stack", observed.value("stackAfter", "")}});
-                        return;
+    // One boot's taps: `count` of them, chosen by `seed`.
+    const auto session = [&](int count, uint32_t seed) {
+        return RunChild(
+            [&](EventWriter& events) {
+                BootAndPlay(options.backend, options.verbose, events, [&](kiln::HeadlessHost& host, EngineLogLines& log, double fps) {
+                    SettleUi(host, fps, options.tapSeconds);
+                    log.Clear();
+                    events.Write({{"event", "state"}, {"stack", Look(host).open.Line()}, {"names", Look(host).open.Names()}});
+                    std::mt19937 random(seed);
+                    int busyInARow = 0;
+                    for (int tap = 0; tap < count; ++tap) {
+                        const UiNow now = Look(host);
+                        const std::string path = now.controls[std::uniform_int_distribution<std::size_t>(0, now.controls.size() - 1)(random)];
+                        events.Write({{"event", "tap"}, {"path", path}});
+                        const json observed = TapAndObserve(host, path, log, fps, options.tapSeconds);
+                        events.Write(observed);
+                        // A program that stays busy whatever is tapped is stuck: more taps would only
+                        // wait out their budgets.
+                        busyInARow = observed.value("settled", true) ? 0 : busyInARow + 1;
+                        if (busyInARow >= k_stuckTaps) {
+                            events.Write({{"event", "stuck"}, {"stack", observed.value("stackAfter", "")}});
+                            return;
+                        }
+                        // The game quit: nothing is left to tap in this boot.
+                        if (observed.value("stackAfter", "") == k_quitState) {
+                            events.Write({{"event", "quit"}});
+                            return;
+                        }
                     }
-                }
-            });
-        },
-        options.childSeconds, options.verbose);
+                });
+            },
+            options.childSeconds, options.verbose);
+    };
 
     std::vector<std::string> visited;
     const auto visit = [&visited](const std::vector<std::string>& names) {
@@ -615,39 +637,51 @@ int RunMonkey(const MonkeyOptions& options, std::ostream& out, std::ostream& err
     std::string pending;
     bool booted = false;
     bool stuck = false;
-    for (const json& event : run.events) {
-        const std::string kind = event.value("event", "");
-        if (kind == "stuck") {
-            stuck = true;
-            out << "monkey stopped: " << k_stuckTaps << " taps in a row found the program busy to the end of their budgets, at "
-                << event.value("stack", "") << "\n";
-        } else if (kind == "state") {
-            booted = true;
-            out << "first screen: " << event.value("stack", "") << "\n";
-            visit(event["names"].get<std::vector<std::string>>());
-        } else if (kind == "boot-failed") {
-            out << "monkey failed: the boot: " << event.value("message", "") << "\n";
-        } else if (kind == "tap") {
-            pending = event.value("path", "");
-        } else if (kind == "exception") {
-            findings.push_back({crawl::DeadEndKind::Exception, pending.empty() ? "(boot)" : pending, event.value("what", "")});
-        } else if (kind == "obs") {
-            ++taps;
-            pending.clear();
-            const Observation observed = ObservationOf(event);
-            out << "tap " << taps << ": " << event.value("path", "") << " -> " << observed.stackAfter << "\n";
-            for (const std::string& line : observed.errorLines) out << "  log: error: " << line << "\n";
-            for (const std::string& line : observed.exceptionLines) out << "  log: exception: " << line << "\n";
-            visit(event["namesAfter"].get<std::vector<std::string>>());
-            for (const DeadEnd& end : crawl::Classify({event.value("path", "")}, observed)) {
-                // A tap that changes nothing, or one on a control gone, is a monkey's lot.
-                if (end.kind != crawl::DeadEndKind::NoChange && end.kind != crawl::DeadEndKind::TapFailed) findings.push_back(end);
+    // Where the game quits (the phone's back on the home screen), as a player would start it
+    // again: a new boot takes the taps left, chosen by the next seed of the run.
+    for (uint32_t boot = 0;; ++boot) {
+        const ChildRun run = session(options.taps - taps, options.seed + boot * 7919u);
+        bool quit = false;
+        for (const json& event : run.events) {
+            const std::string kind = event.value("event", "");
+            if (kind == "stuck") {
+                stuck = true;
+                out << "monkey stopped: " << k_stuckTaps << " taps in a row found the program busy to the end of their budgets, at "
+                    << event.value("stack", "") << "\n";
+            } else if (kind == "quit") {
+                quit = true;
+                out << "the game quit (the phone's back on the home screen): a new boot takes the taps left\n";
+            } else if (kind == "state") {
+                booted = true;
+                out << "first screen: " << event.value("stack", "") << "\n";
+                visit(event["names"].get<std::vector<std::string>>());
+            } else if (kind == "boot-failed") {
+                out << "monkey failed: the boot: " << event.value("message", "") << "\n";
+            } else if (kind == "tap") {
+                pending = event.value("path", "");
+            } else if (kind == "exception") {
+                findings.push_back({crawl::DeadEndKind::Exception, pending.empty() ? "(boot)" : pending, event.value("what", "")});
+            } else if (kind == "obs") {
+                ++taps;
+                pending.clear();
+                const Observation observed = ObservationOf(event);
+                out << "tap " << taps << ": " << event.value("path", "") << " -> " << observed.stackAfter << "\n";
+                for (const std::string& line : observed.errorLines) out << "  log: error: " << line << "\n";
+                for (const std::string& line : observed.exceptionLines) out << "  log: exception: " << line << "\n";
+                visit(event["namesAfter"].get<std::vector<std::string>>());
+                for (const DeadEnd& end : crawl::Classify({event.value("path", "")}, observed)) {
+                    // A tap that changes nothing, or one on a control gone, is a monkey's lot.
+                    if (end.kind != crawl::DeadEndKind::NoChange && end.kind != crawl::DeadEndKind::TapFailed) findings.push_back(end);
+                }
             }
         }
+        if (!run.ending.empty() || !pending.empty()) {
+            findings.push_back({crawl::DeadEndKind::Crash, pending.empty() ? "(after the last tap)" : pending,
+                                run.ending.empty() ? "no observation" : run.ending});
+            break;
+        }
+        if (!quit || stuck || taps >= options.taps) break;
     }
-    if (!run.ending.empty() || !pending.empty())
-        findings.push_back({crawl::DeadEndKind::Crash, pending.empty() ? "(after the last tap)" : pending,
-                            run.ending.empty() ? "no observation" : run.ending});
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     out << "monkey: " << taps << " of " << options.taps << " taps, seed " << options.seed << ", " << static_cast<int>(seconds) << " s\n";
     std::string names;

@@ -29,7 +29,7 @@ namespace pitlune::client {
 
 struct CrawlOptions {
     std::string backend = "fixture";  // or a URL ending in "/"
-    int maxTaps = 120;
+    int maxTaps = 180;  // the names of testing/crawl/expected.txt are reached within it
     int depth = 3;
     uint32_t seed = 1;  // the order the controls of each state are tried in (0: tree order)
     double tapSeconds = 20.0;  // the frame budget of one tap, in game seconds, until the UI rests

@@ -80,16 +80,17 @@ std::string StateKey(const std::string& stackLine, const std::vector<std::string
     return key;
 }
 
-bool Frontier::Reached(const TapChain& chain, const std::string& stateKey) {
+bool Frontier::Reached(const TapChain& chain, const std::string& stateKey, bool showedNewName) {
     if (!m_seen.insert(stateKey).second) return false;
-    if (chain.size() < m_maxDepth) m_queue.push_back(chain);
+    if (chain.size() < m_maxDepth) (showedNewName ? m_novel : m_queue).push_back(chain);
     return true;
 }
 
 std::optional<TapChain> Frontier::Next() {
-    if (m_queue.empty()) return std::nullopt;
-    TapChain chain = std::move(m_queue.front());
-    m_queue.pop_front();
+    std::deque<TapChain>& from = m_novel.empty() ? m_queue : m_novel;
+    if (from.empty()) return std::nullopt;
+    TapChain chain = std::move(from.front());
+    from.pop_front();
     return chain;
 }
 

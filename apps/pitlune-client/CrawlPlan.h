@@ -62,15 +62,18 @@ class Frontier {
 public:
     explicit Frontier(std::size_t maxDepth) : m_maxDepth(maxDepth) {}
     // Records the state a path reached; queues the path when the state is new and the path may
-    // go deeper. Returns whether the state was new.
-    bool Reached(const TapChain& chain, const std::string& stateKey);
+    // go deeper. Returns whether the state was new. A path that showed a name first (a screen,
+    // overlay or popup not reached before) is explored before the others, each kind breadth
+    // first: the tap budget goes to new screens' controls before the known screens' variants.
+    bool Reached(const TapChain& chain, const std::string& stateKey, bool showedNewName = false);
     std::optional<TapChain> Next();
-    std::size_t Pending() const { return m_queue.size(); }
+    std::size_t Pending() const { return m_novel.size() + m_queue.size(); }
     std::size_t States() const { return m_seen.size(); }
 
 private:
     std::size_t m_maxDepth;
     std::set<std::string> m_seen;
+    std::deque<TapChain> m_novel;
     std::deque<TapChain> m_queue;
 };
 

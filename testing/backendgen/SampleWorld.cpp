@@ -195,6 +195,14 @@ constexpr const char* kCrateRace = kCrates[4].id;
 
 // Every reward names something the player can receive: coins, bucks or a standard, gold or epic
 // crate (the drawn amount picks which).
+// A club's badge made of the client's badge palette (data/client/club_badge_palette.json): 8
+// foreground and 6 background sprites, 10 foreground and 10 background colours, 6 outlines.
+QZ::Clubs::QZClubBadge PaletteBadge(const QZ::Clubs::QZClubBadge& drawn) {
+    const auto in = [](int32_t index, int32_t count) { return std::abs(index) % count; };
+    return QZ::Clubs::QZClubBadge(in(drawn.foregroundIcon, 8), in(drawn.foregroundColor, 10), in(drawn.backgroundIcon, 6),
+                                  in(drawn.backgroundColor, 10), in(drawn.outlineColor, 6));
+}
+
 void CohereReward(RewardDataDTO& reward) {
     const int64_t drawn = reward.amount < 0 ? -(reward.amount + 1) : reward.amount;
     const int64_t kind = drawn % 3;
@@ -271,6 +279,11 @@ void CohereCatalogueCrates(ContentLatestResponse& content) {
         crate->series = 0;
         crate->minSeries = 0;
         crate->customCrateType.reset();
+        // Drawn by its type's look in the client's crates palette: no custom name, icon or
+        // material the client would not have.
+        crate->localisationKey.reset();
+        crate->spriteName.reset();
+        crate->materialName.reset();
         crate->openingDurationISO8061 = kind.opening;
         crate->totalCards = kind.cards;
         crate->numberOfPrizes = 3;
@@ -287,6 +300,19 @@ void CohereCatalogueCrates(ContentLatestResponse& content) {
         crate->bonusLegendaryCards =
             std::vector<base::WireText>(cards.end() - std::min<std::size_t>(3, cards.size()), cards.end());
         crate->guaranteedPrizes = std::vector<std::shared_ptr<RewardDataDTO>>{};
+        crates.push_back(crate);
+    }
+    // The free crate of each series (the home screen and the store show the one of the player's
+    // series), beside the free crate above.
+    const auto freeCrate = crates.back();
+    const std::size_t seriesCount = Present(content.series).size();
+    for (std::size_t series = 1; series <= seriesCount; ++series) {
+        auto crate = std::make_shared<CrateDTO>(*freeCrate);
+        char id[40];
+        std::snprintf(id, sizeof id, "5e2b8c14-3f6a-4d71-9b05-c8a1e7d3f3%02zu", series);
+        crate->id = std::string(id);
+        crate->series = static_cast<int32_t>(series);
+        crate->minSeries = static_cast<int32_t>(series);
         crates.push_back(crate);
     }
     content.crates = std::move(crates);
@@ -432,7 +458,7 @@ void CohereCatalogueExtras(ContentLatestResponse& content) {
 void CohereWorldContent(ContentLatestResponse& content) {
     const WorldDesign& design = Design();
     content.serverTime = kWorldMoment;
-    content.globalhash = "world-content-1";
+    content.globalhash = "world-content-2";
     // The catalogue's cards are the current season's.
     for (auto& driver : Items(content.drivers)) driver->season = kWorldSeason;
     for (auto& part : Items(content.carparts)) part->season = kWorldSeason;
@@ -514,6 +540,8 @@ void CohereWorldContent(ContentLatestResponse& content) {
 // The player, as every section names him.
 constexpr const char* kPlayerId = "6f1c2a9e-4b7d-4e25-9a3c-1d8e5b2f7c40";
 constexpr const char* kPlayerName = "Mara Quell";
+// His bucket of the weekly league, whose board the world's league reply holds.
+constexpr const char* kWorldLeagueBucket = "3c9d2e71-5a84-4f06-b1d3-7e2a9c5f8b14";
 
 void CohereUser(QZUserAppProfile& user, const ContentLatestResponse& content, const std::vector<std::string>& records,
                 const std::vector<std::string>& crateIds) {
@@ -765,6 +793,7 @@ void CohereSprintAndLeagues(SyncResponse& sync) {
         data.entryDateTime = At(-3.5);
         data.region = "GB";
         data.displayName = kPlayerName;
+        data.bucketId = kWorldLeagueBucket;
     }
     sync.allEventPlayerData =
         sync.weeklyEventPlayerData
@@ -782,10 +811,20 @@ void CohereSprintAndLeagues(SyncResponse& sync) {
         tournament.state = 1;
         tournament.bucketSize = 10;
         tournament.minimumClubMembersRequired = 5;
+        // One prize definition per division, numbered from 0; his club's bucket is in the
+        // first division, whose prizes the leaderboard shows.
+        int32_t division = 0;
+        for (auto& prize : Present(tournament.prizeDefinitions)) {
+            prize->index = division;
+            prize->name = "Division " + std::to_string(++division);
+            prize->icon.reset();
+        }
+        sync.clubTournamentInfo->clubTournamentBucketDivisionIndex = 0;
         if (sync.clubTournamentInfo->clubTournamentData) {
             sync.clubTournamentInfo->clubTournamentData->quarnId = player;
             sync.clubTournamentInfo->clubTournamentData->eventId = tournament.id;
             sync.clubTournamentInfo->clubTournamentData->entryDateTime = At(-1.5);
+            sync.clubTournamentInfo->clubTournamentData->division = 0;
         }
     }
 }
@@ -856,12 +895,24 @@ void CohereRaceWeekend(SyncResponse& sync, const ContentLatestResponse& content)
     }
     event.difficultyTiers = std::move(tiers);
     sync.gpEventPlayerDataArray = std::vector<std::shared_ptr<RaceWeekendPlayerDataDTO>>{};
-    // The medals of the race weekends he finished before.
+    // The medals of the race weekends he finished before, each of a theme the client's race
+    // weekend palettes hold (data/client/race_weekend_palettes.json); the last three of them
+    // are the past three events matchmaking shows.
+    static constexpr std::array<const char*, 4> kThemes = {"SPRING", "SUMMER", "AUTUMN", "WINTER"};
+    std::vector<base::WireText> pastIds, pastThemes;
+    std::size_t n = 0;
     for (auto& medal : Present(sync.medals)) {
         medal->season = kWorldSeason - 1 + std::abs(medal->season) % 2;
         medal->difficulty = std::abs(medal->difficulty) % 4;
         medal->tier = std::abs(medal->tier) % 3;
+        medal->icon = kThemes[n++ % kThemes.size()];
+        if (pastIds.size() < 3) {
+            pastIds.push_back(medal->grandPrixId);
+            pastThemes.push_back(medal->icon);
+        }
     }
+    sync.pastThreeEventIds = std::move(pastIds);
+    sync.pastThreeEventThemes = std::move(pastThemes);
 }
 
 // The week's offers ended two days ago (none is on show at launch), the first of them bought.
@@ -909,15 +960,21 @@ void CohereStoreSide(SyncResponse& sync, const ContentLatestResponse& content) {
     receipt->lastClaimDate = At(-4);
     receipt->offer = std::make_shared<OfferDTO>(*sync.offers->front());
     sync.offerReceipts = std::vector{receipt};
-    // His liveries are the content's first two, the first on his car.
+    // His liveries are the content's first two, the first on his car in the design's own
+    // colours (the zero id: no colour chosen; the content lists no colours to choose from).
     const auto liveries = Present(content.liveries);
     if (sync.liveryInfo) {
         std::vector<std::shared_ptr<LiveryDTO>> owned;
         for (std::size_t i = 0; i < liveries.size() && i < 2; ++i)
             owned.push_back(std::make_shared<LiveryDTO>(*liveries[i]));
         sync.liveryInfo->ownedLiveries = owned;
-        if (sync.liveryInfo->currentLivery && !owned.empty())
-            sync.liveryInfo->currentLivery->liveryId = owned.front()->id;
+        if (auto& current = sync.liveryInfo->currentLivery; current && !owned.empty()) {
+            current->liveryId = owned.front()->id;
+            const std::string noColour = base::Guid().ToString();
+            current->liveryColourId = noColour;
+            current->liveryColourId2 = noColour;
+            current->liveryColourId3 = noColour;
+        }
     }
     if (sync.spinnerInfo) {
         sync.spinnerInfo->freeSpinTickets = 1;
@@ -1086,6 +1143,8 @@ void CohereWorldSync(SyncResponse& sync, const ContentLatestResponse& content) {
     CoherePitPass(sync);
     CohereStoreSide(sync, content);
     CohereSocial(sync, content);
+    // Every club the leaderboards show wears a badge of the palette.
+    EachRecord<QZClubProperties>(sync, [](QZClubProperties& club) { club.clubBadge = PaletteBadge(club.clubBadge); });
     // Nothing waits to be claimed at launch: he claimed every prize before.
     sync.pendingEventPrizes = std::vector<std::shared_ptr<WeeklyLeaguePendingPrizeDTO>>{};
     if (sync.sprintRaceInfo)
@@ -1133,6 +1192,74 @@ StoreContentResponse WorldStore(const ContentLatestResponse& content) {
     return store;
 }
 
+// His weekly league bucket's board: five rivals and him, by score, each with a player id, some in
+// clubs with badges of the palette.
+WeeklyLeagueLeaderboardResponse WorldLeagueBoard() {
+    WeeklyLeagueLeaderboardResponse board;
+    board.serverTime = kWorldMoment;
+    struct Racer {
+        const char* id;
+        const char* name;
+        int64_t score;
+        const char* club;
+    };
+    static constexpr std::array<Racer, 6> kRacers = {{{"a41f6c2e-0d9b-4e37-8c15-2b7e9f3a6d01", "Ivo Brandt", 4820, "Apex Hunters"},
+                                                      {"b52a7d3f-1e0c-4f48-9d26-3c8f0a4b7e02", "Lena Voss", 4310, nullptr},
+                                                      {kPlayerId, kPlayerName, 3975, "Pitlune Works"},
+                                                      {"c63b8e40-2f1d-4a59-8e37-4d9a1b5c8f03", "Tomas Reyes", 3520, "Slipstream"},
+                                                      {"d74c9f51-3a2e-4b6a-9f48-5eab2c6d9a04", "Noor Haddad", 2890, nullptr},
+                                                      {"e85da062-4b3f-4c7b-8a59-6fbc3d7eab05", "Kai Lindqvist", 2105, "Apex Hunters"}}};
+    std::vector<std::shared_ptr<LeaderboardEntryDTO>> entries;
+    int32_t n = 0;
+    for (const Racer& racer : kRacers) {
+        auto entry = std::make_shared<LeaderboardEntryDTO>();
+        entry->quarnId = racer.id;
+        entry->socialName = racer.name;
+        entry->region = "GB";
+        entry->eventScore = racer.score;
+        entry->flags = 0;
+        if (racer.club != nullptr)
+            entry->clubProperties = std::make_shared<QZClubProperties>(
+                base::Guid::Parse("f96eb173-5c40-4d8c-9b6a-70cd4e8fbc" + std::to_string(10 + n)), racer.club,
+                PaletteBadge(QZ::Clubs::QZClubBadge(n, 2 * n, n + 1, 3 * n, n)));
+        entries.push_back(entry);
+        ++n;
+    }
+    board.leaderboardEntries = std::move(entries);
+    return board;
+}
+
+// The objectives store of the running campaign: coins without a limit, a gold crate and a
+// content boost, each of a kind the store shows (coins 1, boosts 3, crates 6), priced in
+// objective points.
+Objectives::DTOs::ObjectivesStoreContentResponse WorldObjectivesStore(const ContentLatestResponse& content) {
+    Objectives::DTOs::ObjectivesStoreContentResponse store;
+    store.serverTime = kWorldMoment;
+    auto entry = [](const std::string& id, const std::string& name, int32_t type, const std::string& item, int64_t amount,
+                    int64_t price, int64_t most, int32_t ordinal) {
+        auto dto = std::make_shared<ObjectiveStoreItemDTO>();
+        dto->id = id;
+        dto->displayName = name;
+        dto->type = type;
+        dto->itemId = item;
+        dto->amount = amount;
+        dto->maxAmount = most;
+        dto->numberPurchased = 0;
+        dto->objectivePointsPrice = price;
+        dto->ordinal = ordinal;
+        dto->series = kWorldSeason;
+        return dto;
+    };
+    std::vector<std::shared_ptr<ObjectiveStoreItemDTO>> entries;
+    entries.push_back(entry("objectives-coins", "Coins", 1, "", 500, 400, 0, 1));
+    entries.push_back(entry("objectives-crate-gold", "Gold Crate", 6, kCrateGold, 1, 300, 1, 2));
+    if (const auto boosts = Present(content.boosts); !boosts.empty())
+        entries.push_back(entry("objectives-boost", boosts.front()->name.value_or(""), 3, boosts.front()->id.value_or(""), 3,
+                                200, 2, 3));
+    store.storeContent = std::move(entries);
+    return store;
+}
+
 }  // namespace
 
 std::shared_ptr<ContentLatestResponse> MakeWorldContent() {
@@ -1163,7 +1290,12 @@ std::vector<std::pair<std::string, std::string>> WorldReplies(const SyncResponse
         stamp +
             R"("messages":[],"pitPassActivationGifts":[],"pitPassActivationClaimed":0,"pitPassActivationPayout":0})");
     replies.emplace_back("api/game/paddock/hasunclaimedprizes", stamp + R"("hasUnclaimedPrizes":false})");
-    replies.emplace_back("api/game/storecontent", SampleJson(WorldStore(*MakeWorldContent())));
+    const auto content = MakeWorldContent();
+    replies.emplace_back("api/game/storecontent", SampleJson(WorldStore(*content)));
+    replies.emplace_back("api/game/objectives/storecontent", SampleJson(WorldObjectivesStore(*content)));
+    if (sync.weeklyEvent && sync.weeklyEvent->id)
+        replies.emplace_back("api/game/league/weeklyleague/" + *sync.weeklyEvent->id + "/" + kWorldLeagueBucket,
+                             SampleJson(WorldLeagueBoard()));
     // The running objectives campaign's progress is the sync's.
     if (sync.objectivesSync && sync.objectivesSync->objectivesCampaigns &&
         !sync.objectivesSync->objectivesCampaigns->empty()) {

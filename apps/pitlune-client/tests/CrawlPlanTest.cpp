@@ -74,7 +74,7 @@ TEST(CrawlPlanTest, ClassifiesEachTapByWhatItDid) {
     }
 }
 
-TEST(CrawlPlanTest, FrontierQueuesEachStateOnceBreadthFirstWithinTheDepth) {
+TEST(CrawlPlanTest, FrontierQueuesEachStateOnceBreadthFirstWithinTheDepthNewNamesFirst) {
     Frontier frontier(2);
     EXPECT_TRUE(frontier.Reached({}, "home"));
     ASSERT_EQ(frontier.Next(), TapChain{});
@@ -87,6 +87,20 @@ TEST(CrawlPlanTest, FrontierQueuesEachStateOnceBreadthFirstWithinTheDepth) {
     EXPECT_EQ(frontier.Next(), TapChain{"b"});
     EXPECT_EQ(frontier.Next(), std::nullopt);
     EXPECT_EQ(frontier.States(), 4u);
+
+    // A path that showed a name first goes ahead of those queued before it; each kind in turn.
+    Frontier novel(3);
+    novel.Reached({}, "home");
+    ASSERT_EQ(novel.Next(), TapChain{});
+    novel.Reached({"a"}, "settings");
+    novel.Reached({"b"}, "hub", true);
+    novel.Reached({"c"}, "profile");
+    novel.Reached({"d"}, "store", true);
+    EXPECT_EQ(novel.Pending(), 4u);
+    EXPECT_EQ(novel.Next(), TapChain{"b"});
+    novel.Reached({"b", "x"}, "asset", true);
+    for (const TapChain& expected : std::vector<TapChain>{{"d"}, {"b", "x"}, {"a"}, {"c"}}) EXPECT_EQ(novel.Next(), expected);
+    EXPECT_EQ(novel.Next(), std::nullopt);
 
     ReachedNames reached;
     EXPECT_EQ(reached.Add({"HomeScreen", "TopBar"}, {}), (std::vector<std::string>{"HomeScreen", "TopBar"}));

@@ -300,16 +300,7 @@ struct EscRun {
 
 // The program ships no crate art: for one run the crates' palette falls back to one picture of
 // its own, which every crate the content does not draw takes.
-struct EscCrateArt {
-    EscCrateArt() { CratesPalette::SetFallbacks({std::make_shared<SpriteAsset>(sprite), nullptr, "CRATE_FALLBACK"}); }
-    ~EscCrateArt() { CratesPalette::SetFallbacks({}); }
-    EscCrateArt(const EscCrateArt&) = delete;
-    EscCrateArt& operator=(const EscCrateArt&) = delete;
-    std::shared_ptr<kiln::Sprite> sprite = kiln::Sprite::Create(nullptr, {0.0f, 0.0f, 8.0f, 8.0f}, {0.5f, 0.5f}, 100.0f, {}, "crate-fallback");
-};
-
 EscRun PlaySprintButton() {
-    const EscCrateArt crateArt;
     // A player id of GUID text: the fixture's sprint rows carry it, so the client finds his row.
     EscRig rig("4c0e2a18-7b3d-4f65-9a21-5e8d7c6b4a01");
     rig.FollowGameClock();
@@ -401,15 +392,18 @@ EscRun PlaySprintButton() {
                 const auto* image = screen->m_crateButtons[place]->GetGameObject().GetComponent<QuarnImage>();
                 const std::shared_ptr<kiln::Sprite> shown = image != nullptr ? image->GetSprite() : nullptr;
                 run.crateButtonDrawn[place] = shown != nullptr;
-                run.crateButtonShowsItsCrate[place] = shown == crateArt.sprite;
+                // The standard crate's closed icon of the crates palette the program installs.
+                const auto art = std::dynamic_pointer_cast<SpriteAsset>(
+                    CratesPalette::CurrentOrFallback()->CrateClosedIcon(CrateVisualInformation(CrateType::Standard)));
+                run.crateButtonShowsItsCrate[place] = art != nullptr && shown != nullptr && shown == art->GetSprite();
             }
             screen->m_crateButtons[0]->onClick.Invoke();
             rig.Frames(0.2);
             if (!crateInfos.empty()) {
-                if (const auto* info = dynamic_cast<const SprintCrateInfoData*>(crateInfos.back().get())) {
-                    run.crateInfoId = info->CrateId;
+                if (const auto* info = dynamic_cast<const CrateInfoPopupData*>(crateInfos.back().get())) {
+                    run.crateInfoId = info->CrateID;
                     run.crateInfoSeries = info->SeriesOverride;
-                    run.crateInfoType = static_cast<int32_t>(info->Type);
+                    run.crateInfoType = static_cast<int32_t>(info->PopupType);
                 }
             }
             Game::ScreenManager()->CloseAllPopups();
@@ -500,7 +494,7 @@ EscRun PlaySprintButton() {
             pressed->m_crateButtons[0]->onClick.Invoke();
             rig.Frames(0.2);
             if (crateInfos.size() > infosBefore) {
-                if (const auto* info = dynamic_cast<const SprintCrateInfoData*>(crateInfos.back().get())) run.preEnrolCrateInfoId = info->CrateId;
+                if (const auto* info = dynamic_cast<const CrateInfoPopupData*>(crateInfos.back().get())) run.preEnrolCrateInfoId = info->CrateID;
             }
             Game::ScreenManager()->ClosePopup(PopupNames::CrateInfoPopup);
             rig.Frames(0.2);
@@ -581,7 +575,7 @@ TEST(ProgramSprintHomeButton, FollowsTheEntryCountsUpOpensItsScreensAndEndsWithT
     EXPECT_EQ(run.crateInfoSeries, run.eventSeries + 1);
     EXPECT_EQ(run.crateInfoType, static_cast<int32_t>(UICrateInfoPopup::PopupType::Info));
     // The crates' buttons carry the crates' closed pictures (the fixture's crate is not in the
-    // content: the standard crate's, here the palette's fallback), not the template's flat panel.
+    // content: the standard crate's of the program's crates palette), not the template's flat panel.
     for (size_t place = 0; place < 3; ++place) {
         EXPECT_TRUE(run.crateButtonDrawn[place]) << place;
         EXPECT_TRUE(run.crateButtonShowsItsCrate[place]) << place;

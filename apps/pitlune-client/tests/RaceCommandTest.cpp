@@ -290,9 +290,10 @@ TEST(RaceCommandTest, AWholeDuelThroughTheBootedGameReachesTheSessionsBalance) {
     ASSERT_EQ(scores.size(), 1u) << run.out;
     EXPECT_TRUE(std::regex_match(scores[0], std::regex(R"(matchmaking: team scores \d+ vs [1-9]\d*)"))) << scores[0];
     // Each side's club and recent medals as the screen showed them, from the game's profiles and
-    // medal manager: the fixture's player is in no club and has raced no race weekend yet, and
-    // the race server's rival has no club.
-    EXPECT_EQ(run.Lines("matchmaking: player club none, medals 0").size(), 1u) << run.out;
+    // medal manager: the fixture's player is in no club and the sync names none of the past three
+    // race weekends, so the player's side shows the medal manager's three fallback places (no
+    // medal art ships: each drawn without a sprite); the race server's rival has no club.
+    EXPECT_EQ(run.Lines("matchmaking: player club none, medals 3 - - -").size(), 1u) << run.out;
     EXPECT_EQ(run.Lines("matchmaking: rival club none, medals 0").size(), 1u) << run.out;
     // The fixture's round-up gave the player a crate, which the sync lists too: the winnings show
     // it as the one crate won, its label naming it only after a win (the fixture's player, with no

@@ -2699,8 +2699,8 @@ TEST(ProgramLeaderboardScreen, TheFriendsAndGlobalTabsTheDivisionOverviewAndTheR
                     seen.detail = std::string(profile->ProfilePopupState == PlayerProfilePopupState::PlayersProfile ? "own " : "other ") +
                                   (profile->PlayerProfiles.size() == 1 ? profile->PlayerProfiles[0].m_quarnId.ToString() : "?") + " from " +
                                   std::to_string(profile->StartingPlayerIndex);
-                } else if (const auto* crate = dynamic_cast<const LeaderboardRowCrateData*>(opened.data.get())) {
-                    seen.detail = crate->CrateId + (crate->Type == UICrateInfoPopup::PopupType::Info ? " info" : " other");
+                } else if (const auto* crate = dynamic_cast<const CrateInfoPopupData*>(opened.data.get())) {
+                    seen.detail = crate->CrateID + (crate->PopupType == UICrateInfoPopup::PopupType::Info ? " info" : " other");
                 }
                 presses.push_back(seen);
             }

@@ -24,15 +24,9 @@ check() {  # name, expected exit code, pattern that must appear, command...
     echo "ok   $name"
 }
 
-# The lines a boot logs on any data, whatever the backend answers: the client's own (the sync steps
-# whose receivers the program does not connect, the grand slam row made from an empty
-# configuration). Every other error line of a default boot is a fault of the embedded world or of
-# the client's reading of it.
-client_own_errors='^log: error: \[SyncManager\] OnSyncSuccess: the step "(trade-in time|medals|liveries|legendary drivers)" failed \(The sync has no (session|liveries) receiver\.\); going on with the next step\.$'
-client_own_errors+='|^log: error: \[FeatureRows\] ChampionsGrandSlamConfig: (QualifyingStartTime|QualifyingEndTime|EventStartTime|EventEndTime) is not a date: ""; the grand slam is off$'
-no_error_lines() {  # name; the last output: no error line but the client's own
+no_error_lines() {  # name; the last output: no error line
     local errors
-    errors="$(grep -E '^log: (error|exception): ' "$work/out.txt" | grep -vE "$client_own_errors")"
+    errors="$(grep -E '^log: (error|exception): ' "$work/out.txt")"
     if [[ -z "$errors" ]]; then
         echo "ok   $1: no error line"
     else

@@ -10,6 +10,7 @@
 #include "backend/sync/SessionState.h"
 #include "features/collection/cards/BackendCardRequests.h"
 #include "features/collection/cards/CardManager.h"
+#include "features/collection/module/LiveriesRow.h"
 #include "features/collection/module/LoadoutsRow.h"
 #include "features/progression/module/CollectionMilestonesRowAccess.h"
 #include "features/race_weekends/RaceWeekendManager.h"
@@ -89,6 +90,10 @@ public:
     void SetDefaultLoadouts(const decltype(R::perSeasonDefaultLoadouts)& loadouts) override {
         PassingContentReceivers::SetDefaultLoadouts(loadouts);
         TakeDefaultLoadouts(loadouts);
+    }
+    void UpdateLiveryData(const decltype(R::liveries)& liveries) override {
+        PassingContentReceivers::UpdateLiveryData(liveries);
+        TakeContentLiveries(liveries);
     }
 };
 

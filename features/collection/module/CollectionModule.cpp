@@ -1,8 +1,12 @@
 #include "features/collection/module/CollectionModule.h"
 
 #include "features/collection/module/CardsScreenComponentsTab.h"
+#include "features/collection/module/LiveriesRow.h"
 #include "features/collection/module/LoadoutsRow.h"
 #include "features/collection/module/RewardDisplayRow.h"
+
+#include "app/game/Game.h"
+#include "backend/sync/SyncManager.h"
 
 namespace pitlune {
 
@@ -17,6 +21,15 @@ void RegisterCollectionRows(GameRowFactories& factories, const compose::ModulePa
     rows::RegisterCardRow(factories);     // 18, the cards
     rows::RegisterStatsRows(factories);   // 21 and 42, the player statistics and the boost table
     rows::RegisterLoadoutRow(factories);  // 54, the saved loadouts
+    rows::RegisterLiveries();             // the liveries manager among the game's singletons
+}
+
+// The collection's parts of each full sync: the cards, the liveries, and the session's card
+// trade-in time and wins to the legendary drivers (the medals read its season too).
+void ConnectCollectionSync(SyncReceivers& receivers) {
+    rows::ConnectCardSync(receivers);
+    rows::ConnectLiverySync(receivers);
+    receivers.session = std::make_shared<SessionStateSyncReceiver>([] { return Game::BackendSessionState(); });
 }
 
 std::vector<std::string> DescribeCollection(const SyncReceivers&) {
@@ -32,7 +45,7 @@ compose::FeatureModule CollectionModule() {
     compose::FeatureModule module{"collection"};
     module.install = InstallCollection;
     module.registerRows = RegisterCollectionRows;
-    module.connectSync = rows::ConnectCardSync;
+    module.connectSync = ConnectCollectionSync;
     module.describe = DescribeCollection;
     module.wrapContent = rows::WrapCollectionContent;
     return module;

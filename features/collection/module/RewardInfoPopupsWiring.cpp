@@ -194,12 +194,22 @@ void UIGameCrateInfoPopup::OnDataReceived(const std::shared_ptr<CrateInfoPopupDa
         CrateManager* crates = RewardInfoCrates();
         return crates != nullptr ? crates->FindCrate(crateId) : nullptr;
     };
+    services.recordInSlot = [](int32_t slot) -> std::shared_ptr<CrateRecord> {
+        CrateManager* crates = RewardInfoCrates();
+        return crates != nullptr ? crates->GetCrateRecordInSlot(slot) : nullptr;
+    };
     services.close = [this] { m_closePending = true; };
     services.logger = std::make_shared<QZLogger>("UICrateInfoPopup");
     m_logic = std::make_unique<UICrateInfoPopup>(std::move(services));
-    // A crate named by id comes first; else a prize bracket's crate, made from the bracket.
+    // A slot's crate first, then a crate named by id; else a prize bracket's crate, made from the
+    // bracket.
     const Crate* crate = nullptr;
-    if (!data->CrateID.empty() || data->PrizeDef == nullptr) {
+    if (data->IsSlotCrate()) {
+        m_logic->OnDataReceived(data->SlotIndex, std::string(), data->PopupType);
+        CrateManager* crates = RewardInfoCrates();
+        const auto& record = m_logic->Record();
+        crate = m_logic->IsOpen() && crates != nullptr && record ? crates->FindCrate(record->CrateID()) : nullptr;
+    } else if (!data->CrateID.empty() || data->PrizeDef == nullptr) {
         m_logic->OnDataReceived(-1, data->CrateID, data->PopupType);
         CrateManager* crates = RewardInfoCrates();
         crate = m_logic->IsOpen() && crates != nullptr ? crates->FindCrate(data->CrateID) : nullptr;

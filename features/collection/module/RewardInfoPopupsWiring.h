@@ -13,6 +13,7 @@
 #include "features/collection/ui/BoostDisplays.h"
 #include "features/crates/CrateDropRates.h"
 #include "features/crates/ui/CrateInfoPopup.h"
+#include "features/crates/ui/CrateInfoPopupData.h"
 #include "features/crates/ui/RewardDisplay.h"
 #include "ui/core/QuarnPopupBase.h"
 #include "wire/core/messages/RewardData.h"
@@ -33,32 +34,6 @@ class RaceWeekendPrizeDef;
 }  // namespace pitlune
 
 namespace pitlune::client {
-
-// What CrateInfoPopup is opened with: a crate named by id, with the series to show in place of the
-// crate's own (-1: none), the drop rates' source and the popup's type; or a race weekend prize
-// bracket, whose crate is made from the bracket, with the tier's difficulty index naming it (no
-// drop rates: the crate exists on no server).
-class CrateInfoPopupData final : public QuarnPopupData {
-public:
-    static constexpr int32_t k_noSeriesOverride = -1;
-    static constexpr int32_t k_noDivisionIndex = -1;
-    using DropRatesDelegate = std::function<void(const Crate* crate, DropRatesSuccess onSuccess, DropRatesFailure onFailure)>;
-
-    CrateInfoPopupData(std::string crateId, int32_t seriesOverride, DropRatesDelegate provider, UICrateInfoPopup::PopupType type)
-        : CrateID(std::move(crateId)), SeriesOverride(seriesOverride), DropRatesProvider(std::move(provider)), PopupType(type) {}
-    CrateInfoPopupData(std::shared_ptr<const RaceWeekendPrizeDef> prize, int32_t division, UICrateInfoPopup::PopupType type)
-        : SeriesOverride(k_noSeriesOverride), PopupType(type), PrizeDef(std::move(prize)), Division(division) {}
-
-    bool HasSeriesOverride() const { return SeriesOverride != k_noSeriesOverride; }
-    bool HasCrateDropRatesProvider() const { return static_cast<bool>(DropRatesProvider); }
-
-    const std::string CrateID;
-    const int32_t SeriesOverride;
-    const DropRatesDelegate DropRatesProvider;
-    const UICrateInfoPopup::PopupType PopupType;
-    const std::shared_ptr<const RaceWeekendPrizeDef> PrizeDef;
-    const int32_t Division = k_noDivisionIndex;
-};
 
 // The boost info popup over UIBoostOfferPopup; opened without a boost id it has nothing to show
 // and closes (logged).

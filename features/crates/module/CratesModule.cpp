@@ -10,6 +10,7 @@
 #include "features/crates/CrateDropRates.h"
 #include "features/crates/CrateManager.h"
 #include "features/crates/CrateRecordQueueingCache.h"
+#include "features/crates/module/CratesPaletteArt.h"
 #include "features/race_weekends/RaceWeekendPlayerData.h"
 #include "foundation/LRUCache.h"
 
@@ -121,6 +122,7 @@ std::vector<std::string> DescribeCrates(const SyncReceivers&) {
 
 compose::FeatureModule CratesModule() {
     compose::FeatureModule module{"crates"};
+    module.install = [](const compose::ModuleParties&) { rows::InstallCratesPalette(); };
     module.registerRows = RegisterCrateRows;
     module.connectSync = ConnectCrateSync;
     module.describe = DescribeCrates;

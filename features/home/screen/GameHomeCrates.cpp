@@ -7,6 +7,7 @@
 #include "app/game/Game.h"
 #include "app/game/IGamePopups.h"
 #include "features/crates/CrateManager.h"
+#include "features/crates/ui/CrateInfoPopupData.h"
 #include "features/crates/ui/CrateSlotView.h"
 #include "foundation/EventRouter.h"
 #include "ui/core/QuarnScreenManager.h"
@@ -57,7 +58,7 @@ CrateSlotServices SlotServices() {
     s.openCrate = [](const CrateSlotServices::RecordPtr& record) {
         if (CrateManager* crates = Crates()) crates->OpenCrate(record, false, {}, {});
     };
-    s.openInfoPopup = [](int32_t) { QuarnScreenManager::OpenPopup(PopupNames::CrateInfoPopup); };
+    s.openInfoPopup = [](int32_t slot) { QuarnScreenManager::OpenPopup(PopupNames::CrateInfoPopup, CrateInfoPopupData::OfSlot(slot)); };
     return s;
 }
 

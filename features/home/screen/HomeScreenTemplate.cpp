@@ -128,6 +128,9 @@ void BuildHomeScreenTemplate(kiln::GameObject& root, std::function<HomeScreenShe
     auto& screen = root.AddComponent<UIHomeScreen>();
     screen.SetAnimationType(ScreenAnimationNames::None);
     screen.SetScreenName(ScreenNames::HomeScreen);
+    // The first screen has nothing to go back to (the boot screen it came from is not one): the
+    // phone's back only quits the game (UIHomeScreen::OnBackButton).
+    screen.SetBackAction(BackActionType::None);
     screen.m_makeServices = std::move(makeServices);
     BuildCrateArea(canvasObject, screen);
     BuildOfferPanel(canvasObject, screen);

@@ -76,6 +76,13 @@ ChampionsGrandSlamManager::ChampionsGrandSlamManager(const ChampionsGrandSlamCon
         {"EventEndTime", {&config.EventEndTime, &EventEndTime}},
     };
     for (const auto& [name, field] : fields) {
+        // A time the designers left empty is not given: the grand slam stays off until the
+        // sync's dates and the remote configuration turn it on, and nothing is wrong.
+        if (field.first->empty()) {
+            *field.second = base::DateTime::MaxValue;
+            IsEnabled = false;
+            continue;
+        }
         const auto parsed = GetDateTimeFromIsoString(*field.first);
         if (parsed) {
             *field.second = *parsed;

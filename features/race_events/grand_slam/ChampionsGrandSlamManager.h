@@ -65,7 +65,8 @@ public:
     static constexpr const char* CGSHideBannedPlayersRemoteConfigKey = "CGSHideBannedPlayers";
 
     // A designers' time that does not parse is refused here: the error names the field and the
-    // grand slam stays off (the asset's other values still load).
+    // grand slam stays off (the asset's other values still load). A time left empty is not
+    // given: the grand slam is off, without an error, until the server's values turn it on.
     ChampionsGrandSlamManager(const ChampionsGrandSlamConfig& config, std::function<base::DateTime()> serverTime,
                               std::function<void(const std::string&)> logError = {});
 

@@ -110,12 +110,11 @@ void ShowSprintCrateOnButton(kiln::Button* button, const base::Guid& crateId) {
 
 void OpenSprintCrateInfo(const base::Guid& crateId) {
     if (crateId == base::Guid::Empty) return;
-    auto data = std::make_shared<SprintCrateInfoData>();
-    data->CrateId = crateId.ToString();
     const SprintRacesManagerImpl* working = SprintEventScreenWorking();
-    data->SeriesOverride = (working != nullptr ? working->EventSeries() : 0) + 1;
-    data->Type = UICrateInfoPopup::PopupType::Info;
-    QuarnScreenManager::OpenPopup(PopupNames::CrateInfoPopup, std::move(data));
+    const int32_t series = (working != nullptr ? working->EventSeries() : 0) + 1;
+    QuarnScreenManager::OpenPopup(PopupNames::CrateInfoPopup,
+                                  std::make_shared<CrateInfoPopupData>(crateId.ToString(), series, CrateInfoPopupData::DropRatesDelegate{},
+                                                                       UICrateInfoPopup::PopupType::Info));
 }
 
 // --- a standings row ----------------------------------------------------------------------------

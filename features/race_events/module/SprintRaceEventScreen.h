@@ -13,6 +13,7 @@
 
 #include "engine/Math.h"
 #include "features/crates/ui/CrateInfoPopup.h"
+#include "features/crates/ui/CrateInfoPopupData.h"
 #include "features/race_events/sprint/SprintRaceModels.h"
 #include "features/race_events/ui/SprintEventScreen.h"
 #include "foundation/Box.h"
@@ -63,16 +64,9 @@ public:
     std::shared_ptr<SprintRaceModel> model;
 };
 
-// What a prize crate's button opens CrateInfoPopup with: the crate's GUID as text, the series
-// shown in place of the crate's own (the player's event series + 1) and the information type.
-class SprintCrateInfoData : public QuarnPopupData {
-public:
-    std::string CrateId;
-    int32_t SeriesOverride = 0;
-    UICrateInfoPopup::PopupType Type = UICrateInfoPopup::PopupType::Info;
-};
-
-// Opens the crate information popup for a prize crate; an empty GUID opens nothing.
+// Opens the crate information popup for a prize crate (CrateInfoPopupData: the crate's GUID as
+// text, the series shown in place of the crate's own, the player's event series + 1, and the
+// information type); an empty GUID opens nothing.
 void OpenSprintCrateInfo(const base::Guid& crateId);
 
 // A prize crate's closed picture: the crate's own, or the standard crate's for a crate the

@@ -126,6 +126,24 @@ TEST(ChampionsGrandSlam, SourcesInOrderAndABadDesignersDateIsRefused) {
     EXPECT_FALSE(refused.IsEnabled);
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].find("EventStartTime"), std::string::npos);
+
+    // No designers' times at all (the program ships none): off without an error; the sync's
+    // dates and the remote configuration turn it on.
+    errors.clear();
+    ChampionsGrandSlamManager unset(ChampionsGrandSlamConfig{}, [&] { return now; },
+                                    [&](const std::string& e) { errors.push_back(e); });
+    EXPECT_FALSE(unset.IsEnabled);
+    EXPECT_EQ(unset.GetCurrentState(), S::ComingSoon);
+    RemoteConfigDTO dates;
+    dates.GrandSlamQualifyingStartTime = "2026-03-29T10:00:00Z";
+    dates.GrandSlamQualifyingEndTime = "2026-03-29T12:00:00Z";
+    dates.GrandSlamEventStartTime = "2026-03-29T14:00:00Z";
+    dates.GrandSlamEventEndTime = "2026-03-29T16:00:00Z";
+    unset.SetDatesAndQualificationStateFromServer(&dates, &info);
+    unset.SetRemoteConfigValues(nlohmann::ordered_json::parse(R"({"CGSEnabled":true})"));
+    EXPECT_TRUE(unset.IsEnabled);
+    EXPECT_EQ(unset.GetCurrentState(), S::Qualifying);
+    EXPECT_TRUE(errors.empty());
 }
 
 TEST(ChampionsGrandSlam, DebugEndOfTheActiveStateCompletesItLater) {

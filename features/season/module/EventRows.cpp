@@ -308,7 +308,8 @@ void RegisterEventRows(GameRowFactories& factories) {
     factories.Register<37>(MakeSprint);
     factories.Register<39>([](GameBuildContext&) { return MakeMilestones(); });
     factories.Register<50>([](GameBuildContext&) {
-        // The program ships no designers' grand slam values: off until the server's turn it on.
+        // The program ships no designers' grand slam values: off until the sync's dates and the
+        // remote configuration turn it on.
         return std::make_shared<ChampionsGrandSlamManager>(ChampionsGrandSlamConfig{}, ServerTime, LogError);
     });
 }

@@ -9,6 +9,7 @@
 #include "app/game/Game.h"
 #include "backend/persistence/Save.h"
 #include "backend/sync/SessionState.h"
+#include "backend/sync/UserData.h"
 #include "features/season/LeaderboardManager.h"
 #include "features/season/SeasonTransition.h"
 #include "features/season/SeriesList.h"
@@ -82,6 +83,17 @@ void RegisterLeaderboardRow(GameRowFactories& factories) {
         services.userId = [] {
             const Save* save = CurrentSave();
             return save != nullptr ? save->GetQuarnId() : std::string();
+        };
+        // The player's own row of the friends board: his name, region and frame as the session
+        // holds them (the profile popup it opens asks his statistics by id and region).
+        services.playerEntry = [] {
+            LeaderboardEntry own;
+            if (const SessionState* session = Game::BackendSessionState()) {
+                own.Region = session->Region.value_or("");
+                own.FrameID = session->FrameId.value_or("");
+                if (session->PlayerUserData) own.SocialName = session->PlayerUserData->UserName();
+            }
+            return own;
         };
         services.routeEvent = [](int32_t code) { EventRouter::Global().RouteEvent(static_cast<QZEventCode>(code)); };
         services.log = [](LeaderboardManager::LogKind kind, const std::string& section, const std::string& line) {

@@ -25,6 +25,7 @@
 #include "features/home/widgets/ProfileWidgets.h"
 #include "features/crates/CrateRewardsData.h"
 #include "features/crates/UIOpenCratePopup.h"
+#include "features/crates/ui/CrateInfoPopupData.h"
 #include "app/compose/ButtonScreenTemplate.h"
 #include "features/platform_services/module/PlatformCollector.h"
 #include "features/platform_services/module/PlatformRowTypes.h"
@@ -202,11 +203,11 @@ std::shared_ptr<UIPlayerProfilePopupData> RowProfileData(const LeaderboardEntry&
     return std::make_shared<UIPlayerProfilePopupData>(0, std::vector<PlayerProfileData>{profile}, state);
 }
 
+// What a league row's crate button opens CrateInfoPopup with: the crate by id, its own series,
+// no drop rates.
 std::shared_ptr<QuarnPopupData> RowCrateData(const std::string& crateId) {
-    auto data = std::make_shared<LeaderboardRowCrateData>();
-    data->CrateId = crateId;
-    data->Type = UICrateInfoPopup::PopupType::Info;
-    return data;
+    return std::make_shared<CrateInfoPopupData>(crateId, CrateInfoPopupData::k_noSeriesOverride,
+                                                CrateInfoPopupData::DropRatesDelegate{}, UICrateInfoPopup::PopupType::Info);
 }
 
 LeaderboardSocialState& LeaderboardSocialSlot() {

@@ -13,6 +13,7 @@
 #include "features/clubs/inbox/InboxBehaviours.h"
 #include "features/crates/UIOpenCratePopup.h"
 #include "features/crates/ui/CrateInfoPopup.h"
+#include "features/crates/ui/CrateInfoPopupData.h"
 #include "features/home/profile/PlayerProfilePopup.h"
 #include "features/home/widgets/PlayerWidgets.h"
 #include "features/season/LeagueRecords.h"
@@ -251,12 +252,6 @@ void SetLeaderboardGlobalBoard(std::function<const Leaderboard*()> board);
 // top 25 when the board goes past them; none without a board.
 int32_t GlobalLeaderboardRowCount(const LeaderboardManager* leagues);
 
-// What a league row's crate button opens CrateInfoPopup with.
-class LeaderboardRowCrateData : public QuarnPopupData {
-public:
-    std::string CrateId;
-    UICrateInfoPopup::PopupType Type = UICrateInfoPopup::PopupType::Info;
-};
 
 // "LeaderboardScreen": opens on the league tab.
 class UIGameLeaderboardScreen : public QuarnScreenBase {

@@ -409,8 +409,8 @@ TEST_F(LeagueRowsWorld, TheRowButtonsOpenTheEntrysProfileWithItsClubAndThePlaces
                 const PlayerProfileData& p = profile->PlayerProfiles[0];
                 seen += p.m_quarnId.ToString() + (p.m_clubData ? " club " + p.m_clubData->m_clubName : " no club");
             }
-        } else if (const auto crate = PayloadRecord<LeaderboardRowCrateData>((*values)[1])) {
-            seen += crate->CrateId + (crate->Type == UICrateInfoPopup::PopupType::Info ? " info" : " other");
+        } else if (const auto crate = PayloadRecord<CrateInfoPopupData>((*values)[1])) {
+            seen += crate->CrateID + (crate->PopupType == UICrateInfoPopup::PopupType::Info ? " info" : " other");
         }
         opened.push_back(seen);
     }), std::vector<EventValue>{QuarnUIEventCode::OpenPopup});

@@ -1,0 +1,56 @@
+#pragma once
+// What CrateInfoPopup is opened with, whoever opens it (the home screen's crate slots, the reward
+// cells): the popup's template reads this payload and no other.
+
+#include "features/crates/Crate.h"
+#include "features/crates/CrateDropRates.h"
+#include "features/crates/ui/CrateInfoPopup.h"
+#include "ui/core/ScreenPayloads.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace pitlune {
+
+class RaceWeekendPrizeDef;
+
+// One of three: the crate in one of the player's slots (its choices follow the slot's record); a
+// crate named by id, with the series to show in place of the crate's own (-1: none), the drop
+// rates' source and the popup's type; or a race weekend prize bracket, whose crate is made from
+// the bracket, with the tier's difficulty index naming it (no drop rates: the crate exists on no
+// server).
+class CrateInfoPopupData final : public QuarnPopupData {
+public:
+    static constexpr int32_t k_noSeriesOverride = -1;
+    static constexpr int32_t k_noDivisionIndex = -1;
+    static constexpr int32_t k_noSlot = -1;
+    using DropRatesDelegate = std::function<void(const Crate* crate, DropRatesSuccess onSuccess, DropRatesFailure onFailure)>;
+
+    CrateInfoPopupData(std::string crateId, int32_t seriesOverride, DropRatesDelegate provider, UICrateInfoPopup::PopupType type)
+        : CrateID(std::move(crateId)), SeriesOverride(seriesOverride), DropRatesProvider(std::move(provider)), PopupType(type) {}
+    CrateInfoPopupData(std::shared_ptr<const RaceWeekendPrizeDef> prize, int32_t division, UICrateInfoPopup::PopupType type)
+        : SeriesOverride(k_noSeriesOverride), PopupType(type), PrizeDef(std::move(prize)), Division(division) {}
+    // The crate of a slot (0 to 3), as the slot's tap opens it.
+    static std::shared_ptr<CrateInfoPopupData> OfSlot(int32_t slot) {
+        auto data = std::make_shared<CrateInfoPopupData>(std::string(), k_noSeriesOverride, DropRatesDelegate{},
+                                                         UICrateInfoPopup::PopupType::Info);
+        data->SlotIndex = slot;
+        return data;
+    }
+
+    bool HasSeriesOverride() const { return SeriesOverride != k_noSeriesOverride; }
+    bool HasCrateDropRatesProvider() const { return static_cast<bool>(DropRatesProvider); }
+    bool IsSlotCrate() const { return SlotIndex != k_noSlot; }
+
+    const std::string CrateID;
+    const int32_t SeriesOverride;
+    const DropRatesDelegate DropRatesProvider;
+    const UICrateInfoPopup::PopupType PopupType;
+    const std::shared_ptr<const RaceWeekendPrizeDef> PrizeDef;
+    const int32_t Division = k_noDivisionIndex;
+    int32_t SlotIndex = k_noSlot;
+};
+
+}  // namespace pitlune
