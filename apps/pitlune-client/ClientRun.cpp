@@ -194,7 +194,8 @@ pitlune::ClientParties ClientPlatform::Parties(const std::string& backendUrl, co
     }();
     parties.setDesigners = [](pitlune::GameDesignerValues& values) {
         values = designers;
-        values.seriesList = seriesList;  // the series screen's panels and the selected series
+        // The series screen's panels and the selected series: each game works on its own copy.
+        values.makeSeriesList = [] { return seriesList->Copy(); };
     };
     parties.composeTools = WithClientAudio({clientfolders::InSource("/data/client/audio")}, std::move(tools));
     return parties;

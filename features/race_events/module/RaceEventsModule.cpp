@@ -9,6 +9,9 @@
 #include "features/race_events/module/SprintPreEnrolmentPopup.h"
 #include "features/race_events/module/SprintRaceEventScreen.h"
 #include "features/race_events/module/SprintRewardsPopup.h"
+#include "app/game/Game.h"
+#include "backend/remote_config/RemoteConfigData.h"
+#include "features/race_events/IRaceEventServices.h"
 #include "platform/data/ClientFolders.h"
 
 namespace pitlune {
@@ -30,7 +33,23 @@ void InstallRaceEvents(const compose::ModuleParties&) {
     SetFeatureRaceTrackLayouts(clientfolders::InSource("/data/design/"));  // the started feature race's track
 }
 
-void RegisterRaceEventsRows(GameRowFactories& factories, const compose::ModuleParties&) { rows::RegisterFeatureRacesRow(factories); }
+// What the game asks of the feature races (row 47) and the grand slam (row 50, the season's module
+// makes it): a round-up's feature races, the grand slam's keys of each remote configuration.
+void FillRaceEventHooks(GameFeatureHooks::RaceEvents& hooks) {
+    hooks.featureRacesFromRoundup = [](const std::shared_ptr<FeatureRacesDTO>& featureRaces) {
+        if (IFeatureRacesDataManager* manager = Game::FeatureRacesDataManager()) manager->UpdateContentFromRaceRoundup(featureRaces);
+    };
+    hooks.grandSlamRemoteConfig = [](const RemoteConfigData& data) {
+        if (IChampionsGrandSlamManager* grandSlam = Game::ChampionsGrandSlamManager()) {
+            grandSlam->SetRemoteConfigValues(nlohmann::ordered_json::parse(data.ToString(), nullptr, false));
+        }
+    };
+}
+
+void RegisterRaceEventsRows(GameRowFactories& factories, const compose::ModuleParties&) {
+    rows::RegisterFeatureRacesRow(factories);
+    FillRaceEventHooks(Game::Setup().features.raceEvents);
+}
 
 }  // namespace
 
