@@ -11,10 +11,8 @@ namespace pitlune {
 
 namespace {
 
-using namespace client;  // the program's wiring of the feature's screens and popups
-
 void InstallProgression(const compose::ModuleParties&) {
-    UsePitPassScreens();  // the pit pass milestone screen and its award popups
+    client::UsePitPassScreens();  // the pit pass milestone screen and its award popups
 }
 
 // What the game asks of the objectives (row 44) and the pit pass (row 36): a reply's objective

@@ -12,12 +12,10 @@ namespace pitlune {
 
 namespace {
 
-using namespace client;  // the program's wiring of the feature's screens and popups
-
 void InstallStore(const compose::ModuleParties&) {
-    UseGameStorePage();       // the store screen's sections and their taps
-    UseStorePopups();         // the mini stores and the expired power-ups, with their ways into the store
-    UseCoinMiniStorePopup();  // the coin mini store: the server's quote, the cash check, the coin purchase
+    client::UseGameStorePage();       // the store screen's sections and their taps
+    client::UseStorePopups();         // the mini stores and the expired power-ups, with their ways into the store
+    client::UseCoinMiniStorePopup();  // the coin mini store: the server's quote, the cash check, the coin purchase
 }
 
 // What the game asks of the store (row 20), the offers (row 15) and the web store (row 52): a
