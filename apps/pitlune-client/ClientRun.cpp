@@ -242,7 +242,8 @@ pitlune::GameDesignerValues ReadGameDesignerFile(const std::string& path) {
 pitlune::FeatureRowSettings ProgramRowSettings() {
     static const auto baked = QZSimulation::LocalSimData::LoadFromDesign(clientfolders::InSource("/data/design/"));
     static const auto tracks = QZSimulation::FullTrackList::Load(clientfolders::InSource("/data/client/FullTrackList.json"));
-    static const auto season = ReadSeasonAssetFile(clientfolders::InSource("/data/client/season_asset.json"));
+    static const auto season =
+        std::make_shared<const pitlune::SeasonRefreshConfig>(ReadSeasonAssetFile(clientfolders::InSource("/data/client/season_asset.json")));
     static const auto commentary = ReadCommentaryFile(clientfolders::InSource("/data/client/commentary.json"));
     pitlune::FeatureRowSettings settings;
     settings.bakedSimData = baked;

@@ -9,6 +9,8 @@
 #include "apps/pitlune-client/DataPlatformWiring.h"
 #include "boot/ClientComposition.h"
 #include "boot/HeadlessClientScene.h"
+#include "features/season/ISeasonServices.h"
+#include "features/season/SeasonRefreshConfig.h"
 #include "features/season/module/FeatureRowSettings.h"
 #include "features/race/module/LocalRaceRow.h"
 #include "features/home/deeplinks/DeepLinkProcessor.h"
