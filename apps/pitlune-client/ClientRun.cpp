@@ -15,7 +15,7 @@
 #include "features/season/module/SeriesSelectScreen.h"
 #include "features/collection/cards/CardManager.h"
 #include "features/clubs/module/ClubRows.h"
-#include "features/season/module/FeatureRowSettings.h"
+#include "app/compose/FeatureRowSettings.h"
 #include "features/race/module/LocalRaceRow.h"
 #include "features/race/module/MatchMakingRow.h"
 #include "features/store/module/PlatformStoreRow.h"

@@ -11,7 +11,7 @@
 #include "boot/HeadlessClientScene.h"
 #include "features/season/ISeasonServices.h"
 #include "features/season/SeasonRefreshConfig.h"
-#include "features/season/module/FeatureRowSettings.h"
+#include "app/compose/FeatureRowSettings.h"
 #include "features/race/module/LocalRaceRow.h"
 #include "features/home/deeplinks/DeepLinkProcessor.h"
 #include "features/store/module/PlatformStoreRow.h"

@@ -7,7 +7,7 @@
 #include "app/compose/ShownScreenLogic.h"
 #include "apps/pitlune-client/tests/ClientBootRig.h"
 #include "apps/pitlune-client/tests/ClientCompositionRig.h"
-#include "features/season/module/FeatureRowSettings.h"
+#include "app/compose/FeatureRowSettings.h"
 #include "features/store/platform/PurchaseJournal.h"
 #include "features/store/platform/QuarnStore.h"
 #include "pitlune_config/DebugTools.h"

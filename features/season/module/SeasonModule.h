@@ -2,7 +2,7 @@
 // The season feature's module (app/compose/FeatureModule.h): the season refresh, the league, the series select screen with its recommended team scores, the season score screens and popups, the CC store and the hall of fame.
 
 #include "app/compose/FeatureModule.h"
-#include "features/season/module/FeatureRowSettings.h"
+#include "app/compose/FeatureRowSettings.h"
 #include "features/season/SeasonRefreshConfig.h"
 
 #include <functional>
