@@ -38,14 +38,21 @@ void FillFirstRunHooks(GameFeatureHooks::FirstRun& hooks) {
     };
 }
 
-void RegisterFtueRows(GameRowFactories&, const compose::ModuleParties&) { FillFirstRunHooks(Game::Setup().features.firstRun); }
+void RegisterFtueRowsOfModule(GameRowFactories& factories, const compose::ModuleParties& parties) {
+    rows::RegisterFtueRows(factories, rows::FtueRowFiles{parties.firstRunConfiguration,
+                                                         clientfolders::InSource("/data/client/ftue/tutorials.json"),
+                                                         clientfolders::InSource("/data/client/ftue/easy_races.json"),
+                                                         clientfolders::InSource("/data/client/ftue/first_run_ab.json")});
+    FillFirstRunHooks(Game::Setup().features.firstRun);
+}
 
 }  // namespace
 
 compose::FeatureModule FtueModule() {
     compose::FeatureModule module{"ftue"};
     module.install = InstallFtue;
-    module.registerRows = RegisterFtueRows;
+    module.registerRows = RegisterFtueRowsOfModule;
+    module.connectSync = rows::ConnectFtueSync;
     return module;
 }
 

@@ -24,8 +24,9 @@ void InstallHome(const compose::ModuleParties&) {
     client::UseGameShowroom();        // the 3D scene's stages behind the main screens
 }
 
-void RegisterHomeRows(GameRowFactories&, const compose::ModuleParties&) {
+void RegisterHomeRowsOfModule(GameRowFactories& factories, const compose::ModuleParties&) {
     client::UseWhatsNewFlows();  // the authored what's-new flows, chosen by the remote settings
+    rows::RegisterHomeRows(factories);
 }
 
 }  // namespace
@@ -33,7 +34,7 @@ void RegisterHomeRows(GameRowFactories&, const compose::ModuleParties&) {
 compose::FeatureModule HomeModule() {
     compose::FeatureModule module{"home"};
     module.install = InstallHome;
-    module.registerRows = RegisterHomeRows;
+    module.registerRows = RegisterHomeRowsOfModule;
     return module;
 }
 
