@@ -1,6 +1,5 @@
 #include "analytics/AnalyticsLogComponents.h"
 
-#include "features/store/platform/StoreProduct.h"
 
 #include <cctype>
 #include <charconv>
@@ -67,29 +66,29 @@ StorePurchaseAttemptLog::StorePurchaseAttemptLog(IStoreAnalyticsSource& store, P
 
 void StorePurchaseAttemptLog::Enable() {
     m_subscription = m_store.PurchaseReceiptReceived().Subscribe(
-        [this](const pitlune::store::Receipt& receipt) { OnPurchaseReceipt(receipt); });
+        [this](const StoreReceiptFacts& receipt) { OnPurchaseReceipt(receipt); });
 }
 
-void StorePurchaseAttemptLog::OnPurchaseReceipt(const pitlune::store::Receipt& receipt) const {
-    const std::shared_ptr<pitlune::store::Product> product = m_store.GetProduct(receipt.m_sProductID);
+void StorePurchaseAttemptLog::OnPurchaseReceipt(const StoreReceiptFacts& receipt) const {
+    const std::optional<StoreProductFacts> product = m_store.GetProduct(receipt.productId);
     if (!product) return;
-    const double referencePrice = ParseStorePriceInvariant(product->m_sReferencePrice).value_or(0.0);
-    const double price = ParseStorePriceInvariant(product->m_sPrice).value_or(0.0);
-    if (receipt.m_sProductID.empty() || receipt.m_sData.empty()) return;
+    const double referencePrice = ParseStorePriceInvariant(product->referencePrice).value_or(0.0);
+    const double price = ParseStorePriceInvariant(product->price).value_or(0.0);
+    if (receipt.productId.empty() || receipt.data.empty()) return;
     StrategyPurchase purchase;
-    purchase.ProductID = receipt.m_sProductID;
-    purchase.GameItem = product->m_sGameItem;
+    purchase.ProductID = receipt.productId;
+    purchase.GameItem = product->gameItem;
     purchase.Quantity = 1;
     purchase.LocalPrice = price;
     purchase.ReferencePrice = referencePrice;
     purchase.ReferenceCurrencyCode = m_store.ReferenceCurrencyCode();
-    purchase.LocalCurrencyCode = product->m_sCurrencyCode;
-    purchase.TransactionID = receipt.m_sTransactionID;
-    purchase.Base64Receipt = receipt.m_sData;
-    purchase.TransactionReceipt = receipt.m_rawData;
-    purchase.Signature = receipt.m_sSignature;
-    purchase.Successful = receipt.m_bSuccessful;
-    if (m_sink) m_sink(purchase, receipt.m_bActualPurchase);
+    purchase.LocalCurrencyCode = product->currencyCode;
+    purchase.TransactionID = receipt.transactionId;
+    purchase.Base64Receipt = receipt.data;
+    purchase.TransactionReceipt = receipt.rawData;
+    purchase.Signature = receipt.signature;
+    purchase.Successful = receipt.successful;
+    if (m_sink) m_sink(purchase, receipt.actualPurchase);
 }
 
 void StoreProductListLog::Enable() {

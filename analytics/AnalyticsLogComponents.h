@@ -23,13 +23,28 @@
 #include <utility>
 #include <vector>
 
-// The platform store's records (features/store/platform/StoreProduct.h).
-namespace pitlune::store {
-struct Product;
-struct Receipt;
-}  // namespace pitlune::store
-
 namespace Quarn::Analytics {
+
+// A completed purchase's receipt and a sellable product, as the store logs read them: the source
+// copies them from the platform store's records.
+struct StoreReceiptFacts {
+    std::string productId;
+    std::string transactionId;
+    // The receipt text the providers validate (base 64), its raw bytes and its signature.
+    std::string data;
+    std::vector<uint8_t> rawData;
+    std::string signature;
+    bool successful = false;
+    bool actualPurchase = false;
+};
+
+struct StoreProductFacts {
+    std::string gameItem;
+    // The local and the reference price as the store writes them (see ParseStorePriceInvariant).
+    std::string price;
+    std::string referencePrice;
+    std::string currencyCode;
+};
 
 // A store price text as a number, the same on every device whatever its language: an optional
 // sign, digits with "," between groups, an optional "." and fraction, blanks around; anything
@@ -41,10 +56,10 @@ std::optional<double> ParseStorePriceInvariant(std::string_view text);
 class IStoreAnalyticsSource {
 public:
     virtual ~IStoreAnalyticsSource() = default;
-    virtual base::Event<pitlune::store::Receipt>& PurchaseReceiptReceived() = 0;
+    virtual base::Event<StoreReceiptFacts>& PurchaseReceiptReceived() = 0;
     virtual base::Event<>& StoreSetup() = 0;
     // None when the store does not sell the product.
-    virtual std::shared_ptr<pitlune::store::Product> GetProduct(const std::string& productId) const = 0;
+    virtual std::optional<StoreProductFacts> GetProduct(const std::string& productId) const = 0;
     virtual std::string ReferenceCurrencyCode() const = 0;
 };
 
@@ -63,7 +78,7 @@ public:
     void Disable() { m_subscription.Unsubscribe(); }
     // One receipt: nothing for a product the store does not sell, nor for a receipt without a
     // product id or receipt text. Prices that do not read are 0.
-    void OnPurchaseReceipt(const pitlune::store::Receipt& receipt) const;
+    void OnPurchaseReceipt(const StoreReceiptFacts& receipt) const;
 
 private:
     IStoreAnalyticsSource& m_store;

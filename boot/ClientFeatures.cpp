@@ -66,7 +66,8 @@ std::span<const compose::FeatureModule> ClientFeatureModules() {
     // Every stage runs the modules top to bottom. Rows are keyed by number and no two modules
     // register the same one; the sync's receivers and the --dump-wiring lines follow this order.
     static const std::array modules = {
-        HomeModule(),              // the home screen, its widgets, bars, popups and showroom; the what's-new flows
+        HomeModule(),              // the home screen, its widgets, bars, popups and showroom; the what's-new flows;
+                                   // rows 19, 33 and 51
         SeasonModule(),            // the season refresh, league, series, season score, CC store, hall of fame; row 14
         RaceWeekendsModule(),      // the race weekend screens and themes; rows 12 and 17
         RaceEventsModule(),        // the feature races and sprint races; row 47, the feature races' data
@@ -75,12 +76,12 @@ std::span<const compose::FeatureModule> ClientFeatureModules() {
                                    // re-clamp with the simulation data the race module took before)
         StoreModule(),             // the store screen and popups; the platform store; rows 15, 16, 20, 25, 38, 43, 52
         ProgressionModule(),       // the pit pass screens; rows 36 and 44, the pit pass and the objectives
-        FtueModule(),              // the first run's intro and the tutorials' overlays
+        FtueModule(),              // the first run's intro and the tutorials' overlays; rows 7 and 45, the first-run manager
         PlatformServicesModule(),  // watch-to-earn and the personalised-ads questions
         CratesModule(),            // rows 26 and 41, the crates and their queue
         SyncReceiversReport(),     // the --dump-wiring lines of the sync's receivers across the features
         ClubsModule(),             // the club rows, their sockets and sync
-        PlatformRowsModule(),      // the platform's and the first run's managers
+        PlatformRowsModule(),      // the platform's managers (rows 3, 6, 10, 24, 31), the campaigns; the feature analytics
     };
     return modules;
 }

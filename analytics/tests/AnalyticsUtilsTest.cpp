@@ -7,7 +7,6 @@
 #include "analytics/testing/RecordingStrategySdks.h"
 #include "app/core/DevicePlatform.h"
 #include "app/core/QuarnCore.h"
-#include "features/store/platform/StoreProduct.h"
 
 #include <gtest/gtest.h>
 
@@ -163,38 +162,38 @@ TEST(StorePriceTextTest, PricesReadTheSameInEveryLanguage) {
 // A store with its products and its two events.
 class ScriptedStoreSource final : public IStoreAnalyticsSource {
 public:
-    base::Event<pitlune::store::Receipt>& PurchaseReceiptReceived() override { return receipts; }
+    base::Event<StoreReceiptFacts>& PurchaseReceiptReceived() override { return receipts; }
     base::Event<>& StoreSetup() override { return setup; }
-    std::shared_ptr<pitlune::store::Product> GetProduct(const std::string& productId) const override {
+    std::optional<StoreProductFacts> GetProduct(const std::string& productId) const override {
         const auto found = products.find(productId);
-        return found != products.end() ? found->second : nullptr;
+        if (found == products.end()) return std::nullopt;
+        return found->second;
     }
     std::string ReferenceCurrencyCode() const override { return "USD"; }
 
-    std::map<std::string, std::shared_ptr<pitlune::store::Product>> products;
-    base::Event<pitlune::store::Receipt> receipts;
+    std::map<std::string, StoreProductFacts> products;
+    base::Event<StoreReceiptFacts> receipts;
     base::Event<> setup;
 };
 
-std::shared_ptr<pitlune::store::Product> MakeStoreProduct(const std::string& id, const std::string& price, const std::string& referencePrice) {
-    auto product = std::make_shared<pitlune::store::Product>();
-    product->m_sProductIdentifier = id;
-    product->m_sGameItem = "gems_" + id;
-    product->m_sPrice = price;
-    product->m_sReferencePrice = referencePrice;
-    product->m_sCurrencyCode = "EUR";
+StoreProductFacts MakeStoreProduct(const std::string& id, const std::string& price, const std::string& referencePrice) {
+    StoreProductFacts product;
+    product.gameItem = "gems_" + id;
+    product.price = price;
+    product.referencePrice = referencePrice;
+    product.currencyCode = "EUR";
     return product;
 }
 
-pitlune::store::Receipt MakeStoreReceipt(const std::string& productId, const std::string& data) {
-    pitlune::store::Receipt receipt;
-    receipt.m_sProductID = productId;
-    receipt.m_sTransactionID = "tx-" + productId;
-    receipt.m_sData = data;
-    receipt.m_rawData = {0x7b, 0x7d};
-    receipt.m_sSignature = "sig";
-    receipt.m_bSuccessful = true;
-    receipt.m_bActualPurchase = true;
+StoreReceiptFacts MakeStoreReceipt(const std::string& productId, const std::string& data) {
+    StoreReceiptFacts receipt;
+    receipt.productId = productId;
+    receipt.transactionId = "tx-" + productId;
+    receipt.data = data;
+    receipt.rawData = {0x7b, 0x7d};
+    receipt.signature = "sig";
+    receipt.successful = true;
+    receipt.actualPurchase = true;
     return receipt;
 }
 
@@ -216,14 +215,14 @@ TEST(StoreAnalyticsLogTest, EachReceiptOfAKnownProductBecomesOnePurchaseAttempt)
 
     struct Case {
         const char* name;
-        pitlune::store::Receipt receipt;
+        StoreReceiptFacts receipt;
         bool logged;
         double price;
         double referencePrice;
     };
-    pitlune::store::Receipt failed = MakeStoreReceipt("pack_small", "cmVjZWlwdA==");
-    failed.m_bSuccessful = false;
-    failed.m_bActualPurchase = false;
+    StoreReceiptFacts failed = MakeStoreReceipt("pack_small", "cmVjZWlwdA==");
+    failed.successful = false;
+    failed.actualPurchase = false;
     for (const Case& c : {
              Case{"a known product", MakeStoreReceipt("pack_small", "cmVjZWlwdA=="), true, 4.99, 5.49},
              Case{"a product the store does not hold", MakeStoreReceipt("pack_gone", "cmVjZWlwdA=="), false, 0, 0},
@@ -238,19 +237,19 @@ TEST(StoreAnalyticsLogTest, EachReceiptOfAKnownProductBecomesOnePurchaseAttempt)
         ASSERT_EQ(seen.size(), c.logged ? 1u : 0u);
         if (!c.logged) continue;
         const StrategyPurchase& p = seen[0].purchase;
-        EXPECT_EQ(p.ProductID, c.receipt.m_sProductID);
-        EXPECT_EQ(p.GameItem, "gems_" + c.receipt.m_sProductID);
+        EXPECT_EQ(p.ProductID, c.receipt.productId);
+        EXPECT_EQ(p.GameItem, "gems_" + c.receipt.productId);
         EXPECT_EQ(p.Quantity, 1);
         EXPECT_DOUBLE_EQ(p.LocalPrice, c.price);
         EXPECT_DOUBLE_EQ(p.ReferencePrice, c.referencePrice);
         EXPECT_EQ(p.ReferenceCurrencyCode, "USD");
         EXPECT_EQ(p.LocalCurrencyCode, "EUR");
-        EXPECT_EQ(p.TransactionID, "tx-" + c.receipt.m_sProductID);
-        EXPECT_EQ(p.Base64Receipt, c.receipt.m_sData);
-        EXPECT_EQ(p.TransactionReceipt, c.receipt.m_rawData);
+        EXPECT_EQ(p.TransactionID, "tx-" + c.receipt.productId);
+        EXPECT_EQ(p.Base64Receipt, c.receipt.data);
+        EXPECT_EQ(p.TransactionReceipt, c.receipt.rawData);
         EXPECT_EQ(p.Signature, "sig");
-        EXPECT_EQ(p.Successful, c.receipt.m_bSuccessful);
-        EXPECT_EQ(seen[0].actual, c.receipt.m_bActualPurchase);
+        EXPECT_EQ(p.Successful, c.receipt.successful);
+        EXPECT_EQ(seen[0].actual, c.receipt.actualPurchase);
     }
 
     seen.clear();

@@ -17,7 +17,6 @@
 #include "debug/meta/Diagnostics.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
-#include "features/season/ISeasonServices.h"
 #include "foundation/EventRouter.h"
 #include "foundation/QZCoroutineScheduler.h"
 #include "foundation/logging/QZLogUtil.h"
@@ -318,8 +317,7 @@ void Game::CreateKnownSingletons() {
     ShaderLods::Create(s_qualityLevel);
     if (HapticsManager* haptics = HapticsManager::Create()) haptics->Subscribe();
     // The client works on its own copy of the designers' series list.
-    const auto& seriesList = setup.designers.seriesList;
-    m_seriesList = seriesList ? seriesList->Copy() : nullptr;
+    m_seriesList = setup.designers.makeSeriesList ? setup.designers.makeSeriesList() : nullptr;
 }
 
 void Game::SubscribeToEvents() {

@@ -3,13 +3,9 @@
 
 #include "app/game/Game.h"
 
+#include "app/game/PitPassEventCodes.h"
 #include "engine/Engine.h"
 #include "engine/Resources.h"
-#include "features/collection/ICollectionServices.h"
-#include "features/crates/ICrateServices.h"
-#include "features/ftue/IFtueServices.h"
-#include "features/progression/IProgressionServices.h"
-#include "features/season/ISeasonServices.h"
 #include "foundation/EventRouter.h"
 #include "foundation/logging/QZLogUtil.h"
 
@@ -54,9 +50,9 @@ int32_t Game::ServerTimeUnix() {
 bool Game::TryGetCurrentPitPass(std::shared_ptr<PitPassDTO>& currentPitPass) {
     currentPitPass = nullptr;
     if (s_pitPassInMaintenance) return false;
-    const IPitPassManager* pitPass = PitPassManager();
-    if (pitPass == nullptr || !pitPass->IsFeatureEnabledAndUnlocked()) return false;
-    currentPitPass = pitPass->CurrentPitPass();
+    const auto& openPitPass = Setup().features.progression.openPitPass;
+    if (!openPitPass) return false;
+    currentPitPass = openPitPass();
     return currentPitPass != nullptr;
 }
 
@@ -78,10 +74,8 @@ std::string Game::DataPath() {
 }
 
 bool Game::IsFreeCrateAvailable() {
-    ICrateManager* crates = CrateManager();
-    if (crates == nullptr || !crates->IsFreeCrateAvailable()) return false;
-    IFTUEManager* ftue = Setup().ftue ? Setup().ftue() : nullptr;
-    return ftue == nullptr || ftue->CanOpenFreeCrate();
+    const auto& available = Setup().features.crates.isFreeCrateAvailable;
+    return available && available();
 }
 
 bool Game::HasActiveCrateTimeReduction() {
@@ -89,8 +83,8 @@ bool Game::HasActiveCrateTimeReduction() {
         const TimeReductionState state = s_sessionState->GetTimeReductionState(ServerTime());
         if (state == TimeReductionState::Permanent || state == TimeReductionState::Temporary) return true;
     }
-    IPowerUpsManager* powerUps = PowerUpsManager();
-    return powerUps != nullptr && powerUps->HasEffect(PowerUpType::PowerUpTimeCrateReduction);
+    const auto& powerUpEffect = Setup().features.collection.hasCrateTimeReductionEffect;
+    return powerUpEffect && powerUpEffect();
 }
 
 void Game::SetPitPassInMaintenance(bool inMaintenance) {
@@ -99,18 +93,19 @@ void Game::SetPitPassInMaintenance(bool inMaintenance) {
 }
 
 pitlune::SeasonStage Game::CurrentSeasonStage() const {
-    const ISeasonScoreCalculator* calculator = Row<22>();
-    return calculator ? calculator->CurrentSeasonStage() : pitlune::SeasonStage::InProgress;
+    const auto& stage = Setup().features.season.currentStage;
+    // The zero stage is the season in progress.
+    return stage ? stage() : pitlune::SeasonStage{};
 }
 
 int32_t Game::HighestSupportedSeason() const {
-    const ISeasonScoreCalculator* calculator = Row<22>();
-    return calculator ? calculator->HighestSupportedSeason() : 0;
+    const auto& highest = Setup().features.season.highestSupportedSeason;
+    return highest ? highest() : 0;
 }
 
 int32_t Game::HighestAnnouncedSeasonYear() const {
-    const ISeasonScoreCalculator* calculator = Row<22>();
-    return calculator ? calculator->HighestAnnouncedSeasonYear() : 0;
+    const auto& highest = Setup().features.season.highestAnnouncedSeasonYear;
+    return highest ? highest() : 0;
 }
 
 bool Game::TryGetRace(IClientRace*& race) {

@@ -18,13 +18,6 @@
 #include "engine/ContentHandle.h"
 #include "engine/Engine.h"
 #include "engine/content/ContentSystem.h"
-#include "features/clubs/IClubServices.h"
-#include "features/collection/ICollectionServices.h"
-#include "features/ftue/IFtueServices.h"
-#include "features/progression/IProgressionServices.h"
-#include "features/race_events/IRaceEventServices.h"
-#include "features/season/ISeasonServices.h"
-#include "features/store/IStoreServices.h"
 #include "foundation/logging/QZLogUtil.h"
 #include "ui/core/QuarnScreenManager.h"
 
@@ -199,9 +192,7 @@ void Game::BuildParts() {
             rest->DeleteTokens();
         }
     };
-    errors.accountDeletion.setDefaultLoadouts = [] {
-        if (ILoadoutManager* loadouts = Game::LoadoutManager()) loadouts->SetDefaultLoadouts();
-    };
+    errors.accountDeletion.setDefaultLoadouts = setup.features.collection.setDefaultLoadouts;
     errors.activeSceneName = [] {
         kiln::Engine* engine = kiln::Engine::TryCurrent();
         return engine ? engine->GetSceneManager().GetActiveScene().name : std::string();
@@ -217,9 +208,7 @@ void Game::BuildParts() {
     notices.popups = parts->popups.get();
     notices.settings = &parts->settings;
     notices.localise = localise;
-    notices.addClubIdToRecentlyDeletedList = [](const base::Guid& clubId) {
-        if (IQZClubManager* clubs = Game::QZClubManager()) clubs->AddClubIdToRecentlyDeletedList(clubId);
-    };
+    notices.addClubIdToRecentlyDeletedList = setup.features.clubs.addRecentlyDeletedClub;
     notices.restart = restart;
     parts->notices = std::make_unique<GameNoticePopups>(std::move(notices));
 
@@ -239,11 +228,7 @@ void Game::BuildParts() {
         if (Game* game = Instance()) game->ResetFrameRate();
     };
     targets.systemCountry = [] { return QuarnCore::GetSystemCountry(); };
-    targets.setWebStoreSettings = [](const RemoteConfigData& data) {
-        if (IWebStoreManager* webStore = Game::WebStoreManager()) {
-            webStore->SetSettings(GameRemoteConfigApplier::WebStoreSettingsFrom(data, Game::DefaultWebStoreSettings()));
-        }
-    };
+    targets.setWebStoreSettings = setup.features.store.webStoreRemoteConfig;
     targets.setABTestsFromRemoteConfigData = [](const RemoteConfigData& data) {
         if (IABTestManager* abTests = Game::ABTestManager()) QZABTestingExtensions::SetABTestsFromRemoteConfigData(*abTests, data);
     };
@@ -260,33 +245,17 @@ void Game::BuildParts() {
         if (Game::Setup().hooks.setRecommendedTeamScoreConfig) Game::Setup().hooks.setRecommendedTeamScoreConfig(data);
     };
     // The grand slam's keys (enabled, results and their poll) go to its manager.
-    targets.setGrandSlamRemoteConfigValues = [](const RemoteConfigData& data) {
-        if (IChampionsGrandSlamManager* grandSlam = Game::ChampionsGrandSlamManager()) {
-            grandSlam->SetRemoteConfigValues(nlohmann::ordered_json::parse(data.ToString(), nullptr, false));
-        }
-    };
+    targets.setGrandSlamRemoteConfigValues = setup.features.raceEvents.grandSlamRemoteConfig;
     parts->remoteConfigApplier = std::make_unique<GameRemoteConfigApplier>(std::move(targets));
 
     SeasonRefreshHandler::Services season;
     season.currentSave = CurrentSave;
     season.writeSave = WriteSave;
-    season.isScoreHubOpen = [] {
-        const ISeasonScoreCalculator* calculator = Game::SeasonScoreCalculator();
-        return calculator != nullptr && calculator->CurrentSeasonStage() == SeasonStage::ScoreHubOpen;
-    };
-    season.highestMilestoneIndex = [](float progress) {
-        const ISeasonScoreCalculator* calculator = Game::SeasonScoreCalculator();
-        return calculator ? calculator->GetHighestMilestoneIndex(progress) : -1;
-    };
-    season.ftueInProgress = [] {
-        const GameSetup& s = Game::Setup();
-        const IFTUEManager* ftue = s.ftue ? s.ftue() : nullptr;
-        return ftue != nullptr && ftue->IsFTUEInProgress();
-    };
-    season.forceFinishFtueDueToSeasonChange = [] {
-        const GameSetup& s = Game::Setup();
-        if (IFTUEManager* ftue = s.ftue ? s.ftue() : nullptr) ftue->ForceFinishFTUEDueToSeasonChange();
-    };
+    const GameFeatureHooks& features = setup.features;
+    season.isScoreHubOpen = features.season.isScoreHubOpen;
+    season.highestMilestoneIndex = features.season.highestMilestoneIndex;
+    season.ftueInProgress = features.firstRun.inProgress;
+    season.forceFinishFtueDueToSeasonChange = features.firstRun.forceFinishForSeasonChange;
     season.restart = restart;
     parts->seasonRefresh = std::make_unique<SeasonRefreshHandler>(std::move(season));
 
@@ -307,8 +276,10 @@ void Game::BuildParts() {
     social.router = &EventRouter::Global();
     social.sessionState = [] { return Game::BackendSessionState(); };
     social.clubFromPayload = setup.clubFromPayload;
+    // Row 39's wrapper takes the switch as a step of the game (IGameRow::SwitchImplementation).
     social.setCollectionMilestonesImplementation = [](bool enabled) {
-        if (auto* wrapper = Game::CollectionMilestonesManager()) wrapper->SetImplementation(enabled);
+        Game* game = Instance();
+        if (IGameRow* wrapper = game ? game->RowSteps(39) : nullptr) wrapper->SwitchImplementation(enabled);
     };
     social.isLoggedInWithFacebook = setup.isLoggedInWithFacebook;
     social.tryProcessDeepLinkData = setup.tryProcessDeepLinkData;

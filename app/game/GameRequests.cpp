@@ -9,11 +9,6 @@
 #include "backend/request/EndPoints.h"
 #include "backend/rest/QuarnBackend.h"
 #include "engine/Log.h"
-#include "features/collection/ICollectionServices.h"
-#include "features/crates/ICrateServices.h"
-#include "features/progression/IProgressionServices.h"
-#include "features/race_events/IRaceEventServices.h"
-#include "features/store/IStoreServices.h"
 #include "foundation/EventRouter.h"
 #include "foundation/logging/QZLogUtil.h"
 #include "foundation/utilities/TimeUtils.h"
@@ -129,6 +124,8 @@ void Game::HandleBaseResponse(const Quarn::ServerResponses::QuarnResponse* respo
                               std::shared_ptr<const ChangeContext> changeContext) {
     using Quarn::ServerResponses::QuarnResponse;
     if (response == nullptr) return;
+    // The reply's parts of the features' rows go to their modules' hooks, in this function's order.
+    const GameFeatureHooks& features = Setup().features;
     StoreLatestServerUtcDateTime(response->serverTime.value_or(std::string()));
 
     if (const auto* framed = dynamic_cast<const IProfileFrameResponse*>(response); framed && framed->ProfileFrame()) {
@@ -150,13 +147,11 @@ void Game::HandleBaseResponse(const Quarn::ServerResponses::QuarnResponse* respo
             if (const auto* roundup = dynamic_cast<const RaceRoundupResponse*>(response)) {
                 // The loadout-challenge bonuses join the balance update's context (backend/api's rule).
                 changeContext = ChangeContextForReply(roundup, std::move(changeContext));
-                if (roundup->objectivesSync) {
-                    if (auto* objectives = Row<44>()) {
-                        objectives->UpdateObjectiveProgress(Records(roundup->objectivesSync->playerObjectiveProgress));
-                    }
+                if (roundup->objectivesSync && features.progression.objectiveProgressFromServer) {
+                    features.progression.objectiveProgressFromServer(Records(roundup->objectivesSync->playerObjectiveProgress));
                 }
-                if (roundup->featureRaces) {
-                    if (auto* featureRaces = Row<47>()) featureRaces->UpdateContentFromRaceRoundup(roundup->featureRaces);
+                if (roundup->featureRaces && features.raceEvents.featureRacesFromRoundup) {
+                    features.raceEvents.featureRacesFromRoundup(roundup->featureRaces);
                 }
             }
             if (s_sessionState) s_sessionState->UpdateProfileFromServer(*profile->user, changeContext);
@@ -164,46 +159,50 @@ void Game::HandleBaseResponse(const Quarn::ServerResponses::QuarnResponse* respo
     }
 
     if (const auto* cards = dynamic_cast<const ICardRecordsResponse*>(response); cards && cards->CardRecords()) {
-        if (auto* manager = Row<18>()) manager->UpdateCardRecordsFromServerAndTriggerEvents(*cards->CardRecords());
+        if (features.collection.cardRecordsFromServer) features.collection.cardRecordsFromServer(*cards->CardRecords());
     }
     if (const auto* card = dynamic_cast<const ICardRecordResponse*>(response); card && card->CardRecord()) {
-        if (auto* manager = Row<18>()) manager->UpdateCardRecordFromServerAndTriggerEvents(card->CardRecord());
+        if (features.collection.cardRecordFromServer) features.collection.cardRecordFromServer(card->CardRecord());
     }
     if (const auto* freeCrate = dynamic_cast<const IFreeCrateClaimTimeResponse*>(response)) {
-        if (auto* crates = Row<26>()) crates->UpdateFreeCrateTimeFromServer(freeCrate->FreeCrateClaimTime());
+        if (features.crates.freeCrateTimeFromServer) features.crates.freeCrateTimeFromServer(freeCrate->FreeCrateClaimTime());
     }
     if (const auto* reduction = dynamic_cast<const ICrateTimeReductionResponse*>(response); reduction && s_sessionState) {
         s_sessionState->SetCrateTimeReduction(reduction->CrateTimeReduction());
         if (const auto expiry = reduction->CrateTimeReductionExpiry()) s_sessionState->SetCrateTimeReductionExpiry(*expiry);
     }
     if (const auto* entry = dynamic_cast<const IStoreEntryResponse*>(response); entry && entry->StoreEntry()) {
-        if (auto* store = Row<20>()) store->UpdateStoreItemFromServer(entry->StoreEntry());
+        if (features.store.storeItemFromServer) features.store.storeItemFromServer(entry->StoreEntry());
     }
     if (const auto* entry = dynamic_cast<const IObjectivesStoreEntryResponse*>(response);
         entry && entry->ObjectivesStoreEntry()) {
-        if (auto* objectives = Row<44>()) {
-            objectives->ChangeCurrentObjectivePoints(-entry->ObjectivesStoreEntry()->objectivePointsPrice);
+        if (features.progression.changeObjectivePoints) {
+            features.progression.changeObjectivePoints(-entry->ObjectivesStoreEntry()->objectivePointsPrice);
         }
-        if (auto* store = Row<20>()) store->UpdateObjectivesStoreItemFromServer(entry->ObjectivesStoreEntry());
+        if (features.store.objectivesStoreItemFromServer) features.store.objectivesStoreItemFromServer(entry->ObjectivesStoreEntry());
     }
     if (const auto* offers = dynamic_cast<const IOfferReceiptsResponse*>(response)) {
-        if (auto* manager = Row<15>()) {
-            if (offers->OfferReceipt()) manager->UpdateOfferFromServer(offers->OfferReceipt());
-            if (offers->OfferReceipts()) manager->AddNewOffersReceipts(*offers->OfferReceipts());
+        if (offers->OfferReceipt() && features.store.offerReceiptFromServer) features.store.offerReceiptFromServer(offers->OfferReceipt());
+        if (offers->OfferReceipts() && features.store.offerReceiptsFromServer) {
+            features.store.offerReceiptsFromServer(*offers->OfferReceipts());
         }
     }
     if (const auto* powerUps = dynamic_cast<const IPowerUpEffectsResponse*>(response); powerUps && powerUps->PowerUpEffects()) {
-        if (auto* manager = Row<43>()) manager->ParsePowerUpEffects(*powerUps->PowerUpEffects(), changeContext);
+        if (features.collection.powerUpEffectsFromServer) {
+            features.collection.powerUpEffectsFromServer(*powerUps->PowerUpEffects(), changeContext);
+        }
     }
     if (const auto* crates = dynamic_cast<const ICrateRecordsResponse*>(response); crates && crates->CrateRecords()) {
-        if (auto* manager = Row<26>()) manager->SetRecordsFromServer(*crates->CrateRecords());
+        if (features.crates.crateRecordsFromServer) features.crates.crateRecordsFromServer(*crates->CrateRecords());
     }
     if (const auto* legacy = dynamic_cast<const ILegacyPointsResponse*>(response); legacy && s_sessionState) {
         if (const auto points = legacy->LegacyPoints()) s_sessionState->UpdateLegacyPoints(*points, changeContext);
     }
     if (const auto* progress = dynamic_cast<const Objectives::IObjectivesProgressUpdate*>(response);
         progress && progress->ObjectiveProgressUpdates()) {
-        if (auto* objectives = Row<44>()) objectives->UpdateObjectiveProgress(*progress->ObjectiveProgressUpdates());
+        if (features.progression.objectiveProgressFromServer) {
+            features.progression.objectiveProgressFromServer(*progress->ObjectiveProgressUpdates());
+        }
     }
 }
 

@@ -8,8 +8,6 @@
 #include "backend/persistence/SaveManager.h"
 #include "backend/rest/QuarnBackend.h"
 #include "engine/Engine.h"
-#include "features/collection/ICollectionServices.h"
-#include "features/ftue/IFtueServices.h"
 #include "foundation/EventRouter.h"
 #include "foundation/QZStaticCoroutine.h"
 #include "foundation/logging/QZLogUtil.h"
@@ -52,7 +50,7 @@ void Game::Restart() {
         game->m_disposables.clear();
     }
     // 5.
-    if (ICarLivery* livery = setup.playerLivery ? setup.playerLivery() : nullptr) livery->ResetLastDecal();
+    if (setup.features.collection.resetPlayerLiveryDecal) setup.features.collection.resetPlayerLiveryDecal();
     if (game) {
         // 6, 7.
         if (IFeatureFlagsManager* flags = game->Row<35>()) flags->ClearOnFeatureFlagChangedCallbacks();
@@ -79,9 +77,7 @@ void Game::Restart() {
         if (auto rival = s_sessionState->RivalUserData()) rival->ClearCallbacks();
     }
     // 15.
-    if (IFTUEManager* ftue = setup.ftue ? setup.ftue() : nullptr; ftue && ftue->IsFtueRunning()) {
-        ftue->ForceDestroyImmediateFtueUi();
-    }
+    if (setup.features.firstRun.destroyRunningFlowUi) setup.features.firstRun.destroyRunningFlowUi();
     // 16. The engine frees the destroyed object at the end of the frame, so a caller further up
     // the stack (a handler of this game) returns safely; nothing below uses the instance.
     if (game) QuarnSingleton<Game>::Destroy();
@@ -142,10 +138,7 @@ void Game::ClearData(bool requiresRestart) {
     Game* game = Instance();
     ISyncManager* sync = game ? game->Row<11>() : nullptr;
     if (sync == nullptr || !sync->HasSynced()) return;
-    if (IFTUEManager* ftue = Setup().ftue ? Setup().ftue() : nullptr) {
-        ftue->Restart();
-        ftue->Hide();
-    }
+    if (const auto& restartFirstRun = Setup().features.firstRun.restartHidden) restartFirstRun();
     game->m_requiresRestart = requiresRestart;
 }
 

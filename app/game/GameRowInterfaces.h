@@ -2,7 +2,7 @@
 // The features' interfaces the composition root names, declared only: the rows the features
 // fill (the rows table, GameRows.h, and `Game`'s accessors) and what the game's setup and
 // accessors hand out beside them. The features above define them (features/<feature>/I*Services.h);
-// code that calls their members includes its feature's interface header itself.
+// code above app/ that calls their members includes its feature's header; `Game` asks through hooks (GameFeatureHooks.h).
 
 #include <cstdint>
 

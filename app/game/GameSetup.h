@@ -6,6 +6,7 @@
 // same setup. Anything left empty is treated as not in this build.
 
 #include "analytics/AnalyticsCollector.h"
+#include "app/game/GameFeatureHooks.h"
 #include "app/game/GamePopupSettings.h"
 #include "app/game/GameRows.h"
 #include "app/game/GameSessionHooks.h"
@@ -86,9 +87,9 @@ struct GameDesignerValues {
     std::shared_ptr<IDisposable> palette;
     // The safety-car templates by model index (at least one), read by Game::GetSafetyCarPrefab.
     std::vector<std::shared_ptr<kiln::Prefab>> safetyCarPrefabs;
-    // The series-list asset; each game works on the copy it makes when it wakes (none when the
-    // build has no series list).
-    std::shared_ptr<const ISeriesList> seriesList;
+    // Makes the series list a game works on, a copy of the series-list asset, once when the game
+    // wakes (none when the build has no series list).
+    std::function<std::shared_ptr<ISeriesList>()> makeSeriesList;
     // The production web-store settings ("productionWebStoreSettings"); Game::DefaultWebStoreSettings
     // is a copy of them, under every remote configuration's "WebStoreSettings".
     WebStoreSettings productionWebStoreSettings;
@@ -148,6 +149,8 @@ struct GameSetup {
     GameRowFactories factories;
     GameDesignerValues designers;
     GameHooks hooks;
+    // What the game asks of the features' rows, filled by their modules (GameFeatureHooks.h).
+    GameFeatureHooks features;
 
     // The backend facade; none before a login manager made one.
     std::function<QuarnBackend*()> backend;
@@ -179,8 +182,6 @@ struct GameSetup {
     std::map<std::string, std::function<void()>> singletonMakers;
     // Destroys the liveries manager's scene object (the restart's step 16).
     std::function<void()> destroyLiveriesManager;
-    // The player's livery (the restart resets its last decal); none without liveries.
-    std::function<ICarLivery*()> playerLivery;
     // The first-run flow component; none without it.
     std::function<IFTUEManager*()> ftue;
 

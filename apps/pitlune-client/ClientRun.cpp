@@ -15,7 +15,7 @@
 #include "features/season/module/SeriesSelectScreen.h"
 #include "features/collection/cards/CardManager.h"
 #include "features/clubs/module/ClubRows.h"
-#include "features/season/module/FeatureRowSettings.h"
+#include "app/compose/FeatureRowSettings.h"
 #include "features/race/module/LocalRaceRow.h"
 #include "features/race/module/MatchMakingRow.h"
 #include "features/store/module/PlatformStoreRow.h"
@@ -194,7 +194,8 @@ pitlune::ClientParties ClientPlatform::Parties(const std::string& backendUrl, co
     }();
     parties.setDesigners = [](pitlune::GameDesignerValues& values) {
         values = designers;
-        values.seriesList = seriesList;  // the series screen's panels and the selected series
+        // The series screen's panels and the selected series: each game works on its own copy.
+        values.makeSeriesList = [] { return seriesList->Copy(); };
     };
     parties.composeTools = WithClientAudio({clientfolders::InSource("/data/client/audio")}, std::move(tools));
     return parties;
@@ -241,7 +242,8 @@ pitlune::GameDesignerValues ReadGameDesignerFile(const std::string& path) {
 pitlune::FeatureRowSettings ProgramRowSettings() {
     static const auto baked = QZSimulation::LocalSimData::LoadFromDesign(clientfolders::InSource("/data/design/"));
     static const auto tracks = QZSimulation::FullTrackList::Load(clientfolders::InSource("/data/client/FullTrackList.json"));
-    static const auto season = ReadSeasonAssetFile(clientfolders::InSource("/data/client/season_asset.json"));
+    static const auto season =
+        std::make_shared<const pitlune::SeasonRefreshConfig>(ReadSeasonAssetFile(clientfolders::InSource("/data/client/season_asset.json")));
     static const auto commentary = ReadCommentaryFile(clientfolders::InSource("/data/client/commentary.json"));
     pitlune::FeatureRowSettings settings;
     settings.bakedSimData = baked;

@@ -9,12 +9,31 @@
 
 namespace pitlune::client {
 
-base::Event<store::Receipt>& QuarnStoreAnalyticsSource::PurchaseReceiptReceived() { return m_store.PurchaseReceiptReceived; }
+QuarnStoreAnalyticsSource::QuarnStoreAnalyticsSource(store::QuarnStore& store) : m_store(store) {
+    m_facadeReceipts = m_store.PurchaseReceiptReceived.Subscribe([this](const store::Receipt& receipt) {
+        Quarn::Analytics::StoreReceiptFacts facts;
+        facts.productId = receipt.m_sProductID;
+        facts.transactionId = receipt.m_sTransactionID;
+        facts.data = receipt.m_sData;
+        facts.rawData = receipt.m_rawData;
+        facts.signature = receipt.m_sSignature;
+        facts.successful = receipt.m_bSuccessful;
+        facts.actualPurchase = receipt.m_bActualPurchase;
+        m_receipts.Invoke(facts);
+    });
+}
 
 base::Event<>& QuarnStoreAnalyticsSource::StoreSetup() { return m_store.StoreSetup; }
 
-std::shared_ptr<store::Product> QuarnStoreAnalyticsSource::GetProduct(const std::string& productId) const {
-    return m_store.GetProduct(productId);
+std::optional<Quarn::Analytics::StoreProductFacts> QuarnStoreAnalyticsSource::GetProduct(const std::string& productId) const {
+    const std::shared_ptr<store::Product> product = m_store.GetProduct(productId);
+    if (!product) return std::nullopt;
+    Quarn::Analytics::StoreProductFacts facts;
+    facts.gameItem = product->m_sGameItem;
+    facts.price = product->m_sPrice;
+    facts.referencePrice = product->m_sReferencePrice;
+    facts.currencyCode = product->m_sCurrencyCode;
+    return facts;
 }
 
 std::string QuarnStoreAnalyticsSource::ReferenceCurrencyCode() const { return m_store.ReferenceCurrencyCode; }

@@ -11,6 +11,7 @@
 #include "foundation/RouterSubscription.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace pitlune::store {
@@ -19,19 +20,21 @@ class QuarnStore;
 
 namespace pitlune::client {
 
-// The store facade as the store logs read it: its receipt and set-up events, its products and
-// its reference currency.
+// The store facade as the store logs read it: its receipts (each copied into the logs' record as
+// the facade raises it) and its set-up event, its products and its reference currency.
 class QuarnStoreAnalyticsSource final : public Quarn::Analytics::IStoreAnalyticsSource {
 public:
     // `store` must outlive the logs enabled over this source.
-    explicit QuarnStoreAnalyticsSource(store::QuarnStore& store) : m_store(store) {}
-    base::Event<store::Receipt>& PurchaseReceiptReceived() override;
+    explicit QuarnStoreAnalyticsSource(store::QuarnStore& store);
+    base::Event<Quarn::Analytics::StoreReceiptFacts>& PurchaseReceiptReceived() override { return m_receipts; }
     base::Event<>& StoreSetup() override;
-    std::shared_ptr<store::Product> GetProduct(const std::string& productId) const override;
+    std::optional<Quarn::Analytics::StoreProductFacts> GetProduct(const std::string& productId) const override;
     std::string ReferenceCurrencyCode() const override;
 
 private:
     store::QuarnStore& m_store;
+    base::Event<Quarn::Analytics::StoreReceiptFacts> m_receipts;
+    base::ScopedEventHandle m_facadeReceipts;
 };
 
 class StoreAnalyticsWiring {

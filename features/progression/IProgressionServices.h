@@ -5,6 +5,7 @@
 
 #include "app/game/IGameRow.h"
 #include "app/game/IDisposable.h"
+#include "app/game/PitPassEventCodes.h"
 #include "wire/core/messages/ObjectiveRecords.h"
 #include "wire/core/messages/PitPassRecords.h"
 
@@ -13,22 +14,6 @@
 #include <vector>
 
 namespace pitlune {
-
-enum class PitPassEventCodes : int32_t {
-    Network_ReceivedPitPassPlayerData = 0,
-    Network_ReceivedPitPassEventData = 1,
-    // Routed with the maintenance flag.
-    PitPass_MaintenanceStatusChanged = 2,
-    PitPass_ClaimedReward = 3,
-    PitPass_PrizeAwarded = 4,
-    PitPass_PremiumPurchased = 5,
-    PitPass_NewEventStarted = 6,
-    PitPass_PremiumUnlockFinished = 7,
-    PitPass_MilestoneCalendarUnlocked = 8,
-    PitPass_MilestoneTrophyBarFull = 9,
-    PitPass_NewMilestoneCompleted = 10,
-    PitPass_MilestoneSkipCompleted = 11,
-};
 
 // The collection milestones' router events (the screens and the entry button hear them).
 enum class CollectionMilestoneEventCodes : int32_t {

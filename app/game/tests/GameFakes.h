@@ -6,6 +6,7 @@
 #include "app/game/Boot.h"
 #include "app/core/QuarnCore.h"
 #include "app/game/Game.h"
+#include "app/game/GameRemoteConfigApplier.h"
 #include "engine/testing/TestWorld.h"
 #include "engine/ui/Animator.h"
 #include "engine/ui/Canvas.h"
@@ -508,6 +509,105 @@ inline void RegisterPopup(kiln::Engine& engine, std::vector<ScreenResource>& pop
 
 // The setup every test starts from: no factories, a UTC clock counting the engine's real
 // time from a fixed date, a recording session state, a boot scene whose Boot makes a new game.
+// The features' hooks as their modules fill them (features/<feature>/module/<Feature>Module.cpp),
+// here over whatever rows a test registers: each reaches its row of the live game, if any.
+inline void InstallFeatureHooks(GameFeatureHooks& hooks) {
+    hooks.collection.cardRecordsFromServer = [](const ReplyRecords<CardRecordDTO>& records) {
+        if (ICardManager* cards = Game::CardManager()) cards->UpdateCardRecordsFromServerAndTriggerEvents(records);
+    };
+    hooks.collection.cardRecordFromServer = [](const std::shared_ptr<CardRecordDTO>& record) {
+        if (ICardManager* cards = Game::CardManager()) cards->UpdateCardRecordFromServerAndTriggerEvents(record);
+    };
+    hooks.collection.powerUpEffectsFromServer = [](const ReplyRecords<PowerUpEffectDTO>& effects, const ReplyContext& context) {
+        if (IPowerUpsManager* powerUps = Game::PowerUpsManager()) powerUps->ParsePowerUpEffects(effects, context);
+    };
+    hooks.collection.hasCrateTimeReductionEffect = [] {
+        const IPowerUpsManager* powerUps = Game::PowerUpsManager();
+        return powerUps != nullptr && powerUps->HasEffect(PowerUpType::PowerUpTimeCrateReduction);
+    };
+    hooks.collection.setDefaultLoadouts = [] {
+        if (ILoadoutManager* loadouts = Game::LoadoutManager()) loadouts->SetDefaultLoadouts();
+    };
+    hooks.crates.freeCrateTimeFromServer = [](base::DateTime claimTime) {
+        if (ICrateManager* crates = Game::CrateManager()) crates->UpdateFreeCrateTimeFromServer(claimTime);
+    };
+    hooks.crates.crateRecordsFromServer = [](const ReplyRecords<CrateRecordDTO>& records) {
+        if (ICrateManager* crates = Game::CrateManager()) crates->SetRecordsFromServer(records);
+    };
+    hooks.crates.isFreeCrateAvailable = [] {
+        const ICrateManager* crates = Game::CrateManager();
+        if (crates == nullptr || !crates->IsFreeCrateAvailable()) return false;
+        const IFTUEManager* ftue = Game::Setup().ftue ? Game::Setup().ftue() : nullptr;
+        return ftue == nullptr || ftue->CanOpenFreeCrate();
+    };
+    auto firstRun = []() -> IFTUEManager* { return Game::Setup().ftue ? Game::Setup().ftue() : nullptr; };
+    hooks.firstRun.inProgress = [firstRun] {
+        const IFTUEManager* ftue = firstRun();
+        return ftue != nullptr && ftue->IsFTUEInProgress();
+    };
+    hooks.firstRun.forceFinishForSeasonChange = [firstRun] {
+        if (IFTUEManager* ftue = firstRun()) ftue->ForceFinishFTUEDueToSeasonChange();
+    };
+    hooks.firstRun.destroyRunningFlowUi = [firstRun] {
+        if (IFTUEManager* ftue = firstRun(); ftue && ftue->IsFtueRunning()) ftue->ForceDestroyImmediateFtueUi();
+    };
+    hooks.firstRun.restartHidden = [firstRun] {
+        if (IFTUEManager* ftue = firstRun()) {
+            ftue->Restart();
+            ftue->Hide();
+        }
+    };
+    hooks.progression.objectiveProgressFromServer = [](const ReplyRecords<ProgressDTO>& progress) {
+        if (IObjectivesManager* objectives = Game::ObjectivesManager()) objectives->UpdateObjectiveProgress(progress);
+    };
+    hooks.progression.changeObjectivePoints = [](int64_t delta) {
+        if (IObjectivesManager* objectives = Game::ObjectivesManager()) objectives->ChangeCurrentObjectivePoints(delta);
+    };
+    hooks.progression.openPitPass = []() -> std::shared_ptr<PitPassDTO> {
+        const IPitPassManager* pitPass = Game::PitPassManager();
+        if (pitPass == nullptr || !pitPass->IsFeatureEnabledAndUnlocked()) return nullptr;
+        return pitPass->CurrentPitPass();
+    };
+    hooks.raceEvents.featureRacesFromRoundup = [](const std::shared_ptr<FeatureRacesDTO>& featureRaces) {
+        if (IFeatureRacesDataManager* manager = Game::FeatureRacesDataManager()) manager->UpdateContentFromRaceRoundup(featureRaces);
+    };
+    hooks.raceEvents.grandSlamRemoteConfig = [](const RemoteConfigData& data) {
+        if (IChampionsGrandSlamManager* grandSlam = Game::ChampionsGrandSlamManager()) {
+            grandSlam->SetRemoteConfigValues(nlohmann::ordered_json::parse(data.ToString(), nullptr, false));
+        }
+    };
+    hooks.store.storeItemFromServer = [](const std::shared_ptr<StoreItemDTO>& item) {
+        if (IStoreManager* store = Game::StoreManager()) store->UpdateStoreItemFromServer(item);
+    };
+    hooks.store.objectivesStoreItemFromServer = [](const std::shared_ptr<ObjectiveStoreItemDTO>& item) {
+        if (IStoreManager* store = Game::StoreManager()) store->UpdateObjectivesStoreItemFromServer(item);
+    };
+    hooks.store.offerReceiptFromServer = [](const std::shared_ptr<OfferReceiptDTO>& receipt) {
+        if (IOffersManager* offers = Game::OffersManager()) offers->UpdateOfferFromServer(receipt);
+    };
+    hooks.store.offerReceiptsFromServer = [](const ReplyRecords<OfferReceiptDTO>& receipts) {
+        if (IOffersManager* offers = Game::OffersManager()) offers->AddNewOffersReceipts(receipts);
+    };
+    hooks.store.webStoreRemoteConfig = [](const RemoteConfigData& data) {
+        if (IWebStoreManager* webStore = Game::WebStoreManager()) {
+            webStore->SetSettings(GameRemoteConfigApplier::WebStoreSettingsFrom(data, Game::DefaultWebStoreSettings()));
+        }
+    };
+    auto calculator = [] { return static_cast<const ISeasonScoreCalculator*>(Game::SeasonScoreCalculator()); };
+    hooks.season.currentStage = [calculator] { return calculator() ? calculator()->CurrentSeasonStage() : SeasonStage::InProgress; };
+    hooks.season.highestSupportedSeason = [calculator] { return calculator() ? calculator()->HighestSupportedSeason() : 0; };
+    hooks.season.highestAnnouncedSeasonYear = [calculator] { return calculator() ? calculator()->HighestAnnouncedSeasonYear() : 0; };
+    hooks.season.highestMilestoneIndex = [calculator](float progress) {
+        return calculator() ? calculator()->GetHighestMilestoneIndex(progress) : -1;
+    };
+    hooks.season.isScoreHubOpen = [calculator] {
+        return calculator() != nullptr && calculator()->CurrentSeasonStage() == SeasonStage::ScoreHubOpen;
+    };
+    hooks.clubs.addRecentlyDeletedClub = [](const base::Guid& clubId) {
+        if (IQZClubManager* clubs = Game::QZClubManager()) clubs->AddClubIdToRecentlyDeletedList(clubId);
+    };
+}
+
 inline void ResetGameSetup(kiln::Engine& engine) {
     Calls().clear();
     // A known power class, so that waking does not start the platform core (which writes the
@@ -520,6 +620,7 @@ inline void ResetGameSetup(kiln::Engine& engine) {
     Game::AccountDeletionInProgress = false;
     Game::SetRace(nullptr);
     GameSetup& setup = Game::Setup();
+    InstallFeatureHooks(setup.features);
     setup.utcNow = [&engine] {
         return base::DateTime(2026, 12, 1, 12, 0, 0).AddSeconds(engine.GetTime().GetRealtimeSinceStartupAsDouble());
     };

@@ -329,5 +329,34 @@ TEST(GamePostProcessingTest, AReplyOfEveryShapeReachesTheManagersInOrderWithTheE
     EXPECT_TRUE(w.Logged("received a null or empty server UTC date time string"));
 }
 
+// A build whose modules fill none of the features' hooks: with every row there, a reply applies
+// only the game's own parts and the derived accessors answer as without the features' rows.
+TEST(GamePostProcessingTest, WithoutTheFeaturesHooksOnlyTheGamesOwnPartsApply) {
+    GameWorld w;
+    Fakes fakes;
+    RegisterEveryRow(Game::Setup().factories, fakes);
+    Game::Setup().features = GameFeatureHooks{};
+    Game& game = w.Wake();
+    Calls().clear();
+
+    EveryShapeReply reply;
+    reply.serverTime = std::string("2026-01-02T03:04:05.000Z");
+    reply.user = std::make_shared<QZUserAppProfile>();
+    reply.objectivesSync = std::make_shared<ObjectiveSyncDTO>();
+    reply.featureRaces = std::make_shared<FeatureRacesDTO>();
+    game.HandleBaseResponse(&reply, nullptr);
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"Session.SetFrameId frame-7", "Session.UpdateProfileFromServer",
+                                                 "Session.SetCrateTimeReduction", "Session.UpdateLegacyPoints"}));
+
+    // Row 26's crate is free and row 22 names season 1 of 2026, but no hook asks them.
+    EXPECT_FALSE(Game::IsFreeCrateAvailable());
+    EXPECT_FALSE(Game::HasActiveCrateTimeReduction());
+    std::shared_ptr<PitPassDTO> pass;
+    EXPECT_FALSE(Game::TryGetCurrentPitPass(pass));
+    EXPECT_EQ(game.CurrentSeasonStage(), SeasonStage::InProgress);
+    EXPECT_EQ(game.HighestSupportedSeason(), 0);
+    EXPECT_EQ(game.HighestAnnouncedSeasonYear(), 0);
+}
+
 }  // namespace
 }  // namespace pitlune::gametest

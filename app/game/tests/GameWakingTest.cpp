@@ -89,7 +89,7 @@ TEST_F(GameWakingTest, TheRowsComeBetweenTheRequestHandlerAndTheSingletons) {
     struct OneSeries : ISeriesList {
         std::shared_ptr<ISeriesList> Copy() const override { return std::make_shared<OneSeries>(); }
     };
-    Game::Setup().designers.seriesList = std::make_shared<OneSeries>();
+    Game::Setup().designers.makeSeriesList = [] { return std::make_shared<OneSeries>(); };
     Seen first, last;
     Game::Setup().factories.Register<9>([&](GameBuildContext&) {
         look(first);
@@ -238,7 +238,7 @@ TEST(GameSeriesListTest, EachGameWorksOnItsOwnCopyOfTheDesignersList) {
     for (int session = 0; session < 2; ++session) {
         SCOPED_TRACE(session);
         GameWorld w;
-        Game::Setup().designers.seriesList = asset;
+        Game::Setup().designers.makeSeriesList = [asset] { return asset->Copy(); };
         w.Wake();
         EXPECT_EQ(CallsStartingWith("SeriesList.Copy").size(), 1u);
         auto* copy = static_cast<FakeSeriesList*>(Game::SeriesList());

@@ -3,7 +3,7 @@
 #include "app/game/Game.h"
 #include "engine/HeadlessHost.h"
 #include "features/collection/cards/CardManager.h"
-#include "features/season/module/FeatureRowSettings.h"
+#include "app/compose/FeatureRowSettings.h"
 #include "net/realtime/transport/KilnQuarnUDPClient.h"
 #include "net/realtime/transport/QuarnUDPClientBase.h"
 #include "race/live/matchmaking/MatchMakingManager.h"

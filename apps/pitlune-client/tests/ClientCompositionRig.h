@@ -20,7 +20,7 @@
 #include "features/club_chat/chat/ClubChatManager.h"
 #include "features/collection/cards/CardManager.h"
 #include "features/ftue/UIFTUEDialog.h"
-#include "features/season/module/FeatureRowSettings.h"
+#include "app/compose/FeatureRowSettings.h"
 #include "features/collection/module/LoadoutsRow.h"
 #include "features/race/module/LocalRaceRow.h"
 #include "features/race/module/MatchMakingRow.h"

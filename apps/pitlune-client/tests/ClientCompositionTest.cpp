@@ -7,7 +7,7 @@
 #include "app/compose/ShownScreenLogic.h"
 #include "apps/pitlune-client/tests/ClientBootRig.h"
 #include "apps/pitlune-client/tests/ClientCompositionRig.h"
-#include "features/season/module/FeatureRowSettings.h"
+#include "app/compose/FeatureRowSettings.h"
 #include "features/store/platform/PurchaseJournal.h"
 #include "features/store/platform/QuarnStore.h"
 #include "pitlune_config/DebugTools.h"
@@ -106,9 +106,10 @@ TEST(ClientCompositionTest, TheFeatureManagersAreRowsThatTakeTheirPartsOfTheSync
 // player plays season 422.
 TEST(ClientCompositionTest, TheStoreSeasonAndEventManagersAreRowsThatTakeTheirPartsOfTheSync) {
     FeatureRowSettings settings = ProgramRowSettings();
-    settings.seasonAsset.emplace();
-    settings.seasonAsset->m_highestSupportedSeason = 1000;
-    settings.seasonAsset->m_highestAnnouncedSeasonYear = 2030;
+    auto seasonAsset = std::make_shared<SeasonRefreshConfig>();
+    seasonAsset->m_highestSupportedSeason = 1000;
+    seasonAsset->m_highestAnnouncedSeasonYear = 2030;
+    settings.seasonAsset = seasonAsset;
     settings.platformStore = true;
     SetFeatureRowSettings(settings);
     struct ClearSettings {

@@ -1654,7 +1654,7 @@ EscBannersRun PlaySeriesBanners() {
     rig.configure = [withALook](ClientParties& parties) {
         parties.setDesigners = [shipped = parties.setDesigners, withALook](GameDesignerValues& values) {
             if (shipped) shipped(values);
-            if (withALook) values.seriesList = withALook;
+            if (withALook) values.makeSeriesList = [withALook] { return withALook->Copy(); };
         };
         parties.onEngine = [onEngine = parties.onEngine](kiln::HeadlessHost& host) {
             if (onEngine) onEngine(host);

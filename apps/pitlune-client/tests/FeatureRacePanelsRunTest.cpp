@@ -16,7 +16,7 @@
 #include "features/collection/module/LoadoutsRow.h"
 #include "features/race_events/module/FeatureRaceInRace.h"
 #include "features/race_events/module/FeatureRaceRacePanels.h"
-#include "features/season/module/FeatureRowSettings.h"
+#include "app/compose/FeatureRowSettings.h"
 #include "features/race/module/MatchMakingRow.h"
 #include "engine/ui/Png.h"
 #include "app/compose/ButtonScreenTemplate.h"

@@ -33,7 +33,7 @@
 #include "features/ftue/module/FirstRunRow.h"
 #include "engine/ui/ScrollRect.h"
 #include "ui/extras/UITag.h"
-#include "features/season/module/FeatureRowSettings.h"
+#include "app/compose/FeatureRowSettings.h"
 #include "features/ftue/module/FirstRunIntroScreen.h"
 #include "testing/backend/FixtureBackend.h"
 #include "ui/core/GestureController.h"

@@ -10,7 +10,7 @@
 #include "analytics/QuarnAnalytics.h"
 #include "app/compose/BootSetup.h"
 #include "app/game/Game.h"
-#include "features/season/module/FeatureRowSettings.h"
+#include "app/compose/FeatureRowSettings.h"
 #include "features/store/platform/QuarnStore.h"
 #include "features/store/store/StoreManager.h"
 #include "testing/backend/FixtureBackend.h"

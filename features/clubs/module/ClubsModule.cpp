@@ -1,6 +1,8 @@
 #include "features/clubs/module/ClubsModule.h"
 
 #include "app/compose/PassingContentReceivers.h"
+#include "app/game/Game.h"
+#include "features/clubs/IClubServices.h"
 #include "features/clubs/module/ClubRows.h"
 
 namespace pitlune {
@@ -19,6 +21,10 @@ public:
 
 void RegisterClubsRows(GameRowFactories& factories, const compose::ModuleParties& parties) {
     RegisterClubRows(factories, ClubRowsSettings{parties.socketEndpoints, parties.socketCaFile});
+    // The game's notice of a club the player was removed from keeps it out of the club lists.
+    Game::Setup().features.clubs.addRecentlyDeletedClub = [](const base::Guid& clubId) {
+        if (IQZClubManager* clubs = Game::QZClubManager()) clubs->AddClubIdToRecentlyDeletedList(clubId);
+    };
 }
 
 }  // namespace

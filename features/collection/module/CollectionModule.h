@@ -2,7 +2,7 @@
 // The collection feature's module (app/compose/FeatureModule.h): the reward lists' cards, boosts and crates, and the cards screen.
 
 #include "app/compose/FeatureModule.h"
-#include "features/season/module/FeatureRowSettings.h"
+#include "app/compose/FeatureRowSettings.h"
 
 #include <string>
 #include <vector>

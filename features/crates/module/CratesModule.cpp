@@ -11,6 +11,7 @@
 #include "features/crates/CrateManager.h"
 #include "features/crates/CrateRecordQueueingCache.h"
 #include "features/crates/module/CratesPaletteArt.h"
+#include "features/ftue/IFtueServices.h"
 #include "features/race_weekends/RaceWeekendPlayerData.h"
 #include "foundation/LRUCache.h"
 
@@ -59,6 +60,23 @@ public:
     }
 };
 
+// What the game asks of the crate manager (row 26): a reply's free-crate time and crate records,
+// whether the free crate may be opened now (ready, and the first run lets it).
+void FillCrateHooks(GameFeatureHooks::Crates& hooks) {
+    hooks.freeCrateTimeFromServer = [](base::DateTime claimTime) {
+        if (ICrateManager* crates = Game::CrateManager()) crates->UpdateFreeCrateTimeFromServer(claimTime);
+    };
+    hooks.crateRecordsFromServer = [](const ReplyRecords<CrateRecordDTO>& records) {
+        if (ICrateManager* crates = Game::CrateManager()) crates->SetRecordsFromServer(records);
+    };
+    hooks.isFreeCrateAvailable = [] {
+        const ICrateManager* crates = Game::CrateManager();
+        if (crates == nullptr || !crates->IsFreeCrateAvailable()) return false;
+        const IFTUEManager* ftue = Game::Setup().ftue ? Game::Setup().ftue() : nullptr;
+        return ftue == nullptr || ftue->CanOpenFreeCrate();
+    };
+}
+
 void RegisterCrateRows(GameRowFactories& factories, const compose::ModuleParties&) {
     factories.Register<26>([](GameBuildContext& context) {
         auto cache = std::make_shared<LRUCache<base::Guid, std::shared_ptr<CrateDropRates>>>(kDropRatesCacheSize);
@@ -97,6 +115,7 @@ void RegisterCrateRows(GameRowFactories& factories, const compose::ModuleParties
         };
         return EventSubscriberDisposable::Create<CrateRecordQueueingCache>(services);
     });
+    FillCrateHooks(Game::Setup().features.crates);
 }
 
 void ConnectCrateSync(SyncReceivers& receivers) {

@@ -14,20 +14,19 @@ namespace pitlune {
 
 namespace {
 
-using namespace client;  // the program's wiring of the feature's screens and popups
-
 void InstallHome(const compose::ModuleParties&) {
     UseGameHomeScreen({[] { return ComposedFtueManager(); }, [] { return ComposedMainScreens(); }, ShowClubsUnlockBlocker, [] {
                            if (Quarn::Analytics::GameAnalyticsCollector* collector = GameCollector()) collector->ClubUnlocked();
                        }, PressSprintRacesHomeButtonOfHome, BuildSprintRacesHomeButton, SprintRacesHomeButtonColumnState});
-    UseHomeWidgets();        // the player widgets find the live game's profiles
-    UseMainScreenBarHooks();  // the bars' inbox, badges and club badge over the rooms above the features
-    UseHomePopups();          // the settings, profile, social-login and account-deletion popups
-    UseGameShowroom();        // the 3D scene's stages behind the main screens
+    client::UseHomeWidgets();         // the player widgets find the live game's profiles
+    client::UseMainScreenBarHooks();  // the bars' inbox, badges and club badge over the rooms above the features
+    client::UseHomePopups();          // the settings, profile, social-login and account-deletion popups
+    client::UseGameShowroom();        // the 3D scene's stages behind the main screens
 }
 
-void RegisterHomeRows(GameRowFactories&, const compose::ModuleParties&) {
-    UseWhatsNewFlows();  // the authored what's-new flows, chosen by the remote settings
+void RegisterHomeRowsOfModule(GameRowFactories& factories, const compose::ModuleParties&) {
+    client::UseWhatsNewFlows();  // the authored what's-new flows, chosen by the remote settings
+    rows::RegisterHomeRows(factories);
 }
 
 }  // namespace
@@ -35,7 +34,7 @@ void RegisterHomeRows(GameRowFactories&, const compose::ModuleParties&) {
 compose::FeatureModule HomeModule() {
     compose::FeatureModule module{"home"};
     module.install = InstallHome;
-    module.registerRows = RegisterHomeRows;
+    module.registerRows = RegisterHomeRowsOfModule;
     return module;
 }
 

@@ -1,12 +1,9 @@
 #include "features/platform_services/module/PlatformServicesRows.h"
 
 #include "features/platform_services/module/CampaignsRow.h"
-#include "features/ftue/module/FirstRunRow.h"
-#include "features/home/module/HomeChainsRow.h"
 #include "features/platform_services/module/MarketingRow.h"
 #include "features/platform_services/module/PlatformRowTypes.h"
 #include "features/platform_services/module/RewardedAdsRequests.h"
-#include "features/ftue/module/TutorialsComposition.h"
 #include "features/race/module/MatchMakingRow.h"
 #include "platform/data/ClientFolders.h"
 
@@ -20,7 +17,6 @@
 #include "analytics/GameAnalyticsCollector.h"
 #include "features/platform_services/module/PlatformCollector.h"
 #include "features/crates/CrateManager.h"
-#include "features/home/IHomeServices.h"
 #include "platform/social/consent/AgeStrategies.h"
 #include "platform/social/consent/ConsentManager.h"
 #include "foundation/EventRouter.h"
@@ -33,9 +29,7 @@
 #include <algorithm>
 #include <chrono>
 #include <ctime>
-#include "features/ftue/EasyRacesContent.h"
 
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -54,17 +48,6 @@ void WriteSave() {
 void Log(const std::string& line) { QZLogUtil::Log(kPlatformRowsSection, line); }
 void LogError(const std::string& line) { QZLogUtil::LogError(kPlatformRowsSection, line); }
 
-int32_t UserSeason() {
-    SessionState* session = Game::BackendSessionState();
-    return session != nullptr ? session->UserSeason : 0;
-}
-
-ScreenNames CurrentScreenName() {
-    QuarnScreenManager* screens = Game::ScreenManager();
-    QuarnScreenBase* screen = screens != nullptr ? screens->CurrentScreen() : nullptr;
-    return screen != nullptr ? screen->ScreenName() : ScreenNames::None;
-}
-
 // Local wall-clock seconds counted from 1970-01-01 00:00 local time.
 int64_t LocalNow() {
     const std::time_t now = std::time(nullptr);
@@ -73,7 +56,12 @@ int64_t LocalNow() {
     return static_cast<int64_t>(now) + local.tm_gmtoff;
 }
 
-IFTUEManager* Ftue() { return Game::Setup().ftue ? Game::Setup().ftue() : nullptr; }
+// The platform data services the rows' frame steps the campaigns over (RegisterPlatformRows
+// sets them for the run).
+PlatformDataServices*& FrameData() {
+    static PlatformDataServices* data = nullptr;
+    return data;
+}
 
 Quarn::Analytics::GameAnalyticsCollector* AdsCollector() {
     return dynamic_cast<Quarn::Analytics::GameAnalyticsCollector*>(Game::Setup().analyticsCollector.get());
@@ -187,105 +175,6 @@ std::shared_ptr<INotificationManager> MakeNotifications(GameBuildContext& contex
     return std::shared_ptr<INotificationManager>(std::shared_ptr<void>(), &row);
 }
 
-// Row 7.
-std::shared_ptr<IEasyRacesManager> MakeEasyRaces(std::shared_ptr<const EasyRacesContent> content) {
-    EasyRacesServices services;
-    services.userSeason = UserSeason;
-    services.highestSeriesReached = [] {
-        Save* save = CurrentSave();
-        return save != nullptr ? save->GetCurrentSeries() : 0;
-    };
-    // The easy races last while the first-run manager's server flags say so.
-    services.areEasyRacesActive = [] {
-        const FTUEManager* flow = ComposedFtueManager();
-        return flow != nullptr && flow->AreEasyRacesActive();
-    };
-    // An easy match is row 13's, on the game's local race host.
-    services.createEasyMatch = [](const LocalRaceConfig& setup, const LocalRaceConfig::Modifiers& modifiers) {
-        auto* matchmaking = dynamic_cast<QZSimulation::MatchMakingManager*>(Game::MatchMaking());
-        if (matchmaking == nullptr) {
-            LogError("Easy races: no matchmaking in this build, the easy match is not made.");
-            return;
-        }
-        if (!matchmaking->CreateEasyMatch(setup, modifiers) || !matchmaking->Race()) return;
-        // The race's first-easy-race flag reads the easy races won so far.
-        auto* row = dynamic_cast<EasyRacesRow*>(Game::EasyRacesManager());
-        if (row != nullptr && row->Manager() != nullptr) matchmaking->Race()->SetEasyRace(row->Manager()->CurrentEasyRaceIndex());
-        // The rival shown is the first-run flow's opponent, over the race-ready message's record.
-        if (matchmaking->RaceReadyMessage) ShowEasyRaceRival(matchmaking->RaceReadyMessage->Rival);
-    };
-    services.writeSave = WriteSave;
-    services.log = Log;
-    services.logError = LogError;
-    return std::make_shared<EasyRacesRow>(CurrentSave, std::move(services), std::move(content));
-}
-
-// Row 45: the tutorials of the program's tutorials file, started by their triggers on the global
-// router (the race's automatic pit stop routes its trigger there).
-std::shared_ptr<ITutorialsManager> MakeTutorials(const std::vector<std::shared_ptr<Tutorials::Tutorial>>& tutorials) {
-    auto manager = std::make_unique<Tutorials::TutorialsManager>(tutorials, MakeGameTutorialServices());
-    auto triggers = std::make_shared<TutorialTriggerSubscriptions>(*manager, EventRouter::Global(), tutorials);
-    return std::make_shared<TutorialsRow>(std::move(manager), std::move(triggers));
-}
-
-// Row 33. The clubs' state, the car customisation's exit and the objectives' screen event are
-// not composed yet and stay empty; with `ShowOpenStore` empty, a move to the open store routes
-// its section event itself.
-std::shared_ptr<IMainScreensStateManager> MakeMainScreens() {
-    MainScreensServices services;
-    services.CurrentScreen = CurrentScreenName;
-    services.RouteGoToScreen = [](const EventPayloadGoToScreen& payload) {
-        EventRouter::Global().RouteEvent(QuarnUIEventCode::GoToScreen, EventParameter(payload));
-    };
-    return std::make_shared<MainScreensRow>(std::move(services));
-}
-
-// Row 51: no what's-new configuration is authored yet, and its popups are not built as
-// screens: the open callbacks stay empty.
-std::shared_ptr<IWhatsNewPopupManager> MakeWhatsNew() {
-    WhatsNewServices services;
-    services.IsFTUEInProgress = [] {
-        IFTUEManager* ftue = Ftue();
-        return ftue != nullptr && ftue->IsFTUEInProgress();
-    };
-    services.IsAnyPopupOpen = [] {
-        QuarnScreenManager* screens = Game::ScreenManager();
-        return screens != nullptr && screens->IsAnyPopupOpen();
-    };
-    services.IsHomeScreenCurrent = [] { return CurrentScreenName() == ScreenNames::HomeScreen; };
-    services.HasSeenWhatsNewPopup = [](const std::string& id) {
-        Save* save = CurrentSave();
-        return save != nullptr && save->HasSeenWhatsNewPopup(id);
-    };
-    services.SetWhatsNewPopupAsSeen = [](const std::string& id) {
-        if (Save* save = CurrentSave()) {
-            save->SetWhatsNewPopupAsSeen(id, true);
-            WriteSave();
-        }
-    };
-    services.IsLocalisationKey = [](std::string_view key) { return Game::LocaliseKeyExists(key); };
-    services.WhatsNewFlowEnabled = [] {
-        const IFeatureFlagsManager* flags = Game::FeatureFlagsManager();
-        return flags != nullptr && flags->IsFeatureEnabled(FeatureFlagKey::WhatsNewFlowEnabled);
-    };
-    // The flow's popups open by name with their records, as the screen manager routes them.
-    services.OpenNadiraPopup = [](PopupNames name, const WhatsNewNadiraPopupData& data) {
-        EventRouter::Global().RouteEvent(QuarnUIEventCode::OpenPopup,
-                                         EventParameter(EventParameterArray{EventParameter(name), EventParameter(data)}));
-    };
-    services.OpenPagesPopup = [](PopupNames name, const WhatsNewPagesPopupData& data) {
-        EventRouter::Global().RouteEvent(QuarnUIEventCode::OpenPopup,
-                                         EventParameter(EventParameterArray{EventParameter(name), EventParameter(data)}));
-    };
-    services.OpenDynamicPopup = [](const WhatsNewDynamicPopupData& data) {
-        EventRouter::Global().RouteEvent(QuarnUIEventCode::OpenPopup,
-                                         EventParameter(EventParameterArray{EventParameter(PopupNames::DynamicWhatsNewPopup), EventParameter(data)}));
-    };
-    services.LogWarning = [](const std::string& line) { QZLogUtil::LogWarning(kPlatformRowsSection, line); };
-    services.LogError = LogError;
-    return std::make_shared<WhatsNewRow>(WhatsNewPopupDatabase(std::vector<WhatsNewPopupConfig>{}), std::move(services));
-}
-
 // Row 24. The claim's request and the races-won count are not composed yet (empty).
 std::shared_ptr<IAppRating> MakeAppRating() {
     support::AppRating::Services services;
@@ -346,46 +235,6 @@ private:
     std::shared_ptr<Quarn::Analytics::GameAnalyticsCollector> m_collector;
 };
 
-// The first-run configuration the program names; none (logged) when it does not read.
-std::optional<FTUEConfiguration> ReadFirstRun(const std::string& path) {
-    if (path.empty()) return std::nullopt;
-    std::ifstream file(path);
-    std::stringstream text;
-    text << file.rdbuf();
-    std::string error;
-    std::optional<FTUEConfiguration> configuration =
-        file ? ReadFirstRunConfiguration(text.str(), error, std::filesystem::path(path).parent_path()) : std::nullopt;
-    if (!file) error = "it does not open";
-    if (!configuration) LogError("No first-run flow: " + path + ": " + error);
-    return configuration;
-}
-
-// The first-run A/B test's cases the program names; none when there is no such file, none
-// (logged) when it does not read.
-FirstRunABCases ReadFirstRunABCasesFile(const std::string& path) {
-    std::error_code missing;
-    if (path.empty() || !std::filesystem::exists(path, missing)) return {};
-    std::string error;
-    std::optional<FirstRunABCases> cases = ReadFirstRunABCases(path, error);
-    if (!cases) LogError("No first-run A/B cases: " + path + ": " + error);
-    return cases ? std::move(*cases) : FirstRunABCases{};
-}
-
-// The easy races' content the program names; none (logged) when it does not read.
-std::shared_ptr<const EasyRacesContent> ReadEasyRacesFile(const std::string& path) {
-    if (path.empty()) return nullptr;
-    std::ifstream file(path);
-    std::stringstream text;
-    text << file.rdbuf();
-    std::string error = "it does not open";
-    std::optional<EasyRacesContent> content = file ? ReadEasyRacesContent(text.str(), error) : std::nullopt;
-    if (!content) {
-        LogError("No easy-race content: " + path + ": " + error);
-        return nullptr;
-    }
-    return std::make_shared<const EasyRacesContent>(std::move(*content));
-}
-
 }  // namespace
 
 void RegisterPlatformRows(GameRowFactories& f, PlatformRowParties parties) {
@@ -393,61 +242,35 @@ void RegisterPlatformRows(GameRowFactories& f, PlatformRowParties parties) {
     PlatformDataServices* data = parties.data;
     f.Register<3>([social](GameBuildContext& context) { return MakeNotifications(context, social); });
     f.Register<6>([social](GameBuildContext&) { return MakeRewardedAds(social); });
-    f.Register<7>([content = ReadEasyRacesFile(parties.easyRacesContent)](GameBuildContext&) { return MakeEasyRaces(content); });
     f.Register<10>([](GameBuildContext& context) {
         AccountLinker::Services services;
         services.loginManager = context.FindBelowGame<LoginManager>(false);
         services.backend = [] { return Game::Setup().backend ? Game::Setup().backend() : nullptr; };
         return std::make_shared<AccountLinkerRow>(std::move(services));
     });
-    f.Register<19>([](GameBuildContext&) { return std::make_shared<UINotificationsRow>(); });
     f.Register<24>([](GameBuildContext&) { return MakeAppRating(); });
-    f.Register<33>([](GameBuildContext&) { return MakeMainScreens(); });
-    // The first-run manager is a component beside the rows: the boot reaches it through the
-    // game's setup, the home chains and the what's-new flow through the game object.
-    auto firstRun = std::make_shared<std::optional<FTUEConfiguration>>(ReadFirstRun(parties.firstRunConfiguration));
-    Game::Setup().ftue = []() -> IFTUEManager* { return ComposedFirstRun(); };
-    // Read once: a restart runs the same tutorials afresh (a tutorial's run state is its own).
-    auto tutorials = std::make_shared<std::vector<std::shared_ptr<Tutorials::Tutorial>>>(
-        ReadTutorialsFile(parties.tutorialsConfiguration));
-    rows::SetAutomaticPitStopTrigger([] { RouteTutorialTrigger(Tutorials::TutorialTrigger::OnAutomaticPitStop); });
-    auto abCases = std::make_shared<const FirstRunABCases>(ReadFirstRunABCasesFile(parties.firstRunABCases));
-    f.Register<45>([firstRun, tutorials, abCases](GameBuildContext& context) {
-        auto& row = context.GameObject().AddComponent<FirstRunRow>();
-        row.Configure(*firstRun, MakeGameFtueServices(row), CurrentSave);
-        row.ConfigureABTest(*abCases);
-        return MakeTutorials(*tutorials);
-    });
     // Before row 32's wiring starts the campaigns at each wake.
     RegisterUserDetailsRow(f);
     ConfigureCampaigns(data);
     RegisterMarketingRow(data);
-    f.Register<51>([data](GameBuildContext& context) {
-        // The last of these rows: the frame of the rows that have no frame of their own in `Game`.
-        auto& chains = context.GameObject().AddComponent<HomeScreenChains>();
-        chains.Configure(MakeGameHomeChainNeighbours(chains));
-        auto& frame = context.GameObject().AddComponent<PlatformRowsFrame>();
-        SetCampaignsHost(frame);
-        frame.step = [data](float deltaTime) {
-            if (auto* tutorials = dynamic_cast<TutorialsRow*>(Game::TutorialsManager())) tutorials->Update(deltaTime);
-            StepCampaigns(data);
-        };
-        return MakeWhatsNew();
-    });
+    FrameData() = data;
+}
+
+void AddPlatformRowsFrame(GameBuildContext& context) {
+    auto& frame = context.GameObject().AddComponent<PlatformRowsFrame>();
+    SetCampaignsHost(frame);
+    frame.step = [data = FrameData()](float deltaTime) {
+        if (auto* tutorials = dynamic_cast<TutorialsRow*>(Game::TutorialsManager())) tutorials->Update(deltaTime);
+        StepCampaigns(data);
+    };
 }
 
 void ConnectPlatformSync(SyncReceivers& receivers) {
     // The feature managers of these rows report to the game's collector.
     ConnectFeatureAnalytics();
     // The rows live as long as the game; the receivers hold them without owning them.
-    if (auto* easyRaces = dynamic_cast<EasyRacesRow*>(Game::EasyRacesManager())) {
-        receivers.easyRaces = std::shared_ptr<ISyncEasyRaces>(std::shared_ptr<void>(), easyRaces);
-    }
     if (auto* rewardedAds = dynamic_cast<RewardedAdsRow*>(Game::RewardedAdsManager())) {
         receivers.rewardedAds = std::shared_ptr<ISyncRewardedAds>(std::shared_ptr<void>(), rewardedAds);
-    }
-    if (FirstRunRow* firstRun = ComposedFirstRun()) {
-        receivers.ftue = std::shared_ptr<ISyncFtue>(std::shared_ptr<void>(), firstRun);
     }
     receivers.consent = std::make_shared<ConsentAgeReceiver>();
     if (auto collector = std::dynamic_pointer_cast<Quarn::Analytics::GameAnalyticsCollector>(Game::Setup().analyticsCollector)) {
@@ -457,10 +280,7 @@ void ConnectPlatformSync(SyncReceivers& receivers) {
 
 namespace {
 void RegisterPlatformRowsOfModule(GameRowFactories& factories, const compose::ModuleParties& parties) {
-    RegisterPlatformRows(factories, PlatformRowParties{parties.social, parties.data, parties.firstRunConfiguration,
-                                                       clientfolders::InSource("/data/client/ftue/tutorials.json"),
-                                                       clientfolders::InSource("/data/client/ftue/easy_races.json"),
-                                                       clientfolders::InSource("/data/client/ftue/first_run_ab.json")});
+    RegisterPlatformRows(factories, PlatformRowParties{parties.social, parties.data});
 }
 }  // namespace
 

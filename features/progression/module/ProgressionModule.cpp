@@ -4,19 +4,37 @@
 #include "features/progression/module/PitPassRow.h"
 #include "features/progression/module/PitPassScreensWiring.h"
 
+#include "app/game/Game.h"
+#include "features/progression/IProgressionServices.h"
+
 namespace pitlune {
 
 namespace {
 
-using namespace client;  // the program's wiring of the feature's screens and popups
-
 void InstallProgression(const compose::ModuleParties&) {
-    UsePitPassScreens();  // the pit pass milestone screen and its award popups
+    client::UsePitPassScreens();  // the pit pass milestone screen and its award popups
+}
+
+// What the game asks of the objectives (row 44) and the pit pass (row 36): a reply's objective
+// progress and spent points, the pit pass of the moment while the feature is open.
+void FillProgressionHooks(GameFeatureHooks::Progression& hooks) {
+    hooks.objectiveProgressFromServer = [](const ReplyRecords<ProgressDTO>& progress) {
+        if (IObjectivesManager* objectives = Game::ObjectivesManager()) objectives->UpdateObjectiveProgress(progress);
+    };
+    hooks.changeObjectivePoints = [](int64_t delta) {
+        if (IObjectivesManager* objectives = Game::ObjectivesManager()) objectives->ChangeCurrentObjectivePoints(delta);
+    };
+    hooks.openPitPass = []() -> std::shared_ptr<PitPassDTO> {
+        const IPitPassManager* pitPass = Game::PitPassManager();
+        if (pitPass == nullptr || !pitPass->IsFeatureEnabledAndUnlocked()) return nullptr;
+        return pitPass->CurrentPitPass();
+    };
 }
 
 void RegisterProgressionRows(GameRowFactories& factories, const compose::ModuleParties& parties) {
     factories.Register<36>(rows::MakePitPassManager);       // row 36, the pit pass
     RegisterObjectiveScreenRows(factories, parties.social);  // row 44 with its screens
+    FillProgressionHooks(Game::Setup().features.progression);
 }
 
 }  // namespace

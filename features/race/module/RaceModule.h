@@ -2,7 +2,7 @@
 // The race feature's module (app/compose/FeatureModule.h): row 48 (the race's track loader) and the easy races' automatic pit stop by its remote key.
 
 #include "app/compose/FeatureModule.h"
-#include "features/season/module/FeatureRowSettings.h"
+#include "app/compose/FeatureRowSettings.h"
 
 #include <string>
 #include <vector>

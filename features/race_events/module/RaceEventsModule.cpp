@@ -9,28 +9,45 @@
 #include "features/race_events/module/SprintPreEnrolmentPopup.h"
 #include "features/race_events/module/SprintRaceEventScreen.h"
 #include "features/race_events/module/SprintRewardsPopup.h"
+#include "app/game/Game.h"
+#include "backend/remote_config/RemoteConfigData.h"
+#include "features/race_events/IRaceEventServices.h"
 #include "platform/data/ClientFolders.h"
 
 namespace pitlune {
 
 namespace {
 
-using namespace client;  // the program's wiring of the feature's screens and popups
-
 void InstallRaceEvents(const compose::ModuleParties&) {
-    UseFeatureRaceWinningsScreen();    // the feature race's claim, crates and end of match
-    UseSprintRewardsPopup();           // the sprint race prize's claim, its coins or crates, the next event
-    UseSprintRaceEventScreen();        // the sprint race event's standings, its syncs and a pending prize's popup
-    UseSprintPreEnrolmentPopup();      // the open sprint race event's crates, time left and goal before the entry
-    UseFeatureRaceWorldScreen();       // the feature races by longitude on the turning globe, their pins and expiry
-    UseFeatureRaceCardScreen();        // a feature race's own loadout, its tabs and badges, back and race
-    UseFeatureRaceQualifyingScreen();  // the started feature race's qualifying, on the game's race
-    UseFeatureRaceRewardInfo();        // the feature race challenge rows' reward info popups
-    UseGameFeatureRacePalette();       // the feature race palette's texts and its speakers' images from the game
+    UseFeatureRaceWinningsScreen();            // the feature race's claim, crates and end of match
+    UseSprintRewardsPopup();                   // the sprint race prize's claim, its coins or crates, the next event
+    UseSprintRaceEventScreen();                // the sprint race event's standings, its syncs and a pending prize's popup
+    UseSprintPreEnrolmentPopup();              // the open sprint race event's crates, time left and goal before the entry
+    UseFeatureRaceWorldScreen();               // the feature races by longitude on the turning globe, their pins and expiry
+    UseFeatureRaceCardScreen();                // a feature race's own loadout, its tabs and badges, back and race
+    client::UseFeatureRaceQualifyingScreen();  // the started feature race's qualifying, on the game's race
+    client::UseFeatureRaceRewardInfo();        // the feature race challenge rows' reward info popups
+    UseGameFeatureRacePalette();               // the feature race palette's texts and its speakers' images from the game
     SetFeatureRaceTrackLayouts(clientfolders::InSource("/data/design/"));  // the started feature race's track
 }
 
-void RegisterRaceEventsRows(GameRowFactories& factories, const compose::ModuleParties&) { rows::RegisterFeatureRacesRow(factories); }
+// What the game asks of the feature races (row 47) and the grand slam (row 50, the season's module
+// makes it): a round-up's feature races, the grand slam's keys of each remote configuration.
+void FillRaceEventHooks(GameFeatureHooks::RaceEvents& hooks) {
+    hooks.featureRacesFromRoundup = [](const std::shared_ptr<FeatureRacesDTO>& featureRaces) {
+        if (IFeatureRacesDataManager* manager = Game::FeatureRacesDataManager()) manager->UpdateContentFromRaceRoundup(featureRaces);
+    };
+    hooks.grandSlamRemoteConfig = [](const RemoteConfigData& data) {
+        if (IChampionsGrandSlamManager* grandSlam = Game::ChampionsGrandSlamManager()) {
+            grandSlam->SetRemoteConfigValues(nlohmann::ordered_json::parse(data.ToString(), nullptr, false));
+        }
+    };
+}
+
+void RegisterRaceEventsRows(GameRowFactories& factories, const compose::ModuleParties&) {
+    rows::RegisterFeatureRacesRow(factories);
+    FillRaceEventHooks(Game::Setup().features.raceEvents);
+}
 
 }  // namespace
 

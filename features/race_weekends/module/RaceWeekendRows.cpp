@@ -11,7 +11,7 @@
 #include "features/race_weekends/RaceWeekendManager.h"
 #include "features/race_weekends/RaceWeekendPlayerData.h"
 #include "features/race_weekends/module/RaceWeekendScreenHooks.h"
-#include "features/season/module/FeatureRowSettings.h"
+#include "app/compose/FeatureRowSettings.h"
 #include "foundation/logging/QZLogUtil.h"
 #include "race/live/ClientRace.h"
 

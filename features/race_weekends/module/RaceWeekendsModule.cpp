@@ -10,15 +10,13 @@ namespace pitlune {
 
 namespace {
 
-using namespace client;  // the program's wiring of the feature's screens and popups
-
 void InstallRaceWeekends(const compose::ModuleParties&) {
     UseRaceWeekendScreens();  // the race weekend's difficulty and race weekend screens
     // The race weekend themes (grand prix setups) and the loadout challenges' sponsor themes.
     UseRaceWeekendPalettes(clientfolders::InSource("/data/client/race_weekend_palettes.json"));
     // A race weekend round prize's crate opens the crate's information (its drop rates).
-    RaceWeekendCrateInfo().roundCrate = [](const std::string& crateId) { OpenRewardInfo(RewardData(RewardData::Type::Crate, crateId, 1), nullptr, -1); };
-    RaceWeekendCrateInfo().prizeBracket = [](const RaceWeekendPrizeDef& prize, int32_t division) { OpenPrizeCrateInfo(prize, division); };  // a prize bracket's crate
+    RaceWeekendCrateInfo().roundCrate = [](const std::string& crateId) { client::OpenRewardInfo(RewardData(RewardData::Type::Crate, crateId, 1), nullptr, -1); };
+    RaceWeekendCrateInfo().prizeBracket = [](const RaceWeekendPrizeDef& prize, int32_t division) { client::OpenPrizeCrateInfo(prize, division); };  // a prize bracket's crate
 }
 
 void RegisterRaceWeekendsRows(GameRowFactories& factories, const compose::ModuleParties&) { rows::RegisterRaceWeekendRows(factories); }

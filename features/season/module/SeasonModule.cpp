@@ -8,6 +8,9 @@
 #include "features/season/module/SeasonScoreScreens.h"
 #include "features/season/module/SeriesSelectScreen.h"
 
+#include "app/game/Game.h"
+#include "features/season/ISeasonServices.h"
+
 namespace pitlune {
 
 namespace {
@@ -22,7 +25,33 @@ void InstallSeason(const compose::ModuleParties&) {
     UseHallOfFamePopup();       // a player's drivers, car parts and medals of a past season
 }
 
+// What the game asks of the season score calculator (row 22): the season's stage, the highest
+// supported season and announced year, the milestone a progress reaches.
+void FillSeasonHooks(GameFeatureHooks::Season& hooks) {
+    hooks.currentStage = [] {
+        const ISeasonScoreCalculator* calculator = Game::SeasonScoreCalculator();
+        return calculator ? calculator->CurrentSeasonStage() : SeasonStage::InProgress;
+    };
+    hooks.highestSupportedSeason = [] {
+        const ISeasonScoreCalculator* calculator = Game::SeasonScoreCalculator();
+        return calculator ? calculator->HighestSupportedSeason() : 0;
+    };
+    hooks.highestAnnouncedSeasonYear = [] {
+        const ISeasonScoreCalculator* calculator = Game::SeasonScoreCalculator();
+        return calculator ? calculator->HighestAnnouncedSeasonYear() : 0;
+    };
+    hooks.highestMilestoneIndex = [](float progress) {
+        const ISeasonScoreCalculator* calculator = Game::SeasonScoreCalculator();
+        return calculator ? calculator->GetHighestMilestoneIndex(progress) : -1;
+    };
+    hooks.isScoreHubOpen = [] {
+        const ISeasonScoreCalculator* calculator = Game::SeasonScoreCalculator();
+        return calculator != nullptr && calculator->CurrentSeasonStage() == SeasonStage::ScoreHubOpen;
+    };
+}
+
 void RegisterSeasonRows(GameRowFactories& factories, const compose::ModuleParties&) {
+    FillSeasonHooks(Game::Setup().features.season);
     rows::RegisterEventRows(factories);  // 22, 23, 37, 39 and 50: season score, CC store, sprint races, milestones, grand slam
     rows::RegisterLeaderboardRow(factories);  // 14, the league; the game's season change-over
     UseRecommendedTeamScoreRemoteSettings();  // the series panels' recommended team scores, by their remote key

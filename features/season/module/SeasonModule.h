@@ -2,14 +2,30 @@
 // The season feature's module (app/compose/FeatureModule.h): the season refresh, the league, the series select screen with its recommended team scores, the season score screens and popups, the CC store and the hall of fame.
 
 #include "app/compose/FeatureModule.h"
-#include "features/season/module/FeatureRowSettings.h"
+#include "app/compose/FeatureRowSettings.h"
+#include "features/season/SeasonRefreshConfig.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
 namespace pitlune {
 
+class IRequestHandler;
+class SeasonRefreshHandler;
+
 compose::FeatureModule SeasonModule();
+
+// What the game's error handling runs on a 442 it can follow (GameSetup::startSeasonRefresh):
+// the season clean-up, then the season refresh, one change-over at a time for the life of the
+// starter, so the burst of 442s a rollover brings (every request in flight answers it) runs one
+// clean-up, one refresh and one restart; a 442 meeting a change-over under way is logged and
+// starts nothing. The outcome goes to the season refresh handler `currentHandler` gives when it
+// arrives, not to the one the 442 came with: a restart in between remakes the game's handler
+// (none then drops the outcome, logged). Requests go to `requestHandler`, or to the process-wide
+// one (the current game) when it is null. Defined in EventRows.cpp.
+std::function<void(SeasonRefreshHandler&)> MakeSeasonChangeOverStarter(std::function<SeasonRefreshHandler*()> currentHandler,
+                                                                      IRequestHandler* requestHandler = nullptr);
 
 namespace rows {
 

@@ -4,16 +4,40 @@
 #include "features/store/module/StorePopupsWiring.h"
 #include "features/store/module/StoreScreenWiring.h"
 
+#include "app/game/Game.h"
+#include "app/game/GameRemoteConfigApplier.h"
+#include "features/store/IStoreServices.h"
+
 namespace pitlune {
 
 namespace {
 
-using namespace client;  // the program's wiring of the feature's screens and popups
-
 void InstallStore(const compose::ModuleParties&) {
-    UseGameStorePage();       // the store screen's sections and their taps
-    UseStorePopups();         // the mini stores and the expired power-ups, with their ways into the store
-    UseCoinMiniStorePopup();  // the coin mini store: the server's quote, the cash check, the coin purchase
+    client::UseGameStorePage();       // the store screen's sections and their taps
+    client::UseStorePopups();         // the mini stores and the expired power-ups, with their ways into the store
+    client::UseCoinMiniStorePopup();  // the coin mini store: the server's quote, the cash check, the coin purchase
+}
+
+// What the game asks of the store (row 20), the offers (row 15) and the web store (row 52): a
+// reply's store entries and offer receipts, each remote configuration's web store settings.
+void FillStoreHooks(GameFeatureHooks::Store& hooks) {
+    hooks.storeItemFromServer = [](const std::shared_ptr<StoreItemDTO>& item) {
+        if (IStoreManager* store = Game::StoreManager()) store->UpdateStoreItemFromServer(item);
+    };
+    hooks.objectivesStoreItemFromServer = [](const std::shared_ptr<ObjectiveStoreItemDTO>& item) {
+        if (IStoreManager* store = Game::StoreManager()) store->UpdateObjectivesStoreItemFromServer(item);
+    };
+    hooks.offerReceiptFromServer = [](const std::shared_ptr<OfferReceiptDTO>& receipt) {
+        if (IOffersManager* offers = Game::OffersManager()) offers->UpdateOfferFromServer(receipt);
+    };
+    hooks.offerReceiptsFromServer = [](const ReplyRecords<OfferReceiptDTO>& receipts) {
+        if (IOffersManager* offers = Game::OffersManager()) offers->AddNewOffersReceipts(receipts);
+    };
+    hooks.webStoreRemoteConfig = [](const RemoteConfigData& data) {
+        if (IWebStoreManager* webStore = Game::WebStoreManager()) {
+            webStore->SetSettings(GameRemoteConfigApplier::WebStoreSettingsFrom(data, Game::DefaultWebStoreSettings()));
+        }
+    };
 }
 
 // The platform's purchase service reaches the boot (its store, its purchase manager) and the
@@ -22,6 +46,7 @@ void RegisterStoreRows(GameRowFactories& factories, const compose::ModuleParties
     if (parties.store != nullptr) parties.store->Install();
     rows::RegisterEconomyRows(factories);  // 15, 16, 20, 38 and 43: the offers, the store, creator codes, power-ups
     rows::RegisterSpinnerAndWebStoreRows(factories);  // 25 and 52: the spin game, the web store
+    FillStoreHooks(Game::Setup().features.store);
 }
 
 void ConnectStoreSync(SyncReceivers& receivers) {

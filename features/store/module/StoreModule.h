@@ -2,7 +2,7 @@
 // The store feature's module (app/compose/FeatureModule.h): the store screen, the mini stores, the coin mini store, and the platform store under the game's.
 
 #include "app/compose/FeatureModule.h"
-#include "features/season/module/FeatureRowSettings.h"
+#include "app/compose/FeatureRowSettings.h"
 
 #include <string>
 #include <vector>

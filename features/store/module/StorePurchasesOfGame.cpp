@@ -5,6 +5,7 @@
 #include "backend/api/BackendAPI.h"
 #include "features/store/module/StoreModule.h"
 #include "app/compose/RowSupport.h"
+#include "features/season/ISeasonServices.h"
 #include "features/season/module/PreSeasonConfirmRow.h"
 #include "app/compose/RowsFrame.h"
 #include "features/store/platform/IAPManager.h"

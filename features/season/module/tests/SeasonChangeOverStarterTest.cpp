@@ -4,7 +4,7 @@
 // clean-up sends no refresh and the next 442 starts again; an outcome that finds no game stores
 // nothing.
 
-#include "features/season/module/FeatureRowSettings.h"
+#include "features/season/module/SeasonModule.h"
 
 #include "app/game/SeasonRefreshHandler.h"
 #include "backend/persistence/Save.h"

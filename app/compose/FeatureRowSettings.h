@@ -1,12 +1,10 @@
 #pragma once
 // What the program's build gives the features' rows (the season asset, the platform store, the
 // baked simulation data, the commentary, the store's item names, the race weekend themes), read
-// by the rows each module registers, and the season's change-over the season module gives the
-// game's error handling (defined in EventRows.cpp).
+// by the rows each module registers.
 
 #include "app/game/GameRows.h"
 #include "backend/sync/SyncReceivers.h"
-#include "features/season/SeasonRefreshConfig.h"
 
 #include <functional>
 #include <memory>
@@ -24,20 +22,8 @@ struct CommentaryContent;
 namespace pitlune {
 
 namespace store { class StoreItem; }
-class IRequestHandler;
-class SeasonRefreshHandler;
 class GrandPrixPalette;
-
-// What the game's error handling runs on a 442 it can follow (GameSetup::startSeasonRefresh):
-// the season clean-up, then the season refresh, one change-over at a time for the life of the
-// starter, so the burst of 442s a rollover brings (every request in flight answers it) runs one
-// clean-up, one refresh and one restart; a 442 meeting a change-over under way is logged and
-// starts nothing. The outcome goes to the season refresh handler `currentHandler` gives when it
-// arrives, not to the one the 442 came with: a restart in between remakes the game's handler
-// (none then drops the outcome, logged). Requests go to `requestHandler`, or to the process-wide
-// one (the current game) when it is null.
-std::function<void(SeasonRefreshHandler&)> MakeSeasonChangeOverStarter(std::function<SeasonRefreshHandler*()> currentHandler,
-                                                                      IRequestHandler* requestHandler = nullptr);
+struct SeasonRefreshConfig;
 
 // What the program's build has of the rows' neighbours outside the game. Set before the game
 // wakes; the rows made at each wake read it.
@@ -45,7 +31,7 @@ struct FeatureRowSettings {
     // The designers' season asset (the highest season the build can play, the score tables and
     // milestones the content falls back on). Without it no season is supported and the boot's
     // season check would stop every player, so row 22 SeasonScoreCalculator stays empty.
-    std::optional<SeasonRefreshConfig> seasonAsset;
+    std::shared_ptr<const SeasonRefreshConfig> seasonAsset;
     // Whether the program makes the platform store (the "QuarnStore" and "IAPManager"
     // singletons). The store manager is ready only once the platform store is set up, so
     // without one row 20 StoreManager stays empty and the boot skips the store step.

@@ -1,4 +1,4 @@
-#include "features/season/module/FeatureRowSettings.h"
+#include "app/compose/FeatureRowSettings.h"
 
 namespace pitlune {
 

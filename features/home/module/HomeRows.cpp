@@ -1,0 +1,112 @@
+// The home feature's rows of the composition root: 19 UINotificationManager, 33
+// MainScreensStateManager and 51 WhatsNewPopupManager, with the home screen's popup chains (a
+// component on the game object).
+
+#include "features/home/module/HomeModule.h"
+
+#include "app/compose/RowSupport.h"
+#include "app/game/Game.h"
+#include "app/game/GameBuildContext.h"
+#include "features/ftue/IFtueServices.h"
+#include "features/home/IHomeServices.h"
+#include "features/home/module/HomeChainsRow.h"
+#include "features/platform_services/module/PlatformRowTypes.h"
+#include "features/platform_services/module/PlatformServicesRows.h"
+#include "foundation/EventRouter.h"
+#include "foundation/logging/QZLogUtil.h"
+#include "ui/core/QuarnScreenManager.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace pitlune::rows {
+namespace {
+
+// The section these rows have always logged under (the program's log readers look for it).
+constexpr std::string_view kPlatformRowsSection = "PlatformRows";
+
+void LogError(const std::string& line) { QZLogUtil::LogError(kPlatformRowsSection, line); }
+
+ScreenNames CurrentScreenName() {
+    QuarnScreenManager* screens = Game::ScreenManager();
+    QuarnScreenBase* screen = screens != nullptr ? screens->CurrentScreen() : nullptr;
+    return screen != nullptr ? screen->ScreenName() : ScreenNames::None;
+}
+
+IFTUEManager* Ftue() { return Game::Setup().ftue ? Game::Setup().ftue() : nullptr; }
+
+// Row 33. The clubs' state, the car customisation's exit and the objectives' screen event are
+// not composed yet and stay empty; with `ShowOpenStore` empty, a move to the open store routes
+// its section event itself.
+std::shared_ptr<IMainScreensStateManager> MakeMainScreens() {
+    MainScreensServices services;
+    services.CurrentScreen = CurrentScreenName;
+    services.RouteGoToScreen = [](const EventPayloadGoToScreen& payload) {
+        EventRouter::Global().RouteEvent(QuarnUIEventCode::GoToScreen, EventParameter(payload));
+    };
+    return std::make_shared<MainScreensRow>(std::move(services));
+}
+
+// Row 51: no what's-new configuration is authored yet, and its popups are not built as
+// screens: the open callbacks stay empty.
+std::shared_ptr<IWhatsNewPopupManager> MakeWhatsNew() {
+    WhatsNewServices services;
+    services.IsFTUEInProgress = [] {
+        IFTUEManager* ftue = Ftue();
+        return ftue != nullptr && ftue->IsFTUEInProgress();
+    };
+    services.IsAnyPopupOpen = [] {
+        QuarnScreenManager* screens = Game::ScreenManager();
+        return screens != nullptr && screens->IsAnyPopupOpen();
+    };
+    services.IsHomeScreenCurrent = [] { return CurrentScreenName() == ScreenNames::HomeScreen; };
+    services.HasSeenWhatsNewPopup = [](const std::string& id) {
+        Save* save = CurrentSave();
+        return save != nullptr && save->HasSeenWhatsNewPopup(id);
+    };
+    services.SetWhatsNewPopupAsSeen = [](const std::string& id) {
+        if (Save* save = CurrentSave()) {
+            save->SetWhatsNewPopupAsSeen(id, true);
+            WriteSave();
+        }
+    };
+    services.IsLocalisationKey = [](std::string_view key) { return Game::LocaliseKeyExists(key); };
+    services.WhatsNewFlowEnabled = [] {
+        const IFeatureFlagsManager* flags = Game::FeatureFlagsManager();
+        return flags != nullptr && flags->IsFeatureEnabled(FeatureFlagKey::WhatsNewFlowEnabled);
+    };
+    // The flow's popups open by name with their records, as the screen manager routes them.
+    services.OpenNadiraPopup = [](PopupNames name, const WhatsNewNadiraPopupData& data) {
+        EventRouter::Global().RouteEvent(QuarnUIEventCode::OpenPopup,
+                                         EventParameter(EventParameterArray{EventParameter(name), EventParameter(data)}));
+    };
+    services.OpenPagesPopup = [](PopupNames name, const WhatsNewPagesPopupData& data) {
+        EventRouter::Global().RouteEvent(QuarnUIEventCode::OpenPopup,
+                                         EventParameter(EventParameterArray{EventParameter(name), EventParameter(data)}));
+    };
+    services.OpenDynamicPopup = [](const WhatsNewDynamicPopupData& data) {
+        EventRouter::Global().RouteEvent(QuarnUIEventCode::OpenPopup,
+                                         EventParameter(EventParameterArray{EventParameter(PopupNames::DynamicWhatsNewPopup), EventParameter(data)}));
+    };
+    services.LogWarning = [](const std::string& line) { QZLogUtil::LogWarning(kPlatformRowsSection, line); };
+    services.LogError = LogError;
+    return std::make_shared<WhatsNewRow>(WhatsNewPopupDatabase(std::vector<WhatsNewPopupConfig>{}), std::move(services));
+}
+
+}  // namespace
+
+void RegisterHomeRows(GameRowFactories& f) {
+    f.Register<19>([](GameBuildContext&) { return std::make_shared<UINotificationsRow>(); });
+    f.Register<33>([](GameBuildContext&) { return MakeMainScreens(); });
+    f.Register<51>([](GameBuildContext& context) {
+        auto& chains = context.GameObject().AddComponent<HomeScreenChains>();
+        chains.Configure(MakeGameHomeChainNeighbours(chains));
+        // The last component the rows add: the frame of the rows that have no frame of their own
+        // in `Game` steps after the chains.
+        AddPlatformRowsFrame(context);
+        return MakeWhatsNew();
+    });
+}
+
+}  // namespace pitlune::rows
