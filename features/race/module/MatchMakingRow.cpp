@@ -3,6 +3,8 @@
 // at once the rows are all made (ConnectMatchMakingRow, before each full sync).
 
 #include "features/race/module/MatchMakingRow.h"
+
+#include "features/race/module/TrackLoaderRow.h"
 #include "features/progression/module/PitPassRow.h"
 #include "features/race/module/AutomaticPitStopRaces.h"
 #include "features/race/module/CommentaryRow.h"
@@ -414,7 +416,15 @@ QZSimulation::MatchMakingServices Services() {
         }
         return MakeFeatureRaceInRace(race, races, featureRace.id, type, MatchMakingFeatureRaceLoadout());
     };
-    services.unloadTrack = settings.unloadTrack;
+    // The match's end unloads the race scene through the game's track loader (row 48), unless
+    // the program unloads it its own way.
+    services.unloadTrack = settings.unloadTrack ? settings.unloadTrack : [](std::function<void()> done) {
+        if (GameTrackLoader* loader = GameTrackLoaderRow()) {
+            loader->UnloadRaceTrack(std::move(done));
+            return;
+        }
+        done();
+    };
     services.raceServices.log = Log;
     services.raceServices.writeSave = WriteSave;
     services.raceServices.onAutomaticPitStop = RouteAutomaticPitStopToTrigger;
