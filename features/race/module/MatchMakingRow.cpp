@@ -220,8 +220,14 @@ std::optional<int64_t> Wager(MatchmakeType type) {
         return tier->PricePerRace;
     }
     const MatchMakingRowSettings& settings = MutableSettings();
-    if (!settings.seriesWager) return std::nullopt;
-    return settings.seriesWager(CurrentSeries());
+    if (settings.seriesWager) return settings.seriesWager(CurrentSeries());
+    // The game's own: the wager of the series list's current series (the first run's series
+    // during the practice race).
+    const auto* list = dynamic_cast<const SeriesList*>(Game::SeriesList());
+    IFTUEManager* ftue = Game::Setup().ftue ? Game::Setup().ftue() : nullptr;
+    const Series* series = list != nullptr ? list->CurrentSeries(ftue != nullptr && ftue->IsFTUEInPracticeRace()) : nullptr;
+    if (series == nullptr) return std::nullopt;
+    return series->Wager;
 }
 
 QZSimulation::ServerRaceTeamsServices Teams() {
