@@ -118,6 +118,11 @@ struct GameRaceFlow::Parts {
     std::optional<ScreenNames> current;
     // A search the matchmaking screen asked while another was running (the tap's): its report.
     std::function<void(bool)> joinedSearch;
+    struct PendingSearch {
+        QZSimulation::MatchmakeType type;
+        std::function<void(bool)> done;
+    };
+    std::optional<PendingSearch> pendingSearch;
     std::vector<RouterSubscription> subscriptions;
     bool qualified = false;
     std::shared_ptr<QuarnScreenData> featureWinnings;
@@ -232,25 +237,11 @@ GameRaceFlow::GameRaceFlow() : m_parts(std::make_unique<Parts>()) {
     f.realTime = [&p] { return p.RealNow(); };
     f.race = [] { return CurrentRace(); };
     f.matchMaking = nullptr;  // set as each visit comes in (the game's row 13 of the moment)
-    // A search the series or race weekend tap started is joined, not asked a second time (the
-    // match takes the wager once); with none running the screen's own search starts.
-    f.search.findMatch = [this, &p](QZSimulation::MatchmakeType type, std::function<void(bool)> done) {
-        QZSimulation::MatchMakingManager* manager = GameMatchMaking();
-        if (manager == nullptr) {
-            if (done) done(false);
-            return;
-        }
-        if (manager->GetMatchmakingState() != QZSimulation::MatchMakingManager::State::None || manager->Race()) {
-            ++m_shown.searchesJoined;
-            if (manager->Race()) {
-                if (done) done(true);
-                return;
-            }
-            p.joinedSearch = std::move(done);
-            return;
-        }
-        ++m_shown.searchesStarted;
-        manager->FindMatch(type, std::move(done));
+    // A search the series or race weekend tap started (right after it opened the screen) is
+    // joined, not asked a second time: the match takes the wager once. The choice waits for the
+    // screen's first frame; with no search running by then the screen's own starts.
+    f.search.findMatch = [&p](QZSimulation::MatchmakeType type, std::function<void(bool)> done) {
+        p.pendingSearch = Parts::PendingSearch{type, std::move(done)};
     };
     f.wager = []() -> std::optional<int64_t> {
         const SeriesList* list = GameSeries();
@@ -589,7 +580,11 @@ void GameRaceFlow::Entered(ScreenNames name, kiln::Engine& engine) {
     RaceFlowScreen* screen = Screen(name);
     if (screen == nullptr) return;
     p.current = name;
-    if (name == ScreenNames::MatchmakingScreen) p.qualified = false;
+    if (name == ScreenNames::MatchmakingScreen) {
+        p.qualified = false;
+        p.pendingSearch.reset();
+        p.joinedSearch = nullptr;
+    }
     m_shown.asked.clear();
     if (name == ScreenNames::RaceWinningsScreen && p.transition->Payload()) p.winnings->SetPayload(p.transition->Payload());
     if (name == ScreenNames::RaceScreen) {
@@ -627,6 +622,21 @@ void GameRaceFlow::Frame(ScreenNames name) {
     if (screen == nullptr || p.current != name) return;
     QZSimulation::ClientRace* race = CurrentRace();
     QZSimulation::MatchMakingManager* manager = GameMatchMaking();
+    if (auto search = std::exchange(p.pendingSearch, std::nullopt)) {
+        if (manager == nullptr) {
+            if (search->done) search->done(false);
+        } else if (manager->GetMatchmakingState() != QZSimulation::MatchMakingManager::State::None || manager->Race()) {
+            ++m_shown.searchesJoined;
+            if (manager->Race()) {
+                if (search->done) search->done(true);
+            } else {
+                p.joinedSearch = std::move(search->done);
+            }
+        } else {
+            ++m_shown.searchesStarted;
+            manager->FindMatch(search->type, std::move(search->done));
+        }
+    }
     // A joined search found its match once the race is made.
     if (p.joinedSearch && manager != nullptr && manager->Race())
         if (auto done = std::exchange(p.joinedSearch, nullptr)) done(true);
