@@ -126,6 +126,8 @@ struct GameRaceFlow::Parts {
     std::vector<RouterSubscription> subscriptions;
     bool qualified = false;
     std::shared_ptr<QuarnScreenData> featureWinnings;
+    // The flow's transition to the winnings runs behind the race-finished screen.
+    bool transitionRunning = false;
     double Now() const { return engine != nullptr ? engine->GetTime().GetTimeAsDouble() : 0.0; }
     double RealNow() const { return engine != nullptr ? engine->GetTime().GetUnscaledTimeAsDouble() : 0.0; }
 };
@@ -211,6 +213,18 @@ GameRaceFlow::GameRaceFlow() : m_parts(std::make_unique<Parts>()) {
         m_shown.asked.push_back(screen);
         const QZSimulation::ClientRace* race = CurrentRace();
         if (screen == ScreenNames::RaceScreen && race != nullptr && race->RaceType == RaceType::FeatureRace) return;
+        // A race of the flow goes from its finish to its winnings through the flow's own
+        // transition (run by the race-finished screen's host); a feature race's is the game's
+        // screen of its race events.
+        if (screen == ScreenNames::RaceFinishedTransitionScreen && race != nullptr && race->RaceType != RaceType::FeatureRace) {
+            p.transitionRunning = true;
+            p.transition->TransitionIn();
+            return;
+        }
+        if (p.transitionRunning) {
+            p.transitionRunning = false;
+            p.transition->TransitionOut();
+        }
         if (screen == ScreenNames::FeatureRaceWinningsScreen && p.featureWinnings) {
             QuarnScreenManager::GoToScreen(screen, std::exchange(p.featureWinnings, nullptr));
             return;
@@ -584,6 +598,7 @@ void GameRaceFlow::Entered(ScreenNames name, kiln::Engine& engine) {
         p.qualified = false;
         p.pendingSearch.reset();
         p.joinedSearch = nullptr;
+        p.transitionRunning = false;
     }
     m_shown.asked.clear();
     if (name == ScreenNames::RaceWinningsScreen && p.transition->Payload()) p.winnings->SetPayload(p.transition->Payload());
@@ -648,6 +663,17 @@ void GameRaceFlow::Frame(ScreenNames name) {
         }
     }
     if (p.purchase) p.purchase->Update(static_cast<float>(p.engine != nullptr ? p.engine->GetTime().GetUnscaledDeltaTime() : 0.0));
+    if (p.transitionRunning) {
+        p.transition->Update();
+        return;
+    }
+    if (name == ScreenNames::QualifyingScreen) {
+        // Qualifying's steps run while the race qualifies: its end-of-qualifying report after the
+        // results' pause would set a race the server has started back to the qualifying countdown.
+        const RaceMode mode = race != nullptr ? race->GetRaceMode() : RaceMode::None;
+        if (mode == RaceMode::Qualifying || mode == RaceMode::QualifyingEndCountdown) screen->Update();
+        return;
+    }
     if (name != ScreenNames::RaceScreen) {
         screen->Update();
         return;
@@ -992,7 +1018,6 @@ void UseRaceFlowScreens() {
                                                                                                   {"RankingsButton", "Rankings"},
                                                                                                   {"SettingsButton", "Settings"}}));
     ScreenTemplates::UseScreen(ScreenNames::RaceFinishedScreen, ScreenBuilder(ScreenNames::RaceFinishedScreen, {{"Continue", "Continue"}}));
-    ScreenTemplates::UseScreen(ScreenNames::RaceFinishedTransitionScreen, ScreenBuilder(ScreenNames::RaceFinishedTransitionScreen, {}));
     ScreenTemplates::UseScreen(ScreenNames::RaceWinningsScreen,
                                ScreenBuilder(ScreenNames::RaceWinningsScreen, {{"Skip", "Skip"}, {"Debrief", "Debrief"}, {"Continue", "Continue"}}));
     ScreenTemplates::UseScreen(ScreenNames::DebriefScreen, ScreenBuilder(ScreenNames::DebriefScreen, {{"Strategy", "Strategy"},

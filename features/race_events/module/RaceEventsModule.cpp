@@ -24,7 +24,6 @@ void InstallRaceEvents(const compose::ModuleParties&) {
     UseSprintPreEnrolmentPopup();      // the open sprint race event's crates, time left and goal before the entry
     UseFeatureRaceWorldScreen();       // the feature races by longitude on the turning globe, their pins and expiry
     UseFeatureRaceCardScreen();        // a feature race's own loadout, its tabs and badges, back and race
-    UseFeatureRaceQualifyingScreen();  // the started feature race's qualifying, on the game's race
     UseFeatureRaceRewardInfo();        // the feature race challenge rows' reward info popups
     UseGameFeatureRacePalette();       // the feature race palette's texts and its speakers' images from the game
     SetFeatureRaceTrackLayouts(clientfolders::InSource("/data/design/"));  // the started feature race's track
