@@ -133,8 +133,15 @@ struct GameRaceFlow::Parts {
 };
 
 GameRaceFlow& GameRaceFlow::Get() {
-    static GameRaceFlow flow;
-    return flow;
+    // One flow per game: a restarted game (a new composition) starts with screens of its own.
+    static std::unique_ptr<GameRaceFlow> flow;
+    static const Game* of = nullptr;
+    if (!flow || of != Game::Instance()) {
+        flow.reset();
+        flow.reset(new GameRaceFlow());
+        of = Game::Instance();
+    }
+    return *flow;
 }
 
 GameRaceFlow::~GameRaceFlow() = default;
