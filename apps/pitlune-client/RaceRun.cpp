@@ -528,6 +528,8 @@ private:
     std::array<std::unique_ptr<UIQualifyingDriver>, 2> m_driverPanels;
     std::array<std::unique_ptr<UIQualifyingDriver>, 4> m_resultRows;
     std::unique_ptr<UIEquipBoostPopup> m_boostPopup;
+    std::shared_ptr<InRaceBoostPurchase> m_boostPurchase;
+    const ClientRace* m_boostPurchaseOf = nullptr;
     // The boost each driver's last equip put on (empty: none), and the server race's car's.
     std::array<std::string, 2> m_sentBoosts;
     std::array<std::optional<std::string>, 2> m_serverBoosts;
@@ -1098,12 +1100,35 @@ void RaceRun::OpenBoostPopup(int32_t driver) {
         return shown && shown->GetRaceMode() == RaceMode::QualifyingEndCountdown;
     };
     race.isEasyRace = [] { return false; };
-    EquipBoostPresenter presenter(*cards, std::move(race), [](const std::string&) { return -1; }, [this](const BoostCard& card) {
+    // The track's two strong stats put the boosts acting on them first.
+    race.trackStrongStats = [this]() -> std::pair<std::string, std::string> {
+        const auto* request = m_manager->CurrentMatchRequest();
+        const auto* track = request && request->TrackData ? request->TrackData->ServerTrackData.get() : nullptr;
+        if (track == nullptr) return {};
+        return {track->strongStatA, track->strongStatB};
+    };
+    race.cmdPurchaseBoosts = [this](const std::string& entry) {
+        if (ClientRace* shown = Race()) shown->CmdPurchaseBoosts(entry);
+    };
+    // The player's favourite boosts, as the booted game's save keeps them, lead their lists.
+    auto favouriteIndex = [](const std::string& guid) -> int32_t {
+        pitlune::CardManagerServices favourites;
+        pitlune::rows::AddBoostFavourites(favourites);
+        const std::vector<std::string> list = favourites.favouriteBoosts ? favourites.favouriteBoosts() : std::vector<std::string>{};
+        const auto it = std::find(list.begin(), list.end(), guid);
+        return it == list.end() ? -1 : static_cast<int32_t>(it - list.begin());
+    };
+    EquipBoostPresenter presenter(*cards, std::move(race), favouriteIndex, [this](const BoostCard& card) {
         return m_flow.localise ? m_flow.localise(card.LocalisationKey) : card.LocalisationKey;
     });
     UIEquipBoostPopup::Services services;
     services.closePopup = [this](const std::string&) { ClosePopup(PopupNames::EquipBoostPopup); };
-    m_boostPopup = std::make_unique<UIEquipBoostPopup>(std::move(presenter), std::make_shared<InRaceBoostPurchase>(), std::move(services));
+    // One in-race purchase per race: a confirmation for it finds it again at the next opening.
+    if (!m_boostPurchase || m_boostPurchaseOf != Race()) {
+        m_boostPurchase = std::make_shared<InRaceBoostPurchase>();
+        m_boostPurchaseOf = Race();
+    }
+    m_boostPopup = std::make_unique<UIEquipBoostPopup>(std::move(presenter), m_boostPurchase, std::move(services));
     m_boostPopup->OnContentReceived(driver);
     m_boostPopup->OnWillTransitionIn();
     OpenPopup(PopupNames::EquipBoostPopup);
