@@ -34,6 +34,7 @@
 #include "race/live/scene/RaceManager.h"
 #include "race/ui/QualifyingWidgets.h"
 #include "race/ui/RacePopups.h"
+#include "race/ui/RaceScreenCompanions.h"
 #include "race/ui/RaceResultPayloads.h"
 #include "race/ui/hud/HudFrame.h"
 #include "race/ui/hud/RaceControls.h"
@@ -105,6 +106,7 @@ struct GameRaceFlow::Parts {
     std::array<std::unique_ptr<hud::UIDRSButton>, 2> drsButtons;
     std::array<std::unique_ptr<UIQualifyingDriver>, 2> driverPanels;
     std::array<std::unique_ptr<UIQualifyingDriver>, 4> resultRows;
+    std::unique_ptr<UICountdownScreen> countdown;
     std::unique_ptr<UIRankingsPopup> rankings;
     std::unique_ptr<UIRaceForfeitPopup> forfeit;
     InRaceSettingsSave settingsSave;
@@ -157,6 +159,7 @@ UIRaceFinishedScreen& GameRaceFlow::Finished() { return *m_parts->finished; }
 UIRaceWinningsScreen& GameRaceFlow::Winnings() { return *m_parts->winnings; }
 UIDebriefScreen& GameRaceFlow::Debrief() { return *m_parts->debrief; }
 UIRankingsPopup& GameRaceFlow::Rankings() { return *m_parts->rankings; }
+UICountdownScreen& GameRaceFlow::Countdown() { return *m_parts->countdown; }
 UIRaceForfeitPopup& GameRaceFlow::Forfeit() { return *m_parts->forfeit; }
 UIInRaceSettingsPopup& GameRaceFlow::Settings() { return *m_parts->settings; }
 UIEquipBoostPopup* GameRaceFlow::BoostPopup() {
@@ -365,9 +368,23 @@ GameRaceFlow::GameRaceFlow() : m_parts(std::make_unique<Parts>()) {
         return save == nullptr || save->m_enableTeamRadio;
     };
     f.localise = [](std::string_view key) { return Game::Localise(key); };
-    f.overlayOpen = [&p](OverlayNames overlay) { return p.openOverlays.count(overlay) != 0; };
-    f.openOverlay = [&p](OverlayNames overlay) { p.openOverlays.insert(overlay); };
-    f.closeOverlay = [&p](OverlayNames overlay) { p.openOverlays.erase(overlay); };
+    // The countdown's start lights are the game's overlay; the HUD's other overlays are the
+    // flow's own marks (opened and closed by the race screen's widget rule).
+    f.overlayOpen = [&p](OverlayNames overlay) {
+        if (overlay == OverlayNames::CountdownOverlay) {
+            const QuarnScreenManager* screens = Game::ScreenManager();
+            return screens != nullptr && screens->IsOverlayOpen(overlay);
+        }
+        return p.openOverlays.count(overlay) != 0;
+    };
+    f.openOverlay = [&p](OverlayNames overlay) {
+        if (overlay == OverlayNames::CountdownOverlay) QuarnScreenManager::OpenOverlay(overlay);
+        else p.openOverlays.insert(overlay);
+    };
+    f.closeOverlay = [&p](OverlayNames overlay) {
+        if (overlay == OverlayNames::CountdownOverlay) QuarnScreenManager::CloseOverlay(overlay);
+        else p.openOverlays.erase(overlay);
+    };
     f.defaultCameraMode = [] { return QZSimulation::CameraController::CameraMode::AerialDefault; };
     f.setRaceCameraMode = [](QZSimulation::CameraController::CameraMode mode) {
         if (QZSimulation::RaceManager* scene = QZSimulation::RaceManager::Instance()) scene->SetCameraMode(mode);
@@ -556,6 +573,7 @@ GameRaceFlow::GameRaceFlow() : m_parts(std::make_unique<Parts>()) {
     p.raceScreen->SetDriverWidgets(p.driverWidgets[0].get(), p.driverWidgets[1].get());
     p.raceScreen->SetPitControls(p.pitControls[0].get(), p.pitControls[1].get());
 
+    p.countdown = std::make_unique<UICountdownScreen>(f);
     hud::UILiveRankingItem::Services rankingRows;
     rankingRows.race = [] { return CurrentRace(); };
     rankingRows.localise = f.localise;
@@ -920,6 +938,16 @@ void UIRaceFlowScreenHost::Update() {
     if (m_in) GameRaceFlow::Get().Frame(ScreenName());
 }
 
+void UIRaceCountdownOverlayHost::OnWillTransitionIn() {
+    QuarnScreenBase::OnWillTransitionIn();
+    GameRaceFlow::Get().Countdown().TransitionIn();
+}
+
+void UIRaceCountdownOverlayHost::OnWillTransitionOut() {
+    QuarnScreenBase::OnWillTransitionOut();
+    GameRaceFlow::Get().Countdown().TransitionOut();
+}
+
 void UIRaceFlowPopupHost::OnWillTransitionIn() {
     QuarnScreenBase::OnWillTransitionIn();
     GameRaceFlow::Get().PopupOpened(PopupName());
@@ -1001,6 +1029,11 @@ kiln::Resources::TemplateBuilder PopupBuilder(PopupNames name, std::vector<Butto
 }  // namespace
 
 void UseRaceFlowScreens() {
+    // The start lights over the race screen (the first run's practice race opens them).
+    ScreenTemplates::UseOverlay(OverlayNames::CountdownOverlay, [](kiln::GameObject& root) {
+        TemplateCanvas(root);
+        root.AddComponent<UIRaceCountdownOverlayHost>().SetAnimationType(ScreenAnimationNames::None);
+    });
     ScreenTemplates::UseScreen(ScreenNames::MatchmakingScreen, ScreenBuilder(ScreenNames::MatchmakingScreen, {{"Leave", "Leave"}}));
     ScreenTemplates::UseScreen(ScreenNames::TrackLoadingScreen, ScreenBuilder(ScreenNames::TrackLoadingScreen, {}));
     ScreenTemplates::UseScreen(ScreenNames::QualifyingScreen,

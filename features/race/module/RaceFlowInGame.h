@@ -1,13 +1,15 @@
 #pragma once
 // The race flow in the game's screen manager: the matchmaking screen, track loading, qualifying
-// with its countdown, the race screen with its HUD, the race-finished screens, the winnings and
-// the debrief, and the in-race popups (rankings, forfeit, in-race settings, the boost equip
-// popup), each opened by its name from a template of the program's scene. The screens are
-// race/ui's flow screens on one composition over the game (`GameRaceFlow`): `Game.Race`, row 13's
-// matchmaking, row 48's track loader, the game's cards, profiles, series and save. Each template's
-// screen component hosts one flow screen: it brings it in and out with the screen manager's
-// transitions and runs its frame while it is the current screen; the template's buttons are the
-// flow's taps.
+// with its countdown, the race screen with its HUD, the race-finished screen, the winnings and the
+// debrief, the in-race popups (rankings, forfeit, in-race settings, the boost equip popup) and the
+// countdown's start lights, each opened by its name from a template of the program's scene. The
+// screens are race/ui's flow screens on one composition over the game (`GameRaceFlow`):
+// `Game.Race`, row 13's matchmaking, row 48's track loader, the game's cards, profiles, series and
+// save. Each template's screen component hosts one flow screen: it brings it in and out with the
+// screen manager's transitions and runs its frame while it is the current screen; the template's
+// buttons are the flow's taps. A feature race keeps its qualifying screen up while it races and
+// ends through race events' own race-finished transition; the flow's races go from the finished
+// screen to the winnings through the flow's transition, run behind it.
 //
 //     UseRaceFlowScreens();   // once, before the game's scene is built
 //     // a series tap: QuarnScreenManager::GoToScreen(ScreenNames::MatchmakingScreen) plays the race
@@ -28,6 +30,7 @@ class Engine;
 namespace pitlune {
 
 class UIAutoQualifyingScreen;
+class UICountdownScreen;
 class UIRankingsPopup;
 class UIRaceForfeitPopup;
 class UIInRaceSettingsPopup;
@@ -60,6 +63,7 @@ public:
     UIRaceWinningsScreen& Winnings();
     UIDebriefScreen& Debrief();
     UIRankingsPopup& Rankings();
+    UICountdownScreen& Countdown();
     UIRaceForfeitPopup& Forfeit();
     UIInRaceSettingsPopup& Settings();
     // The open equip popup (null: none open).
@@ -104,6 +108,13 @@ public:
     void OnWillTransitionIn() override;
     void OnWillTransitionOut() override;
     void OnBackButton() override;
+};
+
+// The countdown overlay's component: the flow's start lights as it opens and closes.
+class UIRaceCountdownOverlayHost : public QuarnScreenBase {
+public:
+    void OnWillTransitionIn() override;
+    void OnWillTransitionOut() override;
 };
 
 // On a template's root: binds each listed button to the flow's tap of its action.
