@@ -20,6 +20,7 @@
 #include "features/collection/ui/BoostPopups.h"
 #include "features/collection/module/LoadoutsRow.h"
 #include "features/race/module/LocalRaceRow.h"
+#include "features/race/module/RaceFlowInGame.h"
 #include "features/race/module/MatchMakingRow.h"
 #include "features/ftue/FTUEManager.h"
 #include "features/platform_services/module/CampaignsRow.h"
@@ -1101,24 +1102,12 @@ void RaceRun::OpenBoostPopup(int32_t driver) {
     };
     race.isEasyRace = [] { return false; };
     // The track's two strong stats put the boosts acting on them first.
-    race.trackStrongStats = [this]() -> std::pair<std::string, std::string> {
-        const auto* request = m_manager->CurrentMatchRequest();
-        const auto* track = request && request->TrackData ? request->TrackData->ServerTrackData.get() : nullptr;
-        if (track == nullptr) return {};
-        return {track->strongStatA, track->strongStatB};
-    };
+    race.trackStrongStats = [this] { return pitlune::MatchedTrackStrongStats(m_manager); };
     race.cmdPurchaseBoosts = [this](const std::string& entry) {
         if (ClientRace* shown = Race()) shown->CmdPurchaseBoosts(entry);
     };
     // The player's favourite boosts, as the booted game's save keeps them, lead their lists.
-    auto favouriteIndex = [](const std::string& guid) -> int32_t {
-        pitlune::CardManagerServices favourites;
-        pitlune::rows::AddBoostFavourites(favourites);
-        const std::vector<std::string> list = favourites.favouriteBoosts ? favourites.favouriteBoosts() : std::vector<std::string>{};
-        const auto it = std::find(list.begin(), list.end(), guid);
-        return it == list.end() ? -1 : static_cast<int32_t>(it - list.begin());
-    };
-    EquipBoostPresenter presenter(*cards, std::move(race), favouriteIndex, [this](const BoostCard& card) {
+    EquipBoostPresenter presenter(*cards, std::move(race), pitlune::SavedFavouriteBoostIndex, [this](const BoostCard& card) {
         return m_flow.localise ? m_flow.localise(card.LocalisationKey) : card.LocalisationKey;
     });
     UIEquipBoostPopup::Services services;
@@ -1182,18 +1171,8 @@ RaceWinningsScreenPayload RaceRun::CapturePayload() {
     facts.raceExists = race != nullptr;
     facts.localHostRace = m_world.LocalHostRunning();
     if (race) {
-        facts.localRaceResult = race->LocalRaceResult;
-        facts.didPlayerForfeit = race->DidPlayerForfeit;
+        pitlune::AddRaceWinningsFacts(*race, facts);
         facts.rivalProfileExists = true;
-        facts.raceHasRival = race->HasRival();
-        facts.serverRaceResult = race->GetServerRaceResult();
-        race->GetPlayerAndRivalRaceScore(facts.playerRaceScore, facts.rivalRaceScore);
-        facts.finishedEarlyDueToRetiredCars = race->DidRaceFinishEarlyDueToRetiredCars();
-        for (const auto& car : race->Cars.AllCars()) {
-            if (car->IsSafetyCar()) continue;
-            facts.bestLapTimes.push_back(car->BestLapTime());
-            facts.isLocalPlayerCar.push_back(car->IsLocalPlayer());
-        }
     }
     // The sides' power levels: the booted game's cards of the active loadout and of the rival's
     // loadout in the race (0 without them).

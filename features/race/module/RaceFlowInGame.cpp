@@ -182,18 +182,8 @@ RaceWinningsScreenPayload CaptureGamePayload(const RaceFlowServices& flow) {
     facts.raceExists = race != nullptr;
     facts.localHostRace = flow.localHostRunning && flow.localHostRunning();
     if (race != nullptr) {
-        facts.localRaceResult = race->LocalRaceResult;
-        facts.didPlayerForfeit = race->DidPlayerForfeit;
+        AddRaceWinningsFacts(*race, facts);
         facts.rivalProfileExists = Game::RivalProfile() != nullptr;
-        facts.raceHasRival = race->HasRival();
-        facts.serverRaceResult = race->GetServerRaceResult();
-        race->GetPlayerAndRivalRaceScore(facts.playerRaceScore, facts.rivalRaceScore);
-        facts.finishedEarlyDueToRetiredCars = race->DidRaceFinishEarlyDueToRetiredCars();
-        for (const auto& car : race->Cars.AllCars()) {
-            if (car->IsSafetyCar()) continue;
-            facts.bestLapTimes.push_back(car->BestLapTime());
-            facts.isLocalPlayerCar.push_back(car->IsLocalPlayer());
-        }
     }
     auto level = [](const std::function<std::optional<int64_t>()>& score) {
         const int64_t value = score ? score().value_or(0) : 0;
@@ -506,14 +496,7 @@ GameRaceFlow::GameRaceFlow() : m_parts(std::make_unique<Parts>()) {
             const QZSimulation::ClientCar* car = shown ? shown->Cars.GetLocalPlayerCar(d) : nullptr;
             return car && car->Boost ? car->Boost->Guid : std::string();
         };
-        // The track's two strong stats put the boosts acting on them first.
-        services.trackStrongStats = []() -> std::pair<std::string, std::string> {
-            const QZSimulation::MatchMakingManager* manager = GameMatchMaking();
-            const auto* request = manager != nullptr ? manager->CurrentMatchRequest() : nullptr;
-            const auto* track = request && request->TrackData ? request->TrackData->ServerTrackData.get() : nullptr;
-            if (track == nullptr) return {};
-            return {track->strongStatA, track->strongStatB};
-        };
+        services.trackStrongStats = [] { return MatchedTrackStrongStats(GameMatchMaking()); };
         services.cmdSetBoost = [](int32_t d, const std::string& guid) {
             if (QZSimulation::ClientRace* shown = CurrentRace()) shown->CmdSetBoost(d, guid);
         };
@@ -532,14 +515,7 @@ GameRaceFlow::GameRaceFlow() : m_parts(std::make_unique<Parts>()) {
         const auto strong = services.trackStrongStats();
         m_shown.lastBoostPopupHadTrackTraits = !strong.first.empty() || !strong.second.empty();
         // The player's favourite boosts, as the save keeps them, lead their lists.
-        auto favouriteIndex = [](const std::string& guid) -> int32_t {
-            CardManagerServices favourites;
-            rows::AddBoostFavourites(favourites);
-            const std::vector<std::string> list = favourites.favouriteBoosts ? favourites.favouriteBoosts() : std::vector<std::string>{};
-            const auto it = std::find(list.begin(), list.end(), guid);
-            return it == list.end() ? -1 : static_cast<int32_t>(it - list.begin());
-        };
-        EquipBoostPresenter presenter(*cards, std::move(services), favouriteIndex,
+        EquipBoostPresenter presenter(*cards, std::move(services), SavedFavouriteBoostIndex,
                                       [](const BoostCard& card) { return Game::Localise(card.LocalisationKey); });
         UIEquipBoostPopup::Services popup;
         popup.closePopup = [](const std::string&) { QuarnScreenManager::ClosePopup(PopupNames::EquipBoostPopup); };
@@ -910,6 +886,36 @@ bool GameRaceFlow::TapPopup(PopupNames popup, const std::string& action) {
         }
         default: return false;
     }
+}
+
+void AddRaceWinningsFacts(QZSimulation::ClientRace& race, WinningsCaptureFacts& facts) {
+    facts.raceExists = true;
+    facts.localRaceResult = race.LocalRaceResult;
+    facts.didPlayerForfeit = race.DidPlayerForfeit;
+    facts.raceHasRival = race.HasRival();
+    facts.serverRaceResult = race.GetServerRaceResult();
+    race.GetPlayerAndRivalRaceScore(facts.playerRaceScore, facts.rivalRaceScore);
+    facts.finishedEarlyDueToRetiredCars = race.DidRaceFinishEarlyDueToRetiredCars();
+    for (const auto& car : race.Cars.AllCars()) {
+        if (car->IsSafetyCar()) continue;
+        facts.bestLapTimes.push_back(car->BestLapTime());
+        facts.isLocalPlayerCar.push_back(car->IsLocalPlayer());
+    }
+}
+
+std::pair<std::string, std::string> MatchedTrackStrongStats(const QZSimulation::MatchMakingManager* manager) {
+    const auto* request = manager != nullptr ? manager->CurrentMatchRequest() : nullptr;
+    const auto* track = request && request->TrackData ? request->TrackData->ServerTrackData.get() : nullptr;
+    if (track == nullptr) return {};
+    return {track->strongStatA, track->strongStatB};
+}
+
+int32_t SavedFavouriteBoostIndex(const std::string& guid) {
+    CardManagerServices favourites;
+    rows::AddBoostFavourites(favourites);
+    const std::vector<std::string> list = favourites.favouriteBoosts ? favourites.favouriteBoosts() : std::vector<std::string>{};
+    const auto it = std::find(list.begin(), list.end(), guid);
+    return it == list.end() ? -1 : static_cast<int32_t>(it - list.begin());
 }
 
 // ---- the hosts ----

@@ -20,6 +20,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kiln {
@@ -133,5 +134,14 @@ public:
 
 // Installs the flow's screen and popup templates in the program's scene.
 void UseRaceFlowScreens();
+
+// What the flow and the race command share of a race's results and its boosts:
+// the race's own facts of the winnings' capture (its result, scores, best laps);
+void AddRaceWinningsFacts(QZSimulation::ClientRace& race, WinningsCaptureFacts& facts);
+// the matched track's two strong stats (empty: no match or no track), which put the boosts acting
+// on them first in the equip popup;
+std::pair<std::string, std::string> MatchedTrackStrongStats(const QZSimulation::MatchMakingManager* manager);
+// a boost's place among the save's favourite boosts, -1 for one that is not a favourite.
+int32_t SavedFavouriteBoostIndex(const std::string& guid);
 
 }  // namespace pitlune
