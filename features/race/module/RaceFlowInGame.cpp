@@ -933,10 +933,12 @@ void UIRaceFlowScreenHost::OnWillTransitionOut() {
     GameRaceFlow::Get().Left(ScreenName());
 }
 
-// The phone's back button: the race screen's asks the forfeit popup, the debrief's goes back to
-// the winnings; the others keep the player in the race's flow.
+// The phone's back button: the matchmaking screen's leaves the search while it may, the race
+// screen's asks the forfeit popup, the debrief's goes back to the winnings; the others keep the
+// player in the race's flow.
 void UIRaceFlowScreenHost::OnBackButton() {
-    if (ScreenName() == ScreenNames::RaceScreen) GameRaceFlow::Get().RaceScreen().OnBackButton();
+    if (ScreenName() == ScreenNames::MatchmakingScreen) GameRaceFlow::Get().Tap(ScreenNames::MatchmakingScreen, "Leave");
+    else if (ScreenName() == ScreenNames::RaceScreen) GameRaceFlow::Get().RaceScreen().OnBackButton();
     else if (ScreenName() == ScreenNames::DebriefScreen) GameRaceFlow::Get().Tap(ScreenNames::DebriefScreen, "Back");
 }
 
