@@ -20,6 +20,7 @@
 #include "features/collection/ui/BoostPopups.h"
 #include "features/collection/module/LoadoutsRow.h"
 #include "features/race/module/LocalRaceRow.h"
+#include "features/race/module/RaceFlowInGame.h"
 #include "features/race/module/MatchMakingRow.h"
 #include "features/ftue/FTUEManager.h"
 #include "features/platform_services/module/CampaignsRow.h"
@@ -528,6 +529,8 @@ private:
     std::array<std::unique_ptr<UIQualifyingDriver>, 2> m_driverPanels;
     std::array<std::unique_ptr<UIQualifyingDriver>, 4> m_resultRows;
     std::unique_ptr<UIEquipBoostPopup> m_boostPopup;
+    std::shared_ptr<InRaceBoostPurchase> m_boostPurchase;
+    const ClientRace* m_boostPurchaseOf = nullptr;
     // The boost each driver's last equip put on (empty: none), and the server race's car's.
     std::array<std::string, 2> m_sentBoosts;
     std::array<std::optional<std::string>, 2> m_serverBoosts;
@@ -1098,12 +1101,23 @@ void RaceRun::OpenBoostPopup(int32_t driver) {
         return shown && shown->GetRaceMode() == RaceMode::QualifyingEndCountdown;
     };
     race.isEasyRace = [] { return false; };
-    EquipBoostPresenter presenter(*cards, std::move(race), [](const std::string&) { return -1; }, [this](const BoostCard& card) {
+    // The track's two strong stats put the boosts acting on them first.
+    race.trackStrongStats = [this] { return pitlune::MatchedTrackStrongStats(m_manager); };
+    race.cmdPurchaseBoosts = [this](const std::string& entry) {
+        if (ClientRace* shown = Race()) shown->CmdPurchaseBoosts(entry);
+    };
+    // The player's favourite boosts, as the booted game's save keeps them, lead their lists.
+    EquipBoostPresenter presenter(*cards, std::move(race), pitlune::SavedFavouriteBoostIndex, [this](const BoostCard& card) {
         return m_flow.localise ? m_flow.localise(card.LocalisationKey) : card.LocalisationKey;
     });
     UIEquipBoostPopup::Services services;
     services.closePopup = [this](const std::string&) { ClosePopup(PopupNames::EquipBoostPopup); };
-    m_boostPopup = std::make_unique<UIEquipBoostPopup>(std::move(presenter), std::make_shared<InRaceBoostPurchase>(), std::move(services));
+    // One in-race purchase per race: a confirmation for it finds it again at the next opening.
+    if (!m_boostPurchase || m_boostPurchaseOf != Race()) {
+        m_boostPurchase = std::make_shared<InRaceBoostPurchase>();
+        m_boostPurchaseOf = Race();
+    }
+    m_boostPopup = std::make_unique<UIEquipBoostPopup>(std::move(presenter), m_boostPurchase, std::move(services));
     m_boostPopup->OnContentReceived(driver);
     m_boostPopup->OnWillTransitionIn();
     OpenPopup(PopupNames::EquipBoostPopup);
@@ -1157,18 +1171,8 @@ RaceWinningsScreenPayload RaceRun::CapturePayload() {
     facts.raceExists = race != nullptr;
     facts.localHostRace = m_world.LocalHostRunning();
     if (race) {
-        facts.localRaceResult = race->LocalRaceResult;
-        facts.didPlayerForfeit = race->DidPlayerForfeit;
+        pitlune::AddRaceWinningsFacts(*race, facts);
         facts.rivalProfileExists = true;
-        facts.raceHasRival = race->HasRival();
-        facts.serverRaceResult = race->GetServerRaceResult();
-        race->GetPlayerAndRivalRaceScore(facts.playerRaceScore, facts.rivalRaceScore);
-        facts.finishedEarlyDueToRetiredCars = race->DidRaceFinishEarlyDueToRetiredCars();
-        for (const auto& car : race->Cars.AllCars()) {
-            if (car->IsSafetyCar()) continue;
-            facts.bestLapTimes.push_back(car->BestLapTime());
-            facts.isLocalPlayerCar.push_back(car->IsLocalPlayer());
-        }
     }
     // The sides' power levels: the booted game's cards of the active loadout and of the rival's
     // loadout in the race (0 without them).

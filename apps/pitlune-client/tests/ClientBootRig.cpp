@@ -141,7 +141,7 @@ void MatchedRaceRig::Frame(kiln::HeadlessHost& engine) {
     testing::WaitUntil([this] { return clock->Sleepers() >= host.Host().RunningSendLoops(); }, std::chrono::milliseconds(1000));
     Settle(true);
     host.Step();
-    engine.RunFrames(1, 1000.0);
+    engine.RunFrames(1, framesPerSecond);
     // On the virtual clock a frame takes no real time of its own: while an HTTP exchange is on its
     // way the frame lasts the millisecond of game time it moved, as on the real clock, so the
     // fixture's reply comes after as many frames as it would there, however fast the frames go.

@@ -105,6 +105,9 @@ struct MatchedRaceRig {
     std::shared_ptr<testing::RecordingLogger> phoneLog = std::make_shared<testing::RecordingLogger>();
     std::shared_ptr<QZSimulation::ClientToServerNetworking> phone;
     int64_t frames = 0;
+    // The game's frame rate on the virtual clock: a frame's game time. At 1000 / k_stepMilliseconds
+    // the game's clock keeps pace with the host's (the screens' timed steps with the race).
+    double framesPerSecond = 1000.0;
     int32_t unloads = 0;
     bool trackLoaded = false;
     bool qualified = false;

@@ -2427,6 +2427,8 @@ TEST(ClientCompositionTest, ALocalEasyRaceOnShortLivedTyresPitsByItselfAndTheTut
     ClientPlatform platform(fixture->BaseUrl(), options);
     ClientParties parties = platform.Parties(fixture->BaseUrl(), fixture->CaFile());
     parties.clock = kiln::ClockMode::Virtual;
+    kiln::HeadlessHost* engine = nullptr;
+    parties.onEngine = [&engine](kiln::HeadlessHost& host) { engine = &host; };
     struct Seen {
         std::string notStarted;
         float tyresAtStart = -1.0f, lowestTyres = 2.0f;
@@ -2467,6 +2469,13 @@ TEST(ClientCompositionTest, ALocalEasyRaceOnShortLivedTyresPitsByItselfAndTheTut
             race->OnTrackLoaded(std::make_shared<QZSimulation::ClientTrack>(
                 JsonDataProvider(boot_rig::DesignFolder()).GetTrack(manager->CurrentMatchRequest()->TrackData->TrackLayoutGuid())));
             race->CmdPlayerReadyForQualifying();
+            // The race screen is current: the commentary speaks and the tutorials act there.
+            QuarnScreenManager::GoToScreen(ScreenNames::RaceScreen);
+            for (int frame = 0; engine != nullptr && frame < 300; ++frame) {
+                const QuarnScreenBase* current = Game::ScreenManager()->CurrentScreen();
+                if (current != nullptr && current->ScreenName() == ScreenNames::RaceScreen) break;
+                engine->RunFrames(1, 30.0);
+            }
             const auto over = [host] { return host->Race() != nullptr && host->Race()->IsRaceOver(); };
             // The race's fixed steps on both sides, the tutorials' frame beside them, until the key
             // is saved or the race is over (a race of the sample's circuit is a few thousand steps).

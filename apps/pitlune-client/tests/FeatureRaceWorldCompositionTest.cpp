@@ -30,7 +30,7 @@
 #include "features/race_events/module/FeatureRaceDetailsPanel.h"
 #include "features/race_events/module/FeatureRaceWinningsScreen.h"
 #include "features/race_events/module/FeatureRaceWorldScreen.h"
-#include "features/race_events/module/FeatureRaceQualifyingWiring.h"
+#include "features/race/module/RaceFlowInGame.h"
 #include "features/collection/module/CardStatsPopupWiring.h"
 #include "features/platform_services/module/PlatformRowTypes.h"
 #include "features/race_events/feature_races/FeatureRaceSetups.h"
@@ -1095,24 +1095,29 @@ FrwCardRun PlayCardScreen() {
         run.matchmakeBody = matchmakes.empty() ? std::string() : matchmakes.back().body;
 
         // Qualifying: the program's qualifying screen on the game's race and its results.
-        rig.FramesUntil(host, [] { return FrwCurrent<UIGameQualifyingScreen>() != nullptr; }, 300);
+        const auto qualifyingShown = [] {
+            const UIRaceFlowScreenHost* screen = FrwCurrent<UIRaceFlowScreenHost>();
+            return screen != nullptr && screen->ScreenName() == ScreenNames::QualifyingScreen;
+        };
+        rig.FramesUntil(host, qualifyingShown, 300);
         run.qualifyingScreen = FrwScreenNow();
         run.stoppedAt = "qualifying screen";
-        UIGameQualifyingScreen* qualifying = FrwCurrent<UIGameQualifyingScreen>();
-        if (qualifying == nullptr) return lines;
+        if (!qualifyingShown()) return lines;
+        GameRaceFlow& flow = GameRaceFlow::Get();
+        UIAutoQualifyingScreen* qualifying = &flow.Qualifying();
         const auto qualifyingMode = [&rig] {
             const RaceMode mode = rig.Race() != nullptr ? rig.Race()->GetRaceMode() : RaceMode::None;
             return mode == RaceMode::Qualifying || mode == RaceMode::QualifyingEndCountdown;
         };
-        rig.FramesUntil(host, [&] { return qualifying->Flow().IsResultsScreenVisible() || !qualifyingMode(); }, 20000);
-        run.resultsShown = qualifying->Flow().IsResultsScreenVisible();
+        rig.FramesUntil(host, [&] { return qualifying->IsResultsScreenVisible() || !qualifyingMode(); }, 20000);
+        run.resultsShown = qualifying->IsResultsScreenVisible();
         run.modeAtResults = rig.Race() != nullptr ? static_cast<int32_t>(rig.Race()->GetRaceMode()) : -1;
         rig.FramesUntil(host, [&] {
             const RaceMode mode = rig.Race() != nullptr ? rig.Race()->GetRaceMode() : RaceMode::None;
             if (run.modesSeen.empty() || run.modesSeen.back() != static_cast<int32_t>(mode)) run.modesSeen.push_back(static_cast<int32_t>(mode));
             return mode == RaceMode::Race || mode == RaceMode::FeatureRace;
         }, 60000);
-        run.qualifyingAsked2 = qualifying->Asked();
+        run.qualifyingAsked2 = flow.Shown().asked;
         run.screenWhileRacing = FrwScreenNow() + " (race mode " +
                                 std::to_string(rig.Race() != nullptr ? static_cast<int32_t>(rig.Race()->GetRaceMode()) : -1) + ")";
 

@@ -62,10 +62,16 @@ const std::vector<std::string> k_flow = {"MatchmakingScreen", "TrackLoadingScree
                                          "RaceFinishedScreen", "RaceFinishedTransitionScreen", "RaceWinningsScreen", "DebriefScreen",
                                          "RaceWinningsScreen", "HomeScreen"};
 
+// Which script a run played: the built-in one (with the driver panels' focus taps and the
+// rankings popup) or ScriptWithoutDrs's (neither).
+enum class DuelScript { BuiltIn, WithoutDrs };
+
 // `drsOpened`: the run's player races a loadout whose cars reach DRS range (the program's own
 // composition): the script's DRS tap goes out once, for driver 0, and the server's car opens DRS
 // after it. Elsewhere the tap is only sent when the HUD shows DRS ready, and is left out here.
-void ExpectWholeDuel(const RaceOutput& run, bool local = false, bool drsOpened = false) {
+// A tap the script holds must show its lines; a script without it must show none.
+void ExpectWholeDuel(const RaceOutput& run, bool local = false, bool drsOpened = false, DuelScript script = DuelScript::BuiltIn) {
+    const bool builtIn = script == DuelScript::BuiltIn;
     ASSERT_EQ(run.code, 0) << run.out << run.err;
     EXPECT_EQ(Screens(run), k_flow);
     // Each command once, in the script's order, with rising nonces.
@@ -120,24 +126,23 @@ void ExpectWholeDuel(const RaceOutput& run, bool local = false, bool drsOpened =
     EXPECT_TRUE(std::regex_match(drivers[0], std::regex(R"(debrief drivers: power \S+ vs \S+;( [^,|]+( \d+\*?){5}(,| \||$)){4})")))
         << drivers[0];
     // The built-in script's driver panel taps move the race's focus to driver 1 and back.
-    if (!run.Lines("command: SelectDriver").empty()) {
-        EXPECT_EQ(run.Lines("command: SelectDriver 1: selected driver 1").size(), 1u) << run.out;
-        EXPECT_EQ(run.Lines("command: SelectDriver 0: selected driver 0").size(), 1u) << run.out;
-    }
-    // The Cars tab: each side's six stats, the pit-stop time in seconds.
+    EXPECT_EQ(run.Lines("command: SelectDriver 1: selected driver 1").size(), builtIn ? 1u : 0u) << run.out;
+    EXPECT_EQ(run.Lines("command: SelectDriver 0: selected driver 0").size(), builtIn ? 1u : 0u) << run.out;
+    EXPECT_EQ(run.Lines("command: SelectDriver").size(), builtIn ? 2u : 0u) << run.out;
+    // The Cars tab (both scripts tap it): each side's six stats, the pit-stop time in seconds.
     const auto cars = run.Lines("debrief cars: power ");
-    if (!run.Lines("command: debrief tab Cars").empty()) {
-        ASSERT_EQ(cars.size(), 1u) << run.out;
-        EXPECT_TRUE(std::regex_match(cars[0], std::regex(R"(debrief cars: power -?\d+ vs -?\d+;( (\| )?(player|rival) parts [0-6],( -?\d+(\.\d\ds)?\*?){6}){2})")))
-            << cars[0];
-    }
+    EXPECT_EQ(run.Lines("command: debrief tab Cars").size(), 1u) << run.out;
+    ASSERT_EQ(cars.size(), 1u) << run.out;
+    EXPECT_TRUE(std::regex_match(cars[0], std::regex(R"(debrief cars: power -?\d+ vs -?\d+;( (\| )?(player|rival) parts [0-6],( -?\d+(\.\d\ds)?\*?){6}){2})")))
+        << cars[0];
     // The race scene's TrackSet reaches the program once, as the track loads.
     EXPECT_EQ(run.Lines("race scene: track set").size(), 1u) << run.out;
     // The built-in script opens the rankings popup once, shows its teams tab and closes it: a row
     // per team with the player's among them.
     const auto rankings = run.Lines("rankings popup: tab teams, ");
-    if (!run.Lines("command: rankings popup Open").empty()) {
-        ASSERT_EQ(rankings.size(), 1u) << run.out;
+    EXPECT_EQ(run.Lines("command: rankings popup Open").size(), builtIn ? 1u : 0u) << run.out;
+    ASSERT_EQ(rankings.size(), builtIn ? 1u : 0u) << run.out;
+    if (builtIn) {
         EXPECT_NE(rankings[0].find("*"), std::string::npos) << rankings[0];
     }
     EXPECT_FALSE(run.Lines("lap 1:").empty());
@@ -258,7 +263,7 @@ TEST(RaceCommandTest, AWholeDuelThroughTheBootedGameReachesTheSessionsBalance) {
     options.inputFile = file.string();
     const RaceOutput run = PlayRace(options);
     std::filesystem::remove(file);
-    ExpectWholeDuel(run);
+    ExpectWholeDuel(run, false, false, DuelScript::WithoutDrs);
     EXPECT_EQ(run.Lines("first screen: HomeScreen").size(), 1u) << run.out;
     const auto sessions = run.Lines("session: soft currency ");
     ASSERT_EQ(sessions.size(), 2u) << run.out;
@@ -335,7 +340,7 @@ TEST(RaceCommandTest, TheBootedGamesDriverPanelsShowTheCardsAndOpenTheBoostPopup
     options.inputFile = file.string();
     const RaceOutput run = PlayRace(options);
     std::filesystem::remove(file);
-    ExpectWholeDuel(run);
+    ExpectWholeDuel(run, false, false, DuelScript::WithoutDrs);
     EXPECT_EQ(run.Lines("popup: EquipBoostPopup open").size(), 1u) << run.out;
     EXPECT_EQ(run.Lines("popup: EquipBoostPopup closed").size(), 1u) << run.out;
     const auto popup = run.Lines("command: boost popup driver 0: ");
@@ -383,7 +388,7 @@ TEST(RaceCommandTest, AWholeDuelAgainstTheBootedGamesLocalRaceHost) {
     options.inputFile = file.string();
     const RaceOutput run = PlayRace(options);
     std::filesystem::remove(file);
-    ExpectWholeDuel(run, true);
+    ExpectWholeDuel(run, true, false, DuelScript::WithoutDrs);
     EXPECT_EQ(run.Lines("first screen: HomeScreen").size(), 1u) << run.out;
     EXPECT_TRUE(run.Lines("request: POST api/game/matchmake").empty()) << "a local match asks no backend";
     const auto sent = run.Lines("command: CmdSetBoost driver 0 ");

@@ -3,6 +3,8 @@
 // at once the rows are all made (ConnectMatchMakingRow, before each full sync).
 
 #include "features/race/module/MatchMakingRow.h"
+
+#include "features/race/module/TrackLoaderRow.h"
 #include "features/progression/module/PitPassRow.h"
 #include "features/race/module/AutomaticPitStopRaces.h"
 #include "features/race/module/CommentaryRow.h"
@@ -218,8 +220,14 @@ std::optional<int64_t> Wager(MatchmakeType type) {
         return tier->PricePerRace;
     }
     const MatchMakingRowSettings& settings = MutableSettings();
-    if (!settings.seriesWager) return std::nullopt;
-    return settings.seriesWager(CurrentSeries());
+    if (settings.seriesWager) return settings.seriesWager(CurrentSeries());
+    // The game's own: the wager of the series list's current series (the first run's series
+    // during the practice race).
+    const auto* list = dynamic_cast<const SeriesList*>(Game::SeriesList());
+    IFTUEManager* ftue = Game::Setup().ftue ? Game::Setup().ftue() : nullptr;
+    const Series* series = list != nullptr ? list->CurrentSeries(ftue != nullptr && ftue->IsFTUEInPracticeRace()) : nullptr;
+    if (series == nullptr) return std::nullopt;
+    return series->Wager;
 }
 
 QZSimulation::ServerRaceTeamsServices Teams() {
@@ -414,7 +422,15 @@ QZSimulation::MatchMakingServices Services() {
         }
         return MakeFeatureRaceInRace(race, races, featureRace.id, type, MatchMakingFeatureRaceLoadout());
     };
-    services.unloadTrack = settings.unloadTrack;
+    // The match's end unloads the race scene through the game's track loader (row 48), unless
+    // the program unloads it its own way.
+    services.unloadTrack = settings.unloadTrack ? settings.unloadTrack : [](std::function<void()> done) {
+        if (GameTrackLoader* loader = GameTrackLoaderRow()) {
+            loader->UnloadRaceTrack(std::move(done));
+            return;
+        }
+        done();
+    };
     services.raceServices.log = Log;
     services.raceServices.writeSave = WriteSave;
     services.raceServices.onAutomaticPitStop = RouteAutomaticPitStopToTrigger;

@@ -44,7 +44,7 @@ struct MatchMakingRowSettings {
     // Told each race the row makes `Game.Race`, and none once a match ends (a headless player
     // keeps the last one for its debrief).
     std::function<void(const std::shared_ptr<QZSimulation::ClientRace>&)> watchRace;
-    // The wager of a series by index (the designers' series list); none: the series is unknown.
+    // The wager of a series by index; empty: the game's series list's (none: the series is unknown).
     std::function<std::optional<int64_t>(int32_t seriesIndex)> seriesWager;
     // The AI teams of a series by index; empty: the simulation data's.
     std::function<std::vector<TeamLoadoutData>(int32_t seriesIndex)> seriesAiLoadouts;

@@ -3,6 +3,7 @@
 #include "app/game/Game.h"
 #include "backend/remote_config/RemoteConfigData.h"
 #include "app/compose/PassingContentReceivers.h"
+#include "features/race/module/RaceFlowInGame.h"
 #include "features/race/module/TrackLoaderRow.h"
 #include "race/live/scene/ClientCar.h"
 
@@ -49,6 +50,8 @@ public:
 
 compose::FeatureModule RaceModule() {
     compose::FeatureModule module{"race"};
+    // The race flow's screens and popups: a series, race weekend or feature race tap plays there.
+    module.install = [](const compose::ModuleParties&) { UseRaceFlowScreens(); };
     module.registerRows = RegisterRaceModuleRows;
     module.connectSync = rows::ConnectRaceSync;
     module.describe = rows::DescribeRaceRows;

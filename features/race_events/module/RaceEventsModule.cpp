@@ -19,15 +19,14 @@ namespace pitlune {
 namespace {
 
 void InstallRaceEvents(const compose::ModuleParties&) {
-    UseFeatureRaceWinningsScreen();            // the feature race's claim, crates and end of match
-    UseSprintRewardsPopup();                   // the sprint race prize's claim, its coins or crates, the next event
-    UseSprintRaceEventScreen();                // the sprint race event's standings, its syncs and a pending prize's popup
-    UseSprintPreEnrolmentPopup();              // the open sprint race event's crates, time left and goal before the entry
-    UseFeatureRaceWorldScreen();               // the feature races by longitude on the turning globe, their pins and expiry
-    UseFeatureRaceCardScreen();                // a feature race's own loadout, its tabs and badges, back and race
-    client::UseFeatureRaceQualifyingScreen();  // the started feature race's qualifying, on the game's race
-    client::UseFeatureRaceRewardInfo();        // the feature race challenge rows' reward info popups
-    UseGameFeatureRacePalette();               // the feature race palette's texts and its speakers' images from the game
+    UseFeatureRaceWinningsScreen();    // the feature race's claim, crates and end of match
+    UseSprintRewardsPopup();           // the sprint race prize's claim, its coins or crates, the next event
+    UseSprintRaceEventScreen();        // the sprint race event's standings, its syncs and a pending prize's popup
+    UseSprintPreEnrolmentPopup();      // the open sprint race event's crates, time left and goal before the entry
+    UseFeatureRaceWorldScreen();       // the feature races by longitude on the turning globe, their pins and expiry
+    UseFeatureRaceCardScreen();        // a feature race's own loadout, its tabs and badges, back and race
+    client::UseFeatureRaceRewardInfo();  // the feature race challenge rows' reward info popups
+    UseGameFeatureRacePalette();       // the feature race palette's texts and its speakers' images from the game
     SetFeatureRaceTrackLayouts(clientfolders::InSource("/data/design/"));  // the started feature race's track
 }
 

@@ -1,0 +1,287 @@
+// A series race and a race weekend race played by the booted program from the home screen, by
+// taps on the game's own race screens, against the fixture backend's game side and the race server's host: the search, the
+// track loading, qualifying, the race with its popups, the results, the debrief and home again,
+// with the wager and the round-up in the session.
+
+#include "apps/pitlune-client/ClientRun.h"
+#include "apps/pitlune-client/tests/ClientBootRig.h"
+#include "app/game/Game.h"
+#include "backend/sync/SessionState.h"
+#include "boot/TapPaths.h"
+#include "features/race/module/RaceFlowInGame.h"
+#include "features/race_weekends/RaceWeekendManager.h"
+#include "features/race_weekends/module/RaceWeekendPopups.h"
+#include "features/season/SeriesList.h"
+#include "race/live/matchmaking/MatchMakingManager.h"
+#include "testing/backend/FixtureBackend.h"
+#include "testing/backend/FixtureRaceWeekends.h"
+#include "race/live/ClientRace.h"
+#include "race/live/SimDataManager.h"
+#include "race/live/testing/DesignContent.h"
+#include "race/ui/RacePopups.h"
+#include "ui/core/QuarnScreenBase.h"
+#include "ui/core/QuarnScreenManager.h"
+#include "ui/core/UIEnums.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace pitlune::client {
+namespace {
+
+constexpr double k_fps = 90.0;
+
+std::string ScreenNow() {
+    const QuarnScreenManager* screens = Game::ScreenManager();
+    const QuarnScreenBase* current = screens != nullptr ? screens->CurrentScreen() : nullptr;
+    return current != nullptr ? std::string(UIEnumName(current->ScreenName())) : std::string("none");
+}
+
+// Open now (not only asked for).
+bool PopupOpen(PopupNames popup) {
+    const QuarnScreenManager* screens = Game::ScreenManager();
+    if (screens == nullptr) return false;
+    const std::vector<std::string> open = tappaths::OpenNow(*screens).popups;
+    return std::find(open.begin(), open.end(), std::string(UIEnumName(popup))) != open.end();
+}
+
+struct SeriesRaceRun {
+    bool played = false;
+    std::string stoppedAt;
+    std::vector<std::string> screens;  // each current screen in turn
+    std::vector<std::string> tapErrors;
+    int64_t coinsBefore = 0, coinsAtRace = 0, coinsAtHome = 0;
+    int64_t wager = 0;
+    RaceFlowShown flow;
+    bool rankingsOpened = false, settingsOpened = false, forfeitFromSettings = false;
+    std::string lastMatchId;
+    bool raceFinished = false;
+    std::size_t roundups = 0, matchmakes = 0;
+    std::optional<QZSimulation::MatchmakeType> searchType;
+};
+
+using Tap = std::function<bool(const std::string&)>;
+using Until = std::function<bool(const std::function<bool()>&, int64_t)>;
+// How a case's race starts: the taps from the home screen to the search (false: one did not land).
+using RaceStart = std::function<bool(const Tap& tap, const Until& until)>;
+
+// The series screen's first series, from home's race button and the duel.
+bool StartFromTheSeries(const Tap& tap, const Until& until) {
+    if (!tap("HomeScreen/RaceButton") || !until([] { return ScreenNow() == "GameModeScreen"; }, 300)) return false;
+    if (!tap("GameModeScreen/DuelButton") || !until([] { return ScreenNow() == "SeriesScreen"; }, 300)) return false;
+    until([] { return false; }, 30);
+    return tap("SeriesScreen/SeriesItem1/Series/Button");
+}
+
+// The race weekend's entry-fee popup of the running round's next race, and its race button.
+bool StartFromTheRaceWeekend(const Tap& tap, const Until& until) {
+    auto* weekends = dynamic_cast<RaceWeekendManager*>(Game::RaceWeekendManager());
+    const std::shared_ptr<RaceWeekendData> event = weekends != nullptr ? weekends->CurrentRaceWeekend() : nullptr;
+    const std::shared_ptr<RaceWeekendPlayerData> player = weekends != nullptr ? weekends->CurrentRaceWeekendPlayerData() : nullptr;
+    const std::shared_ptr<RaceWeekendDifficultyTier> tier = event != nullptr ? weekends->GetCurrentPlayerDifficultyTier(*event) : nullptr;
+    if (event == nullptr || player == nullptr || tier == nullptr) return false;
+    QuarnScreenManager::OpenPopup(PopupNames::RaceWeekendEntryFeePopup,
+                                  std::make_shared<RaceWeekendEntryFeePopupData>(event, player, tier, event->GetLimitationType(*tier)));
+    if (!until([] { return PopupOpen(PopupNames::RaceWeekendEntryFeePopup); }, 300)) return false;
+    return tap("RaceWeekendEntryFeePopup/RaceButton");
+}
+
+// The start's taps and the race's taps by control path, the frames run by the race rig (the
+// host's clock, the settling of the link) in between.
+void PlayRace(boot_rig::MatchedRaceRig& rig, kiln::HeadlessHost& host, const RaceStart& start, const std::string& endScreen,
+              SeriesRaceRun& run) {
+    auto* simData = dynamic_cast<QZSimulation::SimDataManager*>(Game::SimDataManager());
+    SessionState* session = Game::BackendSessionState();
+    run.stoppedAt = "rows";
+    if (simData == nullptr || simData->GetLocalSimData() == nullptr || session == nullptr) return;
+    QZSimulation::testing::LoadDesignContent(*simData, *simData->GetLocalSimData());
+    simData->IsTrackAILoadoutsEnabled = true;
+    // The track loading screen loads the track through the game's track loader; the game's clock
+    // keeps pace with the host's, and the rig alone steps the race.
+    rig.trackLoaded = true;
+    rig.framesPerSecond = 1000.0 / static_cast<double>(boot_rig::MatchedRaceRig::k_stepMilliseconds);
+    Game::SetRaceSteppedByHost(true);
+    const auto seen = [&run] {
+        const std::string now = ScreenNow();
+        if (run.screens.empty() || run.screens.back() != now) run.screens.push_back(now);
+    };
+    const auto until = [&](const std::function<bool()>& done, int64_t frames) { return rig.FramesUntil(host, done, frames, seen); };
+    const auto tap = [&](const std::string& path) {
+        const std::string error = tappaths::TapPath(host, *Game::ScreenManager(), path, k_fps);
+        if (!error.empty()) run.tapErrors.push_back(path + ": " + error);
+        seen();
+        return error.empty();
+    };
+    const auto tapWhen = [&](const std::string& path, const std::function<bool()>& ready, int64_t frames) {
+        return until(ready, frames) && tap(path);
+    };
+    until([] { return ScreenNow() == "HomeScreen"; }, 300);
+    run.coinsBefore = session->SoftCurrency;
+    run.stoppedAt = "the race's start";
+    const SeriesList* list = dynamic_cast<const SeriesList*>(Game::SeriesList());
+    if (!start(tap, until)) return;
+    const auto* manager = dynamic_cast<const QZSimulation::MatchMakingManager*>(Game::MatchMaking());
+    until([&] { return manager != nullptr && manager->CurrentMatchRequest() != nullptr; }, 300);
+    if (manager != nullptr && manager->CurrentMatchRequest() != nullptr) run.searchType = manager->CurrentMatchRequest()->Type;
+    if (list != nullptr && list->IsRaceWeekend()) {
+        auto* weekends = dynamic_cast<RaceWeekendManager*>(Game::RaceWeekendManager());
+        const auto event = weekends != nullptr ? weekends->CurrentRaceWeekend() : nullptr;
+        const auto tier = event != nullptr ? weekends->GetCurrentPlayerDifficultyTier(*event) : nullptr;
+        if (tier != nullptr) run.wager = tier->PricePerRace;
+    } else if (list != nullptr && list->CurrentSeries(false) != nullptr) {
+        run.wager = list->CurrentSeries(false)->Wager;
+    }
+
+    run.stoppedAt = "qualifying";
+    GameRaceFlow& flow = GameRaceFlow::Get();
+    if (!until([&] { return ScreenNow() == "QualifyingScreen" && flow.Qualifying().IsRaceReadyScreenVisible(); }, 40000)) return;
+    run.coinsAtRace = session->SoftCurrency;
+    tap("QualifyingScreen/Driver0Medium");
+    tap("QualifyingScreen/Ready");
+
+    run.stoppedAt = "race screen";
+    if (!until([&] {
+            const auto* race = dynamic_cast<QZSimulation::ClientRace*>(Game::Race());
+            return ScreenNow() == "RaceScreen" && race != nullptr && race->GetRaceMode() == RaceMode::Race;
+        }, 40000))
+        return;
+    tap("RaceScreen/Driver0Attack");
+    tap("RaceScreen/RankingsButton");
+    until([] { return PopupOpen(PopupNames::RankingPopup); }, 30);
+    run.rankingsOpened = PopupOpen(PopupNames::RankingPopup);
+    tap("RankingPopup/Teams");
+    tap("RankingPopup/Close");
+    until([] { return !PopupOpen(PopupNames::RankingPopup); }, 30);
+    tap("RaceScreen/SettingsButton");
+    until([] { return PopupOpen(PopupNames::InRaceSettingsPopup); }, 30);
+    run.settingsOpened = PopupOpen(PopupNames::InRaceSettingsPopup);
+    // The settings' way to the forfeit popup, left without forfeiting.
+    tap("InRaceSettingsPopup/Forfeit");
+    until([] { return PopupOpen(PopupNames::RaceForfeitPopup); }, 30);
+    run.forfeitFromSettings = PopupOpen(PopupNames::RaceForfeitPopup) && !PopupOpen(PopupNames::InRaceSettingsPopup);
+    tap("RaceForfeitPopup/Cancel");
+    until([] { return !PopupOpen(PopupNames::RaceForfeitPopup); }, 30);
+
+    run.stoppedAt = "race finished";
+    if (!tapWhen("RaceFinishedScreen/Continue",
+                 [&] { return ScreenNow() == "RaceFinishedScreen" && flow.Finished().Continue().ContinueShown(); }, 200000))
+        return;
+    run.raceFinished = true;
+    run.stoppedAt = "winnings";
+    const auto winningsReady = [&] {
+        return ScreenNow() == "RaceWinningsScreen" && flow.Winnings().Winnings() && !flow.Winnings().WaitingForTrackUnload();
+    };
+    if (!tapWhen("RaceWinningsScreen/Debrief", winningsReady, 20000)) return;
+    run.stoppedAt = "debrief";
+    if (!tapWhen("DebriefScreen/Back", [] { return ScreenNow() == "DebriefScreen"; }, 3000)) return;
+    run.stoppedAt = "winnings again";
+    if (!tapWhen("RaceWinningsScreen/Continue", winningsReady, 3000)) return;
+    run.stoppedAt = "after the results";
+    if (!until([&] { return ScreenNow() == endScreen; }, 3000)) return;
+    until([] { return false; }, 30);
+    run.coinsAtHome = session->SoftCurrency;
+    run.lastMatchId = session->LastMatchId;
+    run.flow = flow.Shown();
+    run.roundups = rig.fixture.RequestsTo("api/game/raceroundup_v2").size();
+    run.matchmakes = rig.fixture.RequestsTo("api/game/matchmake").size() + rig.fixture.RequestsTo("api/game/gpevent/matchmake").size();
+    run.stoppedAt.clear();
+    run.played = true;
+    Game::SetRaceSteppedByHost(false);
+}
+
+struct RaceFlowCase {
+    const char* name;
+    RaceStart start;
+    QZSimulation::MatchmakeType searchType;
+    // Where the results' Continue goes: home, or the race weekend's screen.
+    std::string endScreen;
+    // Before the boot: the fixture's state the start needs (a race weekend the player entered).
+    std::function<void(testing::FixtureBackend&)> prepare;
+};
+
+// The player entered in a race weekend an hour into its first qualifying round.
+void EnterARaceWeekend(testing::FixtureBackend& fixture) {
+    const std::string racer = "race-flow-weekend-player";
+    fixture.SetClaims(nlohmann::json{{"userId", racer}});
+    testing::FixtureRaceWeekends& weekends = fixture.RaceWeekends();
+    const std::string eventId = weekends.AddEvent(3600);
+    testing::FixtureRaceWeekends::Entry entry;
+    entry.quarnId = racer;
+    entry.buckets.assign(5, testing::FixtureRaceWeekends::kEmptyBucket);
+    entry.buckets[0] = eventId + "-bucket-0";
+    weekends.entries[eventId][racer] = entry;
+}
+
+// The program as it ships. A series tap (home's race button, the duel, the first series' panel)
+// or a race weekend race (its entry-fee popup's race button) starts a search the matchmaking
+// screen joins (one matchmake, of the tap's kind), the track loads through the track loader,
+// qualifying's tyres and ready go to the race, whose rankings, settings and forfeit popups open
+// and close from the race screen; the results go through the winnings to the debrief and back,
+// and Continue ends on the home screen (the race weekend's screen after its race) with the wager
+// taken and the round-up's winnings paid.
+TEST(ProgramRaceFlow, ARaceTapPlaysTheRaceOnTheGamesScreensToTheDebriefAndBack) {
+    const std::vector<RaceFlowCase> cases = {
+        {"series", StartFromTheSeries, QZSimulation::MatchmakeType::Duel, "HomeScreen", {}},
+        {"race weekend", StartFromTheRaceWeekend, QZSimulation::MatchmakeType::GP, "RaceWeekendScreen", EnterARaceWeekend},
+    };
+    for (const RaceFlowCase& flowCase : cases) {
+        SCOPED_TRACE(flowCase.name);
+        boot_rig::MatchedRaceRig rig(boot_rig::MatchedRaceSettings{});
+        if (flowCase.prepare) flowCase.prepare(rig.fixture);
+        const boot_rig::ProgramRows programRows;
+        const std::filesystem::path data = boot_rig::FreshDataFolder("pitlune-client-race-flow-");
+        ProgramOptions options = boot_rig::BootOptions(data);
+        options.client.virtualTransferPacing = 1.0;
+        ClientPlatform platform(rig.fixture.BaseUrl(), options);
+        ClientParties parties = platform.Parties(rig.fixture.BaseUrl(), rig.fixture.CaFile());
+        parties.clock = kiln::ClockMode::Virtual;
+        SeriesRaceRun run;
+        parties.playAtFirstScreen = [&](kiln::HeadlessHost& host) -> ClientPlay {
+            PlayRace(rig, host, flowCase.start, flowCase.endScreen, run);
+            return {0, ""};
+        };
+        std::ostringstream out, err;
+        const ClientOutcome outcome = RunComposedClient(options.client, parties, out, err);
+        std::filesystem::remove_all(data);
+        ASSERT_EQ(outcome.exitCode, 0) << out.str();
+        std::string screens;
+        for (const std::string& screen : run.screens) screens += screen + " ";
+        ASSERT_TRUE(run.played) << "stopped at " << run.stoppedAt << "; screens " << screens;
+        EXPECT_TRUE(run.tapErrors.empty()) << run.tapErrors.front();
+
+        // Every screen of the flow, in order, and the case's screen at the end.
+        const std::vector<std::string> flowOrder = {"MatchmakingScreen",  "TrackLoadingScreen", "QualifyingScreen",
+                                                    "RaceScreen",         "RaceFinishedScreen", "RaceWinningsScreen",
+                                                    "DebriefScreen",      "RaceWinningsScreen", flowCase.endScreen};
+        std::size_t at = 0;
+        for (const std::string& screen : run.screens)
+            if (at < flowOrder.size() && screen == flowOrder[at]) ++at;
+        EXPECT_EQ(at, flowOrder.size()) << screens;
+        EXPECT_EQ(run.searchType, flowCase.searchType);
+        EXPECT_EQ(run.flow.searchesJoined, 1);
+        EXPECT_EQ(run.flow.searchesStarted, 0) << "the tap's search is the only one";
+        EXPECT_EQ(run.matchmakes, 1u);
+        EXPECT_EQ(run.flow.tracksLoaded, 1);
+        EXPECT_TRUE(run.rankingsOpened);
+        EXPECT_TRUE(run.settingsOpened);
+        EXPECT_TRUE(run.forfeitFromSettings);
+        EXPECT_TRUE(run.raceFinished);
+
+        // The wager went with the search, the round-up's winnings came with the results.
+        ASSERT_GT(run.wager, 0);
+        EXPECT_EQ(run.coinsAtRace, run.coinsBefore - run.wager);
+        EXPECT_GE(run.roundups, 1u);
+        EXPECT_FALSE(run.lastMatchId.empty());
+        EXPECT_NE(run.coinsAtHome, run.coinsAtRace) << "the round-up changed the balance";
+    }
+}
+
+}  // namespace
+}  // namespace pitlune::client

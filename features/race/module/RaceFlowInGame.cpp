@@ -1,0 +1,1089 @@
+// The race flow's composition over the game, its screen and popup hosts, and their templates.
+
+#include "features/race/module/RaceFlowInGame.h"
+
+#include "app/compose/ScreenTemplates.h"
+#include "app/game/Game.h"
+#include "app/game/GameCameras.h"
+#include "app/game/PlayerProfile.h"
+#include "backend/persistence/Save.h"
+#include "backend/persistence/SaveManager.h"
+#include "backend/sync/SessionState.h"
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/Time.h"
+#include "engine/ui/Selectable.h"
+#include "features/collection/cards/CardManager.h"
+#include "features/collection/loadouts/LoadoutManager.h"
+#include "features/collection/module/LoadoutsRow.h"
+#include "features/collection/ui/BoostPopups.h"
+#include "features/ftue/FTUEManager.h"
+#include "features/ftue/module/FirstRunRow.h"
+#include "features/platform_services/module/PlatformCollector.h"
+#include "features/race/module/TrackLoaderRow.h"
+#include "features/race_events/module/FeatureRaceWinningsScreen.h"
+#include "features/race_weekends/MedalManager.h"
+#include "features/season/SeriesList.h"
+#include "foundation/EventRouter.h"
+#include "foundation/logging/QZLogUtil.h"
+#include "platform/data/ClientFolders.h"
+#include "race/live/ClientRace.h"
+#include "race/live/matchmaking/MatchMakingManager.h"
+#include "race/live/scene/ClientCar.h"
+#include "race/live/scene/ClientTrack.h"
+#include "race/live/scene/RaceManager.h"
+#include "race/ui/QualifyingWidgets.h"
+#include "race/ui/RacePopups.h"
+#include "race/ui/RaceScreenCompanions.h"
+#include "race/ui/RaceResultPayloads.h"
+#include "race/ui/hud/HudFrame.h"
+#include "race/ui/hud/RaceControls.h"
+#include "race/ui/hud/RaceHud.h"
+#include "race/ui/hud/RaceHudCapture.h"
+#include "race/live/local/FakeServer.h"
+#include "ui/widgets/QuarnAudioEventCode.h"
+#include "sim/race/JsonDataProvider.h"
+#include "ui/core/QuarnScreenManager.h"
+#include "ui/core/TemplateRoot.h"
+#include "ui/widgets/TemplateBoxes.h"
+
+#include <algorithm>
+#include <array>
+#include <climits>
+#include <map>
+#include <set>
+#include <sstream>
+
+namespace pitlune {
+
+namespace {
+
+constexpr const char* k_logSection = "GameRaceFlow";
+
+QZSimulation::ClientRace* CurrentRace() { return dynamic_cast<QZSimulation::ClientRace*>(Game::Race()); }
+QZSimulation::MatchMakingManager* GameMatchMaking() { return dynamic_cast<QZSimulation::MatchMakingManager*>(Game::MatchMaking()); }
+CardManager* GameCards() { return dynamic_cast<CardManager*>(Game::CardManager()); }
+SeriesList* GameSeries() { return dynamic_cast<SeriesList*>(Game::SeriesList()); }
+Save* CurrentSave() { return SaveManager::HasInstance() ? SaveManager::Current() : nullptr; }
+
+const std::map<std::string, ETyreType>& TyreNames() {
+    static const std::map<std::string, ETyreType> names = {
+        {"Soft", ETyreType::Soft}, {"Medium", ETyreType::Medium}, {"Hard", ETyreType::Hard}, {"Wet", ETyreType::Wet}};
+    return names;
+}
+
+std::vector<std::string> SplitAction(const std::string& action) {
+    std::vector<std::string> parts;
+    std::stringstream stream(action);
+    for (std::string part; std::getline(stream, part, '/');) parts.push_back(part);
+    return parts;
+}
+
+// A driver index of an action's part ("0" or "1"), none otherwise.
+std::optional<int32_t> DriverOf(const std::string& part) {
+    if (part == "0" || part == "1") return part[0] - '0';
+    return std::nullopt;
+}
+
+}  // namespace
+
+// Everything the flow holds: its services, screens, the HUD's controls and the popups.
+struct GameRaceFlow::Parts {
+    RaceFlowServices flow;
+    hud::HudServices hudServices;
+    kiln::Engine* engine = nullptr;
+    std::map<ScreenNames, std::unique_ptr<RaceFlowScreen>> screens;
+    UIMatchmakingScreen* matchmaking = nullptr;
+    UIAutoQualifyingScreen* qualifying = nullptr;
+    UIRaceScreen* raceScreen = nullptr;
+    UIRaceFinishedScreen* finished = nullptr;
+    UIRaceFinishedTransitionScreen* transition = nullptr;
+    UIRaceWinningsScreen* winnings = nullptr;
+    UIDebriefScreen* debrief = nullptr;
+    std::array<std::unique_ptr<hud::DriverWidget>, 2> driverWidgets;
+    std::array<std::unique_ptr<hud::UIPitControls>, 2> pitControls;
+    std::array<std::unique_ptr<hud::UIDrivingStyleControls>, 2> styleControls;
+    std::array<std::unique_ptr<hud::UIDRSButton>, 2> drsButtons;
+    std::array<std::unique_ptr<UIQualifyingDriver>, 2> driverPanels;
+    std::array<std::unique_ptr<UIQualifyingDriver>, 4> resultRows;
+    std::unique_ptr<UICountdownScreen> countdown;
+    std::unique_ptr<UIRankingsPopup> rankings;
+    std::unique_ptr<UIRaceForfeitPopup> forfeit;
+    InRaceSettingsSave settingsSave;
+    std::unique_ptr<UIInRaceSettingsPopup> settings;
+    std::unique_ptr<UIEquipBoostPopup> boostPopup;
+    // One in-race purchase per race: a confirmation the race server sends for it finds it again
+    // at the next opening of the popup.
+    std::shared_ptr<InRaceBoostPurchase> purchase;
+    const QZSimulation::ClientRace* purchaseOf = nullptr;
+    std::set<OverlayNames> openOverlays;
+    std::optional<ScreenNames> current;
+    // A search the matchmaking screen asked while another was running (the tap's): its report.
+    std::function<void(bool)> joinedSearch;
+    struct PendingSearch {
+        QZSimulation::MatchmakeType type;
+        std::function<void(bool)> done;
+    };
+    std::optional<PendingSearch> pendingSearch;
+    std::vector<RouterSubscription> subscriptions;
+    bool qualified = false;
+    std::shared_ptr<QuarnScreenData> featureWinnings;
+    // The flow's transition to the winnings runs behind the race-finished screen.
+    bool transitionRunning = false;
+    double Now() const { return engine != nullptr ? engine->GetTime().GetTimeAsDouble() : 0.0; }
+    double RealNow() const { return engine != nullptr ? engine->GetTime().GetUnscaledTimeAsDouble() : 0.0; }
+};
+
+GameRaceFlow& GameRaceFlow::Get() {
+    // One flow per game: a restarted game (a new composition) starts with screens of its own.
+    static std::unique_ptr<GameRaceFlow> flow;
+    static const Game* of = nullptr;
+    if (!flow || of != Game::Instance()) {
+        flow.reset();
+        flow.reset(new GameRaceFlow());
+        of = Game::Instance();
+    }
+    return *flow;
+}
+
+GameRaceFlow::~GameRaceFlow() = default;
+
+RaceFlowScreen* GameRaceFlow::Screen(ScreenNames name) {
+    const auto it = m_parts->screens.find(name);
+    return it != m_parts->screens.end() ? it->second.get() : nullptr;
+}
+UIMatchmakingScreen& GameRaceFlow::Matchmaking() { return *m_parts->matchmaking; }
+UIAutoQualifyingScreen& GameRaceFlow::Qualifying() { return *m_parts->qualifying; }
+UIRaceScreen& GameRaceFlow::RaceScreen() { return *m_parts->raceScreen; }
+UIRaceFinishedScreen& GameRaceFlow::Finished() { return *m_parts->finished; }
+UIRaceWinningsScreen& GameRaceFlow::Winnings() { return *m_parts->winnings; }
+UIDebriefScreen& GameRaceFlow::Debrief() { return *m_parts->debrief; }
+UIRankingsPopup& GameRaceFlow::Rankings() { return *m_parts->rankings; }
+UICountdownScreen& GameRaceFlow::Countdown() { return *m_parts->countdown; }
+UIRaceForfeitPopup& GameRaceFlow::Forfeit() { return *m_parts->forfeit; }
+UIInRaceSettingsPopup& GameRaceFlow::Settings() { return *m_parts->settings; }
+UIEquipBoostPopup* GameRaceFlow::BoostPopup() {
+    const QuarnScreenManager* screens = Game::ScreenManager();
+    if (screens == nullptr || !screens->IsPopupOpen(PopupNames::EquipBoostPopup)) return nullptr;
+    return m_parts->boostPopup.get();
+}
+
+namespace {
+
+// The current series' facts as the winnings and the forfeit popup take them (none: no series).
+const Series* CurrentGameSeries() {
+    const SeriesList* list = GameSeries();
+    return list != nullptr ? list->CurrentSeries(false) : nullptr;
+}
+
+RaceWinningsScreenPayload CaptureGamePayload(const RaceFlowServices& flow) {
+    WinningsCaptureFacts facts;
+    QZSimulation::ClientRace* race = CurrentRace();
+    facts.raceExists = race != nullptr;
+    facts.localHostRace = flow.localHostRunning && flow.localHostRunning();
+    if (race != nullptr) {
+        AddRaceWinningsFacts(*race, facts);
+        facts.rivalProfileExists = Game::RivalProfile() != nullptr;
+    }
+    auto level = [](const std::function<std::optional<int64_t>()>& score) {
+        const int64_t value = score ? score().value_or(0) : 0;
+        return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
+    };
+    facts.playerPowerLevel = level(flow.playerTeamScore);
+    facts.rivalPowerLevel = level(flow.rivalTeamScore);
+    if (const SeriesList* list = GameSeries()) {
+        facts.isRaceWeekend = list->IsRaceWeekend();
+        if (const Series* series = list->CurrentSeries(false)) {
+            facts.series = WinningsCaptureFacts::Series{list->CurrentSeriesIndex(), false, series->WinRep, series->FlagsGainedOnWin,
+                                                        series->FlagsLostOnLoss, series->Prize()};
+        }
+    }
+    if (const SessionState* session = Game::BackendSessionState()) facts.playerTotalFlags = session->GetTotalFlags();
+    return CaptureWinningsPayload(facts);
+}
+
+}  // namespace
+
+GameRaceFlow::GameRaceFlow() : m_parts(std::make_unique<Parts>()) {
+    Parts& p = *m_parts;
+    RaceFlowServices& f = p.flow;
+    // A feature race keeps its qualifying screen up while it races (its in-race panels take the
+    // finish to the race-finished screens); its winnings open with the last match's payload.
+    f.goToScreen = [this, &p](ScreenNames screen) {
+        m_shown.asked.push_back(screen);
+        const QZSimulation::ClientRace* race = CurrentRace();
+        if (screen == ScreenNames::RaceScreen && race != nullptr && race->RaceType == RaceType::FeatureRace) return;
+        // A race of the flow goes from its finish to its winnings through the flow's own
+        // transition (run by the race-finished screen's host); a feature race's is the game's
+        // screen of its race events.
+        if (screen == ScreenNames::RaceFinishedTransitionScreen && race != nullptr && race->RaceType != RaceType::FeatureRace) {
+            p.transitionRunning = true;
+            p.transition->TransitionIn();
+            return;
+        }
+        if (p.transitionRunning) {
+            p.transitionRunning = false;
+            p.transition->TransitionOut();
+        }
+        if (screen == ScreenNames::FeatureRaceWinningsScreen && p.featureWinnings) {
+            QuarnScreenManager::GoToScreen(screen, std::exchange(p.featureWinnings, nullptr));
+            return;
+        }
+        QuarnScreenManager::GoToScreen(screen);
+    };
+    f.createFeatureRaceWinnings = [&p] {
+        p.featureWinnings = TryCreateFeatureRaceWinningsFromLastMatch();
+        return p.featureWinnings != nullptr;
+    };
+    f.route = [](MultiplayerEventCode code) { EventRouter::Global().RouteEvent(code, {}); };
+    f.openPopup = [](PopupNames popup) { QuarnScreenManager::OpenPopup(popup); };
+    f.closePopup = [](PopupNames popup) { QuarnScreenManager::ClosePopup(popup); };
+    f.closeAllPopups = [] {
+        if (QuarnScreenManager* screens = Game::ScreenManager()) screens->CloseAllPopups();
+    };
+    f.popupOpen = [](PopupNames popup) {
+        const QuarnScreenManager* screens = Game::ScreenManager();
+        return screens != nullptr && screens->IsPopupOpen(popup);
+    };
+    f.log = [](std::string_view text) { QZLogUtil::Log(k_logSection, std::string(text)); };
+    f.logError = [](std::string_view text) { QZLogUtil::LogError(k_logSection, std::string(text)); };
+    f.gameTime = [&p] { return p.Now(); };
+    f.realTime = [&p] { return p.RealNow(); };
+    f.race = [] { return CurrentRace(); };
+    f.matchMaking = nullptr;  // set as each visit comes in (the game's row 13 of the moment)
+    // A search the series or race weekend tap started (right after it opened the screen) is
+    // joined, not asked a second time: the match takes the wager once. The choice waits for the
+    // screen's first frame; with no search running by then the screen's own starts.
+    f.search.findMatch = [&p](QZSimulation::MatchmakeType type, std::function<void(bool)> done) {
+        p.pendingSearch = Parts::PendingSearch{type, std::move(done)};
+    };
+    f.wager = []() -> std::optional<int64_t> {
+        const SeriesList* list = GameSeries();
+        const Series* series = list != nullptr ? list->CurrentSeries(false) : nullptr;
+        if (series == nullptr) return std::nullopt;
+        return series->Wager;
+    };
+    f.isRaceWeekend = [] {
+        const SeriesList* list = GameSeries();
+        return list != nullptr && list->IsRaceWeekend();
+    };
+    f.matchmakingClub = [](bool rival) -> std::optional<MatchmakingClub> {
+        const auto profile = rival ? Game::RivalProfile() : Game::PlayerProfile();
+        if (!profile || !profile->Club) return std::nullopt;
+        return MatchmakingClub{profile->Club->Name, QZClubBadge::FromClubData(*profile->Club)};
+    };
+    f.matchmakingMedals = [](bool rival) {
+        std::vector<MatchmakingMedal> medals;
+        auto* manager = dynamic_cast<MedalManager*>(Game::MedalManager());
+        if (manager == nullptr) return medals;
+        const MedalSpriteCollection& collection =
+            rival ? manager->RivalSpriteCollection() : manager->PlayerMatchmakingMedalSpriteCollection();
+        if (collection.MedalSpriteItems)
+            for (const MedalSpriteItem& item : *collection.MedalSpriteItems) medals.push_back({item.MedalSprite, item.MedalFlagSprite});
+        return medals;
+    };
+    f.matchmakingSeries = []() -> std::optional<MatchmakingSeriesTitle> {
+        const Series* series = CurrentGameSeries();
+        if (series == nullptr) return std::nullopt;
+        return MatchmakingSeriesTitle{series->m_seriesNumber, ""};
+    };
+    f.localHostRunning = [] {
+        const QZSimulation::MatchMakingManager* manager = GameMatchMaking();
+        QZSimulation::FakeServer* host = manager != nullptr ? manager->GetFakeServer() : nullptr;
+        return host != nullptr && manager->IsLocalMatch && manager->Race() != nullptr;
+    };
+    f.loadTrack = [this](std::function<void()> done) {
+        QZSimulation::ClientRace* race = CurrentRace();
+        const QZSimulation::MatchMakingManager* manager = GameMatchMaking();
+        const auto* request = manager != nullptr ? manager->CurrentMatchRequest() : nullptr;
+        rows::GameTrackLoader* loader = rows::GameTrackLoaderRow();
+        if (race == nullptr || request == nullptr || request->TrackData == nullptr || loader == nullptr) {
+            QZLogUtil::LogError(k_logSection, "No race to load the track of");
+            return;
+        }
+        std::shared_ptr<QZSimulation::TrackLayout> layout;
+        try {
+            layout = JsonDataProvider(clientfolders::InSource("/data/design/")).GetTrack(request->TrackData->TrackLayoutGuid());
+        } catch (const std::exception& error) {
+            QZLogUtil::LogWarning(k_logSection, std::string("The track's layout does not read: ") + error.what());
+        }
+        ++m_shown.tracksLoaded;
+        if (!loader->LoadRaceTrack(*race, std::make_shared<QZSimulation::ClientTrack>(layout), std::move(done)))
+            QZLogUtil::LogError(k_logSection, "The track loader did not load the track");
+    };
+    f.matchmakingTimer = MakeMatchmakingTimerAnalytics(GameCollector);
+    f.captureWinningsPayload = [&p] { return CaptureGamePayload(p.flow); };
+    f.setAmbientVolume = [](float volume) { EventRouter::Global().RouteEvent(QuarnAudioEventCode::SetAmbientVolume, volume); };
+    f.stopAmbient = [] { EventRouter::Global().RouteEvent(QuarnAudioEventCode::StopAmbient, {}); };
+    f.playMusic = [](const EventParameter& music) { EventRouter::Global().RouteEvent(QuarnAudioEventCode::PlayMusic, music); };
+    auto teamName = [](Team team) {
+        std::string name = hud::HudPalette().TeamName(team);
+        return name.empty() ? std::string(ToString(team)) : name;
+    };
+    f.teamRowLooks.playerRaceName = [] {
+        const auto player = Game::PlayerProfile();
+        return player ? player->GetFormattedRaceName() : std::string();
+    };
+    f.teamRowLooks.rivalRaceName = [] {
+        const auto rival = Game::RivalProfile();
+        return rival ? rival->GetFormattedRaceName() : std::string();
+    };
+    f.teamRowLooks.playerHasPremiumPass = [] {
+        const auto player = Game::PlayerProfile();
+        return player && player->HasCurrentPremiumPitPass;
+    };
+    f.teamRowLooks.rivalHasPremiumPass = [] {
+        const auto rival = Game::RivalProfile();
+        return rival && rival->HasCurrentPremiumPitPass;
+    };
+    f.teamRowLooks.teamName = teamName;
+    f.teamRowLooks.teamColour = [](Team team) { return hud::HudPalette().TeamColor(team); };
+    f.teamRowLooks.logError = f.logError;
+    f.showroomCameras = [] {
+        if (GameCameras* cameras = GameCameras::Instance()) cameras->SetGameCameraState(GameCameras::CameraState::Showroom);
+    };
+    f.loadCratesPalette = [](std::function<void()> done) {
+        if (Game* game = Game::Instance()) game->LoadCratesPalette(std::move(done));
+        else done();
+    };
+    f.unloadCratesPalette = [] {
+        if (Game* game = Game::Instance()) game->UnloadCratesPalette();
+    };
+    f.gameRouter = [] { return &EventRouter::Global(); };
+    f.logRaceDebrief = [] {
+        if (auto* collector = GameCollector()) collector->LogRaceDebrief();
+    };
+    f.enableTeamRadio = [] {
+        const Save* save = CurrentSave();
+        return save == nullptr || save->m_enableTeamRadio;
+    };
+    f.localise = [](std::string_view key) { return Game::Localise(key); };
+    // The countdown's start lights are the game's overlay; the HUD's other overlays are the
+    // flow's own marks (opened and closed by the race screen's widget rule).
+    f.overlayOpen = [&p](OverlayNames overlay) {
+        if (overlay == OverlayNames::CountdownOverlay) {
+            const QuarnScreenManager* screens = Game::ScreenManager();
+            return screens != nullptr && screens->IsOverlayOpen(overlay);
+        }
+        return p.openOverlays.count(overlay) != 0;
+    };
+    f.openOverlay = [&p](OverlayNames overlay) {
+        if (overlay == OverlayNames::CountdownOverlay) QuarnScreenManager::OpenOverlay(overlay);
+        else p.openOverlays.insert(overlay);
+    };
+    f.closeOverlay = [&p](OverlayNames overlay) {
+        if (overlay == OverlayNames::CountdownOverlay) QuarnScreenManager::CloseOverlay(overlay);
+        else p.openOverlays.erase(overlay);
+    };
+    f.defaultCameraMode = [] { return QZSimulation::CameraController::CameraMode::AerialDefault; };
+    f.setRaceCameraMode = [](QZSimulation::CameraController::CameraMode mode) {
+        if (QZSimulation::RaceManager* scene = QZSimulation::RaceManager::Instance()) scene->SetCameraMode(mode);
+    };
+    f.trackPalette = []() -> const QZSimulation::TrackDataPalette* {
+        const QZSimulation::MatchMakingManager* manager = GameMatchMaking();
+        const auto* request = manager != nullptr ? manager->CurrentMatchRequest() : nullptr;
+        return request && request->TrackData ? request->TrackData->Palette.get() : nullptr;
+    };
+    f.playerTeamScore = []() -> std::optional<int64_t> {
+        CardManager* cards = GameCards();
+        auto* loadouts = dynamic_cast<rows::SavedLoadouts*>(Game::LoadoutManager());
+        const TeamLoadout* active = loadouts ? loadouts->SelectedLoadout() : nullptr;
+        if (cards == nullptr || active == nullptr) return std::nullopt;
+        return LoadoutManager::GetPowerLevelUnbuffed(active->Data, *cards);
+    };
+    f.rivalTeamScore = []() -> std::optional<int64_t> {
+        CardManager* cards = GameCards();
+        const QZSimulation::ClientRace* race = CurrentRace();
+        const auto& teams = race ? race->TeamsData() : nullptr;
+        const auto rival = teams ? teams->TryGetTeam(Team::Rival) : nullptr;
+        if (cards == nullptr || !rival) return std::nullopt;
+        return LoadoutManager::GetPowerLevelUnbuffed(rival->LoadoutData, *cards);
+    };
+    // A driver panel's button focuses that driver while its car runs, as the first run allows.
+    f.focusPlayerDriver = [](int32_t driver) {
+        QZSimulation::ClientRace* race = CurrentRace();
+        if (race == nullptr) return;
+        if (!race->CanSwitchDrivers) {
+            race->CanSwitchDrivers = []() -> std::optional<bool> {
+                const FTUEManager* ftue = ComposedFtueManager();
+                return ftue ? std::optional<bool>(ftue->CanSwitchDrivers()) : std::nullopt;
+            };
+        }
+        if (!race->CanFocusOnPlayerDriver(driver)) return;
+        if (QZSimulation::RaceManager* scene = QZSimulation::RaceManager::Instance()) scene->OnSwitchDriver(driver);
+        else QZSimulation::RaceManager::SelectedDriver = driver;
+        race->FocusOnPlayerDriver(driver);
+    };
+    f.pitControlsVisible = [&p](int32_t d) { return p.pitControls[d == 0 ? 0 : 1]->IsVisible(); };
+    f.inPracticeRace = [] {
+        const FTUEManager* ftue = ComposedFtueManager();
+        return ftue != nullptr && ftue->IsFTUEInPracticeRace();
+    };
+
+    auto add = [&p](std::unique_ptr<RaceFlowScreen> screen) {
+        RaceFlowScreen* raw = screen.get();
+        p.screens[raw->Name()] = std::move(screen);
+        return raw;
+    };
+    p.matchmaking = static_cast<UIMatchmakingScreen*>(add(std::make_unique<UIMatchmakingScreen>(f)));
+    add(std::make_unique<UITrackLoadingScreen>(f));
+    p.qualifying = static_cast<UIAutoQualifyingScreen*>(add(std::make_unique<UIAutoQualifyingScreen>(f)));
+    p.raceScreen = static_cast<UIRaceScreen*>(add(std::make_unique<UIRaceScreen>(f)));
+    p.finished = static_cast<UIRaceFinishedScreen*>(add(std::make_unique<UIRaceFinishedScreen>(f)));
+    p.transition = static_cast<UIRaceFinishedTransitionScreen*>(add(std::make_unique<UIRaceFinishedTransitionScreen>(f)));
+    p.winnings = static_cast<UIRaceWinningsScreen*>(add(std::make_unique<UIRaceWinningsScreen>(f)));
+    p.debrief = static_cast<UIDebriefScreen*>(add(std::make_unique<UIDebriefScreen>(f, *p.winnings)));
+
+    // The winnings keep the session's last result and the rival's flags.
+    UIRaceWinningsScreen::Widgets widgets;
+    widgets.sessionTotalFlags = []() -> int32_t {
+        SessionState* session = Game::BackendSessionState();
+        return session ? session->GetTotalFlags() : INT32_MAX;
+    };
+    widgets.setLastRaceResult = [](bool won) {
+        if (SessionState* session = Game::BackendSessionState())
+            session->LastRaceResult = won ? LastRaceResult::PlayerWon : LastRaceResult::RivalWon;
+    };
+    widgets.maxFlags = []() -> int32_t {
+        const auto rival = Game::RivalProfile();
+        return rival ? rival->GetMaxFlags() : INT32_MAX;
+    };
+    widgets.setRivalFlagCount = [](int32_t flags) {
+        if (const auto rival = Game::RivalProfile()) rival->SetFlagCountCapped(flags, rival->GetMaxFlags());
+    };
+    widgets.softCurrency = []() -> int64_t {
+        const SessionState* session = Game::BackendSessionState();
+        return session ? session->SoftCurrency : 0;
+    };
+    widgets.userUpdateEvent = [] {
+        if (auto* collector = GameCollector()) collector->UserUpdateEvent();
+    };
+    p.winnings->SetWidgets(std::move(widgets));
+
+    // The qualifying screen's driver panels and result rows over the game's cards; a panel's boost
+    // button opens the equip popup.
+    UIQualifyingDriver::Services panels;
+    panels.race = [] { return CurrentRace(); };
+    panels.driverCard = [](const std::string& guid) -> std::optional<UIQualifyingDriver::DriverCardFacts> {
+        const CardManager* cards = GameCards();
+        const auto card = cards ? cards->GetDriverCard(guid, 1) : nullptr;
+        if (!card) return std::nullopt;
+        return UIQualifyingDriver::DriverCardFacts{card->CardRarity, card->Level, card->Season, card->Icon};
+    };
+    panels.boostCard = [](const std::string& guid) -> std::optional<UIQualifyingDriver::BoostCardFacts> {
+        const CardManager* cards = GameCards();
+        const auto card = cards ? cards->GetBoostCard(guid) : nullptr;
+        if (!card) return std::nullopt;
+        return UIQualifyingDriver::BoostCardFacts{Game::Localise(card->LocalisationKey), card->Icon};
+    };
+    panels.setBoost = [](int32_t driver, const std::string& guid) {
+        if (QZSimulation::ClientRace* race = CurrentRace()) race->CmdSetBoost(driver, guid);
+    };
+    panels.openBoostPopup = [this](int32_t driver) {
+        Parts& parts = *m_parts;
+        CardManager* cards = GameCards();
+        QZSimulation::ClientRace* race = CurrentRace();
+        if (cards == nullptr || race == nullptr) return;
+        // The race's purchase object, kept across the popup's openings.
+        if (!parts.purchase || parts.purchaseOf != race) {
+            parts.purchase = std::make_shared<InRaceBoostPurchase>();
+            parts.purchaseOf = race;
+            ++m_shown.purchasesMade;
+        }
+        BoostRaceServices services;
+        services.driverBoostGuid = [](int32_t d) {
+            const QZSimulation::ClientRace* shown = CurrentRace();
+            const QZSimulation::ClientCar* car = shown ? shown->Cars.GetLocalPlayerCar(d) : nullptr;
+            return car && car->Boost ? car->Boost->Guid : std::string();
+        };
+        services.trackStrongStats = [] { return MatchedTrackStrongStats(GameMatchMaking()); };
+        services.cmdSetBoost = [](int32_t d, const std::string& guid) {
+            if (QZSimulation::ClientRace* shown = CurrentRace()) shown->CmdSetBoost(d, guid);
+        };
+        services.isQualifyingEndCountdown = [] {
+            const QZSimulation::ClientRace* shown = CurrentRace();
+            return shown && shown->GetRaceMode() == RaceMode::QualifyingEndCountdown;
+        };
+        services.cmdPurchaseBoosts = [](const std::string& entry) {
+            if (QZSimulation::ClientRace* shown = CurrentRace()) shown->CmdPurchaseBoosts(entry);
+        };
+        services.isEasyRace = [] {
+            const QZSimulation::MatchMakingManager* manager = GameMatchMaking();
+            QZSimulation::FakeServer* host = manager != nullptr ? manager->GetFakeServer() : nullptr;
+            return manager != nullptr && manager->IsLocalMatch && host != nullptr && host->Race() != nullptr && host->Race()->IsEasyRace;
+        };
+        const auto strong = services.trackStrongStats();
+        m_shown.lastBoostPopupHadTrackTraits = !strong.first.empty() || !strong.second.empty();
+        // The player's favourite boosts, as the save keeps them, lead their lists.
+        EquipBoostPresenter presenter(*cards, std::move(services), SavedFavouriteBoostIndex,
+                                      [](const BoostCard& card) { return Game::Localise(card.LocalisationKey); });
+        UIEquipBoostPopup::Services popup;
+        popup.closePopup = [](const std::string&) { QuarnScreenManager::ClosePopup(PopupNames::EquipBoostPopup); };
+        parts.boostPopup = std::make_unique<UIEquipBoostPopup>(std::move(presenter), parts.purchase, std::move(popup));
+        parts.boostPopup->OnContentReceived(driver);
+        parts.boostPopup->OnWillTransitionIn();
+        ++m_shown.boostPopups;
+        m_shown.boostsListed = static_cast<int32_t>(parts.boostPopup->Recommended().size() + parts.boostPopup->Others().size());
+        QuarnScreenManager::OpenPopup(PopupNames::EquipBoostPopup);
+    };
+    panels.logError = f.logError;
+    for (auto& panel : p.driverPanels) panel = std::make_unique<UIQualifyingDriver>(panels, &hud::HudPalette());
+    for (auto& row : p.resultRows) row = std::make_unique<UIQualifyingDriver>(panels, &hud::HudPalette());
+    p.qualifying->SetDriverPanels(p.driverPanels[0].get(), p.driverPanels[1].get());
+    p.qualifying->SetResultRows({p.resultRows[0].get(), p.resultRows[1].get(), p.resultRows[2].get(), p.resultRows[3].get()});
+
+    // The race screen's controls.
+    p.hudServices.realTime = [&p] { return p.RealNow(); };
+    p.hudServices.race = [] { return CurrentRace(); };
+    p.hudServices.selectedDriver = [] { return QZSimulation::RaceManager::SelectedDriver; };
+    for (int32_t d = 0; d < 2; ++d) {
+        p.driverWidgets[d] = std::make_unique<hud::DriverWidget>(d, p.raceScreen->Texts());
+        hud::PitControlsServices pit;
+        pit.race = [] { return CurrentRace(); };
+        pit.localise = f.localise;
+        pit.logError = f.logError;
+        p.pitControls[d] = std::make_unique<hud::UIPitControls>(d, std::move(pit), hud::HudPalette());
+        p.styleControls[d] = std::make_unique<hud::UIDrivingStyleControls>(d, [] { return CurrentRace(); });
+        p.drsButtons[d] = std::make_unique<hud::UIDRSButton>(d, [] { return CurrentRace(); }, [] { return true; });
+    }
+    p.raceScreen->SetDriverWidgets(p.driverWidgets[0].get(), p.driverWidgets[1].get());
+    p.raceScreen->SetPitControls(p.pitControls[0].get(), p.pitControls[1].get());
+
+    p.countdown = std::make_unique<UICountdownScreen>(f);
+    hud::UILiveRankingItem::Services rankingRows;
+    rankingRows.race = [] { return CurrentRace(); };
+    rankingRows.localise = f.localise;
+    p.rankings = std::make_unique<UIRankingsPopup>(std::move(rankingRows), hud::HudPalette(), f.teamRowLooks);
+    UIRaceForfeitPopup::Services forfeit;
+    forfeit.stopAmbient = f.stopAmbient;
+    forfeit.playMusic = [&f](std::string_view clip) { f.playMusic(std::vector<std::any>{std::string(clip), 1.0f, 1.0f, false, false}); };
+    forfeit.localise = f.localise;
+    p.forfeit = std::make_unique<UIRaceForfeitPopup>(f, std::move(forfeit));
+    // The in-race settings: the save's switches, each change written at once.
+    UIInRaceSettingsPopup::Services settings;
+    settings.route = [](QZEventCode code) { EventRouter::Global().RouteEvent(code, {}); };
+    settings.setMusicVolume = [](float volume) { EventRouter::Global().RouteEvent(QuarnAudioEventCode::SetMusicVolume, volume); };
+    settings.setSfxVolume = [](float volume) { EventRouter::Global().RouteEvent(QuarnAudioEventCode::SetSFXVolume, volume); };
+    settings.closePopup = f.closePopup;
+    settings.openPopup = f.openPopup;
+    p.settings = std::make_unique<UIInRaceSettingsPopup>(
+        p.settingsSave,
+        [&p] {
+            Save* save = CurrentSave();
+            if (save == nullptr) return;
+            save->m_useCelcius = p.settingsSave.m_useCelcius;
+            save->m_userSetSpeedometerUnits = p.settingsSave.m_userSetSpeedometerUnits;
+            save->m_useSpeedometerMph = p.settingsSave.m_useSpeedometerMph;
+            save->m_enableHapticFeedback = p.settingsSave.m_enableHapticFeedback;
+            save->m_userSetFPS = p.settingsSave.m_userSetFPS;
+            save->m_use60FPS = p.settingsSave.m_use60FPS;
+            SaveManager::SaveLocalAsync(SaveManager::k_saveName);
+        },
+        std::move(settings));
+
+    // A joined search ends with the race made (found) or with the search's failure.
+    p.subscriptions.emplace_back(EventRouter::Global(), EventRouter::Handler1([&p](EventValue) {
+                                     if (auto done = std::exchange(p.joinedSearch, nullptr)) done(false);
+                                 }),
+                                 std::vector<EventValue>{MultiplayerEventCode::MatchmakingFailed});
+}
+
+void GameRaceFlow::Entered(ScreenNames name, kiln::Engine& engine) {
+    Parts& p = *m_parts;
+    p.engine = &engine;
+    p.flow.matchMaking = GameMatchMaking();
+    RaceFlowScreen* screen = Screen(name);
+    if (screen == nullptr) return;
+    p.current = name;
+    if (name == ScreenNames::MatchmakingScreen) {
+        p.qualified = false;
+        p.pendingSearch.reset();
+        p.joinedSearch = nullptr;
+        p.transitionRunning = false;
+    }
+    m_shown.asked.clear();
+    if (name == ScreenNames::RaceWinningsScreen && p.transition->Payload()) p.winnings->SetPayload(p.transition->Payload());
+    if (name == ScreenNames::RaceScreen) {
+        for (int32_t d = 0; d < 2; ++d) {
+            hud::DriverWidgetEvents events;
+            QZSimulation::ClientRace* race = CurrentRace();
+            events.router = race ? &hud::RaceRouter(*race) : &EventRouter::Global();
+            events.duelFeedbackFlag = [] { return true; };
+            events.inPracticeRace = p.flow.inPracticeRace;
+            events.gameTime = [&p] { return p.Now(); };
+            events.race = [] { return CurrentRace(); };
+            events.localise = p.flow.localise;
+            events.palette = &hud::HudPalette();
+            p.driverWidgets[d]->SetEvents(std::move(events));
+            p.driverWidgets[d]->OnEnable();
+            p.drsButtons[d]->OnEnable();
+        }
+    }
+    screen->TransitionIn();
+}
+
+void GameRaceFlow::Left(ScreenNames name) {
+    Parts& p = *m_parts;
+    RaceFlowScreen* screen = Screen(name);
+    if (screen == nullptr) return;
+    if (name == ScreenNames::RaceScreen)
+        for (auto& widget : p.driverWidgets) widget->OnDisable();
+    if (p.current == name) p.current.reset();
+    screen->TransitionOut();
+}
+
+void GameRaceFlow::Frame(ScreenNames name) {
+    Parts& p = *m_parts;
+    RaceFlowScreen* screen = Screen(name);
+    if (screen == nullptr || p.current != name) return;
+    QZSimulation::ClientRace* race = CurrentRace();
+    QZSimulation::MatchMakingManager* manager = GameMatchMaking();
+    if (auto search = std::exchange(p.pendingSearch, std::nullopt)) {
+        if (manager == nullptr) {
+            if (search->done) search->done(false);
+        } else if (manager->GetMatchmakingState() != QZSimulation::MatchMakingManager::State::None || manager->Race()) {
+            ++m_shown.searchesJoined;
+            if (manager->Race()) {
+                if (search->done) search->done(true);
+            } else {
+                p.joinedSearch = std::move(search->done);
+            }
+        } else {
+            ++m_shown.searchesStarted;
+            manager->FindMatch(search->type, std::move(search->done));
+        }
+    }
+    // A joined search found its match once the race is made.
+    if (p.joinedSearch && manager != nullptr && manager->Race())
+        if (auto done = std::exchange(p.joinedSearch, nullptr)) done(true);
+    if (race != nullptr && !p.qualified && manager != nullptr) {
+        const RaceMode mode = race->GetRaceMode();
+        if (mode != RaceMode::None && mode != RaceMode::WaitingForConnection && mode != RaceMode::Matchmaking) {
+            p.qualified = true;
+            manager->OnEnterQualifying();
+        }
+    }
+    if (p.purchase) p.purchase->Update(static_cast<float>(p.engine != nullptr ? p.engine->GetTime().GetUnscaledDeltaTime() : 0.0));
+    if (p.transitionRunning) {
+        p.transition->Update();
+        return;
+    }
+    if (name == ScreenNames::QualifyingScreen) {
+        // Qualifying's steps run while the race qualifies: its end-of-qualifying report after the
+        // results' pause would set a race the server has started back to the qualifying countdown.
+        const RaceMode mode = race != nullptr ? race->GetRaceMode() : RaceMode::None;
+        if (mode == RaceMode::Qualifying || mode == RaceMode::QualifyingEndCountdown) screen->Update();
+        return;
+    }
+    if (name != ScreenNames::RaceScreen) {
+        screen->Update();
+        return;
+    }
+    // The race screen's frame and its HUD, read once.
+    const hud::HudFrame frame = hud::ReadHudFrame(p.hudServices);
+    p.raceScreen->Update(frame);
+    for (int32_t d = 0; d < 2; ++d) {
+        p.driverWidgets[d]->Tick(frame);
+        p.driverWidgets[d]->FrameUpdate(frame);
+        p.pitControls[d]->Update(frame);
+        p.styleControls[d]->Update();
+        p.drsButtons[d]->Update();
+    }
+    const QuarnScreenManager* screens = Game::ScreenManager();
+    if (screens != nullptr && screens->IsPopupOpen(PopupNames::RankingPopup))
+        p.rankings->Update(static_cast<float>(p.engine != nullptr ? p.engine->GetTime().GetUnscaledDeltaTime() : 0.0));
+}
+
+void GameRaceFlow::PopupOpened(PopupNames name) {
+    Parts& p = *m_parts;
+    const QZSimulation::ClientRace* race = CurrentRace();
+    switch (name) {
+        case PopupNames::RankingPopup: p.rankings->TransitionIn(race && race->RaceType == RaceType::FeatureRace); break;
+        case PopupNames::RaceForfeitPopup: {
+            ForfeitFacts facts;
+            if (const Series* series = CurrentGameSeries()) {
+                int32_t number = 0;
+                try {
+                    number = std::stoi(series->m_seriesNumber);
+                } catch (const std::exception&) {
+                }
+                facts.series = ForfeitFacts::Series{series->FlagsLostOnLoss, series->Wager, number};
+            }
+            const SeriesList* list = GameSeries();
+            facts.raceWeekend = list != nullptr && list->IsRaceWeekend();
+            p.forfeit->TransitionIn(facts, race ? race->RaceType : RaceType::Regular);
+            break;
+        }
+        case PopupNames::InRaceSettingsPopup: {
+            if (const Save* save = CurrentSave()) {
+                p.settingsSave.m_useCelcius = save->m_useCelcius;
+                p.settingsSave.m_userSetSpeedometerUnits = save->m_userSetSpeedometerUnits;
+                p.settingsSave.m_useSpeedometerMph = save->m_useSpeedometerMph;
+                p.settingsSave.m_enableHapticFeedback = save->m_enableHapticFeedback;
+                p.settingsSave.m_userSetFPS = save->m_userSetFPS;
+                p.settingsSave.m_use60FPS = save->m_use60FPS;
+            }
+            p.settings->TransitionIn();
+            break;
+        }
+        default: break;
+    }
+}
+
+void GameRaceFlow::PopupClosed(PopupNames name) {
+    if (name == PopupNames::InRaceSettingsPopup) m_parts->settings->TransitionOut();
+}
+
+bool GameRaceFlow::Tap(ScreenNames screen, const std::string& action) {
+    Parts& p = *m_parts;
+    if (p.current != screen) return false;
+    const std::vector<std::string> parts = SplitAction(action);
+    if (parts.empty()) return false;
+    QZSimulation::ClientRace* race = CurrentRace();
+    switch (screen) {
+        case ScreenNames::MatchmakingScreen:
+            if (action == "Leave") {
+                p.matchmaking->LeaveMatchmaking();
+                return true;
+            }
+            return false;
+        case ScreenNames::QualifyingScreen: {
+            if (!p.qualifying->IsRaceReadyScreenVisible() || race == nullptr) return false;
+            if (action == "Ready") {
+                p.qualifying->PlayerReady();
+                return true;
+            }
+            if (action == "CancelReady") {
+                p.qualifying->CancelPlayerReady();
+                return true;
+            }
+            const std::optional<int32_t> driver = parts.size() >= 2 ? DriverOf(parts[1]) : std::nullopt;
+            if (!driver) return false;
+            UIQualifyingDriver& panel = *p.driverPanels[static_cast<std::size_t>(*driver)];
+            if (parts[0] == "Tyre" && parts.size() == 3 && TyreNames().count(parts[2])) {
+                if (p.qualifying->IsReady()) return false;
+                panel.SetTyres(TyreNames().at(parts[2]));
+                return true;
+            }
+            if (parts[0] == "Boost" && parts.size() == 2) {
+                if (!panel.Interactable()) return false;
+                panel.OnBoostsButtonClicked();
+                return true;
+            }
+            return false;
+        }
+        case ScreenNames::RaceScreen: {
+            if (action == "Rankings") {
+                QuarnScreenManager::OpenPopup(PopupNames::RankingPopup);
+                return true;
+            }
+            if (action == "Settings") {
+                QuarnScreenManager::OpenPopup(PopupNames::InRaceSettingsPopup);
+                return true;
+            }
+            if (race == nullptr || race->GetRaceMode() != RaceMode::Race) return false;
+            const std::optional<int32_t> driver = parts.size() >= 2 ? DriverOf(parts[1]) : std::nullopt;
+            if (!driver) return false;
+            const std::size_t d = static_cast<std::size_t>(*driver);
+            QZSimulation::ClientCar* car = race->Cars.GetLocalPlayerCar(*driver);
+            if (car == nullptr) return false;
+            if (parts[0] == "Style" && parts.size() == 3) {
+                hud::UIDrivingStyleControls& controls = *p.styleControls[d];
+                if (parts[2] == "Attack") {
+                    if (!controls.CanUseAttackDrivingStyle()) return false;
+                    controls.SetDrivingStyle_Attack();
+                } else if (parts[2] == "Neutral") {
+                    controls.SetDrivingStyle_Neutral();
+                } else if (parts[2] == "Conserve") {
+                    controls.SetDrivingStyle_Conserve();
+                } else {
+                    return false;
+                }
+                return true;
+            }
+            if (parts[0] == "Pit" && parts.size() == 3 && TyreNames().count(parts[2])) {
+                if (car->PittingThisLap() || car->InPitLane()) return false;
+                hud::UIPitControls& pit = *p.pitControls[d];
+                if (!pit.IsVisible()) pit.Toggle();
+                pit.SelectTyre(TyreNames().at(parts[2]));
+                return true;
+            }
+            if (parts[0] == "DRS") {
+                if (!race->IsDrsInstalledOn(car->CarIndex()) || car->Drs != QZSimulation::ClientCar::DrsState::Ready) return false;
+                p.drsButtons[d]->TryOpenDrs();
+                return true;
+            }
+            if (parts[0] == "Select") {
+                p.raceScreen->SelectDriver(*driver);
+                return true;
+            }
+            return false;
+        }
+        case ScreenNames::RaceFinishedScreen:
+            if (action != "Continue" || !p.finished->Continue().ContinueShown()) return false;
+            p.finished->ContinueToNextScreen();
+            return true;
+        case ScreenNames::RaceWinningsScreen:
+            if (!p.winnings->Winnings() || p.winnings->WaitingForTrackUnload()) return false;
+            if (action == "Skip") p.winnings->Skip();
+            else if (action == "Debrief") p.winnings->OpenDebriefScreen();
+            else if (action == "Continue") p.winnings->NextScreen();
+            else return false;
+            return true;
+        case ScreenNames::DebriefScreen:
+            if (action == "Back") p.debrief->Back();
+            else if (action == "Strategy") p.debrief->OpenStrategyTab();
+            else if (action == "Drivers") p.debrief->OpenDriversTab();
+            else if (action == "Cars") p.debrief->OpenCarsTab();
+            else return false;
+            return true;
+        default: return false;
+    }
+}
+
+bool GameRaceFlow::TapPopup(PopupNames popup, const std::string& action) {
+    Parts& p = *m_parts;
+    const QuarnScreenManager* screens = Game::ScreenManager();
+    if (screens == nullptr || !screens->IsPopupOpen(popup)) return false;
+    switch (popup) {
+        case PopupNames::RankingPopup:
+            if (action == "Teams") p.rankings->ShowTeams();
+            else if (action == "Drivers") p.rankings->ShowDrivers();
+            else if (action == "Close") QuarnScreenManager::ClosePopup(popup);
+            else return false;
+            return true;
+        case PopupNames::RaceForfeitPopup:
+            if (action == "Confirm") p.forfeit->ForfeitRace();
+            else if (action == "Cancel") QuarnScreenManager::ClosePopup(popup);
+            else return false;
+            return true;
+        case PopupNames::InRaceSettingsPopup:
+            if (action == "Forfeit") p.settings->OpenForfeit();
+            else if (action == "Celsius") p.settings->m_temperature.SetIsOn(!p.settings->m_temperature.IsOn());
+            else if (action == "Mph") p.settings->m_speedometerUnits.SetIsOn(!p.settings->m_speedometerUnits.IsOn());
+            else if (action == "Haptics") p.settings->m_haptic.SetIsOn(!p.settings->m_haptic.IsOn());
+            else if (action == "FrameRate") p.settings->m_targetFPS.SetIsOn(!p.settings->m_targetFPS.IsOn());
+            else if (action == "MusicSpeaker") p.settings->OnMusicSpeakerClicked();
+            else if (action == "SfxSpeaker") p.settings->OnSfxSpeakerClicked();
+            else if (action == "Close") QuarnScreenManager::ClosePopup(popup);
+            else return false;
+            return true;
+        case PopupNames::EquipBoostPopup: {
+            if (!p.boostPopup) return false;
+            if (action == "Close") {
+                QuarnScreenManager::ClosePopup(popup);
+                return true;
+            }
+            if (action != "EquipFirst") return false;
+            std::vector<BoostPtr> listed = p.boostPopup->Recommended();
+            listed.insert(listed.end(), p.boostPopup->Others().begin(), p.boostPopup->Others().end());
+            if (listed.empty() || !listed.front()) {
+                QuarnScreenManager::ClosePopup(popup);
+                return true;
+            }
+            p.boostPopup->SelectBoost(listed.front()->GUID);
+            return true;
+        }
+        default: return false;
+    }
+}
+
+void AddRaceWinningsFacts(QZSimulation::ClientRace& race, WinningsCaptureFacts& facts) {
+    facts.raceExists = true;
+    facts.localRaceResult = race.LocalRaceResult;
+    facts.didPlayerForfeit = race.DidPlayerForfeit;
+    facts.raceHasRival = race.HasRival();
+    facts.serverRaceResult = race.GetServerRaceResult();
+    race.GetPlayerAndRivalRaceScore(facts.playerRaceScore, facts.rivalRaceScore);
+    facts.finishedEarlyDueToRetiredCars = race.DidRaceFinishEarlyDueToRetiredCars();
+    for (const auto& car : race.Cars.AllCars()) {
+        if (car->IsSafetyCar()) continue;
+        facts.bestLapTimes.push_back(car->BestLapTime());
+        facts.isLocalPlayerCar.push_back(car->IsLocalPlayer());
+    }
+}
+
+std::pair<std::string, std::string> MatchedTrackStrongStats(const QZSimulation::MatchMakingManager* manager) {
+    const auto* request = manager != nullptr ? manager->CurrentMatchRequest() : nullptr;
+    const auto* track = request && request->TrackData ? request->TrackData->ServerTrackData.get() : nullptr;
+    if (track == nullptr) return {};
+    return {track->strongStatA, track->strongStatB};
+}
+
+int32_t SavedFavouriteBoostIndex(const std::string& guid) {
+    CardManagerServices favourites;
+    rows::AddBoostFavourites(favourites);
+    const std::vector<std::string> list = favourites.favouriteBoosts ? favourites.favouriteBoosts() : std::vector<std::string>{};
+    const auto it = std::find(list.begin(), list.end(), guid);
+    return it == list.end() ? -1 : static_cast<int32_t>(it - list.begin());
+}
+
+// ---- the hosts ----
+
+void UIRaceFlowScreenHost::OnWillTransitionIn() {
+    QuarnScreenBase::OnWillTransitionIn();
+    m_in = true;
+    GameRaceFlow::Get().Entered(ScreenName(), GetEngine());
+}
+
+void UIRaceFlowScreenHost::OnWillTransitionOut() {
+    QuarnScreenBase::OnWillTransitionOut();
+    if (!m_in) return;
+    m_in = false;
+    GameRaceFlow::Get().Left(ScreenName());
+}
+
+// The phone's back button: the matchmaking screen's leaves the search while it may, the race
+// screen's asks the forfeit popup, the debrief's goes back to the winnings; the others keep the
+// player in the race's flow.
+void UIRaceFlowScreenHost::OnBackButton() {
+    if (ScreenName() == ScreenNames::MatchmakingScreen) GameRaceFlow::Get().Tap(ScreenNames::MatchmakingScreen, "Leave");
+    else if (ScreenName() == ScreenNames::RaceScreen) GameRaceFlow::Get().RaceScreen().OnBackButton();
+    else if (ScreenName() == ScreenNames::DebriefScreen) GameRaceFlow::Get().Tap(ScreenNames::DebriefScreen, "Back");
+}
+
+void UIRaceFlowScreenHost::Update() {
+    if (m_in) GameRaceFlow::Get().Frame(ScreenName());
+}
+
+void UIRaceCountdownOverlayHost::OnWillTransitionIn() {
+    QuarnScreenBase::OnWillTransitionIn();
+    GameRaceFlow::Get().Countdown().TransitionIn();
+}
+
+void UIRaceCountdownOverlayHost::OnWillTransitionOut() {
+    QuarnScreenBase::OnWillTransitionOut();
+    GameRaceFlow::Get().Countdown().TransitionOut();
+}
+
+void UIRaceFlowPopupHost::OnWillTransitionIn() {
+    QuarnScreenBase::OnWillTransitionIn();
+    GameRaceFlow::Get().PopupOpened(PopupName());
+}
+
+void UIRaceFlowPopupHost::OnWillTransitionOut() {
+    QuarnScreenBase::OnWillTransitionOut();
+    GameRaceFlow::Get().PopupClosed(PopupName());
+}
+
+void UIRaceFlowPopupHost::OnBackButton() { QuarnScreenManager::ClosePopup(PopupName()); }
+
+void RaceFlowButtons::RemapReferences(const kiln::ReferenceRemap& remap) {
+    for (Binding& binding : m_bindings) remap(binding.button);
+}
+
+void RaceFlowButtons::Awake() {
+    for (Binding& binding : m_bindings) {
+        kiln::Button* button = binding.button.Get();
+        if (button == nullptr) continue;
+        button->onClick.AddListener([screen = m_screen, popup = m_popup, action = binding.action] {
+            GameRaceFlow& flow = GameRaceFlow::Get();
+            const bool done = popup != PopupNames::None ? flow.TapPopup(popup, action) : flow.Tap(screen, action);
+            if (!done) QZLogUtil::Log(k_logSection, "Not possible now: " + action);
+        });
+    }
+}
+
+// ---- the templates ----
+
+namespace {
+
+constexpr kiln::Color k_backdrop{0.05f, 0.06f, 0.12f, 1.0f};
+constexpr kiln::Color k_button{0.85f, 0.55f, 0.15f, 1.0f};
+
+struct ButtonSpec {
+    const char* name;
+    const char* action;
+};
+
+// A template of the flow: a backdrop and a row of buttons (each named for its tap), bound to the
+// flow's action of its name.
+void BuildFlowTemplate(kiln::GameObject& root, const std::vector<ButtonSpec>& buttons, ScreenNames screen, PopupNames popup) {
+    kiln::GameObject& canvas = TemplateCanvas(root);
+    template_boxes::Panel(canvas, "Backdrop", {0.0f, 0.0f, 1.0f, 1.0f}, k_backdrop);
+    auto& bindings = root.AddComponent<RaceFlowButtons>();
+    bindings.m_screen = screen;
+    bindings.m_popup = popup;
+    const float count = static_cast<float>(std::max<std::size_t>(buttons.size(), 1));
+    const float width = std::min(0.2f, 0.96f / count);
+    for (std::size_t i = 0; i < buttons.size(); ++i) {
+        const float row = static_cast<float>(i / 6);
+        const float column = static_cast<float>(i % 6);
+        kiln::Button& button = template_boxes::ButtonPanel(
+            canvas, buttons[i].name, {0.02f + column * (std::max(width, 0.16f)), 0.05f + row * 0.1f, std::max(width, 0.16f) * 0.9f, 0.07f},
+            k_button);
+        bindings.m_bindings.push_back({&button, buttons[i].action});
+    }
+}
+
+kiln::Resources::TemplateBuilder ScreenBuilder(ScreenNames name, std::vector<ButtonSpec> buttons) {
+    return [name, buttons](kiln::GameObject& root) {
+        BuildFlowTemplate(root, buttons, name, PopupNames::None);
+        auto& screen = root.AddComponent<UIRaceFlowScreenHost>();
+        screen.SetAnimationType(ScreenAnimationNames::None);
+        screen.SetScreenName(name);
+    };
+}
+
+kiln::Resources::TemplateBuilder PopupBuilder(PopupNames name, std::vector<ButtonSpec> buttons) {
+    return [name, buttons](kiln::GameObject& root) {
+        BuildFlowTemplate(root, buttons, ScreenNames::None, name);
+        auto& popup = root.AddComponent<UIRaceFlowPopupHost>();
+        popup.SetAnimationType(ScreenAnimationNames::None);
+        popup.SetPopupName(name);
+    };
+}
+
+}  // namespace
+
+void UseRaceFlowScreens() {
+    // The start lights over the race screen (the first run's practice race opens them).
+    ScreenTemplates::UseOverlay(OverlayNames::CountdownOverlay, [](kiln::GameObject& root) {
+        TemplateCanvas(root);
+        root.AddComponent<UIRaceCountdownOverlayHost>().SetAnimationType(ScreenAnimationNames::None);
+    });
+    ScreenTemplates::UseScreen(ScreenNames::MatchmakingScreen, ScreenBuilder(ScreenNames::MatchmakingScreen, {{"Leave", "Leave"}}));
+    ScreenTemplates::UseScreen(ScreenNames::TrackLoadingScreen, ScreenBuilder(ScreenNames::TrackLoadingScreen, {}));
+    ScreenTemplates::UseScreen(ScreenNames::QualifyingScreen,
+                               ScreenBuilder(ScreenNames::QualifyingScreen, {{"Driver0Medium", "Tyre/0/Medium"},
+                                                                             {"Driver0Hard", "Tyre/0/Hard"},
+                                                                             {"Driver1Medium", "Tyre/1/Medium"},
+                                                                             {"Driver1Hard", "Tyre/1/Hard"},
+                                                                             {"Driver0Boost", "Boost/0"},
+                                                                             {"Driver1Boost", "Boost/1"},
+                                                                             {"Ready", "Ready"},
+                                                                             {"CancelReady", "CancelReady"}}));
+    ScreenTemplates::UseScreen(ScreenNames::RaceScreen, ScreenBuilder(ScreenNames::RaceScreen, {{"Driver0Attack", "Style/0/Attack"},
+                                                                                                  {"Driver0Conserve", "Style/0/Conserve"},
+                                                                                                  {"Driver1Attack", "Style/1/Attack"},
+                                                                                                  {"Driver1Conserve", "Style/1/Conserve"},
+                                                                                                  {"Driver0PitHard", "Pit/0/Hard"},
+                                                                                                  {"Driver1PitMedium", "Pit/1/Medium"},
+                                                                                                  {"Driver0DRS", "DRS/0"},
+                                                                                                  {"Driver1DRS", "DRS/1"},
+                                                                                                  {"Driver0Select", "Select/0"},
+                                                                                                  {"Driver1Select", "Select/1"},
+                                                                                                  {"RankingsButton", "Rankings"},
+                                                                                                  {"SettingsButton", "Settings"}}));
+    ScreenTemplates::UseScreen(ScreenNames::RaceFinishedScreen, ScreenBuilder(ScreenNames::RaceFinishedScreen, {{"Continue", "Continue"}}));
+    ScreenTemplates::UseScreen(ScreenNames::RaceWinningsScreen,
+                               ScreenBuilder(ScreenNames::RaceWinningsScreen, {{"Skip", "Skip"}, {"Debrief", "Debrief"}, {"Continue", "Continue"}}));
+    ScreenTemplates::UseScreen(ScreenNames::DebriefScreen, ScreenBuilder(ScreenNames::DebriefScreen, {{"Strategy", "Strategy"},
+                                                                                                       {"Drivers", "Drivers"},
+                                                                                                       {"Cars", "Cars"},
+                                                                                                       {"Back", "Back"}}));
+    ScreenTemplates::UsePopup(PopupNames::RankingPopup,
+                              PopupBuilder(PopupNames::RankingPopup, {{"Teams", "Teams"}, {"Drivers", "Drivers"}, {"Close", "Close"}}));
+    ScreenTemplates::UsePopup(PopupNames::RaceForfeitPopup, PopupBuilder(PopupNames::RaceForfeitPopup, {{"Confirm", "Confirm"}, {"Cancel", "Cancel"}}));
+    ScreenTemplates::UsePopup(PopupNames::InRaceSettingsPopup, PopupBuilder(PopupNames::InRaceSettingsPopup, {{"Celsius", "Celsius"},
+                                                                                                               {"Mph", "Mph"},
+                                                                                                               {"Haptics", "Haptics"},
+                                                                                                               {"FrameRate", "FrameRate"},
+                                                                                                               {"MusicSpeaker", "MusicSpeaker"},
+                                                                                                               {"SfxSpeaker", "SfxSpeaker"},
+                                                                                                               {"Forfeit", "Forfeit"},
+                                                                                                               {"Close", "Close"}}));
+    ScreenTemplates::UsePopup(PopupNames::EquipBoostPopup, PopupBuilder(PopupNames::EquipBoostPopup, {{"EquipFirst", "EquipFirst"}, {"Close", "Close"}}));
+}
+
+}  // namespace pitlune

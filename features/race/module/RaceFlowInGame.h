@@ -1,0 +1,147 @@
+#pragma once
+// The race flow in the game's screen manager: the matchmaking screen, track loading, qualifying
+// with its countdown, the race screen with its HUD, the race-finished screen, the winnings and the
+// debrief, the in-race popups (rankings, forfeit, in-race settings, the boost equip popup) and the
+// countdown's start lights, each opened by its name from a template of the program's scene. The
+// screens are race/ui's flow screens on one composition over the game (`GameRaceFlow`):
+// `Game.Race`, row 13's matchmaking, row 48's track loader, the game's cards, profiles, series and
+// save. Each template's screen component hosts one flow screen: it brings it in and out with the
+// screen manager's transitions and runs its frame while it is the current screen; the template's
+// buttons are the flow's taps. A feature race keeps its qualifying screen up while it races and
+// ends through race events' own race-finished transition; the flow's races go from the finished
+// screen to the winnings through the flow's transition, run behind it.
+//
+//     UseRaceFlowScreens();   // once, before the game's scene is built
+//     // a series tap: QuarnScreenManager::GoToScreen(ScreenNames::MatchmakingScreen) plays the race
+
+#include "race/ui/RaceFlowScreens.h"
+#include "ui/core/QuarnScreenBase.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace kiln {
+class Button;
+class Engine;
+}  // namespace kiln
+
+namespace pitlune {
+
+class UIAutoQualifyingScreen;
+class UICountdownScreen;
+class UIRankingsPopup;
+class UIRaceForfeitPopup;
+class UIInRaceSettingsPopup;
+class UIEquipBoostPopup;
+
+// What the flow did, for the program's tests.
+struct RaceFlowShown {
+    int32_t searchesStarted = 0;   // searches the matchmaking screen started itself
+    int32_t searchesJoined = 0;    // searches it found running (the series or race weekend tap's)
+    int32_t tracksLoaded = 0;      // tracks the game's track loader handed to a race
+    int32_t boostPopups = 0;       // equip popups opened
+    int32_t boostsListed = 0;      // boosts the last one listed
+    bool lastBoostPopupHadTrackTraits = false;
+    int32_t purchasesMade = 0;     // in-race purchase objects made (one per race)
+    std::vector<ScreenNames> asked;  // the screens the current one asked for, in order
+};
+
+class GameRaceFlow {
+public:
+    // The process's flow (made at its first use).
+    static GameRaceFlow& Get();
+    ~GameRaceFlow();
+
+    // The flow's screen of that name (null: not a race flow screen).
+    RaceFlowScreen* Screen(ScreenNames name);
+    UIMatchmakingScreen& Matchmaking();
+    UIAutoQualifyingScreen& Qualifying();
+    UIRaceScreen& RaceScreen();
+    UIRaceFinishedScreen& Finished();
+    UIRaceWinningsScreen& Winnings();
+    UIDebriefScreen& Debrief();
+    UIRankingsPopup& Rankings();
+    UICountdownScreen& Countdown();
+    UIRaceForfeitPopup& Forfeit();
+    UIInRaceSettingsPopup& Settings();
+    // The open equip popup (null: none open).
+    UIEquipBoostPopup* BoostPopup();
+
+    // The host's transitions and frame (the engine its clocks are read from).
+    void Entered(ScreenNames name, kiln::Engine& engine);
+    void Left(ScreenNames name);
+    void Frame(ScreenNames name);
+    void PopupOpened(PopupNames name);
+    void PopupClosed(PopupNames name);
+
+    // The taps the templates' buttons make, by the flow's action names ("Ready", "Tyre/0/Medium",
+    // "Pit/1/Hard", "Style/0/Attack", "DRS/0", "Select/1", "Continue", ...); false: not possible now.
+    bool Tap(ScreenNames screen, const std::string& action);
+    bool TapPopup(PopupNames popup, const std::string& action);
+
+    const RaceFlowShown& Shown() const { return m_shown; }
+
+private:
+    GameRaceFlow();
+    struct Parts;
+    std::unique_ptr<Parts> m_parts;
+    RaceFlowShown m_shown;
+};
+
+// The screen component of a race flow template: hosts the flow screen of its screen name.
+class UIRaceFlowScreenHost : public QuarnScreenBase {
+public:
+    void OnWillTransitionIn() override;
+    void OnWillTransitionOut() override;
+    void OnBackButton() override;
+    void Update() override;
+
+private:
+    bool m_in = false;
+};
+
+// The popup component of a race flow popup template: the flow's popup of its popup name.
+class UIRaceFlowPopupHost : public QuarnScreenBase {
+public:
+    void OnWillTransitionIn() override;
+    void OnWillTransitionOut() override;
+    void OnBackButton() override;
+};
+
+// The countdown overlay's component: the flow's start lights as it opens and closes.
+class UIRaceCountdownOverlayHost : public QuarnScreenBase {
+public:
+    void OnWillTransitionIn() override;
+    void OnWillTransitionOut() override;
+};
+
+// On a template's root: binds each listed button to the flow's tap of its action.
+class RaceFlowButtons final : public kiln::Component {
+public:
+    struct Binding {
+        kiln::Ref<kiln::Button> button;
+        std::string action;
+    };
+    std::vector<Binding> m_bindings;
+    ScreenNames m_screen = ScreenNames::None;
+    PopupNames m_popup = PopupNames::None;
+    void RemapReferences(const kiln::ReferenceRemap& remap) override;
+    void Awake() override;
+};
+
+// Installs the flow's screen and popup templates in the program's scene.
+void UseRaceFlowScreens();
+
+// What the flow and the race command share of a race's results and its boosts:
+// the race's own facts of the winnings' capture (its result, scores, best laps);
+void AddRaceWinningsFacts(QZSimulation::ClientRace& race, WinningsCaptureFacts& facts);
+// the matched track's two strong stats (empty: no match or no track), which put the boosts acting
+// on them first in the equip popup;
+std::pair<std::string, std::string> MatchedTrackStrongStats(const QZSimulation::MatchMakingManager* manager);
+// a boost's place among the save's favourite boosts, -1 for one that is not a favourite.
+int32_t SavedFavouriteBoostIndex(const std::string& guid);
+
+}  // namespace pitlune
