@@ -77,7 +77,10 @@ void RegisterLiveries() {
     GameSetup& setup = Game::Setup();
     setup.singletonMakers["LiveriesManager"] = [] { State().Make(); };
     setup.destroyLiveriesManager = [] { State().Destroy(); };
-    setup.playerLivery = []() -> ICarLivery* { return State().playerLivery.get(); };
+    // The restart's step 5: the player's livery forgets its last decal.
+    setup.features.collection.resetPlayerLiveryDecal = [] {
+        if (CarLivery* livery = State().playerLivery.get()) livery->ResetLastDecal();
+    };
 }
 
 void ConnectLiverySync(SyncReceivers& receivers) {

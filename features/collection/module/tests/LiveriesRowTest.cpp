@@ -33,7 +33,7 @@ struct LiveriesRig {
         if (setup.destroyLiveriesManager) setup.destroyLiveriesManager();
         setup.singletonMakers.erase("LiveriesManager");
         setup.destroyLiveriesManager = nullptr;
-        setup.playerLivery = nullptr;
+        setup.features.collection.resetPlayerLiveryDecal = nullptr;
         TakeContentLiveries(std::nullopt);
     }
     static void MakeManager() { Game::Setup().singletonMakers.at("LiveriesManager")(); }
@@ -82,7 +82,8 @@ TEST(LiveriesRowTest, TheContentsDesignsMeetTheSyncWhicheverComesFirstAndOutlive
     // game's manager starts from the content's last list.
     Game::Setup().destroyLiveriesManager();
     EXPECT_EQ(GameLiveriesManager(), nullptr);
-    EXPECT_EQ(Game::Setup().playerLivery(), nullptr);
+    EXPECT_EQ(GamePlayerLivery(), nullptr);
+    Game::Setup().features.collection.resetPlayerLiveryDecal();  // the restart's step: nothing to reset, no fault
     receivers.liveries->SetUpLiveriesFromServer(info);
     LiveriesRig::MakeManager();
     ASSERT_NE(GameLiveriesManager(), nullptr);
