@@ -25,8 +25,9 @@ namespace pitlune {
 namespace {
 
 // What --dump-wiring says of the sync's receivers the features' modules filled, across them: the
-// parts the race weekends, season, store, collection, progression and crates rows take, then the
-// simulation, store, season and event rows' parts in the order the sync hands them out.
+// parts the race weekends, season, store, collection, progression and crates rows take (the
+// collection's liveries and session state last), then the simulation, store, season and event
+// rows' parts in the order the sync hands them out.
 std::vector<std::string> DescribeSyncReceivers(const SyncReceivers& r) {
     std::string names;
     auto add = [&names](const char* name, bool present) {
@@ -40,6 +41,8 @@ std::vector<std::string> DescribeSyncReceivers(const SyncReceivers& r) {
     add("pit pass", r.pitPass != nullptr);
     add("crates", r.crates != nullptr);
     add("crate queue", r.crateQueue != nullptr);
+    add("liveries", r.liveries != nullptr);
+    add("session", r.session != nullptr);
     std::vector<std::string> lines{"sync receivers: " + (names.empty() ? std::string("none") : names)};
     names.clear();
     add("simulation data", r.simData != nullptr);

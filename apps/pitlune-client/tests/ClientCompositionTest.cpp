@@ -90,7 +90,7 @@ TEST(ClientCompositionTest, TheFeatureManagersAreRowsThatTakeTheirPartsOfTheSync
                             "25 SpinnerState", "26 CrateManager", "36 PitPassManager", "41 CrateRecordQueueingCache"}) {
         EXPECT_NE(text.find(row), std::string::npos) << row << "\n" << text;
     }
-    EXPECT_NE(text.find("sync receivers: race weekends, leaderboards, medals, spinner, cards, pit pass, crates, crate queue\n"), std::string::npos)
+    EXPECT_NE(text.find("sync receivers: race weekends, leaderboards, medals, spinner, cards, pit pass, crates, crate queue, liveries, session\n"), std::string::npos)
         << text;
     // The content's cards reached the card manager (the sample's deck names none of them).
     const size_t cards = text.find("\ncards: ");
