@@ -14,7 +14,7 @@
 #include "app/game/QZServerTimeProvider.h"
 #include "backend/persistence/SaveManager.h"
 #include "backend/rest/QuarnBackend.h"
-#include "debug/meta/Diagnostics.h"
+#include "app/game/Diagnostics.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "foundation/EventRouter.h"

@@ -6,7 +6,7 @@
 
 #include "app/game/GameEventCodes.h"
 #include "backend/persistence/QuarnPlayerPrefs.h"
-#include "debug/meta/Diagnostics.h"
+#include "app/game/Diagnostics.h"
 #include "ui/widgets/WidgetServices.h"
 
 #include <fstream>

@@ -1,6 +1,5 @@
 #pragma once
 // Interface header: the diagnostics scene singleton, made among the game's known singletons.
-// The debug panel widens this when it is built.
 
 #include "app/QuarnSingleton.h"
 
