@@ -1,6 +1,7 @@
 #include "features/progression/module/ProgressionModule.h"
 
 #include "features/progression/module/ObjectiveScreensRow.h"
+#include "features/progression/module/PitPassMaintenancePopup.h"
 #include "features/progression/module/PitPassRow.h"
 #include "features/progression/module/PitPassScreensWiring.h"
 
@@ -12,7 +13,8 @@ namespace pitlune {
 namespace {
 
 void InstallProgression(const compose::ModuleParties&) {
-    client::UsePitPassScreens();  // the pit pass milestone screen and its award popups
+    client::UsePitPassScreens();           // the pit pass milestone screen and its award popups
+    client::UsePitPassMaintenancePopup();  // the pit pass button's popup while the pass is under maintenance
 }
 
 // What the game asks of the objectives (row 44) and the pit pass (row 36): a reply's objective
