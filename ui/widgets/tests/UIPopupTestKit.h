@@ -96,6 +96,14 @@ public:
         });
     }
 
+    // A popup whose builder makes the whole template root itself (a feature's template).
+    void AddPopupTemplate(PopupNames name, Builder wholeTemplate) {
+        const std::string id(UIEnumName(name));
+        const std::string path = "UI/" + id;
+        m_popups.emplace_back(id, ScreenResourceIndex::Of(name), path, QuarnScreenManagerScreenUsage::Frontend, false);
+        Engine().GetResources().RegisterTemplate(path, std::move(wholeTemplate));
+    }
+
     // An asset the manager loads with the game section (the palette's "Currency" and "Components").
     void AddKilnAsset(std::string path) { m_kilnAssets.emplace_back(std::move(path), QuarnScreenManagerScreenUsage::Frontend); }
 
