@@ -24,6 +24,7 @@
 #include "ui/core/QuarnAnimatedUI.h"
 #include "ui/core/QuarnScreenManager.h"
 #include "ui/core/TemplateRoot.h"
+#include "ui/widgets/UIInfoPopup.h"
 
 namespace pitlune {
 
@@ -319,6 +320,12 @@ void UseObjectiveScreenTemplates() {
     Use<UIGameObjectivesScreen>(ScreenNames::ObjectivesScreen);
     Use<UIGameClubTournamentEntryScreen>(ScreenNames::ClubTournamentLeaderboardScreen);
     Use<UIGameClubTournamentResultsScreen>(ScreenNames::ClubTournamentResultsScreen);
+    // The results screen's notice that the club's reputation is below the prize's minimum: its
+    // close moves the results to the next leaderboard.
+    ScreenTemplates::UsePopup(PopupNames::ClubTournamentNotEnoughRepPopup, [](kiln::GameObject& root) {
+        BuildInfoPopup(root, PopupNames::ClubTournamentNotEnoughRepPopup, "CLUB_TOURNAMENT_NOT_ENOUGH_REP_TITLE",
+                       "CLUB_TOURNAMENT_NOT_ENOUGH_REP_BODY", kiln::Color{0.14f, 0.12f, 0.24f, 1.0f});
+    });
 }
 
 }  // namespace pitlune
