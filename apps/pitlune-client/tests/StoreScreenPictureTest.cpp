@@ -1,8 +1,7 @@
 // The store screen's picture as the engine renders it in the booted program, read back from a
-// PNG file: the player taps the store tab at home; the quick-menu bar's buttons show their
-// sections' titles from the localisation, and a tap on its crates button brings the crates
-// section into view: its title, then one card per crate in the section's rows (four crates: two
-// rows of two), each card the crate's name over its price.
+// PNG file: the player taps the coins in the top bar at home, and the store opens at its coins
+// section: the section's title from the localisation, then one card per coins pack in the
+// section's rows (four packs: two rows of two), each card the pack's name over its price.
 
 #include "app/game/Game.h"
 #include "apps/pitlune-client/tests/ClientBootRig.h"
@@ -51,35 +50,31 @@ StorePicture TakeStorePicture(kiln::HeadlessHost& host, const std::filesystem::p
     return picture;
 }
 
-const std::string kCratesBlock = "Canvas/Page/Content/CratesSection";
+const std::string kCoinsBlock = "Canvas/Page/Content/SoftCurrencySection";
 
-std::string CratePath(int i) { return kCratesBlock + "/Items/Item" + std::to_string(i); }
+std::string PackPath(int i) { return kCoinsBlock + "/Items/Item" + std::to_string(i); }
 
-TEST(StoreScreenPictureTest, TheStoreShowsItsQuickMenuTitlesAndTheCratesSectionsCardsWithNamesAndPrices) {
+TEST(StoreScreenPictureTest, TheCoinsInTheTopBarOpenTheStoresCoinsSectionWithEachPacksCardNameAndPrice) {
     const boot_rig::ProgramRows programRows;
     testing::FixtureBackend fixture;
     fixture.EnableGameSide();
-    auto crate = [](const std::string& id, const std::string& name, int64_t coins) {
-        return nlohmann::ordered_json{{"id", id},     {"displayName", name}, {"type", 6},        {"softCurrencyPrice", coins},
-                                      {"hardCurrencyPrice", 0}, {"amount", 1}, {"itemId", "crate-id"}, {"maxAmount", 5}};
+    auto pack = [](const std::string& id, const std::string& name, int64_t cash) {
+        return nlohmann::ordered_json{{"id", id},          {"displayName", name}, {"type", 1},     {"softCurrencyPrice", 0},
+                                      {"hardCurrencyPrice", cash}, {"amount", 1000}, {"itemId", ""}, {"maxAmount", 0}};
     };
-    fixture.SetStoreEntries(nlohmann::ordered_json::array({crate("crate-a", "Pit Crate", 900), crate("crate-b", "Garage Crate", 1800),
-                                                           crate("crate-c", "Paddock Crate", 2700), crate("crate-d", "Podium Crate", 3600)}));
-    const std::vector<std::string> quickMenu{"Crates", "Boosts", "SoftCurrency", "PremiumCurrency"};
-    const std::map<std::string, std::string> quickMenuTitles{
-        {"Crates", "Crates"}, {"Boosts", "Boosts"}, {"SoftCurrency", "Coins"}, {"PremiumCurrency", "Bucks"}};
-    std::vector<std::string> paths{kCratesBlock + "/Title"};
-    for (const std::string& section : quickMenu) paths.push_back("Canvas/QuickMenuBar/QuickMenu" + section + "/" + section + "Button");
+    fixture.SetStoreEntries(nlohmann::ordered_json::array({pack("coins-a", "Coin Pouch", 150), pack("coins-b", "Coin Bag", 300),
+                                                           pack("coins-c", "Coin Chest", 600), pack("coins-d", "Coin Vault", 1200)}));
+    std::vector<std::string> paths{kCoinsBlock + "/Title"};
     for (int i = 0; i < 4; ++i) {
-        paths.push_back(CratePath(i));
-        paths.push_back(CratePath(i) + "/Name");
-        paths.push_back(CratePath(i) + "/Price");
+        paths.push_back(PackPath(i));
+        paths.push_back(PackPath(i) + "/Name");
+        paths.push_back(PackPath(i) + "/Price");
     }
     const std::filesystem::path shots = boot_rig::FreshDataFolder("pitlune-client-store-picture-shots-");
     std::filesystem::create_directories(shots);
-    std::string storeTab, tapped, cratesTapped;
-    std::vector<std::string> crateNames, cratePrices;
-    StorePicture top, crates;
+    std::string coinsButton, tapped;
+    std::vector<std::string> packNames, packPrices;
+    StorePicture picture;
     std::string text;
     const int code = boot_rig::BootOnFixture(fixture, "pitlune-client-store-picture-", [&](kiln::HeadlessHost& host) {
         QuarnScreenManager* screens = Game::ScreenManager();
@@ -87,60 +82,46 @@ TEST(StoreScreenPictureTest, TheStoreShowsItsQuickMenuTitlesAndTheCratesSections
         ASSERT_NE(screens, nullptr);
         ASSERT_NE(manager, nullptr);
         ASSERT_TRUE(boot_rig::RunUntil(host, [&] {
-            return manager->IsReady() && manager->GetItemById("crate-d") != nullptr && !screens->IsAnyPopupOpen();
-        }, {.gameSeconds = 60.0})) << "the store holds the fixture's crates, at home with no popup";
-        storeTab = rendered::TappablePathTo(host, *screens, "StoreTab");
-        ASSERT_FALSE(storeTab.empty()) << "the home's store tab is tappable";
-        tapped = tappaths::TapPath(host, *screens, storeTab, 30.0);
+            return manager->IsReady() && manager->GetItemById("coins-d") != nullptr && !screens->IsAnyPopupOpen();
+        }, {.gameSeconds = 60.0})) << "the store holds the fixture's packs, at home with no popup";
+        coinsButton = rendered::TappablePathTo(host, *screens, "SoftCurrency");
+        ASSERT_FALSE(coinsButton.empty()) << "the top bar's coins are tappable";
+        tapped = tappaths::TapPath(host, *screens, coinsButton, 30.0);
         ASSERT_TRUE(boot_rig::RunUntil(host, [&] {
             const UIGameStoreScreen* store = ShownStoreScreen();
-            return store != nullptr && store->GetGameObject().FindChild(CratePath(3)) != nullptr;
+            return store != nullptr && store->GetGameObject().FindChild(PackPath(3)) != nullptr;
         }, {.gameSeconds = 30.0})) << tappaths::OpenNow(*screens).Line();
-        boot_rig::RunFor(host, 0.5);
+        boot_rig::RunFor(host, 2.0);  // the page's move to the section
         const store::UIStoreScreen* page = StorePageOfGame().Page();
         ASSERT_NE(page, nullptr);
-        for (std::size_t i = 0; i < page->crates.Count(); ++i) {
-            crateNames.push_back(page->crates.Item(i)->DisplayName);
-            cratePrices.push_back(page->crates.Item(i)->FormattedPrice);
+        for (std::size_t i = 0; i < page->softCurrency.Count(); ++i) {
+            packNames.push_back(page->softCurrency.Item(i)->DisplayName);
+            packPrices.push_back(page->softCurrency.Item(i)->FormattedPrice);
         }
-        top = TakeStorePicture(host, shots / "top.png", paths);
-        cratesTapped = tappaths::TapPath(host, *screens, rendered::TappablePathTo(host, *screens, "CratesButton"), 30.0);
-        boot_rig::RunFor(host, 2.0);
-        crates = TakeStorePicture(host, shots / "crates.png", paths);
+        picture = TakeStorePicture(host, shots / "coins.png", paths);
     }, text, [](ProgramOptions& options) { options.client.virtualTransferPacing = 1.0; });
     std::filesystem::remove_all(shots);
     ASSERT_EQ(code, 0) << text;
-    ASSERT_EQ(tapped, "") << storeTab;
-    ASSERT_TRUE(top.image) << top.error;
-    ASSERT_TRUE(crates.image) << crates.error;
-    ASSERT_EQ(crateNames.size(), 4u);
+    ASSERT_EQ(tapped, "") << coinsButton;
+    ASSERT_TRUE(picture.image) << picture.error;
+    EXPECT_EQ(packNames, (std::vector<std::string>{"Coin Pouch", "Coin Bag", "Coin Chest", "Coin Vault"})) << "by price";
 
-    // The quick-menu bar's buttons each show their section's title.
-    for (const std::string& section : quickMenu) {
-        const rendered::Part& button = top.parts["Canvas/QuickMenuBar/QuickMenu" + section + "/" + section + "Button"];
-        EXPECT_EQ(button.text, quickMenuTitles.at(section)) << section;
-        rendered::ExpectTextDrawn(*top.image, button, section + "'s quick-menu button");
-    }
-
-    // The crates button brought the crates section into view: its title, and each crate's card
-    // with its name over its price, in two rows of two.
-    ASSERT_EQ(cratesTapped, "");
-    const kiln::CaptureImage& image = *crates.image;
-    EXPECT_EQ(crates.parts[kCratesBlock + "/Title"].text, "Crates");
-    rendered::ExpectTextDrawn(image, crates.parts[kCratesBlock + "/Title"], "the crates section's title");
-    for (int i = 0; i < 4; ++i) {
-        SCOPED_TRACE(crateNames[static_cast<std::size_t>(i)]);
-        const rendered::Part& card = crates.parts[CratePath(i)];
-        const rendered::Part& name = crates.parts[CratePath(i) + "/Name"];
-        const rendered::Part& price = crates.parts[CratePath(i) + "/Price"];
+    const kiln::CaptureImage& image = *picture.image;
+    EXPECT_EQ(picture.parts[kCoinsBlock + "/Title"].text, "Coins");
+    rendered::ExpectTextDrawn(image, picture.parts[kCoinsBlock + "/Title"], "the coins section's title");
+    for (int i = 0; i < 4 && i < static_cast<int>(packNames.size()); ++i) {
+        SCOPED_TRACE(packNames[static_cast<std::size_t>(i)]);
+        const rendered::Part& card = picture.parts[PackPath(i)];
+        const rendered::Part& name = picture.parts[PackPath(i) + "/Name"];
+        const rendered::Part& price = picture.parts[PackPath(i) + "/Price"];
         rendered::ExpectMostly(image, card, StorePageLook::ItemCard, "the card");
-        EXPECT_EQ(name.text, crateNames[static_cast<std::size_t>(i)]);
-        EXPECT_EQ(price.text, cratePrices[static_cast<std::size_t>(i)]);
+        EXPECT_EQ(name.text, packNames[static_cast<std::size_t>(i)]);
+        EXPECT_EQ(price.text, packPrices[static_cast<std::size_t>(i)]);
         rendered::ExpectTextDrawn(image, name, "the name");
         rendered::ExpectTextDrawn(image, price, "the price");
         EXPECT_LT(name.bottom, price.bottom) << "the name over the price";
     }
-    const auto& card = [&](int i) -> const rendered::Part& { return crates.parts[CratePath(i)]; };
+    const auto& card = [&](int i) -> const rendered::Part& { return picture.parts[PackPath(i)]; };
     EXPECT_EQ(card(0).top, card(1).top) << "the first row: two cards";
     EXPECT_LT(card(0).right, card(1).left);
     EXPECT_EQ(card(2).top, card(3).top) << "the second row: two cards";

@@ -19,7 +19,6 @@
 #include "engine/GameObject.h"
 #include "analytics/GameAnalyticsCollector.h"
 #include "features/platform_services/module/PlatformCollector.h"
-#include "features/clubs/IClubServices.h"
 #include "features/crates/CrateManager.h"
 #include "features/home/IHomeServices.h"
 #include "platform/social/consent/AgeStrategies.h"
@@ -229,17 +228,12 @@ std::shared_ptr<ITutorialsManager> MakeTutorials(const std::vector<std::shared_p
     return std::make_shared<TutorialsRow>(std::move(manager), std::move(triggers));
 }
 
-// Row 33. The clubs tab reads whether the player is in a club from the club manager (row 27):
-// the clubs screen for a member, join and create for the rest. The club league's exhibition
-// states, the car customisation's exit and the objectives' screen event are not composed yet and
-// stay empty; with `ShowOpenStore` empty, a move to the open store routes its section event itself.
+// Row 33. The clubs' state, the car customisation's exit and the objectives' screen event are
+// not composed yet and stay empty; with `ShowOpenStore` empty, a move to the open store routes
+// its section event itself.
 std::shared_ptr<IMainScreensStateManager> MakeMainScreens() {
     MainScreensServices services;
     services.CurrentScreen = CurrentScreenName;
-    services.IsInClub = [] {
-        const auto* clubs = dynamic_cast<const IClubStateProvider*>(Game::QZClubManager());
-        return clubs != nullptr && clubs->IsUserInClub();
-    };
     services.RouteGoToScreen = [](const EventPayloadGoToScreen& payload) {
         EventRouter::Global().RouteEvent(QuarnUIEventCode::GoToScreen, EventParameter(payload));
     };

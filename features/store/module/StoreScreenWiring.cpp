@@ -344,10 +344,10 @@ const char* StoreSectionTitleKey(StoreSection section) {
     }
 }
 
-// The bar above the page, below the top bar (which covers the screen's top tenth): its animator holds one trigger per section of the page (named after
+// The bar above the page: its animator holds one trigger per section of the page (named after
 // the section), and one button per quick-menu section.
 void BuildStoreQuickMenuBar(kiln::GameObject& canvas, UIGameStoreScreen& screen) {
-    kiln::GameObject& bar = template_boxes::Panel(canvas, "QuickMenuBar", {0.02f, 0.83f, 0.96f, 0.07f}, kStoreQuickMenuColour);
+    kiln::GameObject& bar = template_boxes::Panel(canvas, "QuickMenuBar", {0.02f, 0.91f, 0.96f, 0.07f}, kStoreQuickMenuColour);
     auto controller = std::make_shared<kiln::AnimatorController>("QuickMenuBar");
     for (const StorePageBlock& block : kStorePageBlocks) {
         if (block.section != StoreSection::None)
@@ -382,11 +382,11 @@ kiln::RectTransform& StorePageHang(kiln::GameObject& object, float top, float he
 
 // The page: a viewport with the scroll view, its content hung from the top holding the blocks.
 void BuildStorePage(kiln::GameObject& root, kiln::GameObject& canvas, UIGameStoreScreen& screen, kiln::GameObject*& panelsBlock) {
-    kiln::GameObject& viewport = template_boxes::Panel(canvas, "Page", {0.02f, 0.1f, 0.96f, 0.72f}, kStorePageColour);
+    kiln::GameObject& viewport = template_boxes::Panel(canvas, "Page", {0.02f, 0.1f, 0.96f, 0.8f}, kStorePageColour);
     // Pivoted at its top, where the content hangs: the content's local position is then its
     // anchored one, so the quick menu's animated scroll (which moves the local position) and its
     // jump (which sets the anchored one) reach the same place.
-    kiln::EnsureRectTransform(viewport).SetLayout({0.02f, 0.1f}, {0.98f, 0.82f}, {0.0f, 0.0f}, {0.0f, 0.0f}, {0.5f, 1.0f});
+    kiln::EnsureRectTransform(viewport).SetLayout({0.02f, 0.1f}, {0.98f, 0.9f}, {0.0f, 0.0f}, {0.0f, 0.0f}, {0.5f, 1.0f});
     viewport.AddComponent<kiln::RectMask2D>();
     screen.m_mainScrollCanvasGroup = &viewport.AddComponent<kiln::CanvasGroup>();
     kiln::GameObject& content = root.GetEngine().CreateGameObject("Content", &viewport);
