@@ -7,7 +7,7 @@
 #include "app/game/Game.h"
 #include "apps/pitlune-client/tests/ClientBootRig.h"
 #include "apps/pitlune-client/tests/ClientFrameLoop.h"
-#include "apps/pitlune-client/tests/RenderedParts.h"
+#include "apps/pitlune-client/tests/RenderedRegions.h"
 #include "boot/TapPaths.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
@@ -36,12 +36,12 @@ namespace {
 
 using rendered::ExpectMostly;
 using rendered::ExpectTextDrawn;
-using ClubPicturePart = rendered::Part;
+using ClubPictureRegion = rendered::Region;
 
 struct ClubPicture {
     std::optional<kiln::CaptureImage> image;
     std::string error;
-    std::map<std::string, ClubPicturePart> parts;  // by path under the screen's canvas
+    std::map<std::string, ClubPictureRegion> regions;  // by path under the screen's canvas
     std::array<bool, 4> tabOn{};
     bool chatBadgeShown = false;
 };
@@ -58,7 +58,7 @@ ClubPicture TakeClubPicture(kiln::HeadlessHost& host, const std::filesystem::pat
         picture.error = "the clubs screen is not shown";
         return picture;
     }
-    for (const std::string& path : paths) picture.parts[path] = rendered::PartOf(host, screen->GetGameObject().FindChild("Canvas/" + path));
+    for (const std::string& path : paths) picture.regions[path] = rendered::RegionOf(host, screen->GetGameObject().FindChild("Canvas/" + path));
     picture.tabOn = screen->Screen()->TabOn();
     picture.chatBadgeShown = screen->Screen()->ChatBadgeShown();
     picture.image = rendered::Picture(host, file, picture.error);
@@ -113,22 +113,22 @@ TEST(ClubScreenPictureTest, TheClubsScreenShowsTheClubsHeaderAndItsTabsCaptionsA
 
     const kiln::CaptureImage& image = *first.image;
     // The header band in the badge's background, the club's name drawn on it.
-    ExpectMostly(image, first.parts["Header"], *badgeBackground, "the header band");
-    EXPECT_EQ(first.parts["Header/ClubName"].text, "Apex Collective");
-    ExpectTextDrawn(image, first.parts["Header/ClubName"], "the club's name");
+    ExpectMostly(image, first.regions["Header"], *badgeBackground, "the header band");
+    EXPECT_EQ(first.regions["Header/ClubName"].text, "Apex Collective");
+    ExpectTextDrawn(image, first.regions["Header/ClubName"], "the club's name");
     // Each tab's caption from the localisation, drawn on the tab; the tab the screen chose is lit.
     const std::array<const char*, 4> captions{"Chat", "Members", "League", "Search"};
     int lit = 0;
     for (std::size_t tab = 0; tab < 4; ++tab) {
-        const ClubPicturePart& part = first.parts[ClubTabPath(tab)];
-        EXPECT_EQ(part.text, captions[tab]);
-        ExpectTextDrawn(image, part, captions[tab]);
-        ExpectMostly(image, part, first.tabOn[tab] ? ClubScreenLook::TabOn : ClubScreenLook::TabOff, std::string(captions[tab]) + " tab's colour");
+        const ClubPictureRegion& region = first.regions[ClubTabPath(tab)];
+        EXPECT_EQ(region.text, captions[tab]);
+        ExpectTextDrawn(image, region, captions[tab]);
+        ExpectMostly(image, region, first.tabOn[tab] ? ClubScreenLook::TabOn : ClubScreenLook::TabOff, std::string(captions[tab]) + " tab's colour");
         lit += first.tabOn[tab] ? 1 : 0;
     }
     EXPECT_EQ(lit, 1);
     // The chat badge shows the unseen messages' count where the template puts it, or nothing.
-    const ClubPicturePart& badge = first.parts[ClubTabPath(0) + "/ChatBadge"];
+    const ClubPictureRegion& badge = first.regions[ClubTabPath(0) + "/ChatBadge"];
     EXPECT_EQ(badge.shown, first.chatBadgeShown);
     if (badge.shown) {
         ExpectMostly(image, badge, ClubScreenLook::ChatBadge, "the chat badge");
@@ -139,7 +139,7 @@ TEST(ClubScreenPictureTest, TheClubsScreenShowsTheClubsHeaderAndItsTabsCaptionsA
     ASSERT_EQ(membersTapped, "");
     const std::size_t other = first.tabOn[1] ? 0 : 1;
     for (std::size_t tab = 0; tab < 4; ++tab) {
-        ExpectMostly(*second.image, second.parts[ClubTabPath(tab)], tab == other ? ClubScreenLook::TabOn : ClubScreenLook::TabOff,
+        ExpectMostly(*second.image, second.regions[ClubTabPath(tab)], tab == other ? ClubScreenLook::TabOn : ClubScreenLook::TabOff,
                      std::string(captions[tab]) + " tab after the tap");
     }
 }

@@ -6,7 +6,7 @@
 
 #include "app/game/Game.h"
 #include "apps/pitlune-client/ClientRun.h"
-#include "apps/pitlune-client/tests/RenderedParts.h"
+#include "apps/pitlune-client/tests/RenderedRegions.h"
 #include "boot/TapPaths.h"
 #include "engine/HeadlessHost.h"
 #include "features/crates/ui/CrateSlotView.h"
@@ -37,13 +37,13 @@ TEST(CrateSlotsPictureTest, EachCrateSlotAtHomeShowsItsStateInItsColourAndWords)
     options.client.quiet = true;
     options.virtualClock = true;
     const std::array<const char*, 4> paths{"HomeScreen/CrateSlot", "HomeScreen/CrateSlot2", "HomeScreen/CrateSlot3", "HomeScreen/CrateSlot4"};
-    std::array<rendered::Part, 4> slots;
+    std::array<rendered::Region, 4> slots;
     std::optional<kiln::CaptureImage> image;
     std::string error;
     options.play = [&](kiln::HeadlessHost& host) {
         const QuarnScreenManager* screens = Game::ScreenManager();
         if (screens == nullptr) return ClientPlay{};
-        for (std::size_t i = 0; i < paths.size(); ++i) slots[i] = rendered::PartOf(host, tappaths::ResolveControl(*screens, paths[i]));
+        for (std::size_t i = 0; i < paths.size(); ++i) slots[i] = rendered::RegionOf(host, tappaths::ResolveControl(*screens, paths[i]));
         image = rendered::Picture(host, data / "home.png", error);
         return ClientPlay{};
     };

@@ -6,7 +6,7 @@
 #include "app/game/Game.h"
 #include "apps/pitlune-client/tests/ClientBootRig.h"
 #include "apps/pitlune-client/tests/ClientFrameLoop.h"
-#include "apps/pitlune-client/tests/RenderedParts.h"
+#include "apps/pitlune-client/tests/RenderedRegions.h"
 #include "boot/TapPaths.h"
 #include "engine/GameObject.h"
 #include "engine/HeadlessHost.h"
@@ -30,7 +30,7 @@ namespace {
 struct StorePicture {
     std::optional<kiln::CaptureImage> image;
     std::string error;
-    std::map<std::string, rendered::Part> parts;  // by path under the screen
+    std::map<std::string, rendered::Region> regions;  // by path under the screen
 };
 
 UIGameStoreScreen* ShownStoreScreen() {
@@ -45,7 +45,7 @@ StorePicture TakeStorePicture(kiln::HeadlessHost& host, const std::filesystem::p
         picture.error = "the store screen is not shown";
         return picture;
     }
-    for (const std::string& path : paths) picture.parts[path] = rendered::PartOf(host, screen->GetGameObject().FindChild(path));
+    for (const std::string& path : paths) picture.regions[path] = rendered::RegionOf(host, screen->GetGameObject().FindChild(path));
     picture.image = rendered::Picture(host, file, picture.error);
     return picture;
 }
@@ -107,13 +107,13 @@ TEST(StoreScreenPictureTest, TheCoinsInTheTopBarOpenTheStoresCoinsSectionWithEac
     EXPECT_EQ(packNames, (std::vector<std::string>{"Coin Pouch", "Coin Bag", "Coin Chest", "Coin Vault"})) << "by price";
 
     const kiln::CaptureImage& image = *picture.image;
-    EXPECT_EQ(picture.parts[kCoinsBlock + "/Title"].text, "Coins");
-    rendered::ExpectTextDrawn(image, picture.parts[kCoinsBlock + "/Title"], "the coins section's title");
+    EXPECT_EQ(picture.regions[kCoinsBlock + "/Title"].text, "Coins");
+    rendered::ExpectTextDrawn(image, picture.regions[kCoinsBlock + "/Title"], "the coins section's title");
     for (int i = 0; i < 4 && i < static_cast<int>(packNames.size()); ++i) {
         SCOPED_TRACE(packNames[static_cast<std::size_t>(i)]);
-        const rendered::Part& card = picture.parts[PackPath(i)];
-        const rendered::Part& name = picture.parts[PackPath(i) + "/Name"];
-        const rendered::Part& price = picture.parts[PackPath(i) + "/Price"];
+        const rendered::Region& card = picture.regions[PackPath(i)];
+        const rendered::Region& name = picture.regions[PackPath(i) + "/Name"];
+        const rendered::Region& price = picture.regions[PackPath(i) + "/Price"];
         rendered::ExpectMostly(image, card, StorePageLook::ItemCard, "the card");
         EXPECT_EQ(name.text, packNames[static_cast<std::size_t>(i)]);
         EXPECT_EQ(price.text, packPrices[static_cast<std::size_t>(i)]);
@@ -121,7 +121,7 @@ TEST(StoreScreenPictureTest, TheCoinsInTheTopBarOpenTheStoresCoinsSectionWithEac
         rendered::ExpectTextDrawn(image, price, "the price");
         EXPECT_LT(name.bottom, price.bottom) << "the name over the price";
     }
-    const auto& card = [&](int i) -> const rendered::Part& { return picture.parts[PackPath(i)]; };
+    const auto& card = [&](int i) -> const rendered::Region& { return picture.regions[PackPath(i)]; };
     EXPECT_EQ(card(0).top, card(1).top) << "the first row: two cards";
     EXPECT_LT(card(0).right, card(1).left);
     EXPECT_EQ(card(2).top, card(3).top) << "the second row: two cards";
