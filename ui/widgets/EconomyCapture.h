@@ -1,7 +1,7 @@
 #pragma once
 // Software pictures of the economy screens for captures: fixed layouts drawn as filled boxes in
-// the looks' colours, so a capture can be read back by position. The collection, store, crate
-// and club screens' captures draw with it.
+// the looks' colours, so a capture can be read back by position. The crate slots and opening,
+// the club league list and inbox hub, and the milestone tracks' captures draw with it.
 
 #include "engine/Screen.h"
 

@@ -20,6 +20,9 @@
 #include "foundation/logging/QZLogUtil.h"
 #include "ui/core/QuarnAnimatedUI.h"
 #include "ui/core/QuarnScreenManager.h"
+#include "ui/widgets/QuarnImage.h"
+#include "ui/widgets/QuarnText.h"
+#include "ui/widgets/TemplateBoxes.h"
 #include "wire/core/messages/ContentMessages.h"
 
 #include <random>
@@ -176,9 +179,9 @@ void UIGameClubScreen::OnWillTransitionIn() {
     services.openOverlay = [this](const std::string& overlay) { OpenOverlay(overlay); };
     services.closeOverlay = [this](const std::string& overlay) { CloseOverlay(overlay); };
     m_members = std::make_unique<clubs_ui::ClubMembersOverlay>(services, clubs);
-    // The member rows under the screen's canvas, made again with each showing's overlay.
-    kiln::GameObject* canvas = GetGameObject().FindChild("Canvas");
-    kiln::GameObject& rows = GetGameObject().GetEngine().CreateGameObject("MemberRows", canvas ? canvas : &GetGameObject());
+    // The member rows in the screen's body, made again with each showing's overlay.
+    kiln::GameObject* body = GetGameObject().FindChild("Canvas/Body");
+    kiln::GameObject& rows = GetGameObject().GetEngine().CreateGameObject("MemberRows", body ? body : &GetGameObject());
     kiln::EnsureRectTransform(rows).Stretch();
     m_memberRows = &rows;
     m_members->AttachRows(rows, [](std::string_view key) { return Game::Localise(key); });
@@ -186,6 +189,56 @@ void UIGameClubScreen::OnWillTransitionIn() {
     m_screen = std::make_unique<clubs_ui::ClubsScreen>(services, clubs, 1.0f);
     AskForMembersIfNoneHeld(*clubs);
     m_screen->TransitionIn();
+    ShowView();
+}
+
+void UIGameClubScreen::Start() {
+    QuarnScreenBase::Start();
+    // Each tab button switches to its tab, as the screen's logic does for the starting tab.
+    for (std::size_t tab = 0; tab < ClubScreenLook::k_tabNames.size(); ++tab) {
+        kiln::GameObject* object = GetGameObject().FindChild(std::string("Canvas/Tabs/") + ClubScreenLook::k_tabNames[tab]);
+        auto* button = object != nullptr ? object->GetComponent<kiln::Button>() : nullptr;
+        if (button == nullptr) continue;
+        button->onClick.AddListener([this, tab] {
+            if (m_screen) m_screen->SwitchTab(static_cast<int32_t>(tab));
+        });
+    }
+}
+
+void UIGameClubScreen::Update() {
+    QuarnScreenBase::Update();
+    ShowView();
+}
+
+// The logic's header, tabs and chat badge onto the template's parts.
+void UIGameClubScreen::ShowView() {
+    if (!m_screen) return;
+    kiln::GameObject& root = GetGameObject();
+    const clubs_ui::ClubsScreen::Header& header = m_screen->HeaderView();
+    if (kiln::GameObject* band = root.FindChild("Canvas/Header")) {
+        kiln::Color colour = ClubScreenLook::Header;
+        if (const clubs_ui::ClubBadgePalette* palette = GameClubBadgePalette()) {
+            const clubs_ui::BadgeColor background = palette->GetDisplayData(header.badge).BackgroundColor;
+            colour = kiln::Color{background.r, background.g, background.b, 1.0f};
+        }
+        if (auto* image = band->GetComponent<QuarnImage>()) image->SetColor(colour);
+        if (auto* name = band->FindChild("ClubName"); name != nullptr && name->GetComponent<QuarnText>() != nullptr) {
+            if (name->GetComponent<QuarnText>()->GetText() != header.clubName) name->GetComponent<QuarnText>()->SetText(header.clubName);
+        }
+    }
+    for (std::size_t tab = 0; tab < ClubScreenLook::k_tabNames.size(); ++tab) {
+        kiln::GameObject* object = root.FindChild(std::string("Canvas/Tabs/") + ClubScreenLook::k_tabNames[tab]);
+        auto* image = object != nullptr ? object->GetComponent<QuarnImage>() : nullptr;
+        if (image != nullptr) image->SetColor(m_screen->TabOn()[tab] ? ClubScreenLook::TabOn : ClubScreenLook::TabOff);
+    }
+    if (kiln::GameObject* badge = root.FindChild(std::string("Canvas/Tabs/") + ClubScreenLook::k_tabNames[0] + "/ChatBadge")) {
+        if (badge->IsActiveSelf() != m_screen->ChatBadgeShown()) badge->SetActive(m_screen->ChatBadgeShown());
+        auto* count = badge->FindChild("Count");
+        const std::string shown = std::to_string(m_screen->ChatBadgeCount());
+        if (count != nullptr && count->GetComponent<QuarnText>() != nullptr && count->GetComponent<QuarnText>()->GetText() != shown) {
+            count->GetComponent<QuarnText>()->SetText(shown);
+        }
+    }
 }
 
 void UIGameClubScreen::OnWillTransitionOut() {
@@ -218,7 +271,14 @@ void UIGameClubScreen::OpenOverlay(const std::string& overlay) {
     m_openOverlay = overlay;
     if (overlay == names::ClubScreenMemberOverlay && m_members) m_members->TransitionIn();
     if (overlay == names::ClubScreenLeagueOverlay && m_league) m_league->TransitionIn();
-    if (overlay == names::ClubScreenChatOverlay) m_chatTab.Open(GetGameObject());
+    if (overlay == names::ClubScreenChatOverlay) {
+        m_chatTab.Open(GetGameObject());
+        // The chat fills the body, between the header and the tabs.
+        kiln::GameObject* body = GetGameObject().FindChild("Canvas/Body");
+        if (auto* tab = m_chatTab.Tab(); tab != nullptr && body != nullptr && tab->GetGameObject().GetParent() != body) {
+            tab->GetGameObject().SetParent(body, false);
+        }
+    }
 }
 
 void UIGameClubScreen::CloseOverlay(const std::string& overlay) {
@@ -363,6 +423,28 @@ void BuildClubScreenTemplate(kiln::GameObject& root, ScreenNames name) {
     screen.SetScreenName(name);
 }
 
+// The clubs screen's template, between the main screen bars (the top bar over its top tenth, the
+// bottom bar under its bottom tenth): the header band (tinted with the club badge's background
+// as the screen shows it) with the club's name, the body the tabs' overlays fill, and the four
+// tab buttons above the bottom bar with their captions and the chat tab's unseen-messages badge.
+void BuildClubScreenParts(kiln::GameObject& root) {
+    namespace boxes = template_boxes;
+    kiln::GameObject& canvas = *root.FindChild("Canvas");
+    kiln::GameObject& header = boxes::Panel(canvas, "Header", {0.0f, 0.66f, 1.0f, 0.24f}, ClubScreenLook::Header);
+    boxes::LiteralWhiteLabel(header, "ClubName", {0.05f, 0.3f, 0.9f, 0.4f}).SetAlignment(kiln::TextAnchor::MiddleCenter);
+    kiln::EnsureRectTransform(boxes::Box(canvas, "Body", {0.0f, 0.21f, 1.0f, 0.45f}));
+    kiln::GameObject& tabs = boxes::Box(canvas, "Tabs", {0.0f, 0.1f, 1.0f, 0.11f});
+    for (std::size_t tab = 0; tab < ClubScreenLook::k_tabNames.size(); ++tab) {
+        kiln::Button& button = boxes::ButtonPanel(tabs, ClubScreenLook::k_tabNames[tab], {0.01f + 0.25f * static_cast<float>(tab), 0.1f, 0.23f, 0.8f},
+                                                  ClubScreenLook::TabOff);
+        boxes::Caption(button, ClubScreenLook::k_tabCaptions[tab]);
+    }
+    kiln::GameObject& chatTab = *tabs.FindChild(ClubScreenLook::k_tabNames[0]);
+    kiln::GameObject& badge = boxes::Panel(chatTab, "ChatBadge", {0.82f, 0.55f, 0.16f, 0.4f}, ClubScreenLook::ChatBadge);
+    boxes::LiteralWhiteLabel(badge, "Count", {0.0f, 0.0f, 1.0f, 1.0f}).SetAlignment(kiln::TextAnchor::MiddleCenter);
+    badge.SetActive(false);
+}
+
 }  // namespace
 
 const clubs_ui::ClubBadgePalette* GameClubBadgePalette() { return Palette() ? &*Palette() : nullptr; }
@@ -372,6 +454,7 @@ void UseGameClubScreens(std::string paletteFile) {
     UseGameClubChatPopups();
     ScreenTemplates::UseScreen(ScreenNames::ClubScreen, [](kiln::GameObject& root) {
         BuildClubScreenTemplate<UIGameClubScreen>(root, ScreenNames::ClubScreen);
+        BuildClubScreenParts(root);
     });
     ScreenTemplates::UseScreen(ScreenNames::ClubJoinCreateScreen, [](kiln::GameObject& root) {
         BuildClubScreenTemplate<UIGameClubJoinCreateScreen>(root, ScreenNames::ClubJoinCreateScreen);

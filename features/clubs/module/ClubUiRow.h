@@ -19,7 +19,9 @@
 #include "features/clubs/ui/JoinCreate.h"
 #include "foundation/RouterSubscription.h"
 #include "ui/core/QuarnScreenBase.h"
+#include "engine/Math.h"
 
+#include <array>
 #include <memory>
 #include <optional>
 #include <string>
@@ -43,6 +45,20 @@ void UseGameClubScreens(std::string paletteFile);
 // The badge palette the templates read (none before UseGameClubScreens, or when it failed).
 const clubs_ui::ClubBadgePalette* GameClubBadgePalette();
 
+// What the clubs screen's template shows: the header band's colour while no badge palette is
+// loaded (with one, the club badge's background), the tab buttons' colours, on and off, the
+// chat tab's badge, and the tab buttons' names and caption keys in the tabs' order (chat,
+// members, league, search) under "Canvas/Tabs".
+struct ClubScreenLook {
+    static constexpr kiln::Color Header{0.16f, 0.18f, 0.23f, 1.0f};
+    static constexpr kiln::Color TabOn{0.98f, 0.78f, 0.16f, 1.0f};
+    static constexpr kiln::Color TabOff{0.27f, 0.30f, 0.35f, 1.0f};
+    static constexpr kiln::Color ChatBadge{0.9f, 0.16f, 0.16f, 1.0f};
+    static constexpr std::array<const char*, 4> k_tabNames{"ChatTab", "MembersTab", "LeagueTab", "SearchTab"};
+    static constexpr std::array<const char*, 4> k_tabCaptions{"CLUB_SCREEN_TAB_CHAT", "CLUB_SCREEN_TAB_MEMBERS", "CLUB_SCREEN_TAB_LEAGUE",
+                                                             "CLUB_SCREEN_TAB_SEARCH"};
+};
+
 // "ClubScreen": the clubs screen of a player in a club. Its logic is made on each transition in
 // and dropped on the transition out; a player in no club is sent on to join and create.
 class UIGameClubScreen : public QuarnScreenBase {
@@ -53,6 +69,8 @@ public:
     void OnWillTransitionIn() override;
     void OnWillTransitionOut() override;
     void OnDestroy() override;
+    void Start() override;
+    void Update() override;
 
     const clubs_ui::ClubsScreen* Screen() const { return m_screen.get(); }
     clubs_ui::ClubsScreen* Screen() { return m_screen.get(); }
@@ -65,6 +83,7 @@ public:
 
 private:
     void Drop();
+    void ShowView();
     void OpenOverlay(const std::string& overlay);
     void CloseOverlay(const std::string& overlay);
     void AskForMembersIfNoneHeld(QZ::Clubs::QZClubManager& manager);

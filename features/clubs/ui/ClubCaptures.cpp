@@ -1,39 +1,17 @@
 #include "features/clubs/ui/ClubCaptures.h"
 
-#include <algorithm>
-#include <cmath>
+#include <array>
 
 namespace pitlune::capture {
 
 namespace {
-uint8_t Channel(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
 constexpr int k_rowHeight = 36;
 constexpr int k_listTop = 60;
 }  // namespace
 
-Rgb ToRgb(const clubs_ui::BadgeColor& c) { return {Channel(c.r), Channel(c.g), Channel(c.b)}; }
-
-std::pair<int, int> ClubHeaderCentre() { return {40, 40}; }
-std::pair<int, int> ClubTabCentre(int32_t tab) { return {80 + 160 * tab, 300}; }
-std::pair<int, int> ChatBadgeCentre() { return {140, 280}; }
 std::pair<int, int> LeagueRowCentre(int32_t visibleRow) { return {320, k_listTop + k_rowHeight * visibleRow + k_rowHeight / 2}; }
 std::pair<int, int> InboxTabCentre(int32_t tab) { return {110 + 210 * tab, 60}; }
 std::pair<int, int> InboxBadgeCentre(int32_t tab) { return {190 + 210 * tab, 30}; }
-
-kiln::CaptureImage DrawClubsHeader(const clubs_ui::ClubsScreen& screen, const clubs_ui::ClubBadgePalette& palette) {
-    auto image = Blank(k_clubCaptureWidth, k_clubCaptureHeight);
-    const auto display = palette.GetDisplayData(screen.HeaderView().badge);
-    // The header band in the badge's background colour; the badge itself in the middle.
-    Fill(image, 0, 0, k_clubCaptureWidth, 200, ToRgb(display.BackgroundColor));
-    Fill(image, 270, 40, 100, 120, ToRgb(display.OutlineColor));
-    Fill(image, 280, 50, 80, 100, ToRgb(display.ForegroundColor));
-    for (int32_t tab = 0; tab < 4; ++tab) {
-        const bool on = screen.TabOn()[static_cast<std::size_t>(tab)];
-        Fill(image, 10 + 160 * tab, 270, 140, 60, on ? k_tabOn : k_tabOff);
-    }
-    if (screen.ChatBadgeShown()) Fill(image, 130, 270, 20, 20, k_badgeRed);
-    return image;
-}
 
 kiln::CaptureImage DrawLeagueList(const std::vector<LeaderboardUIEntryInfo>& rows, int32_t firstRow, int32_t playerEntry) {
     auto image = Blank(k_clubCaptureWidth, k_clubCaptureHeight);

@@ -1,12 +1,10 @@
 #pragma once
 // Software pictures of the club screens for captures (640 x 360, fixed layouts drawn as filled
-// boxes): the clubs header tinted with the badge's background colour with its four tabs and the
-// chat badge, the league list with its divider rows and the player's club row, and the inbox
-// hub's tabs and badges. A capture is read back by position.
+// boxes): the league list with its divider rows and the player's club row, and the inbox hub's
+// tabs and badges. A capture is read back by position. (The clubs screen itself is pictured by
+// the engine from its template.)
 
 #include "features/clubs/game/ClubLeaderboardUIHelper.h"
-#include "features/clubs/ui/ClubBadgePalette.h"
-#include "features/clubs/ui/ClubsScreen.h"
 #include "features/clubs/ui/InboxHub.h"
 #include "ui/widgets/EconomyCapture.h"
 
@@ -24,16 +22,11 @@ inline constexpr Rgb k_dividerRow{40, 160, 230};
 inline constexpr Rgb k_clubRow{90, 96, 110};
 inline constexpr Rgb k_playerRow{60, 210, 110};
 
-Rgb ToRgb(const clubs_ui::BadgeColor& colour);
-std::pair<int, int> ClubHeaderCentre();
-std::pair<int, int> ClubTabCentre(int32_t tab);
-std::pair<int, int> ChatBadgeCentre();
 // The centre of the r-th visible row of the league list (eight rows fit).
 std::pair<int, int> LeagueRowCentre(int32_t visibleRow);
 std::pair<int, int> InboxTabCentre(int32_t tab);
 std::pair<int, int> InboxBadgeCentre(int32_t tab);
 
-kiln::CaptureImage DrawClubsHeader(const clubs_ui::ClubsScreen& screen, const clubs_ui::ClubBadgePalette& palette);
 // Rows from the snapped row's page: the list shows eight rows starting so the snapped row is
 // in view; `playerEntry` is the player's club's leaderboard entry index.
 kiln::CaptureImage DrawLeagueList(const std::vector<LeaderboardUIEntryInfo>& rows, int32_t firstRow, int32_t playerEntry);

@@ -122,4 +122,33 @@ void UICrateSlot::OnClick() {
     }
 }
 
+kiln::Color CrateSlotLooks::Colour(UICrateSlot::State state) {
+    const auto rgb = [](int r, int g, int b) { return kiln::Color{r / 255.0f, g / 255.0f, b / 255.0f, 1.0f}; };
+    switch (state) {
+        case UICrateSlot::State::Empty: return rgb(60, 60, 60);
+        case UICrateSlot::State::Ready: return rgb(40, 150, 70);
+        case UICrateSlot::State::Unlocking: return rgb(40, 90, 190);
+        case UICrateSlot::State::Locked: return rgb(120, 40, 40);
+        case UICrateSlot::State::Unlockable: return rgb(150, 120, 20);
+        case UICrateSlot::State::UnlockingWatchAd: return rgb(120, 60, 170);
+        case UICrateSlot::State::InQueue: return rgb(30, 120, 140);
+        case UICrateSlot::State::ReadyToQueue: return rgb(170, 90, 30);
+    }
+    return rgb(0, 0, 0);
+}
+
+const char* CrateSlotLooks::TextKey(UICrateSlot::State state) {
+    switch (state) {
+        case UICrateSlot::State::Empty: return "";
+        case UICrateSlot::State::Ready: return "CRATE_SLOT_READY";
+        case UICrateSlot::State::Unlocking: return "CRATE_SLOT_UNLOCKING";
+        case UICrateSlot::State::Locked: return "CRATE_SLOT_LOCKED";
+        case UICrateSlot::State::Unlockable: return "CRATE_SLOT_UNLOCKABLE";
+        case UICrateSlot::State::UnlockingWatchAd: return "CRATE_SLOT_WATCH_TO_UNLOCK";
+        case UICrateSlot::State::InQueue: return "CRATE_SLOT_IN_QUEUE";
+        case UICrateSlot::State::ReadyToQueue: return "CRATE_SLOT_READY_TO_QUEUE";
+    }
+    return "";
+}
+
 }  // namespace pitlune

@@ -6,6 +6,7 @@
 // lives in UICratesSlotStateManager, which Game.UiSessionState holds until the next restart.
 
 #include "app/core/QZLogger.h"
+#include "engine/Math.h"
 #include "features/crates/Crate.h"
 #include "features/crates/CrateRecord.h"
 #include "ui/widgets/ViewAnimator.h"
@@ -105,6 +106,13 @@ private:
     State m_lastState = State::Empty;
     std::string m_seriesText, m_hurryPriceText, m_queuePositionText;
     bool m_glowShown = false;
+};
+
+// How a crate slot shows its state on the home screen: the slot's colour and the localisation
+// key of the words on it (none for an empty slot).
+struct CrateSlotLooks {
+    static kiln::Color Colour(UICrateSlot::State state);
+    static const char* TextKey(UICrateSlot::State state);
 };
 
 }  // namespace pitlune

@@ -105,7 +105,12 @@ void FillGameCrateServices(HomeScreenShellServices& shell) {
     shell.crateSlotLook = [slots](int32_t slot) -> std::string {
         if (slot < 0 || slot >= 4) return {};
         const UICrateSlot& view = *slots->views[static_cast<std::size_t>(slot)];
-        return view.CurrentState() == UICrateSlot::State::Empty ? std::string() : UICrateSlot::StateName(view.CurrentState());
+        const char* key = CrateSlotLooks::TextKey(view.CurrentState());
+        return *key == '\0' ? std::string() : Game::Localise(key);
+    };
+    shell.crateSlotColour = [slots](int32_t slot) {
+        const bool held = slot >= 0 && slot < 4;
+        return CrateSlotLooks::Colour(held ? slots->views[static_cast<std::size_t>(slot)]->CurrentState() : UICrateSlot::State::Empty);
     };
 
     HomeScreenServices& s = shell.model;

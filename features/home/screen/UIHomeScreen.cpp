@@ -7,7 +7,9 @@
 #include "engine/ui/Slider.h"
 #include "ui/core/QuarnAnimatedUI.h"
 #include "ui/widgets/QuarnButton.h"
+#include "ui/widgets/QuarnImage.h"
 #include "ui/widgets/QuarnText.h"
+#include "ui/widgets/TemplateBoxes.h"
 
 #include <string>
 
@@ -324,6 +326,13 @@ void UIHomeScreen::RefreshCrateSlotLooks() {
     for (int32_t slot = 0; slot < static_cast<int32_t>(m_crateSlotLabels.size()); ++slot) {
         QuarnText* label = m_crateSlotLabels[static_cast<std::size_t>(slot)];
         if (label != nullptr) label->SetText(m_services.crateSlotLook ? m_services.crateSlotLook(slot) : std::string());
+        kiln::Button* button = m_crateSlotButtons[static_cast<std::size_t>(slot)];
+        if (button == nullptr || !m_services.crateSlotColour) continue;
+        const kiln::Color colour = m_services.crateSlotColour(slot);
+        if (auto* image = button->GetGameObject().GetComponent<QuarnImage>(); image != nullptr && !(image->GetColor() == colour)) {
+            image->SetColor(colour);
+            template_boxes::TintFromColour(*button, colour);
+        }
     }
 }
 

@@ -13,6 +13,7 @@
 // chains row (features/home/module) runs.
 
 #include "base/Event.h"
+#include "engine/Math.h"
 #include "engine/Task.h"
 #include "features/home/screen/HomePitPassButton.h"
 #include "features/home/screen/HomePopupButtons.h"
@@ -56,11 +57,13 @@ struct HomeScreenShellServices {
     // The tutorials' trigger of the home screen's showing, routed at the end of each entrance's
     // start (a tutorial waiting for it starts then).
     std::function<void()> routeHomeScreenShow;
-    // The crate slots' refresh and entrance (prepare when true, play when false), a slot's tap
-    // and the look its view shows ("Ready", "Locked", ...; empty for an empty slot).
+    // The crate slots' refresh and entrance (prepare when true, play when false), a slot's tap,
+    // the words its view shows for its state ("Open", "Locked", ...; empty for an empty slot)
+    // and the slot's colour for it (empty: the template's).
     std::function<void(bool onWillTransition)> transitionInCrates;
     std::function<void(int32_t slot)> clickCrateSlot;
     std::function<std::string(int32_t slot)> crateSlotLook;
+    std::function<kiln::Color(int32_t slot)> crateSlotColour;
     // The pit pass button's driver over its widgets; the screen calls it on its life. Empty:
     // the tap opens the milestone screen.
     std::function<std::unique_ptr<HomePitPassButton>(const HomePitPassButtonWidgets&)> makePitPassButton;

@@ -11,6 +11,7 @@
 #include "backend/persistence/Save.h"
 #include "backend/persistence/SaveManager.h"
 #include "backend/sync/SessionState.h"
+#include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/ui/Animator.h"
 #include "engine/ui/Canvas.h"
@@ -46,6 +47,7 @@
 #include "ui/widgets/CountdownTimer.h"
 #include "ui/widgets/QuarnButton.h"
 #include "ui/widgets/QuarnImage.h"
+#include "ui/widgets/QuarnText.h"
 #include "ui/widgets/QuarnTextPro.h"
 #include "ui/widgets/TemplateBoxes.h"
 #include "ui/widgets/UIFeedback.h"
@@ -327,6 +329,21 @@ constexpr std::array<StoreSection, 6> kStoreQuickMenuSections{StoreSection::Crat
                                                               StoreSection::Objectives, StoreSection::Boosts,
                                                               StoreSection::SoftCurrency, StoreSection::PremiumCurrency};
 
+// The localisation key of a section's title, as its block and its quick-menu button show it.
+const char* StoreSectionTitleKey(StoreSection section) {
+    switch (section) {
+        case StoreSection::Cards: return "STORE_TITLE_CARDS";
+        case StoreSection::SpecialOffer: return "TODAYS_OFFERS";
+        case StoreSection::Crates: return "STORE_TITLE_CRATES";
+        case StoreSection::Boosts: return "STORE_TITLE_BOOSTS";
+        case StoreSection::PowerUps: return "POWER_UPS_STORE_TITLE";
+        case StoreSection::Objectives: return "STORE_TITLE_OBJECTIVES";
+        case StoreSection::SoftCurrency: return "STORE_TITLE_COINS";
+        case StoreSection::PremiumCurrency: return "STORE_TITLE_BUCKS";
+        default: return "";
+    }
+}
+
 // The bar above the page: its animator holds one trigger per section of the page (named after
 // the section), and one button per quick-menu section.
 void BuildStoreQuickMenuBar(kiln::GameObject& canvas, UIGameStoreScreen& screen) {
@@ -350,6 +367,9 @@ void BuildStoreQuickMenuBar(kiln::GameObject& canvas, UIGameStoreScreen& screen)
         const auto index = static_cast<std::size_t>(section);
         screen.m_quickMenuButtonRoots[index] = &kiln::EnsureRectTransform(holder);
         screen.m_quickMenuButtons[index] = &button.AddComponent<QuarnButton>();
+        // Idle in the button's own colour (the default tint would show it white, under a white caption).
+        template_boxes::TintFromColour(*screen.m_quickMenuButtons[index], kStoreQuickMenuButtonColour);
+        template_boxes::Caption(*screen.m_quickMenuButtons[index], StoreSectionTitleKey(section));
     }
 }
 
@@ -394,7 +414,10 @@ void BuildStorePage(kiln::GameObject& root, kiln::GameObject& canvas, UIGameStor
             continue;
         }
         screen.m_sectionRoots[static_cast<std::size_t>(block.section)] = &rect;
-        if (block.section != StoreSection::SpecialOffer) continue;
+        if (block.section != StoreSection::SpecialOffer) {
+            template_boxes::WhiteLabel(object, "Title", {0.03f, 0.84f, 0.94f, 0.14f}).SetCustomKey(StoreSectionTitleKey(block.section));
+            continue;
+        }
         for (std::size_t slot = 0; slot < UIGameStoreScreen::k_offerSlots; ++slot) {
             kiln::GameObject& row = template_boxes::Panel(object, "Offer" + std::to_string(slot), {0.0f, 0.0f, 1.0f, 1.0f}, kStoreOfferRowColour);
             StorePageHang(row, kStoreOfferRowHeight * static_cast<float>(slot), kStoreOfferRowHeight - 10.0f);
@@ -585,6 +608,7 @@ void UIGameStoreScreen::Update() {
     QuarnScreenBaseOf<UIStoreScreenData>::Update();
     if (m_panels && IsOpen()) m_panels->Update();
     if (m_tradingMoveInFrames >= 0 && m_tradingMoveInFrames-- == 0) GoToTradingPanel(m_tradingMoveMode);
+    if (IsOpen()) LayOutItemCards();
 }
 
 void UIGameStoreScreen::RefreshTradingButtonState() {
@@ -672,6 +696,58 @@ void UIGameStoreScreen::LayOutOffers() {
         const auto& receipts = page->offers.Widgets()[slot].receipts;
         auto* name = row->GetGameObject().GetComponentInChildren<QuarnText>(true);
         if (name != nullptr && !receipts.empty() && receipts.front() && receipts.front()->Offer) name->SetText(receipts.front()->Offer->DisplayName);
+    }
+}
+
+// The item cards of the page's sections, made again whenever a section's items change: in each
+// section's block below its title, one row per entry of the section's row layout, each card the
+// item's name over its price.
+void UIGameStoreScreen::LayOutItemCards() {
+    GameStorePage& game = StorePageOfGame();
+    store::UIStoreScreen* page = game.Shown() ? game.Page() : nullptr;
+    if (page == nullptr) return;
+    const std::array<std::pair<StoreSection, const store::UIStoreSection*>, 6> sections{{
+        {StoreSection::Cards, &page->cards},
+        {StoreSection::Crates, &page->crates},
+        {StoreSection::Boosts, &page->boosts},
+        {StoreSection::PowerUps, &page->powerUps},
+        {StoreSection::SoftCurrency, &page->softCurrency},
+        {StoreSection::PremiumCurrency, &page->premiumCurrency},
+    }};
+    std::vector<int64_t> laidOutFor;
+    for (const auto& [section, items] : sections) {
+        laidOutFor.push_back(static_cast<int64_t>(items->Count()));
+        laidOutFor.push_back(items->Rebuilds());
+    }
+    if (laidOutFor == m_itemCardsLaidOutFor) return;
+    m_itemCardsLaidOutFor = std::move(laidOutFor);
+    for (const auto& [section, items] : sections) {
+        kiln::RectTransform* root = m_sectionRoots[static_cast<std::size_t>(section)];
+        if (root == nullptr) continue;
+        kiln::GameObject& block = root->GetGameObject();
+        if (kiln::GameObject* old = block.FindChild("Items")) kiln::DestroyImmediate(old);
+        kiln::GameObject& cards = template_boxes::Box(block, "Items", {0.0f, 0.0f, 1.0f, 0.84f});
+        const std::vector<int32_t> rows = store::StoreRowLayout(items->Count());
+        std::size_t next = 0;
+        for (std::size_t row = 0; row < rows.size(); ++row) {
+            const float height = 1.0f / static_cast<float>(rows.size());
+            const float bottom = 1.0f - height * static_cast<float>(row + 1);
+            const float width = 1.0f / static_cast<float>(std::max(rows[row], 1));
+            for (int32_t place = 0; place < rows[row] && next < items->Count(); ++place, ++next) {
+                const store::StoreItem& item = *items->Item(next);
+                kiln::GameObject& card = template_boxes::Panel(cards, "Item" + std::to_string(next),
+                                                               {width * static_cast<float>(place) + 0.02f, bottom + 0.04f * height,
+                                                                width - 0.04f, 0.92f * height},
+                                                               StorePageLook::ItemCard);
+                card.GetComponent<QuarnImage>()->SetRaycastTarget(false);
+                QuarnText& name = template_boxes::LiteralWhiteLabel(card, "Name", {0.05f, 0.5f, 0.9f, 0.4f});
+                name.SetAlignment(kiln::TextAnchor::MiddleCenter);
+                name.SetText(item.DisplayName);
+                QuarnText& price = template_boxes::LiteralWhiteLabel(card, "Price", {0.05f, 0.1f, 0.9f, 0.35f});
+                price.SetAlignment(kiln::TextAnchor::MiddleCenter);
+                price.SetText(item.FormattedPrice);
+            }
+        }
     }
 }
 

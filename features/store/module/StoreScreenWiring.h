@@ -102,6 +102,13 @@ void UseGameStorePage();
 // boosts, coins and cash (shown with its section); a press scrolls the page to that section,
 // animated, and while the page moves the bar's animator holds the trigger of the section nearest
 // the viewport's middle (the trigger is named after the section, as "Crates").
+// The page's sections each show their title and one card per item, in the section's rows
+// (store::StoreRowLayout), the item's name over its price; the cards are drawn over the
+// section's block in ItemCard (they take no taps: the page's scroll does).
+struct StorePageLook {
+    static constexpr kiln::Color ItemCard{0.22f, 0.34f, 0.52f, 1.0f};
+};
+
 struct StoreScreenPanelColours {
     static constexpr kiln::Color Trading{0.55f, 0.20f, 0.85f, 1.0f};
     static constexpr kiln::Color PitPass{0.85f, 0.65f, 0.10f, 1.0f};
@@ -183,6 +190,7 @@ private:
     void RefreshPitPassButton();
     void SetActiveSections();
     void LayOutOffers();
+    void LayOutItemCards();
     void GoToSection(StoreSection section, StoreScrollMode scrollMode, int32_t offerIndex);
     void QuickMenuGoTo(StoreSection section);
     void GoToTradingPanel(StoreScrollMode scrollMode);
@@ -197,6 +205,8 @@ private:
     uint32_t m_scrollListener = 0;
     bool m_listening = false;
     std::vector<bool> m_offerSeen;
+    // The sections' item counts and rebuilds the item cards were last laid out for.
+    std::vector<int64_t> m_itemCardsLaidOutFor;
     int32_t m_pitPassSightings = 0;
     // The trading panel's move waits one frame (none: -1).
     int32_t m_tradingMoveInFrames = -1;

@@ -1,6 +1,5 @@
-// The club captures written as PNG and read back by pixel colour: the clubs header in the
-// badge's colours with the chosen tab and the chat badge, the league list's dividers and the
-// player's row, and the inbox hub's tabs and badges.
+// The club captures written as PNG and read back by pixel colour: the league list's dividers
+// and the player's row, and the inbox hub's tabs and badges.
 
 #include "features/clubs/ui/ClubCaptures.h"
 #include "features/clubs/ui/testing/ClubUiRig.h"
@@ -29,29 +28,6 @@ std::optional<kiln::CaptureImage> RoundTrip(const kiln::CaptureImage& image, con
 }
 
 capture::Rgb At(const kiln::CaptureImage& image, std::pair<int, int> p) { return capture::PixelAt(image, p.first, p.second); }
-
-TEST(ClubCapturesTest, TheHeaderIsTintedWithTheBadgeAndShowsTheChosenTabAndChatBadge) {
-    std::string error;
-    const auto palette = clubs_ui::ClubBadgePalette::FromJson(
-        R"({"m_outline": [{"r": 1, "g": 1, "b": 1}], "m_foreground": [{"r": 1, "g": 0, "b": 0}],
-            "m_background": [{"r": 0, "g": 0, "b": 0}, {"r": 0.2, "g": 0.4, "b": 0.8}]})",
-        error);
-    ASSERT_TRUE(palette) << error;
-    ClubUiRig rig;
-    rig.JoinByMembers(QZ::Clubs::QZClubRole::Member, {});
-    rig.manager->UserClub()->Club->ClubBadge = QZ::Clubs::QZClubBadge(0, 0, 0, 1, 0);
-    rig.unseenChat = 2;
-    clubs_ui::ClubsScreen screen(rig.Services(), rig.manager.get(), 1.0f);
-    screen.TransitionIn();
-    rig.frames.Step();  // the starting tab: chat
-    const auto read = RoundTrip(capture::DrawClubsHeader(screen, *palette), "header");
-    ASSERT_TRUE(read);
-    EXPECT_EQ(At(*read, capture::ClubHeaderCentre()), (capture::Rgb{51, 102, 204}));
-    EXPECT_EQ(At(*read, {320, 100}), (capture::Rgb{255, 0, 0}));
-    EXPECT_EQ(At(*read, capture::ClubTabCentre(0)), capture::k_tabOn);
-    EXPECT_EQ(At(*read, capture::ClubTabCentre(1)), capture::k_tabOff);
-    EXPECT_EQ(At(*read, capture::ChatBadgeCentre()), capture::k_badgeRed);
-}
 
 TEST(ClubCapturesTest, TheLeagueListShowsDividerRowsAndThePlayersClub) {
     using Row = LeaderboardUIEntryInfo;

@@ -1,11 +1,4 @@
-#include "features/store/ui/StoreCapture.h"
 #include "features/store/ui/StoreScreen.h"
-
-#include "engine/ui/Png.h"
-
-#include <filesystem>
-
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -94,30 +87,6 @@ TEST_F(StoreScreenFixture, UnchangedCountsRebindInPlaceAndChangedCountsRebuild) 
     content.crates.clear();
     screen.BuildAllSections(std::make_shared<StoreScreenContent>(content));
     EXPECT_FALSE(screen.crates.IsActive());
-}
-
-TEST_F(StoreScreenFixture, TheStoreCaptureLaysOutEachSectionsRows) {
-    content.crates = {Item("c1", StoreItemType::Crate, 1), Item("c2", StoreItemType::Crate, 2),
-                      Item("c3", StoreItemType::Crate, 3), Item("c4", StoreItemType::Crate, 4)};
-    content.premiumCurrency.clear();
-    screen.BuildAllSections(std::make_shared<StoreScreenContent>(content));
-    const auto file = std::filesystem::temp_directory_path() / ("pitlune-store-" + std::to_string(::getpid()) + ".png");
-    std::string error;
-    ASSERT_TRUE(capture::WritePng(capture::DrawStoreScreen(screen), file, error)) << error;
-    const auto image = kiln::ReadPng(file);
-    std::filesystem::remove(file);
-    ASSERT_TRUE(image);
-    using capture::StoreBand;
-    auto at = [&](StoreBand band, int32_t row, int32_t place) {
-        const auto [x, y] = capture::StoreItemCentre(band, row, place);
-        return capture::PixelAt(*image, x, y);
-    };
-    // Four crates: rows of two and two, so no third item in the first row.
-    EXPECT_EQ(at(StoreBand::Crates, 0, 1), capture::StoreBandColour(StoreBand::Crates));
-    EXPECT_EQ(at(StoreBand::Crates, 1, 1), capture::StoreBandColour(StoreBand::Crates));
-    EXPECT_EQ(at(StoreBand::Crates, 0, 2), capture::k_panel);
-    EXPECT_EQ(at(StoreBand::Offers, 0, 2), capture::StoreBandColour(StoreBand::Offers));
-    EXPECT_EQ(at(StoreBand::Cash, 0, 0), capture::k_background) << "an empty section draws no band";
 }
 
 }  // namespace
