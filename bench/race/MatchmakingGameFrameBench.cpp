@@ -8,11 +8,14 @@
 // The host's address look-up runs as the shipped game runs it: the system resolver on a thread
 // of its own (the row's defaults), not the program's stand-in that answers in the frame.
 // Counters:
-//   reply_frame_us / median_frame_us   the frame in which the matchmake reply is handled
-//                                      (read, checked, the look-up handed off) against the
-//                                      median of every game frame the run drives (the frames
-//                                      before the first search, the searches, the ends of the
-//                                      matches and the frames between them); should be at most 2
+//   reply_over_waiting                 the frame in which the matchmake reply is handled
+//                                      (read, checked, the look-up handed off), reply_frame_us,
+//                                      against the median of the waiting frames (below),
+//                                      median_waiting_frame_us; should be at most 2
+//   reply_over_median                  the same frame against the median of every game frame
+//                                      the run drives, median_frame_us (the frames before the
+//                                      first search, the searches, the ends of the matches and
+//                                      the frames between them)
 //   median_frames                      how many frames that median is taken over
 //   max_after_reply_frame_us           the slowest of the two frames after each reply (where
 //                                      work handed on from the reply frame lands), mean over
@@ -64,7 +67,9 @@ std::atomic<long long> g_mainThreadAllocations{0};
 // allocations in those frames (out: the waiting frames with the matchmake request out), printed
 // after the run as offsets into this binary (for addr2line).
 int g_tracePhase = 0;  // 0 none, 1 reply, 2 waiting, 3 request out
-// PITLUNE_PRINT_FRAMES=1: each search frame's state, time and allocations on stderr.
+// PITLUNE_PRINT_FRAMES=1: each search frame's state, time and allocations on stderr, with its
+// start on the steady clock in nanoseconds (CLOCK_MONOTONIC: `perf record -k CLOCK_MONOTONIC`
+// samples can be matched to the frames they fell in).
 bool g_printFrames = false;
 // A search's frame is running: its allocations are traced, and kept if the frame is of the
 // kind asked for.
@@ -128,6 +133,7 @@ public:
         const long long before = g_mainThreadAllocations.load(std::memory_order_relaxed);
         t_countHere = true;
         const auto at = std::chrono::steady_clock::now();
+        m_lastStart = at;
         m_engine.RunFrame();
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - at).count();
         t_countHere = false;
@@ -138,6 +144,10 @@ public:
         return seconds;
     }
     int64_t Frame() const { return m_frame; }
+    // When the last frame began, nanoseconds on the steady clock.
+    long long LastStartNanoseconds() const {
+        return std::chrono::duration_cast<std::chrono::nanoseconds>(m_lastStart.time_since_epoch()).count();
+    }
     pitlune::client::RaceWorld& World() { return m_world; }
     // The engine's step of the last frame (real seconds since the frame before) and the fixed
     // steps it ran.
@@ -150,6 +160,7 @@ private:
     std::vector<double>& m_all;
     int64_t m_frame = 0;
     std::chrono::steady_clock::time_point m_next = std::chrono::steady_clock::now();
+    std::chrono::steady_clock::time_point m_lastStart{};
     std::chrono::steady_clock::duration m_pace =
         std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(k_frameSeconds));
 };
@@ -198,10 +209,11 @@ void Search(MatchMakingManager& manager, FrameLoop& loop, SearchFigures& figures
                              ((before == MatchMakingManager::State::CallingMatchmake && requestReceived) ||
                               (before == MatchMakingManager::State::InMatchmakingQueue && framesInQueue > 2));
         if (g_printFrames)
-            std::fprintf(stderr, "frame %lld state %d->%d%s%s %.2f us, %lld allocations, step %.2f ms, %lld fixed\n",
+            std::fprintf(stderr, "frame %lld state %d->%d%s%s %.2f us, %lld allocations, step %.2f ms, %lld fixed, at %lld ns\n",
                          static_cast<long long>(loop.Frame()), static_cast<int>(before), static_cast<int>(after),
                          replyFrame ? " reply" : "", waiting ? " waiting" : "", seconds * 1e6, allocations,
-                         loop.LastStep() * 1e3, static_cast<long long>(loop.FixedSteps() - fixedBefore));
+                         loop.LastStep() * 1e3, static_cast<long long>(loop.FixedSteps() - fixedBefore),
+                         loop.LastStartNanoseconds());
         // Keep the traces of the frames asked for only.
         const bool keep = g_tracePhase == 1 ? replyFrame : g_tracePhase == 2 ? waiting : waiting && requestOut;
         if (!keep) g_traceCount = tracesBefore;
@@ -337,6 +349,8 @@ void BM_MatchmakingGameFrames(benchmark::State& state) {
     state.counters["reply_frame_us"] = reply * 1e6;
     state.counters["first_reply_frame_us"] = figures.replies.front() * 1e6;
     state.counters["reply_over_median"] = median > 0.0 ? reply / median : 0.0;
+    const double waitingMedian = Median(figures.waiting);
+    state.counters["reply_over_waiting"] = waitingMedian > 0.0 ? reply / waitingMedian : 0.0;
     state.counters["searches"] = static_cast<double>(figures.replies.size());
     state.counters["waiting_frames"] = static_cast<double>(figures.waiting.size());
     state.counters["waiting_allocs_per_frame"] =

@@ -1,5 +1,7 @@
 #include "race/ui/RaceScreenRules.h"
 
+#include "base/FloatToInt.h"
+
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -21,16 +23,7 @@ float ReadOpponentFoundDelay(const std::optional<std::string>& jsonValue) {
 int32_t RoundedPercentage(float value) {
     const float product = value * 100.0f;
     if (!std::isfinite(product)) return 0;
-    // nearbyint under the default rounding mode (halves to the even neighbour), without its
-    // library call (the HUD's bars take two a refresh): below 2^23, adding and taking off 2^23
-    // leaves the whole number the float rounds to; from 2^23 up every float is whole.
-    constexpr float k_wholeFrom = 8388608.0f;
-    float rounded = product;
-    if (product >= 0.0f && product < k_wholeFrom) rounded = (product + k_wholeFrom) - k_wholeFrom;
-    else if (product < 0.0f && product > -k_wholeFrom) rounded = (product - k_wholeFrom) + k_wholeFrom;
-    if (rounded > 2.0e9f) return 2000000000;
-    if (rounded < -2.0e9f) return -2000000000;
-    return static_cast<int32_t>(rounded);
+    return std::clamp(base::RoundToInt32(product), -2000000000, 2000000000);
 }
 
 namespace {

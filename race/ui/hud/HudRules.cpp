@@ -1,5 +1,7 @@
 #include "race/ui/hud/HudRules.h"
 
+#include "base/FloatToInt.h"
+
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -53,19 +55,13 @@ std::size_t FormatThreeDecimals(double value, char* out) {
 
 int32_t SpeedKph(float metresPerSecond) {
     const float product = metresPerSecond * 3.6f;
-    // nearbyint under the default rounding mode (halves to the even neighbour), without its
-    // library call (each driver widget's refresh takes one): below 2^23, adding and taking off
-    // 2^23 leaves the whole number the float rounds to; from 2^23 up every float is whole.
-    constexpr float k_wholeFrom = 8388608.0f;
-    float kph = product;
-    if (product >= 0.0f && product < k_wholeFrom) kph = (product + k_wholeFrom) - k_wholeFrom;
-    else if (product < 0.0f && product > -k_wholeFrom) kph = (product - k_wholeFrom) + k_wholeFrom;
-    return std::isfinite(kph) ? static_cast<int32_t>(std::clamp(kph, -1.0e6f, 1.0e6f)) : 0;
+    if (!std::isfinite(product)) return 0;
+    return std::clamp(base::RoundToInt32(product), -1000000, 1000000);
 }
 
-int32_t SpeedMph(float metresPerSecond) {
-    return static_cast<int32_t>(std::nearbyint(static_cast<double>(SpeedKph(metresPerSecond)) / 1.609344));
-}
+int32_t KphToMph(int32_t kph) { return base::FloatToInt32(std::nearbyint(static_cast<double>(kph) / 1.609344)); }
+
+int32_t SpeedMph(float metresPerSecond) { return KphToMph(SpeedKph(metresPerSecond)); }
 
 [[gnu::hot]] int32_t GetCriticalnessValue(float value, bool isIncreasing, float warningThreshold, float criticalThreshold) {
     if (isIncreasing) return 0;

@@ -25,9 +25,11 @@ std::string PitTimerText(float seconds);
 // every refresh, where printf cost more than the rest of the row.
 std::size_t FormatThreeDecimals(double value, char* out);
 
-// The speedometer: km/h = speed (m/s) x 3.6 rounded (halves to even); mph = km/h / 1.609344 rounded.
+// The speedometer: km/h = speed (m/s) x 3.6 rounded (halves to even, a non-number 0, at most a
+// million either way); mph = km/h / 1.609344 rounded (KphToMph, from the km/h figure shown).
 int32_t SpeedKph(float metresPerSecond);
 int32_t SpeedMph(float metresPerSecond);
+int32_t KphToMph(int32_t kph);
 
 // 0 while the value rises; else 2 at or below the critical threshold, 1 at or below the warning one, 0 above.
 int32_t GetCriticalnessValue(float value, bool isIncreasing, float warningThreshold, float criticalThreshold);

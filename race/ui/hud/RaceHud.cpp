@@ -214,7 +214,7 @@ void UISpeedometerWidget::UpdateCar(float metresPerSecond, bool drsActive, doubl
         m_lastUpdateTime = gameTime;
         m_textShown = true;
         m_textKey = mph ? "SPEEDOMETER_MPH" : "SPEEDOMETER_KPH";
-        m_textValue = mph ? static_cast<int32_t>(std::nearbyint(static_cast<double>(kph) / 1.609344)) : kph;
+        m_textValue = mph ? KphToMph(kph) : kph;
     }
     // The same speed and DRS give the same target: the logarithm only for a new one.
     if (kph != m_targetKph || drsActive != m_targetDrs || !m_targetKnown) {
