@@ -21,6 +21,7 @@ ClientRace::ClientRace(std::shared_ptr<pitlune::GameRules> rules, const Messages
                        ClientRaceServices services)
     : m_services(std::move(services)),
       m_eventChecker(Cars, m_services.router, [this](std::string_view text) { LogError(text); }),
+      m_messages(256, m_services.settings.inboxLimit),
       m_emoteFilter(rules ? std::max(rules->EmoteMsgLimit, 1) : 2, rules ? rules->EmoteMsgTime : 3.0f,
                     rules ? rules->EmoteMsgTimeLockOut : 5.0f),
       m_emoteManager(static_cast<std::size_t>(rules ? std::max(rules->EmoteMsgLimit, 1) : 2)) {
@@ -256,7 +257,7 @@ void ClientRace::FixedUpdate(float unscaledDt) {
             }
         }
     }
-    if (m_pendingPurchase) {
+    if (m_purchasePopup) {
         m_purchasePopupAge += unscaledDt;
         if (m_raceMode != RaceMode::QualifyingEndCountdown || m_purchasePopupAge >= m_services.settings.purchaseConfirmationLimit)
             ClosePurchasePopup();
@@ -278,6 +279,14 @@ void ClientRace::FixedUpdate(float unscaledDt) {
 
 void ClientRace::RunMessagePass() {
     auto& pass = m_messages.TakeSorted();
+    // A flood past the inbox's limit lost messages the race cannot do without: the race ends.
+    if (const std::size_t dropped = m_messages.TakeDropped(); dropped > 0) {
+        m_messages.EndPass();
+        EndWithError(base::Format("The race's inbox overflowed: {0} messages dropped past its limit of {1}", dropped,
+                                  m_services.settings.inboxLimit));
+        if (m_services.raceComplete) m_services.raceComplete("disconnected", LocalRaceResult);
+        return;
+    }
     // Every message of the pass is consumed once; the list is emptied even when a handler fails.
     struct EndPass {
         RaceMessageQueue& queue;

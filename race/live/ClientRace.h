@@ -49,6 +49,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -219,6 +220,8 @@ public:
     void GetPlayerAndRivalRaceScore(int32_t& playerScore, int32_t& rivalScore) const;
     bool DidRaceFinishEarlyDueToRetiredCars() const;
     uint16_t HighestLocalNonce() const { return m_highestLocalNonce; }
+    // A purchase of that store entry was asked for and the server has not confirmed it (its
+    // popup may have closed).
     bool PurchasePending(const std::string& storeEntryGuid) const;
     bool NetworkingStopped() const { return m_postRaceDisconnected; }
     const std::shared_ptr<ClientTrack>& Track() const { return m_track; }
@@ -340,6 +343,9 @@ private:
     // Advances the emote display queues and the lock-out to the emote clock.
     void AdvanceEmotes();
     void ClosePurchasePopup();
+    // The race's end on an error: logged, told to the networking's logs, mode Finished and
+    // DisconnectedFromMatch routed.
+    void EndWithError(const std::string& text);
     enum class BoostChange { Removed, Equipped, Refused };
     // The boost rules both boost commands share, for a car and its team-mate (may be null).
     BoostChange ApplyBoost(ClientCar& car, const ClientCar* teamMate, const std::string& boostGuid);
@@ -399,7 +405,11 @@ private:
     float m_lastWeatherChangeTime = 0.0f;
     uint16_t m_highestLocalNonce = 0;
     std::map<std::string, int32_t> m_purchaseBoostCounts;
-    std::optional<std::string> m_pendingPurchase;
+    // The store entries asked for and not yet confirmed. The popup waits a limited time; the
+    // purchase does not: a confirmation the server sends after the popup closed is still taken.
+    std::set<std::string> m_unansweredPurchases;
+    // The store entry whose popup is open.
+    std::optional<std::string> m_purchasePopup;
     float m_purchasePopupAge = 0.0f;
     RaceMessageQueue m_messages;
     std::unique_ptr<TickSmoother> m_tickSmoother;
