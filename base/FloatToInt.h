@@ -1,7 +1,8 @@
 #pragma once
 // Float-to-integer conversion with defined results everywhere. A plain C++ cast of NaN or
 // of a value outside the target range is undefined behaviour; here NaN gives 0 and values
-// beyond the range saturate to its ends. Values in range truncate toward zero, as a cast does.
+// beyond the range saturate to its ends. Values in range truncate toward zero, as a cast does
+// (RoundToInt32 rounds them to the nearest).
 
 #include <cmath>
 #include <cstdint>
@@ -25,5 +26,10 @@ constexpr Int FloatToInt(Float value) noexcept {
 inline int32_t FloatToInt32(float value) noexcept { return FloatToInt<int32_t>(value); }
 inline int32_t FloatToInt32(double value) noexcept { return FloatToInt<int32_t>(value); }
 inline int64_t FloatToInt64(double value) noexcept { return FloatToInt<int64_t>(value); }
+
+// To the nearest integer, halves to the even neighbour (std::nearbyint under the default
+// rounding mode), with the same NaN and range rules. Not for the race simulation, whose maths
+// calls go through its own wrappers.
+inline int32_t RoundToInt32(float value) noexcept { return FloatToInt32(std::nearbyint(value)); }
 
 }  // namespace base

@@ -3,6 +3,7 @@
 #include "race/live/scene/CarPose.h"
 
 #include "base/Exceptions.h"
+#include "base/FloatToInt.h"
 #include "base/Format.h"
 #include "sim/cars/ServerCar.h"
 #include "sim/cars/TrackLayout.h"
@@ -31,7 +32,6 @@ bool Approximately(float a, float b) {
     return std::fabs(b - a) < std::max(1e-6f * std::max(std::fabs(a), std::fabs(b)), 1.1920929e-7f * 8.0f);
 }
 
-int32_t RoundHalfEven(float value) { return static_cast<int32_t>(std::nearbyint(value)); }
 
 }  // namespace
 
@@ -547,7 +547,7 @@ float ClientCar::Speed() const { return std::sqrt(Velocity.x * Velocity.x + Velo
 std::string ClientCar::BoostGuid() const { return Boost ? Boost->Guid : std::string(); }
 
 int32_t ClientCar::RemainingTyreDistance() const {
-    return RoundHalfEven(GetTyreRangeMeters(CurrentTyres, DrivingStyle) * TyreCondition);
+    return base::RoundToInt32(GetTyreRangeMeters(CurrentTyres, DrivingStyle) * TyreCondition);
 }
 
 float ClientCar::RemainingTyreLaps() const {
@@ -562,7 +562,7 @@ float ClientCar::LapsRemaining() const {
     return (FullRaceDistance() - m_trackDistance) * (m_layout ? m_layout->InvTrackDistance : 0.0f);
 }
 
-int32_t ClientCar::RemainingRaceDistance() const { return RoundHalfEven(FullRaceDistance() - m_trackDistance); }
+int32_t ClientCar::RemainingRaceDistance() const { return base::RoundToInt32(FullRaceDistance() - m_trackDistance); }
 
 bool ClientCar::IsOnLastLap() const { return LapLength() > static_cast<float>(RemainingRaceDistance()); }
 
@@ -576,14 +576,7 @@ const std::string& ClientCar::DriverName3LetterRef() const {
     return m_tagName;
 }
 
-std::string ClientCar::DriverName3Letter() const {
-    if (IsSafetyCar()) return "SAFETY CAR";
-    if (m_tagName.empty()) {
-        m_tagName = m_params.DriverTagName;
-        for (char& c : m_tagName) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    }
-    return m_tagName;
-}
+std::string ClientCar::DriverName3Letter() const { return DriverName3LetterRef(); }
 
 const std::string& ClientCar::DriverNameAbbreviated() const {
     static const std::string safetyCar = "SAFETY CAR";
