@@ -6,6 +6,7 @@
 #include "foundation/logging/QZLogUtil.h"
 #include "foundation/logging/QZUDPClientLogger.h"
 #include "net/realtime/transport/SessionInfo.h"
+#include "race/instance/AbstractRace.h"
 #include "sim/cars/TrackLayout.h"
 
 #include <algorithm>
@@ -123,6 +124,15 @@ void ClientRace::FocusOnPlayerDriver(int32_t driverIndex) {
 void ClientRace::SetMode(RaceMode mode) {
     Log(base::Format("Changing mode {0} -> {1}", pitlune::ToString(m_raceMode), pitlune::ToString(mode)));
     m_raceMode = mode;
+}
+
+void ClientRace::SetSpeed(float raceSpeed, bool shouldControlAudio, const SpeedTargets& targets) {
+    if (targets.localRace) {
+        if (targets.race && shouldControlAudio && targets.race->InRace() && targets.setAmbientPitch)
+            targets.setAmbientPitch(raceSpeed < 0.0f ? 0.3f : 0.3f + 0.7f * std::min(raceSpeed, 1.0f));
+        targets.localRace->SetSpeed(raceSpeed);
+    }
+    RaceSpeed = raceSpeed;
 }
 
 bool ClientRace::InRace() const { return m_raceMode == RaceMode::Race || m_raceMode == RaceMode::FeatureRace; }

@@ -57,6 +57,8 @@
 
 namespace QZSimulation {
 
+class AbstractRace;
+
 // A received message whose indices or arrays do not fit the race: logged and dropped.
 class MessageDoesNotFitRace final : public base::Exception {
 public:
@@ -77,7 +79,21 @@ public:
     // finish is still timed); past it the message is refused.
     static constexpr int32_t k_lapMargin = 1;
     static constexpr std::string_view k_automaticPitStopTutorial = "AutomaticPitStopTutorial";
+    // The speed factor last given to SetSpeed: the car effects' trail lengths read it.
     static inline float RaceSpeed = 1.0f;
+
+    // What SetSpeed reaches: the in-process host's race (null when none runs), the current race
+    // (null between races) and the audio's ambient pitch (empty without audio).
+    struct SpeedTargets {
+        AbstractRace* localRace = nullptr;
+        const ClientRace* race = nullptr;
+        std::function<void(float pitch)> setAmbientPitch;
+    };
+    // The speed of a local race (the first-run flow's pauses and resumes): with a local race
+    // running, the ambient pitch follows the speed while the current race is racing and
+    // `shouldControlAudio` holds (0.3 for a negative speed, else 0.3 + 0.7 x min(speed, 1)),
+    // and the local race takes the speed. RaceSpeed takes it in every case.
+    static void SetSpeed(float raceSpeed, bool shouldControlAudio, const SpeedTargets& targets);
 
     // The track data the race needs: the server's record and the layout's weather and GUID.
     struct TrackInfo {
@@ -166,6 +182,13 @@ public:
     void CmdDebugDisableReliabilityBreakdowns();
     void CmdDebugDisableCollisionBreakdowns();
     void CmdDebugSetBotStatBuff(int32_t percentage);
+    // A forced overtake of the car one race rank ahead (refused for the leader, with an error)
+    // or by the car one rank behind (refused for the last car).
+    void CmdDebugForceOvertakeCarInFront(int32_t teamIndex, int32_t driverIndex);
+    void CmdDebugForceOvertakeOfCarBehind(int32_t teamIndex, int32_t driverIndex);
+    // The car races on the most (or least) stats for that many seconds.
+    void CmdDebugTemporarilySetMaxStats(int32_t teamIndex, int32_t driverIndex, int32_t modifierSeconds);
+    void CmdDebugTemporarilySetMinStats(int32_t teamIndex, int32_t driverIndex, int32_t modifierSeconds);
     std::vector<std::string> GetHotkeysDescriptions() const { return m_debugHotkeys.GetHotkeyListDescriptions(); }
     DebugRaceHotkeys& DebugHotkeys() { return m_debugHotkeys; }
     void UpdateDrivingStyle(int32_t driverIndex, pitlune::EDrivingStyle style);

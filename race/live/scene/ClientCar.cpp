@@ -5,6 +5,8 @@
 #include "base/Exceptions.h"
 #include "base/FloatToInt.h"
 #include "base/Format.h"
+#include "foundation/localisation/LocalisationRevision.h"
+#include "foundation/localisation/LocalisedString.h"
 #include "sim/cars/ServerCar.h"
 #include "sim/cars/TrackLayout.h"
 #include "sim/race/GameRules.h"
@@ -566,9 +568,19 @@ int32_t ClientCar::RemainingRaceDistance() const { return base::RoundToInt32(Ful
 
 bool ClientCar::IsOnLastLap() const { return LapLength() > static_cast<float>(RemainingRaceDistance()); }
 
+const std::string& ClientCar::SafetyCarName() {
+    static std::string name;
+    static uint64_t revision = 0;
+    const uint64_t now = pitlune::LocalisationRevision::Current();
+    if (revision != now || name.empty()) {
+        name = pitlune::LocalisedString::localise(k_safetyCarNameKey);
+        revision = now;
+    }
+    return name;
+}
+
 const std::string& ClientCar::DriverName3LetterRef() const {
-    static const std::string safetyCarName = "SAFETY CAR";
-    if (IsSafetyCar()) return safetyCarName;
+    if (IsSafetyCar()) return SafetyCarName();
     if (m_tagName.empty()) {
         m_tagName = m_params.DriverTagName;
         for (char& c : m_tagName) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -579,11 +591,12 @@ const std::string& ClientCar::DriverName3LetterRef() const {
 std::string ClientCar::DriverName3Letter() const { return DriverName3LetterRef(); }
 
 const std::string& ClientCar::DriverNameAbbreviated() const {
-    static const std::string safetyCar = "SAFETY CAR";
-    return IsSafetyCar() ? safetyCar : m_params.DriverShortName;
+    return IsSafetyCar() ? SafetyCarName() : m_params.DriverShortName;
 }
 
-std::string ClientCar::DriverName() const { return IsSafetyCar() ? std::string("SAFETY CAR") : m_params.DriverName; }
+std::string ClientCar::DriverName() const { return IsSafetyCar() ? SafetyCarName() : m_params.DriverName; }
+
+std::string ClientCar::DriverLastName() const { return IsSafetyCar() ? SafetyCarName() : m_params.DriverLastName; }
 
 ClientCar::FramePose ClientCar::BlendedPose(double engineTime) const {
     const float t = CarPose::BlendFactor(engineTime, m_timeLastFastUpdate);
