@@ -90,7 +90,8 @@ TEST(RaceMessageQueueTest, AnInboxPastItsLimitDropsTheRestAndReportsTheCountOnce
 TEST(RaceMessageQueueTest, FourThreadsAppendingDuringPassesHaveEachMessageRunOnce) {
     constexpr int32_t kThreads = 4;
     constexpr int32_t kPerThread = 2000;
-    RaceMessageQueue queue;
+    // Room for every message at once: the producers may run ahead of the passes.
+    RaceMessageQueue queue(256, kThreads * kPerThread);
     std::atomic<int32_t> running{kThreads};
     std::vector<std::thread> producers;
     for (int32_t t = 0; t < kThreads; ++t) {
@@ -118,6 +119,7 @@ TEST(RaceMessageQueueTest, FourThreadsAppendingDuringPassesHaveEachMessageRunOnc
     drain();
     for (std::size_t i = 0; i < seen.size(); ++i) ASSERT_EQ(seen[i], 1) << "message " << i;
     EXPECT_EQ(queue.Waiting(), 0u);
+    EXPECT_EQ(queue.TakeDropped(), 0u);
 }
 
 }  // namespace
