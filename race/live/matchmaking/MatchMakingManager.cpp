@@ -86,7 +86,8 @@ MatchMakingManager::MatchMakingManager(MatchMakingServices services, MatchMaking
     // The own look-ups' threads start here, not in the frame of the first reply (starting a
     // thread there cost the frame more than all its other work).
     if (!m_services.runOnWorker)
-        m_lookups = std::make_shared<HostLookups>(m_settings.lookUpWorkers, m_settings.lookUpsWaiting);
+        m_lookups = std::make_shared<HostLookups>(static_cast<std::size_t>(std::max(m_settings.lookUpWorkers, 1)),
+                                                  static_cast<std::size_t>(std::max(m_settings.lookUpsWaiting, 0)));
 }
 
 MatchMakingManager::~MatchMakingManager() {
