@@ -19,6 +19,17 @@ TEST(FloatToInt, DefinedForEveryInput) {
     for (const auto& c : cases) EXPECT_EQ(base::FloatToInt32(c.in), c.out) << c.in;
 }
 
+TEST(FloatToInt, RoundingTakesTheNearestWithHalvesToEvenAndTheSameGuards) {
+    struct Case { float in; int32_t out; };
+    const float inf = std::numeric_limits<float>::infinity();
+    const Case cases[] = {
+        {0.5f, 0}, {1.5f, 2}, {2.5f, 2}, {-0.5f, 0}, {-1.5f, -2}, {-2.5f, -2},
+        {1.49999988f, 1}, {2.50000024f, 3}, {-1.9f, -2}, {8388609.0f, 8388609},
+        {std::nanf(""), 0}, {inf, INT32_MAX}, {-inf, INT32_MIN}, {3e9f, INT32_MAX}, {-3e9f, INT32_MIN},
+    };
+    for (const auto& c : cases) EXPECT_EQ(base::RoundToInt32(c.in), c.out) << c.in;
+}
+
 TEST(FloatToInt, WideAndUnsignedTargets) {
     EXPECT_EQ(base::FloatToInt64(9.3e18), INT64_MAX);
     EXPECT_EQ(base::FloatToInt64(-9.3e18), INT64_MIN);

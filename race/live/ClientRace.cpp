@@ -6,6 +6,7 @@
 #include "foundation/logging/QZLogUtil.h"
 #include "foundation/logging/QZUDPClientLogger.h"
 #include "net/realtime/transport/SessionInfo.h"
+#include "race/instance/AbstractRace.h"
 #include "sim/cars/TrackLayout.h"
 
 #include <algorithm>
@@ -21,6 +22,7 @@ ClientRace::ClientRace(std::shared_ptr<pitlune::GameRules> rules, const Messages
                        ClientRaceServices services)
     : m_services(std::move(services)),
       m_eventChecker(Cars, m_services.router, [this](std::string_view text) { LogError(text); }),
+      m_messages(256, m_services.settings.inboxLimit),
       m_emoteFilter(rules ? std::max(rules->EmoteMsgLimit, 1) : 2, rules ? rules->EmoteMsgTime : 3.0f,
                     rules ? rules->EmoteMsgTimeLockOut : 5.0f),
       m_emoteManager(static_cast<std::size_t>(rules ? std::max(rules->EmoteMsgLimit, 1) : 2)) {
@@ -122,6 +124,15 @@ void ClientRace::FocusOnPlayerDriver(int32_t driverIndex) {
 void ClientRace::SetMode(RaceMode mode) {
     Log(base::Format("Changing mode {0} -> {1}", pitlune::ToString(m_raceMode), pitlune::ToString(mode)));
     m_raceMode = mode;
+}
+
+void ClientRace::SetSpeed(float raceSpeed, bool shouldControlAudio, const SpeedTargets& targets) {
+    if (targets.localRace) {
+        if (targets.race && shouldControlAudio && targets.race->InRace() && targets.setAmbientPitch)
+            targets.setAmbientPitch(raceSpeed < 0.0f ? 0.3f : 0.3f + 0.7f * std::min(raceSpeed, 1.0f));
+        targets.localRace->SetSpeed(raceSpeed);
+    }
+    RaceSpeed = raceSpeed;
 }
 
 bool ClientRace::InRace() const { return m_raceMode == RaceMode::Race || m_raceMode == RaceMode::FeatureRace; }
@@ -256,7 +267,7 @@ void ClientRace::FixedUpdate(float unscaledDt) {
             }
         }
     }
-    if (m_pendingPurchase) {
+    if (m_purchasePopup) {
         m_purchasePopupAge += unscaledDt;
         if (m_raceMode != RaceMode::QualifyingEndCountdown || m_purchasePopupAge >= m_services.settings.purchaseConfirmationLimit)
             ClosePurchasePopup();
@@ -278,6 +289,14 @@ void ClientRace::FixedUpdate(float unscaledDt) {
 
 void ClientRace::RunMessagePass() {
     auto& pass = m_messages.TakeSorted();
+    // A flood past the inbox's limit lost messages the race cannot do without: the race ends.
+    if (const std::size_t dropped = m_messages.TakeDropped(); dropped > 0) {
+        m_messages.EndPass();
+        EndWithError(base::Format("The race's inbox overflowed: {0} messages dropped past its limit of {1}", dropped,
+                                  m_services.settings.inboxLimit));
+        if (m_services.raceComplete) m_services.raceComplete("disconnected", LocalRaceResult);
+        return;
+    }
     // Every message of the pass is consumed once; the list is emptied even when a handler fails.
     struct EndPass {
         RaceMessageQueue& queue;

@@ -49,12 +49,15 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 namespace QZSimulation {
+
+class AbstractRace;
 
 // A received message whose indices or arrays do not fit the race: logged and dropped.
 class MessageDoesNotFitRace final : public base::Exception {
@@ -76,7 +79,21 @@ public:
     // finish is still timed); past it the message is refused.
     static constexpr int32_t k_lapMargin = 1;
     static constexpr std::string_view k_automaticPitStopTutorial = "AutomaticPitStopTutorial";
+    // The speed factor last given to SetSpeed: the car effects' trail lengths read it.
     static inline float RaceSpeed = 1.0f;
+
+    // What SetSpeed reaches: the in-process host's race (null when none runs), the current race
+    // (null between races) and the audio's ambient pitch (empty without audio).
+    struct SpeedTargets {
+        AbstractRace* localRace = nullptr;
+        const ClientRace* race = nullptr;
+        std::function<void(float pitch)> setAmbientPitch;
+    };
+    // The speed of a local race (the first-run flow's pauses and resumes): with a local race
+    // running, the ambient pitch follows the speed while the current race is racing and
+    // `shouldControlAudio` holds (0.3 for a negative speed, else 0.3 + 0.7 x min(speed, 1)),
+    // and the local race takes the speed. RaceSpeed takes it in every case.
+    static void SetSpeed(float raceSpeed, bool shouldControlAudio, const SpeedTargets& targets);
 
     // The track data the race needs: the server's record and the layout's weather and GUID.
     struct TrackInfo {
@@ -165,6 +182,13 @@ public:
     void CmdDebugDisableReliabilityBreakdowns();
     void CmdDebugDisableCollisionBreakdowns();
     void CmdDebugSetBotStatBuff(int32_t percentage);
+    // A forced overtake of the car one race rank ahead (refused for the leader, with an error)
+    // or by the car one rank behind (refused for the last car).
+    void CmdDebugForceOvertakeCarInFront(int32_t teamIndex, int32_t driverIndex);
+    void CmdDebugForceOvertakeOfCarBehind(int32_t teamIndex, int32_t driverIndex);
+    // The car races on the most (or least) stats for that many seconds.
+    void CmdDebugTemporarilySetMaxStats(int32_t teamIndex, int32_t driverIndex, int32_t modifierSeconds);
+    void CmdDebugTemporarilySetMinStats(int32_t teamIndex, int32_t driverIndex, int32_t modifierSeconds);
     std::vector<std::string> GetHotkeysDescriptions() const { return m_debugHotkeys.GetHotkeyListDescriptions(); }
     DebugRaceHotkeys& DebugHotkeys() { return m_debugHotkeys; }
     void UpdateDrivingStyle(int32_t driverIndex, pitlune::EDrivingStyle style);
@@ -219,6 +243,8 @@ public:
     void GetPlayerAndRivalRaceScore(int32_t& playerScore, int32_t& rivalScore) const;
     bool DidRaceFinishEarlyDueToRetiredCars() const;
     uint16_t HighestLocalNonce() const { return m_highestLocalNonce; }
+    // A purchase of that store entry was asked for and the server has not confirmed it (its
+    // popup may have closed).
     bool PurchasePending(const std::string& storeEntryGuid) const;
     bool NetworkingStopped() const { return m_postRaceDisconnected; }
     const std::shared_ptr<ClientTrack>& Track() const { return m_track; }
@@ -340,6 +366,9 @@ private:
     // Advances the emote display queues and the lock-out to the emote clock.
     void AdvanceEmotes();
     void ClosePurchasePopup();
+    // The race's end on an error: logged, told to the networking's logs, mode Finished and
+    // DisconnectedFromMatch routed.
+    void EndWithError(const std::string& text);
     enum class BoostChange { Removed, Equipped, Refused };
     // The boost rules both boost commands share, for a car and its team-mate (may be null).
     BoostChange ApplyBoost(ClientCar& car, const ClientCar* teamMate, const std::string& boostGuid);
@@ -399,7 +428,11 @@ private:
     float m_lastWeatherChangeTime = 0.0f;
     uint16_t m_highestLocalNonce = 0;
     std::map<std::string, int32_t> m_purchaseBoostCounts;
-    std::optional<std::string> m_pendingPurchase;
+    // The store entries asked for and not yet confirmed. The popup waits a limited time; the
+    // purchase does not: a confirmation the server sends after the popup closed is still taken.
+    std::set<std::string> m_unansweredPurchases;
+    // The store entry whose popup is open.
+    std::optional<std::string> m_purchasePopup;
     float m_purchasePopupAge = 0.0f;
     RaceMessageQueue m_messages;
     std::unique_ptr<TickSmoother> m_tickSmoother;

@@ -197,8 +197,11 @@ void ClientRace::CmdPurchaseBoosts(const std::string& storeEntryGuid) {
     }
     const base::Guid guid = base::Guid::Parse(storeEntryGuid);
     const std::string key = guid.ToString();
+    // Asked again before the server answered (its popup closed), the purchase keeps its index:
+    // the race server takes an index once, so the player is charged for the one purchase.
     const int32_t purchaseIndex = m_purchaseBoostCounts.try_emplace(key, 0).first->second;
-    m_pendingPurchase = key;
+    m_unansweredPurchases.insert(key);
+    m_purchasePopup = key;
     m_purchasePopupAge = 0.0f;
     if (m_services.openLoadingPopup) m_services.openLoadingPopup();
     SendNetworkedMessage(std::make_shared<PurchaseBoosts>(guid, purchaseIndex));

@@ -4,10 +4,13 @@
 
 #include "net/realtime/race/DebugCrashCar.h"
 #include "net/realtime/race/DebugEndMatch.h"
+#include "net/realtime/race/DebugForceOvertake.h"
 #include "net/realtime/race/DebugSetBotStatBuff.h"
 #include "net/realtime/race/DebugSetPowerUnitBattery.h"
 #include "net/realtime/race/DebugSetTyres.h"
 #include "net/realtime/race/DebugSetWeather.h"
+#include "net/realtime/race/DebugTemporarilySetMaxStats.h"
+#include "net/realtime/race/DebugTemporarilySetMinStats.h"
 #include "net/realtime/race/DebugWinBestLap.h"
 #include "net/realtime/race/EmptyMessages.h"
 #include "race/live/ClientRace.h"
@@ -76,6 +79,38 @@ void ClientRace::CmdDebugDisableReliabilityBreakdowns() {
 
 void ClientRace::CmdDebugDisableCollisionBreakdowns() {
     SendNetworkedMessage(std::make_shared<DebugDisableCollisionBreakdowns>());
+}
+
+void ClientRace::CmdDebugForceOvertakeCarInFront(int32_t teamIndex, int32_t driverIndex) {
+    const auto car = Cars.GetCar(teamIndex, driverIndex);
+    if (!car) return;
+    if (car->RaceRank() < 2) {
+        LogError("Ignoring force overtake of car in front command as we are leading the race.");
+        return;
+    }
+    if (const auto ahead = Cars.GetCarAtRaceRank(car->RaceRank() - 1))
+        SendNetworkedMessage(std::make_shared<DebugForceOvertake>(car->CarIndex(), ahead->CarIndex()));
+}
+
+void ClientRace::CmdDebugForceOvertakeOfCarBehind(int32_t teamIndex, int32_t driverIndex) {
+    const auto car = Cars.GetCar(teamIndex, driverIndex);
+    if (!car) return;
+    if (car->RaceRank() >= Cars.NumCarsExceptSafety()) {
+        LogError("Ignoring force overtake of car behind command as we are in last place.");
+        return;
+    }
+    if (const auto behind = Cars.GetCarAtRaceRank(car->RaceRank() + 1))
+        SendNetworkedMessage(std::make_shared<DebugForceOvertake>(behind->CarIndex(), car->CarIndex()));
+}
+
+void ClientRace::CmdDebugTemporarilySetMaxStats(int32_t teamIndex, int32_t driverIndex, int32_t modifierSeconds) {
+    if (const auto car = Cars.GetCar(teamIndex, driverIndex))
+        SendNetworkedMessage(std::make_shared<DebugTemporarilySetMaxStats>(car->CarIndex(), modifierSeconds));
+}
+
+void ClientRace::CmdDebugTemporarilySetMinStats(int32_t teamIndex, int32_t driverIndex, int32_t modifierSeconds) {
+    if (const auto car = Cars.GetCar(teamIndex, driverIndex))
+        SendNetworkedMessage(std::make_shared<DebugTemporarilySetMinStats>(car->CarIndex(), modifierSeconds));
 }
 
 void ClientRace::CmdDebugSetBotStatBuff(int32_t percentage) {

@@ -248,13 +248,16 @@ void ClientRace::RpcRaceInitTick(const RaceInitTick& msg) {
 }
 
 void ClientRace::RpcRaceTickSlow(const RaceTickSlow& msg) {
+    // A tick that names a car the race lacks is dropped whole, before it changes anything.
+    if (Cars.NumCars() > 0)
+        for (const auto& record : *msg.CarUpdates) CarFromWire(record.Index, "RaceTickSlow");
     Temperature = msg.Temperature;
-    TrackWetness = static_cast<float>(msg.TrackWetness) * 0.01f;
+    // The wire's percent byte may exceed 100; the race's wetness runs from dry (0) to wet (1).
+    TrackWetness = std::clamp(static_cast<float>(msg.TrackWetness) * 0.01f, 0.0f, 1.0f);
     if (Cars.NumCars() == 0) {
         LogError("RpcRaceTickSlow> ClientRace CarManager has no cars yet!");
         return;
     }
-    for (const auto& record : *msg.CarUpdates) CarFromWire(record.Index, "RaceTickSlow");
     for (const auto& record : *msg.CarUpdates) Cars.TryGetCar(record.Index)->SlowUpdate(record);
 }
 
@@ -312,13 +315,7 @@ void ClientRace::RpcRaceFinished(const std::shared_ptr<Messages::RaceFinished>& 
         Log("Received racefinished");
         Route(pitlune::MultiplayerEventCode::RaceFinished);
     } else {
-        const std::string text =
-            "Received racefinished during " + pitlune::ToString(m_raceMode) + " state. Assume disconnected.";
-        LogError(text);
-        if (m_networking) m_networking->AddLog(text);
-        SetMode(RaceMode::Finished);
-        if (m_networking) m_networking->WriteLogs();
-        Route(pitlune::MultiplayerEventCode::DisconnectedFromMatch);
+        EndWithError("Received racefinished during " + pitlune::ToString(m_raceMode) + " state. Assume disconnected.");
     }
     ++m_services.save->m_racesFinished;
     WriteSave();
@@ -339,13 +336,21 @@ void ClientRace::RpcScheduleWeatherChange(const std::shared_ptr<WeatherUpdate>& 
     OnWeatherChanged.Invoke(CurrentWeather());
 }
 
+void ClientRace::EndWithError(const std::string& text) {
+    LogError(text);
+    if (m_networking) m_networking->AddLog(text);
+    SetMode(RaceMode::Finished);
+    if (m_networking) m_networking->WriteLogs();
+    Route(pitlune::MultiplayerEventCode::DisconnectedFromMatch);
+}
+
 bool ClientRace::PurchasePending(const std::string& storeEntryGuid) const {
-    return m_pendingPurchase && *m_pendingPurchase == storeEntryGuid;
+    return m_unansweredPurchases.contains(storeEntryGuid);
 }
 
 void ClientRace::ClosePurchasePopup() {
-    if (!m_pendingPurchase) return;
-    m_pendingPurchase.reset();
+    if (!m_purchasePopup) return;
+    m_purchasePopup.reset();
     m_purchasePopupAge = 0.0f;
     if (m_services.closeLoadingPopup) m_services.closeLoadingPopup();
     OnPurchasePopupClosed.Invoke();
@@ -378,12 +383,14 @@ void ClientRace::RpcBoostPurchased(const BoostPurchased& msg) {
     const std::string boost = msg.BoostId.ToString();
     Log(base::Format("Boost purchased: Store Entry Id: {0}, Boost Id: {1}, Amount: {2}", entry, boost, msg.BoostAmount));
     // Only the answer to a purchase this race has asked for and not yet seen answered takes
-    // currency and adds boosts: an unasked or resent confirmation changes nothing.
+    // currency and adds boosts, whether or not its popup is still open: an unasked or resent
+    // confirmation changes nothing.
     if (!PurchasePending(entry)) {
         LogError("Trying to purchase a boost with boostId '" + entry + "', that wasn't prompted from the client race");
         return;
     }
-    ClosePurchasePopup();
+    m_unansweredPurchases.erase(entry);
+    if (m_purchasePopup == entry) ClosePurchasePopup();
     ++m_purchaseBoostCounts[entry];
     OnBoostPurchased.Invoke(boost, msg.BoostAmount);
     Log("Reduce player hard currency");

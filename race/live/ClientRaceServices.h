@@ -10,6 +10,7 @@
 #include "sim/race/BoostRaceData.h"
 #include "sim/race/RaceEnums.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -36,6 +37,8 @@ struct ClientRaceSaveFields {
 struct ClientRaceSettings {
     // How long the boost-purchase popup waits for the server's confirmation, seconds.
     float purchaseConfirmationLimit = 10.0f;
+    // The most received messages that wait for one fixed step; a flood past it ends the race.
+    std::size_t inboxLimit = 4096;
 };
 
 struct ClientRaceServices {

@@ -1,5 +1,6 @@
 #include "race/live/RaceMessageQueue.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <utility>
 
@@ -7,24 +8,33 @@ namespace QZSimulation {
 
 namespace {
 
-// Headed messages before headerless ones, headed ones by sequence (unsigned, no wrap).
-bool SortsBefore(const RaceMessageQueue::MessagePtr& a, const RaceMessageQueue::MessagePtr& b) {
-    const auto* headerA = a ? a->Header().get() : nullptr;
-    const auto* headerB = b ? b->Header().get() : nullptr;
-    if (!headerA || !headerB) return headerA && !headerB;
-    return static_cast<uint32_t>(headerA->sequence) < static_cast<uint32_t>(headerB->sequence);
+// Headed messages by sequence (unsigned, no wrap), headerless ones after every headed one.
+uint64_t KeyOf(const RaceMessageQueue::MessagePtr& message) {
+    const auto* header = message ? message->Header().get() : nullptr;
+    return header ? static_cast<uint64_t>(static_cast<uint32_t>(header->sequence)) : (uint64_t{1} << 32);
 }
 
 }  // namespace
 
-RaceMessageQueue::RaceMessageQueue(std::size_t reserve) {
+RaceMessageQueue::RaceMessageQueue(std::size_t reserve, std::size_t limit) : m_limit(limit) {
     m_inbox.reserve(reserve);
     m_pass.reserve(reserve);
+    m_sorted.reserve(reserve);
+    m_keys.reserve(reserve);
 }
 
 void RaceMessageQueue::Add(MessagePtr message) {
     std::lock_guard lock(m_mutex);
+    if (m_inbox.size() >= m_limit) {
+        ++m_dropped;
+        return;
+    }
     m_inbox.push_back(std::move(message));
+}
+
+std::size_t RaceMessageQueue::TakeDropped() {
+    std::lock_guard lock(m_mutex);
+    return std::exchange(m_dropped, 0);
 }
 
 std::vector<RaceMessageQueue::MessagePtr>& RaceMessageQueue::TakeSorted() {
@@ -33,15 +43,19 @@ std::vector<RaceMessageQueue::MessagePtr>& RaceMessageQueue::TakeSorted() {
         std::lock_guard lock(m_mutex);
         m_pass.swap(m_inbox);
     }
-    // Insertion sort: stable, allocates nothing, and near linear for a pass that arrived
-    // almost in order, as a session delivers it.
-    for (std::size_t i = 1; i < m_pass.size(); ++i) {
-        if (!SortsBefore(m_pass[i], m_pass[i - 1])) continue;
-        MessagePtr moving = std::move(m_pass[i]);
-        std::size_t j = i;
-        for (; j > 0 && SortsBefore(moving, m_pass[j - 1]); --j) m_pass[j] = std::move(m_pass[j - 1]);
-        m_pass[j] = std::move(moving);
+    // A pass that arrived in order (as a session mostly delivers it) is left as it is.
+    m_keys.clear();
+    bool inOrder = true;
+    for (std::size_t i = 0; i < m_pass.size(); ++i) {
+        m_keys.push_back(SortKey{KeyOf(m_pass[i]), static_cast<uint32_t>(i)});
+        if (i > 0 && m_keys[i].key < m_keys[i - 1].key) inOrder = false;
     }
+    if (inOrder) return m_pass;
+    std::sort(m_keys.begin(), m_keys.end());
+    m_sorted.clear();
+    for (const SortKey& key : m_keys) m_sorted.push_back(std::move(m_pass[key.arrival]));
+    m_pass.swap(m_sorted);
+    m_sorted.clear();
     return m_pass;
 }
 

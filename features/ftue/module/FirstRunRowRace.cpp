@@ -62,8 +62,10 @@ void SendServerFlag(EFTUEServerFlag flag, EFTUEFlagState state) {
 void FillPracticeRaceServices(FTUEManagerServices& s) {
     s.setServerFlag = SendServerFlag;
     s.race.hasInProcessRace = [] { return PracticeRace() != nullptr; };
-    s.race.setSpeed = [](float speed, bool) {
-        if (QZSimulation::AbstractRace* race = PracticeRace()) race->SetSpeed(speed);
+    // The race's speed reaches the practice race and what reads the race's speed (the car
+    // effects); the ambient audio is not composed in the program.
+    s.race.setSpeed = [](float speed, bool controlAudio) {
+        QZSimulation::ClientRace::SetSpeed(speed, controlAudio, {PracticeRace(), GameClientRace(), {}});
     };
     FTUEStepWorld& w = s.step;
     w.setServerFlag = SendServerFlag;

@@ -4,6 +4,7 @@
 #include "base/Exceptions.h"
 #include "base/Format.h"
 #include "base/JsonWireReader.h"
+#include "base/JsonWriter.h"
 #include "foundation/logging/QZLogUtil.h"
 #include "net/realtime/race/ClientToServerNetworking.h"
 #include "net/realtime/race/QZUDPMessageFactory.h"
@@ -11,6 +12,7 @@
 #include "net/realtime/transport/KilnQuarnUDPClient.h"
 #include "net/realtime/transport/QuarnUDPProtocolHeader.h"
 #include "net/realtime/transport/UDPBaseEmptyMessages.h"
+#include "race/live/matchmaking/HostLookups.h"
 #include "race/live/SimDataManager.h"
 #include "race/live/local/FakeServer.h"
 #include "ui/core/UIEnums.h"
@@ -19,10 +21,7 @@
 
 #include <algorithm>
 #include <chrono>
-#include <condition_variable>
-#include <cstdio>
 #include <cmath>
-#include <thread>
 #include <utility>
 
 namespace QZSimulation {
@@ -67,23 +66,6 @@ private:
 
 namespace {
 
-std::string JsonText(std::string_view text) {
-    std::string out = "\"";
-    for (const char c : text) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += c;
-        } else if (static_cast<unsigned char>(c) < 0x20) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(static_cast<unsigned char>(c)));
-            out += escaped;
-        } else {
-            out += c;
-        }
-    }
-    return out + "\"";
-}
-
 std::string HostOfUrl(const std::string& url) {
     std::string_view rest = url;
     if (const auto scheme = rest.find("://"); scheme != std::string_view::npos) rest.remove_prefix(scheme + 3);
@@ -97,95 +79,15 @@ bool IsBlank(const std::string& text) {
     return text.find_first_not_of(" \t\r\n") == std::string::npos;
 }
 
-// The look-ups' worker when the game gives none: one thread, started with the first manager and
-// parked between look-ups, so the reply's frame only hands the job over (starting a thread there
-// cost the frame more than all its other work). A job posted while that thread is still in a
-// look-up (a resolver that hangs) gets a thread of its own, so a stuck look-up never holds up the
-// next one. The thread lives until the process ends; a job owns all it touches.
-// Waking the parked thread costs the waker a system call and a wake-up of another processor
-// (tens of microseconds on a phone's frame). A matchmake reply read where it arrives (the
-// backend client's receiving thread) tells the worker a look-up is coming: the worker wakes
-// there and watches for the job a while, so the frame that posts it wakes no one.
-class LookupWorker {
-public:
-    // How long a worker told of a look-up watches for it, and how often it looks.
-    static constexpr std::chrono::milliseconds k_watchFor{500};
-    static constexpr std::chrono::milliseconds k_watchStep{2};
-
-    static LookupWorker& Instance() {
-        static LookupWorker* worker = new LookupWorker();
-        return *worker;
-    }
-    // Any thread: a job is about to be posted.
-    void Expect() {
-        bool watching = false;
-        {
-            std::lock_guard lock(m_mutex);
-            m_expectUntil = std::chrono::steady_clock::now() + k_watchFor;
-            watching = m_watching;
-        }
-        if (!watching) m_wake.notify_one();
-    }
-    void Post(std::function<void()> job) {
-        bool handed = false;
-        bool watching = false;
-        {
-            std::lock_guard lock(m_mutex);
-            if (!m_busy) {
-                m_busy = true;
-                m_job = std::move(job);
-                handed = true;
-                watching = m_watching;
-            }
-        }
-        if (handed) {
-            // A watching worker finds the job within its step; a parked one is woken, once the
-            // lock is free, so it does not wake only to wait for the frame's lock.
-            if (!watching) m_wake.notify_one();
-            return;
-        }
-        std::thread(std::move(job)).detach();
-    }
-
-private:
-    LookupWorker() { std::thread([this] { Run(); }).detach(); }
-    void Run() {
-        for (;;) {
-            std::function<void()> job;
-            {
-                std::unique_lock lock(m_mutex);
-                while (!m_job) {
-                    m_watching = std::chrono::steady_clock::now() < m_expectUntil;
-                    if (m_watching) {
-                        m_wake.wait_for(lock, k_watchStep);
-                    } else {
-                        m_wake.wait(lock);
-                    }
-                }
-                m_watching = false;
-                job = std::move(m_job);
-                m_job = nullptr;
-            }
-            job();
-            job = nullptr;
-            std::lock_guard lock(m_mutex);
-            m_busy = false;
-        }
-    }
-    std::mutex m_mutex;
-    std::condition_variable m_wake;
-    std::function<void()> m_job;
-    bool m_busy = false;
-    bool m_watching = false;  // in its watch: it looks for a job without being woken
-    std::chrono::steady_clock::time_point m_expectUntil{};
-};
-
 }  // namespace
 
 MatchMakingManager::MatchMakingManager(MatchMakingServices services, MatchMakingSettings settings)
     : m_services(std::move(services)), m_settings(settings) {
-    // The default worker's thread starts here, not in the frame of the first reply.
-    if (!m_services.runOnWorker) LookupWorker::Instance();
+    // The own look-ups' threads start here, not in the frame of the first reply (starting a
+    // thread there cost the frame more than all its other work).
+    if (!m_services.runOnWorker)
+        m_lookups = std::make_shared<HostLookups>(static_cast<std::size_t>(std::max(m_settings.lookUpWorkers, 1)),
+                                                  static_cast<std::size_t>(std::max(m_settings.lookUpsWaiting, 0)));
 }
 
 MatchMakingManager::~MatchMakingManager() {
@@ -277,7 +179,7 @@ void MatchMakingManager::FindFeatureRaceMatch(const FeatureRaceSelection& featur
 }
 
 std::string MatchMakingManager::LoadoutObject(const pitlune::TeamLoadoutData& loadout, bool featureOrder) const {
-    auto guid = [](const pitlune::CardIdentifier& card) { return card.Guid.empty() ? std::string("null") : JsonText(card.Guid); };
+    auto guid = [](const pitlune::CardIdentifier& card) { return card.Guid.empty() ? std::string("null") : base::WriteJson(card.Guid); };
     const std::vector<std::pair<const char*, const pitlune::CardIdentifier*>> duel = {
         {"RearWing", &loadout.m_rearWingComponent}, {"Gearbox", &loadout.m_gearboxComponent},
         {"Brakes", &loadout.m_brakesComponent},     {"Engine", &loadout.m_engineComponent},
@@ -291,7 +193,7 @@ std::string MatchMakingManager::LoadoutObject(const pitlune::TeamLoadoutData& lo
     std::string out = "{";
     for (const auto& [key, card] : featureOrder ? feature : duel) {
         if (out.size() > 1) out += ',';
-        out += JsonText(key) + ":" + guid(*card);
+        out += base::WriteJson(std::string(key)) + ":" + guid(*card);
     }
     return out + "}";
 }
@@ -322,7 +224,7 @@ void MatchMakingManager::MakeFeatureRaceMatchRequest(std::function<void(bool)> o
     }
     const int32_t highest = m_services.highestSeriesReached ? m_services.highestSeriesReached() : 0;
     SendMatchmake("{\"seriesIndex\":" + std::to_string(highest) + ",\"difficultyIndex\":" + std::to_string(index) +
-                      ",\"loadout\":" + LoadoutObject(loadout, true) + ",\"featureRaceId\":" + JsonText(race.id) + "}",
+                      ",\"loadout\":" + LoadoutObject(loadout, true) + ",\"featureRaceId\":" + base::WriteJson(race.id) + "}",
                   std::move(onComplete));
 }
 
@@ -350,11 +252,11 @@ void MatchMakingManager::SendMatchmake(std::string payload, std::function<void(b
         auto* made = static_cast<ReadMatchmakeReply*>(read.get());
         TakeMatchResponse(made != nullptr ? made->reply.get() : nullptr, onComplete, made);
     };
-    // Read where the reply arrives, the manager's own look-up worker is told a look-up is
-    // coming (see LookupWorker); read in the frame, nobody is.
-    request.readAhead = [ownWorker = !m_services.runOnWorker](std::string_view replyJson) -> std::shared_ptr<void> {
+    // Read where the reply arrives, the manager's own look-ups are told a look-up is coming
+    // (see HostLookups); read in the frame, nobody is.
+    request.readAhead = [lookups = std::weak_ptr<HostLookups>(m_lookups)](std::string_view replyJson) -> std::shared_ptr<void> {
         std::shared_ptr<void> read = ReadMatchmake(replyJson);
-        if (ownWorker) LookupWorker::Instance().Expect();
+        if (const auto own = lookups.lock()) own->Expect();
         return read;
     };
     request.onReadAhead = [take](const std::string&, const MatchMakingRequest::ReadAhead& read) {
@@ -463,6 +365,10 @@ void MatchMakingManager::TakeMatchResponse(const pitlune::MatchmakeResponse* rep
         }
         session.createdAt = (m_services.sessionClock ? m_services.sessionClock : Quarn::Core::UDP::ISessionClock::System())->UnixTimeMilliseconds();
         m_replySession = std::move(session);
+        // The session's port is 16 bits; the wire's is 32.
+        if (reply->port && (*reply->port < 1 || *reply->port > 65535))
+            throw base::ArgumentOutOfRangeException(
+                {}, base::Format("the port {0} in matchmaking response is outside 1 to 65535", *reply->port));
         m_replyPort = reply->port;
 
         std::string host = reply->host.value_or("");
@@ -485,21 +391,29 @@ void MatchMakingManager::TakeMatchResponse(const pitlune::MatchmakeResponse* rep
         m_waitPhase = WaitPhase::Resolving;
         m_waitStartedAt = RealNow();
         auto resolver = m_services.resolveHost;
-        auto job = [state, resolver, host] {
+        // The job holds the state weakly: a search that has gone (cancelled, failed at its
+        // limit, replaced) is answered by no one, and the own look-ups skip a job still
+        // waiting for a thread when its search goes.
+        auto job = [weakState = std::weak_ptr<ResolveState>(state), resolver, host] {
             std::vector<std::string> addresses;
             try {
                 if (resolver) addresses = resolver(host);
             } catch (...) {
                 addresses.clear();
             }
-            std::lock_guard lock(state->mutex);
-            state->addresses = std::move(addresses);
-            state->done = true;
+            const auto answered = weakState.lock();
+            if (!answered) return;
+            std::lock_guard lock(answered->mutex);
+            answered->addresses = std::move(addresses);
+            answered->done = true;
         };
         if (m_services.runOnWorker) {
             m_services.runOnWorker(std::move(job));
-        } else {
-            LookupWorker::Instance().Post(std::move(job));
+        } else if (!m_lookups->Post(state, std::move(job))) {
+            m_resolve.reset();
+            m_waitPhase = WaitPhase::None;
+            throw base::InvalidOperationException(base::Format("the host look-up was refused: {0} look-ups already waiting",
+                                                               m_lookups->MostWaiting()));
         }
     } catch (const std::exception& error) {
         LogError(std::string("Exception: ") + error.what());

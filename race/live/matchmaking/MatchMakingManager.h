@@ -38,6 +38,8 @@ namespace QZSimulation {
 class FakeServer;
 class SimDataManager;
 
+class HostLookups;
+
 struct MatchMakingSettings {
     // The longest wait for the race host's address look-up (real seconds).
     double resolveTimeLimitSeconds = 5.0;
@@ -48,6 +50,11 @@ struct MatchMakingSettings {
     // (real seconds). A race that dropped them would otherwise hold the player in the race
     // scene for good.
     double raceStartTimeLimitSeconds = 60.0;
+    // Without a worker of the game's, the manager's own look-up threads, and the most look-ups
+    // that wait behind them (a resolver that hangs holds its thread); one past them fails its
+    // search at once.
+    int32_t lookUpWorkers = 2;
+    int32_t lookUpsWaiting = 2;
 };
 
 // One backend request as the backend client runs it (queued behind the others; each callback
@@ -344,6 +351,8 @@ private:
     WaitPhase m_waitPhase = WaitPhase::None;
     double m_waitStartedAt = 0.0;
     std::shared_ptr<ResolveState> m_resolve;
+    // The own look-ups (none when the game gives a worker), joined when the manager goes.
+    std::shared_ptr<HostLookups> m_lookups;
     std::shared_ptr<Quarn::Core::UDP::SessionInfo> m_pendingSession;
     // The reply's session, made once its address is known (the session's sample buffers are the
     // reply frame's biggest allocation); it keeps the reply's moment as its own.

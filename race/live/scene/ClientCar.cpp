@@ -3,7 +3,10 @@
 #include "race/live/scene/CarPose.h"
 
 #include "base/Exceptions.h"
+#include "base/FloatToInt.h"
 #include "base/Format.h"
+#include "foundation/localisation/LocalisationRevision.h"
+#include "foundation/localisation/LocalisedString.h"
 #include "sim/cars/ServerCar.h"
 #include "sim/cars/TrackLayout.h"
 #include "sim/race/GameRules.h"
@@ -31,7 +34,6 @@ bool Approximately(float a, float b) {
     return std::fabs(b - a) < std::max(1e-6f * std::max(std::fabs(a), std::fabs(b)), 1.1920929e-7f * 8.0f);
 }
 
-int32_t RoundHalfEven(float value) { return static_cast<int32_t>(std::nearbyint(value)); }
 
 }  // namespace
 
@@ -547,7 +549,7 @@ float ClientCar::Speed() const { return std::sqrt(Velocity.x * Velocity.x + Velo
 std::string ClientCar::BoostGuid() const { return Boost ? Boost->Guid : std::string(); }
 
 int32_t ClientCar::RemainingTyreDistance() const {
-    return RoundHalfEven(GetTyreRangeMeters(CurrentTyres, DrivingStyle) * TyreCondition);
+    return base::RoundToInt32(GetTyreRangeMeters(CurrentTyres, DrivingStyle) * TyreCondition);
 }
 
 float ClientCar::RemainingTyreLaps() const {
@@ -562,13 +564,23 @@ float ClientCar::LapsRemaining() const {
     return (FullRaceDistance() - m_trackDistance) * (m_layout ? m_layout->InvTrackDistance : 0.0f);
 }
 
-int32_t ClientCar::RemainingRaceDistance() const { return RoundHalfEven(FullRaceDistance() - m_trackDistance); }
+int32_t ClientCar::RemainingRaceDistance() const { return base::RoundToInt32(FullRaceDistance() - m_trackDistance); }
 
 bool ClientCar::IsOnLastLap() const { return LapLength() > static_cast<float>(RemainingRaceDistance()); }
 
+const std::string& ClientCar::SafetyCarName() {
+    static std::string name;
+    static uint64_t revision = 0;
+    const uint64_t now = pitlune::LocalisationRevision::Current();
+    if (revision != now || name.empty()) {
+        name = pitlune::LocalisedString::localise(k_safetyCarNameKey);
+        revision = now;
+    }
+    return name;
+}
+
 const std::string& ClientCar::DriverName3LetterRef() const {
-    static const std::string safetyCarName = "SAFETY CAR";
-    if (IsSafetyCar()) return safetyCarName;
+    if (IsSafetyCar()) return SafetyCarName();
     if (m_tagName.empty()) {
         m_tagName = m_params.DriverTagName;
         for (char& c : m_tagName) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -576,21 +588,15 @@ const std::string& ClientCar::DriverName3LetterRef() const {
     return m_tagName;
 }
 
-std::string ClientCar::DriverName3Letter() const {
-    if (IsSafetyCar()) return "SAFETY CAR";
-    if (m_tagName.empty()) {
-        m_tagName = m_params.DriverTagName;
-        for (char& c : m_tagName) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    }
-    return m_tagName;
-}
+std::string ClientCar::DriverName3Letter() const { return DriverName3LetterRef(); }
 
 const std::string& ClientCar::DriverNameAbbreviated() const {
-    static const std::string safetyCar = "SAFETY CAR";
-    return IsSafetyCar() ? safetyCar : m_params.DriverShortName;
+    return IsSafetyCar() ? SafetyCarName() : m_params.DriverShortName;
 }
 
-std::string ClientCar::DriverName() const { return IsSafetyCar() ? std::string("SAFETY CAR") : m_params.DriverName; }
+std::string ClientCar::DriverName() const { return IsSafetyCar() ? SafetyCarName() : m_params.DriverName; }
+
+std::string ClientCar::DriverLastName() const { return IsSafetyCar() ? SafetyCarName() : m_params.DriverLastName; }
 
 ClientCar::FramePose ClientCar::BlendedPose(double engineTime) const {
     const float t = CarPose::BlendFactor(engineTime, m_timeLastFastUpdate);

@@ -42,6 +42,7 @@ struct ClientCarParams {
     std::string DriverName;          // the driver card's name
     std::string DriverShortName;     // first initial and last name
     std::string DriverTagName;       // three letters
+    std::string DriverLastName;      // the driver card's last name
     std::string DriverGuid;
     int32_t DriverLevel = 0;
     float DriverTyreWearScale = 1.0f;
@@ -268,12 +269,21 @@ public:
     float LapsRemaining() const;
     int32_t RemainingRaceDistance() const;
     bool IsOnLastLap() const;
+    // The driver names: for the safety car each is its localised name (SafetyCarName); for a
+    // race car the card's tag in upper case, its first initial and last name, its name and its
+    // last name.
     std::string DriverName3Letter() const;
     // The same text held by the car, without a copy (the HUD's labels compare it every frame).
     const std::string& DriverName3LetterRef() const;
-    // The first initial and last name ("SAFETY CAR" for the safety car), held by the car.
+    // Held by the car (or, for the safety car, by SafetyCarName).
     const std::string& DriverNameAbbreviated() const;
     std::string DriverName() const;
+    std::string DriverLastName() const;
+    // The localising key of the safety car's name.
+    static constexpr std::string_view k_safetyCarNameKey = "SAFETY_CAR_NAME";
+    // The safety car's name in the current language, looked up again when the texts change.
+    // Main thread only.
+    static const std::string& SafetyCarName();
     const std::string& DriverGUID() const { return m_params.DriverGuid; }
     // The scene object's name: "Safety Car", or index, team, driver, tag, level and type.
     const std::string& ObjectName() const { return m_objectName; }

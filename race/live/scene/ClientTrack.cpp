@@ -141,6 +141,7 @@ ClientCarParams ClientTrack::GetClientCarParams(const pitlune::GameRules* rules,
     params.DriverName = card.Guid;
     params.DriverShortName = card.Guid.substr(0, 8);
     params.DriverTagName = card.Guid.substr(0, 3);
+    params.DriverLastName = card.Guid;
     if (rules && rules->DriverTyreWearScale) {
         // The unclamped interpolation between the rules' least and most at the driver's share of
         // the maxed tyre-use stat.

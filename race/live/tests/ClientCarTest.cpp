@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "foundation/localisation/LocalisationRevision.h"
+#include "foundation/localisation/LocalisedString.h"
 #include "race/live/scene/ClientCarPlace.h"
 #include "race/live/testing/LocalClientRace.h"
 #include "sim/cars/TrackLayout.h"
@@ -237,6 +239,46 @@ TEST(ClientTrackSpawnTest, AFullFieldSpawnsTheSafetyCarThenEachTeamsDriversInSlo
     EXPECT_EQ(cars.Teams().size(), 12u);
     EXPECT_EQ(cars.GetLocalPlayerCar(1)->CarIndex(), 2);
     EXPECT_EQ(cars.GetRivalCar(0)->CarIndex(), 3);
+}
+
+// The safety car answers every driver name with its name in the player's language, followed
+// when the texts change; a race car answers with its card's names, the tag upper-cased.
+TEST(ClientCarNamesTest, TheSafetyCarIsNamedByTheLocalisedTextAndARaceCarByItsCard) {
+    std::string language = "EN";
+    pitlune::LocalisedString::SetLocalisationSystem(
+        [&language](std::string_view key) {
+            return key == ClientCar::k_safetyCarNameKey ? (language == "EN" ? "SAFETY CAR" : "VOITURE DE SECURITE")
+                                                        : std::string(key);
+        },
+        [](std::string_view) { return true; });
+    pitlune::LocalisationRevision::Advance();
+    LocalClientRace stand;
+    const auto& safety = *stand.Race->Cars.GetCar(0);
+    ASSERT_TRUE(safety.IsSafetyCar());
+    for (const char* expected : {"SAFETY CAR", "VOITURE DE SECURITE"}) {
+        SCOPED_TRACE(expected);
+        language = std::string(expected) == "SAFETY CAR" ? "EN" : "FR";
+        pitlune::LocalisationRevision::Advance();
+        EXPECT_EQ(safety.DriverName3LetterRef(), expected);
+        EXPECT_EQ(safety.DriverName3Letter(), expected);
+        EXPECT_EQ(safety.DriverNameAbbreviated(), expected);
+        EXPECT_EQ(safety.DriverName(), expected);
+        EXPECT_EQ(safety.DriverLastName(), expected);
+    }
+    ClientCar car;
+    ClientCarParams params;
+    params.DriverName = "Ada Quill";
+    params.DriverShortName = "A. Quill";
+    params.DriverTagName = "qui";
+    params.DriverLastName = "Quill";
+    car.SetParameters(params);
+    EXPECT_EQ(car.DriverName3LetterRef(), "QUI");
+    EXPECT_EQ(car.DriverName3Letter(), "QUI");
+    EXPECT_EQ(car.DriverNameAbbreviated(), "A. Quill");
+    EXPECT_EQ(car.DriverName(), "Ada Quill");
+    EXPECT_EQ(car.DriverLastName(), "Quill");
+    pitlune::LocalisedString::SetLocalisationSystem({}, {});
+    pitlune::LocalisationRevision::Advance();
 }
 
 // The manager keeps its answers for the player's and rival's cars between calls: every answer

@@ -8,6 +8,10 @@
 #include <map>
 #include <optional>
 
+#include "pitlune_config/DebugTools.h"
+#include "net/realtime/race/DebugForceOvertake.h"
+#include "net/realtime/race/DebugTemporarilySetMaxStats.h"
+#include "net/realtime/race/DebugTemporarilySetMinStats.h"
 #include "net/realtime/race/EmptyMessages.h"
 #include "net/realtime/race/SendEmote.h"
 #include "net/realtime/race/SetBoost.h"
@@ -25,6 +29,67 @@ using namespace Messages;
 using pitlune::EDrivingStyle;
 using pitlune::ETyreType;
 using pitlune::RaceMode;
+
+#ifdef PITLUNE_DEBUG_TOOLS
+// The debug panel's forced overtakes name the car one race rank ahead or behind, and the
+// leader or the last car is refused with its error; the timed stats name the car and the
+// seconds.
+TEST(ClientRaceDebugCommandsTest, ForcedOvertakesNameTheNeighbouringRanksAndTimedStatsTheCar) {
+    LocalClientRace stand;
+    auto& race = *stand.Race;
+    stand.RunToRace();
+    const int32_t last = race.Cars.NumCarsExceptSafety();
+    // Ranks by car index: car i at rank i.
+    for (const auto& car : race.Cars)
+        if (!car->IsSafetyCar()) car->SetRaceRank(car->CarIndex());
+    struct Case {
+        const char* name;
+        bool inFront;
+        int32_t team, driver;
+        std::optional<std::pair<int32_t, int32_t>> sent;  // car to overtake, car overtaken
+        const char* error;
+    };
+    const auto& leader = *race.Cars.GetCarAtRaceRank(1);
+    const auto& back = *race.Cars.GetCarAtRaceRank(last);
+    const auto& second = *race.Cars.GetCarAtRaceRank(2);
+    const Case cases[] = {
+        {"the second overtakes the leader", true, second.TeamIndex(), second.DriverIndex(), std::pair{2, 1}, nullptr},
+        {"the leader has no one ahead", true, leader.TeamIndex(), leader.DriverIndex(), std::nullopt,
+         "Ignoring force overtake of car in front command as we are leading the race."},
+        {"the car behind the second passes it", false, second.TeamIndex(), second.DriverIndex(), std::pair{3, 2}, nullptr},
+        {"the last car has no one behind", false, back.TeamIndex(), back.DriverIndex(), std::nullopt,
+         "Ignoring force overtake of car behind command as we are in last place."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        stand.Networking->Sent.clear();
+        stand.Errors.clear();
+        if (c.inFront) {
+            race.CmdDebugForceOvertakeCarInFront(c.team, c.driver);
+        } else {
+            race.CmdDebugForceOvertakeOfCarBehind(c.team, c.driver);
+        }
+        const auto sent = stand.Networking->SentOfType<DebugForceOvertake>();
+        ASSERT_EQ(sent.size(), c.sent ? 1u : 0u);
+        if (c.sent) {
+            EXPECT_EQ(sent[0]->CarToOvertakeIndex, c.sent->first);
+            EXPECT_EQ(sent[0]->OvertakenCarIndex, c.sent->second);
+        }
+        EXPECT_EQ(stand.Errors, c.error ? std::vector<std::string>{c.error} : std::vector<std::string>{});
+    }
+    stand.Networking->Sent.clear();
+    race.CmdDebugTemporarilySetMaxStats(second.TeamIndex(), second.DriverIndex(), 15);
+    race.CmdDebugTemporarilySetMinStats(back.TeamIndex(), back.DriverIndex(), 60);
+    const auto most = stand.Networking->SentOfType<DebugTemporarilySetMaxStats>();
+    const auto least = stand.Networking->SentOfType<DebugTemporarilySetMinStats>();
+    ASSERT_EQ(most.size(), 1u);
+    ASSERT_EQ(least.size(), 1u);
+    EXPECT_EQ(most[0]->CarIndex, second.CarIndex());
+    EXPECT_EQ(most[0]->ModifierSeconds, 15);
+    EXPECT_EQ(least[0]->CarIndex, back.CarIndex());
+    EXPECT_EQ(least[0]->ModifierSeconds, 60);
+}
+#endif
 
 TEST(ClientRaceNonceTest, PitTyreAndStyleCommandsShareOneNonceFromOneThatWraps) {
     LocalClientRace stand;

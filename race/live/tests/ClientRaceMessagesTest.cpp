@@ -91,6 +91,51 @@ TEST(ClientRacePassTest, AMessageThatDoesNotFitTheRaceIsLoggedAndDroppedAndTheRe
     EXPECT_TRUE(stand.Errors.empty());
 }
 
+// A slow tick carries the track's wetness as a percent byte and the air's temperature: a tick
+// that does not fit the race leaves both as they were, and a wetness past 100 percent reads as
+// a fully wet track (the race's range is 0 to 1).
+TEST(ClientRaceSlowTickTest, ATickThatFitsSetsWetnessInItsRangeAndOneThatDoesNotChangesNothing) {
+    struct Case {
+        const char* name;
+        uint8_t wetness;
+        bool carPastTheField;
+        float expectedWetness;
+        int32_t expectedTemperature;
+    };
+    const Case cases[] = {
+        {"dry", 0, false, 0.0f, 31},
+        {"part wet", 37, false, 0.37f, 31},
+        {"fully wet", 100, false, 1.0f, 31},
+        {"past fully wet", 180, false, 1.0f, 31},
+        {"the byte's largest", 255, false, 1.0f, 31},
+        {"a car the race lacks", 60, true, 0.25f, 20},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LocalClientRace stand;
+        auto& race = *stand.Race;
+        stand.RunToRace();
+        auto before = std::make_shared<RaceTickSlow>();
+        before->TrackWetness = 25;
+        before->Temperature = 20;
+        stand.Deliver(before, 1);
+        stand.Step();
+        ASSERT_FLOAT_EQ(race.TrackWetness, 0.25f);
+        stand.Errors.clear();
+        auto slow = std::make_shared<RaceTickSlow>();
+        slow->TrackWetness = c.wetness;
+        slow->Temperature = 31;
+        CarTickSlow record;
+        record.Index = static_cast<uint8_t>(c.carPastTheField ? race.Cars.NumCars() + 3 : 1);
+        slow->CarUpdates->push_back(record);
+        stand.Deliver(slow, 2);
+        stand.Step();
+        EXPECT_FLOAT_EQ(race.TrackWetness, c.expectedWetness);
+        EXPECT_EQ(race.Temperature, c.expectedTemperature);
+        EXPECT_EQ(stand.Errors.size(), c.carPastTheField ? 1u : 0u);
+    }
+}
+
 TEST(ClientRaceFinishTest, AFinishIsReportedByTheModeItArrivesIn) {
     struct Case {
         const char* name;
@@ -141,6 +186,39 @@ TEST(ClientRaceFinishTest, AFinishIsReportedByTheModeItArrivesIn) {
         EXPECT_EQ(stand.Networking->Stops, 1) << "and only once";
         EXPECT_EQ(stand.Networking->Updates, updates + 2) << "the update still runs every step";
     }
+}
+
+// An inbox that fills past its limit between two steps (a flood from the session) cannot be
+// trusted to hold the race: the overflow is logged, nothing of the pass runs, and the race ends
+// as a disconnection, once, with the networking's logs written.
+TEST(ClientRaceFinishTest, AnInboxPastItsLimitEndsTheRaceAsADisconnection) {
+    std::vector<std::string> reasons;
+    ClientRaceServices services;
+    services.settings.inboxLimit = 8;
+    services.raceComplete = [&](std::string_view why, RaceResult) { reasons.emplace_back(why); };
+    LocalClientRace stand({}, services);
+    stand.RunToRace();
+    std::vector<int64_t> routed;
+    auto subscription = pitlune::RouterSubscriptionEventRouterExtensions::Subscribe(
+        stand.Router, pitlune::EventRouter::Handler1([&](pitlune::EventValue value) { routed.push_back(value.Number()); }),
+        {pitlune::EventValue(pitlune::MultiplayerEventCode::RaceFinished),
+         pitlune::EventValue(pitlune::MultiplayerEventCode::DisconnectedFromMatch)});
+    int32_t sectors = 0;
+    auto handle = stand.Race->OnCarHasFinishedSector.Subscribe([&](int32_t, float) { ++sectors; });
+    stand.Errors.clear();
+    for (int32_t i = 0; i < 20; ++i) stand.Deliver(Sector(1, 0, i % 3, 1.0f + static_cast<float>(i)), 100 + i);
+    stand.Step();
+    EXPECT_EQ(stand.Race->GetRaceMode(), RaceMode::Finished);
+    EXPECT_EQ(sectors, 0) << "no message of the flooded pass runs";
+    EXPECT_EQ(routed, std::vector<int64_t>{static_cast<int64_t>(pitlune::MultiplayerEventCode::DisconnectedFromMatch)});
+    EXPECT_EQ(reasons, std::vector<std::string>{"disconnected"});
+    ASSERT_FALSE(stand.Errors.empty());
+    EXPECT_NE(stand.Errors.front().find("12 messages dropped"), std::string::npos) << stand.Errors.front();
+    EXPECT_EQ(stand.Networking->Stops, 1);
+    for (int32_t i = 0; i < 20; ++i) stand.Deliver(Sector(1, 0, 0, 1.0f), 200 + i);
+    stand.Step();
+    EXPECT_EQ(routed.size(), 1u) << "the race ends once";
+    EXPECT_EQ(reasons.size(), 1u);
 }
 
 TEST(ClientRaceResultTest, TheWinStreakFollowsEachResult) {
@@ -253,6 +331,70 @@ TEST(ClientRaceBoostTest, OnlyTheConfirmationOfAPendingPurchaseTakesCurrencyAndA
     stand.Step();
     EXPECT_EQ(closed, 3);
     EXPECT_EQ(spent, 50);
+}
+
+// The popup waits a limited time, but the purchase outlives it: the server that sold the boost
+// after the popup closed (at its limit, or when the countdown ended) is answered as if it had
+// been in time, once, and a second confirmation of the same purchase changes nothing.
+TEST(ClientRaceBoostTest, AConfirmationAfterThePopupClosedAddsAndChargesOnce) {
+    const std::string entry = "0b3c1c2e-5c8e-4d0e-9a7a-1f2b3c4d5e6f";
+    const std::string boost = "1b3c1c2e-5c8e-4d0e-9a7a-1f2b3c4d5e6f";
+    struct Case {
+        const char* name;
+        bool leaveCountdown;  // else the popup's limit closes it
+        bool buyAgainFirst;   // the player asks again after the popup closed
+    };
+    const Case cases[] = {
+        {"closed at its limit", false, false},
+        {"closed by the race countdown", true, false},
+        {"asked again after its limit: the server answers the one purchase once", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int64_t spent = 0;
+        int32_t added = 0;
+        int32_t closed = 0;
+        std::vector<int32_t> purchasedEvents;
+        ClientRaceServices services;
+        services.settings.purchaseConfirmationLimit = 0.1f;
+        services.storeEntryPrice = [](const std::string&) { return std::optional<int64_t>(50); };
+        services.spendPremiumCurrency = [&](int64_t price) { spent += price; };
+        services.addBoosts = [&](const std::string&, int32_t amount) { added += amount; };
+        services.closeLoadingPopup = [&] { ++closed; };
+        LocalClientRace stand({}, services);
+        auto& race = *stand.Race;
+        auto handle = race.OnBoostPurchased.Subscribe([&](const std::string&, int32_t amount) { purchasedEvents.push_back(amount); });
+        stand.Deliver(std::make_shared<QualifyingResults>(), 1);
+        stand.Step();
+        race.CmdFinishedQualifyingAnim();
+        race.CmdPurchaseBoosts(entry);
+        if (c.leaveCountdown) {
+            stand.Deliver(std::make_shared<RaceCountDown>(uint8_t{3}), 2);
+            stand.Step();
+        } else {
+            for (int i = 0; i < 4; ++i) stand.Step();
+        }
+        ASSERT_EQ(closed, 1) << "the popup closed unanswered";
+        if (c.buyAgainFirst) {
+            race.CmdPurchaseBoosts(entry);
+            for (int i = 0; i < 4; ++i) stand.Step();
+            const auto asked = stand.Networking->SentOfType<PurchaseBoosts>();
+            ASSERT_EQ(asked.size(), 2u);
+            EXPECT_EQ(asked[1]->PurchaseIndex, asked[0]->PurchaseIndex) << "the same purchase, asked again";
+        }
+        EXPECT_TRUE(race.PurchasePending(entry));
+        stand.Deliver(std::make_shared<BoostPurchased>(entry, boost, 3, 50), 10);
+        stand.Step();
+        EXPECT_EQ(spent, 50);
+        EXPECT_EQ(added, 3);
+        EXPECT_EQ(purchasedEvents, std::vector<int32_t>{3});
+        EXPECT_FALSE(race.PurchasePending(entry));
+        stand.Deliver(std::make_shared<BoostPurchased>(entry, boost, 3, 50), 11);  // a duplicate
+        stand.Step();
+        EXPECT_EQ(spent, 50) << "a duplicate confirmation charges nothing";
+        EXPECT_EQ(added, 3);
+        EXPECT_EQ(closed, c.buyAgainFirst ? 2 : 1) << "a late answer opens or closes no popup of its own";
+    }
 }
 
 }  // namespace

@@ -207,6 +207,49 @@ TEST(LocalRacesTest, ALocalDuelAndAnEasyMatchPlayToTheFinishAgainstTheHostAndThe
     }
 }
 
+// The race's speed reaches the host's race and what reads the race's speed, and the ambient
+// pitch follows it only while the race is racing and the caller asks for it.
+TEST(LocalRacesTest, TheRaceSpeedReachesTheHostsRaceTheRaceSpeedReadersAndWhileRacingTheAmbientPitch) {
+    LocalStand stand;
+    ASSERT_TRUE(LocalStarts()[0].start(stand));
+    ASSERT_TRUE(stand.gameRace && stand.host->Race());
+    AbstractRace* hostRace = stand.host->Race().get();
+    struct Case {
+        const char* name;
+        bool racing, hostRace, controlAudio;
+        float speed;
+        std::optional<float> pitch;
+        float hostSpeed;
+    };
+    const Case cases[] = {
+        {"before the race: no pitch", false, true, true, 0.5f, std::nullopt, 0.5f},
+        {"racing, half speed", true, true, true, 0.5f, 0.65f, 0.5f},
+        {"racing, stopped", true, true, true, 0.0f, 0.3f, 0.0f},
+        {"racing, reversed", true, true, true, -1.0f, 0.3f, -1.0f},
+        {"racing, past full speed", true, true, true, 2.0f, 1.0f, 2.0f},
+        {"racing, audio not asked for", true, true, false, 0.25f, std::nullopt, 0.25f},
+        {"no race on the host", true, false, true, 0.75f, std::nullopt, 0.25f},
+    };
+    bool reachedRace = false;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.racing && !reachedRace) {
+            ASSERT_TRUE(stand.FramesUntil([&] { return stand.gameRace->GetRaceMode() == pitlune::RaceMode::Race; }, 200000));
+            reachedRace = true;
+        }
+        std::optional<float> pitch;
+        ClientRace::SetSpeed(c.speed, c.controlAudio,
+                             {c.hostRace ? hostRace : nullptr, stand.gameRace.get(), [&](float p) { pitch = p; }});
+        EXPECT_EQ(ClientRace::RaceSpeed, c.speed);
+        EXPECT_EQ(hostRace->Speed(), c.hostSpeed);
+        ASSERT_EQ(pitch.has_value(), c.pitch.has_value());
+        if (pitch) {
+            EXPECT_FLOAT_EQ(*pitch, *c.pitch);
+        }
+    }
+    ClientRace::SetSpeed(1.0f, false, {hostRace, nullptr, {}});
+}
+
 // A player without a second driver: the race-ready message carries the rival's copy of his
 // loadout with the empty slot, and the race still reaches its finish with the slot empty on the
 // client's side.

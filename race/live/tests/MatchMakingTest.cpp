@@ -217,6 +217,41 @@ TEST(MatchMakingReplyTest, TheAddressWalkTakesIPv4EndsOnItAndFailsWithoutOne) {
     }
 }
 
+// The reply's port is a 32-bit number on the wire; the session's is 16 bits. A port outside
+// 1 to 65535 ends the search with its reason before any look-up, and the edges are taken.
+TEST(MatchMakingReplyTest, APortOutsideTheSessionsRangeFailsTheSearchWithItsReason) {
+    struct Row {
+        int64_t port;
+        std::optional<std::string> endpoint;  // none: the search fails
+    };
+    const Row rows[] = {
+        {1, "127.0.0.1:1"},        {65535, "127.0.0.1:65535"}, {0, std::nullopt},
+        {-1, std::nullopt},        {65536, std::nullopt},      {75536, std::nullopt},
+        {2147483647, std::nullopt}, {-2147483648LL, std::nullopt},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.port);
+        ManagerStand stand;
+        stand.manager->FindMatch(MatchmakeType::Duel, [&](bool ok) { stand.searchResult = ok; });
+        stand.Reply(R"({"key":"0f8fad5b-d9cb-469f-a165-70867728950e","playerId":1,"sessionId":7,"serviceId":"fixture1","host":"race.example","port":)" +
+                    std::to_string(row.port) + "}");
+        if (row.endpoint) {
+            stand.FramesUntilResolved();
+            ASSERT_EQ(stand.sessions.size(), 1u);
+            EXPECT_EQ(stand.sessions[0]->RemoteAddress()->ToString(), *row.endpoint);
+            continue;
+        }
+        EXPECT_TRUE(stand.resolvedHosts.empty()) << "no look-up for a reply that cannot be used";
+        EXPECT_TRUE(stand.sessions.empty());
+        EXPECT_EQ(stand.manager->GetMatchmakingState(), MatchMakingManager::State::None);
+        ASSERT_FALSE(stand.errors.empty());
+        EXPECT_EQ(stand.errors.back(), "MatchMakingManager::onMatchmakingFailed. Exception: the port " +
+                                           std::to_string(row.port) + " in matchmaking response is outside 1 to 65535");
+        ASSERT_FALSE(stand.analytics.empty());
+        EXPECT_EQ(stand.analytics.back().find("failed: Exception: the port "), 0u) << stand.analytics.back();
+    }
+}
+
 // The session is made once its address is known, but it dates from the reply: its grace period
 // against a silent server counts from there, however long the look-up took.
 TEST(MatchMakingReplyTest, TheSessionMadeAfterTheLookUpDatesFromTheReply) {
@@ -972,6 +1007,72 @@ TEST(MatchMakingReplyTest, WithoutAGameWorkerAHungLookUpHoldsUpNoLaterSearch) {
     release.set_value();
     hung.FramesUntilResolved();
     EXPECT_EQ(hung.manager->GetMatchmakingState(), MatchMakingManager::State::InMatchmakingQueue);
+}
+
+// Without a worker of the game's, the manager's look-ups run on its own small set of workers:
+// while the resolver hangs, searches that time out one after another never have more look-ups
+// in the resolver at once than that set, later ones wait in a bounded queue, and one past the
+// queue fails its search at once with its reason. Released, the workers drain what waits (a
+// look-up whose search is gone is not asked again) and are joined when the manager goes.
+TEST(MatchMakingReplyTest, HungLookUpsHoldAtMostTheWorkersAndTheOverflowFailsItsSearch) {
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    std::atomic<int32_t> inResolver{0};
+    std::atomic<int32_t> mostInResolver{0};
+    std::atomic<int32_t> calls{0};
+    {
+        ManagerStand stand(false);
+        stand.resolver = [&, released](const std::string&) {
+            ++calls;
+            const int32_t now = ++inResolver;
+            for (int32_t seen = mostInResolver.load(); now > seen && !mostInResolver.compare_exchange_weak(seen, now);) {
+            }
+            released.wait();
+            --inResolver;
+            return std::vector<std::string>{"127.0.0.1"};
+        };
+        constexpr int32_t kSearches = MatchMakingSettings{}.lookUpWorkers + MatchMakingSettings{}.lookUpsWaiting + 1;
+        std::vector<std::optional<bool>> results(kSearches);
+        for (int32_t search = 0; search < kSearches; ++search) {
+            SCOPED_TRACE(search);
+            stand.errors.clear();
+            stand.manager->FindMatch(MatchmakeType::Duel, [&results, search](bool ok) { results[static_cast<std::size_t>(search)] = ok; });
+            stand.Reply(k_goodReply);
+            if (search < MatchMakingSettings{}.lookUpWorkers) {
+                // Each of the first look-ups holds a thread of its own in the hung resolver.
+                ASSERT_TRUE(pitlune::testing::WaitUntil([&] { return inResolver.load() == search + 1; },
+                                                        std::chrono::milliseconds(5000)));
+            }
+            if (search + 1 < kSearches) {
+                stand.manager->UpdateMatchmaking();
+                EXPECT_EQ(stand.manager->GetMatchmakingState(), MatchMakingManager::State::CallingMatchmake);
+                stand.now += 2.5;  // past the look-up's limit: the search fails, its look-up hangs on
+                stand.manager->UpdateMatchmaking();
+                EXPECT_EQ(stand.errors.back(), "MatchMakingManager::onMatchmakingFailed. Could not resolve address as IPv4.");
+            } else {
+                EXPECT_EQ(stand.manager->GetMatchmakingState(), MatchMakingManager::State::None) << "failed in the reply's frame";
+                ASSERT_FALSE(stand.errors.empty());
+                EXPECT_EQ(stand.errors.back(), "MatchMakingManager::onMatchmakingFailed. Exception: the host look-up was refused: " +
+                                                   std::to_string(MatchMakingSettings{}.lookUpsWaiting) + " look-ups already waiting");
+            }
+            EXPECT_EQ(results[static_cast<std::size_t>(search)], std::optional<bool>(false));
+        }
+        EXPECT_EQ(mostInResolver.load(), MatchMakingSettings{}.lookUpWorkers);
+        release.set_value();
+        // Once the threads have drained what waited, a search is looked up and reaches the queue.
+        EXPECT_TRUE(pitlune::testing::WaitUntil(
+            [&] {
+                stand.now += 2.0;
+                stand.manager->FindMatch(MatchmakeType::Duel, {});
+                stand.Reply(k_goodReply);
+                if (stand.manager->GetMatchmakingState() == MatchMakingManager::State::None) return false;  // refused
+                stand.FramesUntilResolved();
+                return stand.manager->GetMatchmakingState() == MatchMakingManager::State::InMatchmakingQueue;
+            },
+            std::chrono::milliseconds(5000)));
+    }
+    EXPECT_EQ(inResolver.load(), 0) << "every worker was joined with the manager";
+    EXPECT_EQ(calls.load(), MatchMakingSettings{}.lookUpWorkers + 1) << "the waiting look-ups of failed searches were not asked";
 }
 
 // The backend client reads a search's reply where it arrives (the transport's own thread) and

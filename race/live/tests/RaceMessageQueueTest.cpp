@@ -48,10 +48,50 @@ TEST(RaceMessageQueueTest, APassRunsBySequenceUnsignedWithoutWrapAndHeaderlessLa
     EXPECT_TRUE(queue.TakeSorted().empty()) << "a pass takes each message once";
 }
 
+// A burst that arrives in reverse (a session that delivers a long backlog newest first), with
+// each sequence carried by two messages of one packet: the pass runs oldest first and keeps the
+// two of each packet in arrival order.
+TEST(RaceMessageQueueTest, AReversedBurstRunsOldestFirstKeepingEachPacketsOrder) {
+    constexpr int32_t kSequences = 3000;
+    RaceMessageQueue queue(16, 2 * kSequences + 1);
+    for (int32_t sequence = kSequences - 1; sequence >= 0; --sequence) {
+        queue.Add(Message(static_cast<uint8_t>(sequence % 128), sequence));
+        queue.Add(Message(static_cast<uint8_t>(128 + sequence % 128), sequence));
+    }
+    queue.Add(Message(255, -1));
+    const auto& pass = queue.TakeSorted();
+    ASSERT_EQ(pass.size(), static_cast<std::size_t>(2 * kSequences + 1));
+    for (int32_t sequence = 0; sequence < kSequences; ++sequence) {
+        const auto first = static_cast<std::size_t>(2 * sequence);
+        ASSERT_EQ(pass[first]->Header()->sequence, static_cast<uint32_t>(sequence));
+        EXPECT_EQ(Ids({pass[first], pass[first + 1]}),
+                  (std::vector<uint8_t>{static_cast<uint8_t>(sequence % 128), static_cast<uint8_t>(128 + sequence % 128)}));
+    }
+    EXPECT_EQ(pass.back()->Header(), nullptr);
+    queue.EndPass();
+}
+
+// The inbox holds at most its limit of messages between two passes: what comes past it is
+// dropped and counted, and the main thread hears of the count once.
+TEST(RaceMessageQueueTest, AnInboxPastItsLimitDropsTheRestAndReportsTheCountOnce) {
+    RaceMessageQueue queue(4, 8);
+    for (int32_t i = 0; i < 12; ++i) queue.Add(Message(static_cast<uint8_t>(i), i));
+    EXPECT_EQ(queue.Waiting(), 8u);
+    EXPECT_EQ(Ids(queue.TakeSorted()), (std::vector<uint8_t>{0, 1, 2, 3, 4, 5, 6, 7}));
+    queue.EndPass();
+    EXPECT_EQ(queue.TakeDropped(), 4u);
+    EXPECT_EQ(queue.TakeDropped(), 0u);
+    for (int32_t i = 0; i < 8; ++i) queue.Add(Message(static_cast<uint8_t>(i), i));
+    EXPECT_EQ(queue.TakeSorted().size(), 8u) << "the limit holds again after a pass";
+    queue.EndPass();
+    EXPECT_EQ(queue.TakeDropped(), 0u);
+}
+
 TEST(RaceMessageQueueTest, FourThreadsAppendingDuringPassesHaveEachMessageRunOnce) {
     constexpr int32_t kThreads = 4;
     constexpr int32_t kPerThread = 2000;
-    RaceMessageQueue queue;
+    // Room for every message at once: the producers may run ahead of the passes.
+    RaceMessageQueue queue(256, kThreads * kPerThread);
     std::atomic<int32_t> running{kThreads};
     std::vector<std::thread> producers;
     for (int32_t t = 0; t < kThreads; ++t) {
@@ -79,6 +119,7 @@ TEST(RaceMessageQueueTest, FourThreadsAppendingDuringPassesHaveEachMessageRunOnc
     drain();
     for (std::size_t i = 0; i < seen.size(); ++i) ASSERT_EQ(seen[i], 1) << "message " << i;
     EXPECT_EQ(queue.Waiting(), 0u);
+    EXPECT_EQ(queue.TakeDropped(), 0u);
 }
 
 }  // namespace
