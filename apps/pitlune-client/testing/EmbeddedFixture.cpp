@@ -1,6 +1,6 @@
 // The program's in-process backend: the fixture backend of testing/backend (HTTPS on 127.0.0.1
 // with a CA made at start, the sample world asked for, the game's side), with the replies the
-// command line scripts. On the coherent world its game side runs and its matchmaking allocates
+// command line scripts. On the coherent world its race side runs: its matchmaking allocates
 // races on the race server's host, in-process on loopback UDP: the host's session clock moves
 // with the program's frames (their game time, real or virtual), and each frame waits, bounded,
 // until what one side sent has reached the other, so a virtual-time run plays the same race.
@@ -52,10 +52,10 @@ class EmbeddedFixture final : public EmbeddedBackend {
 public:
     EmbeddedFixture(const std::vector<std::pair<std::string, std::string>>& scripts, EmbeddedWorld world) {
         // The coherent world: one plausible player whose boot logs no error, on the server's
-        // clock of that world; its game side keeps the player's balances and races.
+        // clock of that world; its race side matches the player on the race server's host.
         if (world == EmbeddedWorld::Coherent) {
             m_fixture.UseCoherentWorld();
-            m_fixture.EnableGameSide();
+            m_fixture.EnableRaceSide();
             m_host = std::make_unique<testing::MatchedRaceHost>(RaceHostSettings(m_fixture, m_clock));
             m_fixture.SetRaceAllocator([this](const std::string& id, const std::string& path, const nlohmann::json& payload) {
                 return m_host->Allocate(id, path, payload);

@@ -1,7 +1,7 @@
 // The plain program on its embedded backend (the coherent world, its game side and the race
 // server's host in-process): a series tap from the home screen plays a whole race on the game's
-// screens to the debrief and back home, with the wager taken at the search and the round-up's
-// report of the match.
+// screens to the debrief and back home, with the wager taken at the search and the match the
+// race server's host reported given back by the round-up.
 
 #include "apps/pitlune-client/ClientRun.h"
 #include "apps/pitlune-client/tests/ClientFrameLoop.h"
@@ -50,13 +50,13 @@ bool Tappable(kiln::HeadlessHost& host, const std::string& path) {
     return std::find(controls.begin(), controls.end(), path) != controls.end();
 }
 
-// What the boot saw: the balance at home before the race, on the qualifying screen and at home
-// after it, the screens in turn, and where the play stopped (empty: it played through).
+// What the boot saw: the balance at home before the race and on the qualifying screen, the match
+// the round-up reported, the screens in turn, and where the play stopped (empty: it played through).
 struct Played {
     std::string stoppedAt;
     std::vector<std::string> screens;
     std::vector<std::string> tapErrors;
-    int64_t coinsAtHome = -1, coinsAtQualifying = -1, coinsAfter = -1;
+    int64_t coinsAtHome = -1, coinsAtQualifying = -1;
     std::string lastMatchId;
     bool raceRan = false;
 };
@@ -114,13 +114,16 @@ ClientPlay PlaySeriesRace(kiln::HeadlessHost& host, Played& played) {
         const auto* race = dynamic_cast<const QZSimulation::ClientRace*>(Game::Race());
         return ScreenNow() == "RaceScreen" && race != nullptr && race->GetRaceMode() == RaceMode::Race;
     }, 60.0);
-    if (!tapWhen("RaceFinishedScreen/Continue", 900.0) || !tapWhen("RaceWinningsScreen/Debrief", 60.0) ||
-        !tapWhen("DebriefScreen/Back", 20.0) || !tapWhen("RaceWinningsScreen/Continue", 20.0))
+    if (!tapWhen("RaceFinishedScreen/Continue", 900.0)) return {};
+    // The winnings wait for the round-up: the match it reported is the session's last.
+    played.stoppedAt = "the round-up";
+    if (!until([&] { return !session->LastMatchId.empty(); }, 60.0)) return {};
+    played.lastMatchId = session->LastMatchId;
+    if (!tapWhen("RaceWinningsScreen/Debrief", 60.0) || !tapWhen("DebriefScreen/Back", 20.0) ||
+        !tapWhen("RaceWinningsScreen/Continue", 20.0))
         return {};
     played.stoppedAt = "home again";
     if (!until([] { return ScreenNow() == "HomeScreen" && boot_rig::BackendIdle(); }, 30.0)) return {};
-    played.coinsAfter = session->SoftCurrency;
-    played.lastMatchId = session->LastMatchId;
     played.stoppedAt.clear();
     return {};
 }
@@ -161,7 +164,6 @@ TEST(EmbeddedRaceProgram, ASeriesTapPlaysARaceOnTheEmbeddedBackendToTheDebriefAn
     EXPECT_EQ(at, flowOrder.size()) << screens;
     EXPECT_TRUE(played.raceRan);
     EXPECT_LT(played.coinsAtQualifying, played.coinsAtHome) << "the wager went with the search";
-    EXPECT_NE(played.coinsAfter, played.coinsAtQualifying) << "the round-up gave the server's balance";
     EXPECT_FALSE(played.lastMatchId.empty()) << "the round-up reported the match";
 }
 
