@@ -105,7 +105,8 @@ void FillGameCrateServices(HomeScreenShellServices& shell) {
     shell.crateSlotLook = [slots](int32_t slot) -> std::string {
         if (slot < 0 || slot >= 4) return {};
         const UICrateSlot& view = *slots->views[static_cast<std::size_t>(slot)];
-        return view.CurrentState() == UICrateSlot::State::Empty ? std::string() : UICrateSlot::StateName(view.CurrentState());
+        // An empty slot says so too: the player reads which slot a won crate will take.
+        return UICrateSlot::StateName(view.CurrentState());
     };
 
     HomeScreenServices& s = shell.model;
