@@ -37,6 +37,9 @@
 #endif
 
 #include "base/Exceptions.h"
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/HeadlessHost.h"
 
 #include <nlohmann/json.hpp>
 
@@ -101,6 +104,19 @@ std::string ReadBundledClientFile(const std::string& what, const std::string& pa
     if (!file) throw std::runtime_error(what + " " + path + ": cannot be read");
     return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
 }
+
+// The embedded race servers' part of each frame (EmbeddedBackend::RaceFrame), before the
+// game's frame work reads what reached the phone.
+class EmbeddedRaceFrame final : public kiln::Component {
+public:
+    void Bind(EmbeddedBackend* backend) { m_backend = backend; }
+    void Update() override {
+        if (m_backend != nullptr) m_backend->RaceFrame(GetEngine().GetTime().GetUnscaledDeltaTime());
+    }
+
+private:
+    EmbeddedBackend* m_backend = nullptr;
+};
 
 }  // namespace
 
@@ -322,6 +338,23 @@ pitlune::ClientOutcome RunClient(const ProgramOptions& options, std::ostream& ou
     if (options.play) parties.playAtFirstScreen = options.play;
     pitlune::SetFeatureRowSettings(ProgramRowSettings());
     pitlune::rows::SetLocalRaceRowSettings(ProgramLocalRaceRowSettings());
+    // The embedded backend's race servers: the matchmaking row reaches them, and they take their
+    // turn in every frame from the engine's first.
+    struct ClearRaceRow {
+        ~ClearRaceRow() { pitlune::rows::SetMatchMakingRowSettings({}); }
+    } clearRaceRow;
+    if (fixture) {
+        pitlune::rows::MatchMakingRowSettings race;
+        fixture->FillRaceRowSettings(race);
+        pitlune::rows::SetMatchMakingRowSettings(std::move(race));
+        parties.onEngine = [backend = fixture.get(), then = std::move(parties.onEngine)](kiln::HeadlessHost& host) {
+            kiln::Engine& engine = host.GetEngine();
+            kiln::GameObject& object = engine.CreateGameObject("EmbeddedRaceServers");
+            engine.DontDestroyOnLoad(&object);
+            object.AddComponent<EmbeddedRaceFrame>().Bind(backend);
+            if (then) then(host);
+        };
+    }
     pitlune::ClientOutcome outcome = pitlune::RunComposedClient(options.client, parties, out, err);
     if (capture->written) out << "png: " << options.pngFile << "\n";
     if (!capture->error.empty()) {

@@ -13,6 +13,7 @@
 #include "features/season/SeasonRefreshConfig.h"
 #include "app/compose/FeatureRowSettings.h"
 #include "features/race/module/LocalRaceRow.h"
+#include "features/race/module/MatchMakingRow.h"
 #include "features/home/deeplinks/DeepLinkProcessor.h"
 #include "features/store/module/PlatformStoreRow.h"
 #include "platform/social/ads/IAdProviderStrategy.h"
@@ -95,6 +96,12 @@ public:
     // How many requests were received so far; cheap enough for every frame.
     virtual std::size_t RequestCount() const = 0;
     virtual void ReleaseHeld() = 0;
+    // The race servers beside the backend, when it runs them: how the game's matchmaking row
+    // reaches them (the look-up, the session clock, the phone's networking), and their part of
+    // each frame before the game's (the session clock moved by the frame's game time, what
+    // crossed the loopback link awaited, bounded).
+    virtual void FillRaceRowSettings(pitlune::rows::MatchMakingRowSettings& settings) { (void)settings; }
+    virtual void RaceFrame(double frameSeconds) { (void)frameSeconds; }
 };
 // Starts it with the replies scripted per path ("hold", "default" or a status), in order, on
 // that world.

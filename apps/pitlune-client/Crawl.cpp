@@ -91,8 +91,10 @@ UiNow Look(kiln::HeadlessHost& host) {
 }
 
 // Runs frames until the UI rests (see k_restFrames), at most `seconds` of game time; returns
-// what kept it from resting at the end, or empty.
-std::string SettleUi(kiln::HeadlessHost& host, double framesPerSecond, double seconds) {
+// what kept it from resting at the end, or empty. The names open on the way (a flow's screens
+// that follow each other by themselves, as the search's, the track's and qualifying's do) are
+// added to `passed`, each once in the order first open.
+std::string SettleUi(kiln::HeadlessHost& host, double framesPerSecond, double seconds, std::vector<std::string>* passed = nullptr) {
     const int limit = std::max(k_restFrames, static_cast<int>(seconds * framesPerSecond));
     std::string last;
     int resting = 0;
@@ -108,7 +110,11 @@ std::string SettleUi(kiln::HeadlessHost& host, double framesPerSecond, double se
         else if (manager->LoadingCount() > 0) busyWith = std::to_string(manager->LoadingCount()) + " templates loading";
         else if (RestService::Transport().ActiveCount() > 0) busyWith = std::to_string(RestService::Transport().ActiveCount()) + " exchanges in flight";
         if (manager != nullptr) {
-            now = tappaths::OpenNow(*manager).Line();
+            const tappaths::OpenUi open = tappaths::OpenNow(*manager);
+            now = open.Line();
+            if (passed != nullptr)
+                for (const std::string& name : open.Names())
+                    if (std::find(passed->begin(), passed->end(), name) == passed->end()) passed->push_back(name);
             for (const std::string& control : tappaths::TappableControls(host.GetEngine(), *manager)) now += "\n" + control;
         }
         if (now != last) ++changes;
@@ -166,7 +172,8 @@ json TapAndObserve(kiln::HeadlessHost& host, const std::string& path, EngineLogL
     QuarnScreenManager* manager = Game::ScreenManager();
     o.tapFailure = manager == nullptr ? "no screen manager" : tappaths::TapPath(host, *manager, path, framesPerSecond);
     std::string unrested;
-    if (o.tapFailure.empty()) unrested = SettleUi(host, framesPerSecond, tapSeconds);
+    std::vector<std::string> passed;
+    if (o.tapFailure.empty()) unrested = SettleUi(host, framesPerSecond, tapSeconds, &passed);
     o.settled = unrested.empty();
     const UiNow after = Look(host);
     o.stackAfter = after.open.Line();
@@ -186,6 +193,7 @@ json TapAndObserve(kiln::HeadlessHost& host, const std::string& path, EngineLogL
     }
     json j = ObservationJson(o, after.open.Names());
     j["unrested"] = unrested;
+    j["namesPassed"] = passed;
     j["event"] = "obs";
     j["path"] = path;
     return j;
@@ -447,7 +455,7 @@ int RunCrawl(const CrawlOptions& options, std::ostream& out, std::ostream& err) 
     }
     if (!options.pngDir.empty()) std::filesystem::create_directories(options.pngDir);
 
-    crawl::Frontier frontier(static_cast<std::size_t>(options.depth));
+    crawl::Frontier frontier(static_cast<std::size_t>(options.depth), static_cast<std::size_t>(options.novelDepth));
     crawl::ReachedNames reached;
     std::map<TapChain, std::vector<std::string>> controlsOf;  // each queued state's controls
     std::vector<DeadEnd> deadEnds;
@@ -547,7 +555,10 @@ int RunCrawl(const CrawlOptions& options, std::ostream& out, std::ostream& err) 
                 if (!marks.empty()) marks += "]";
                 out << "tap: " << crawl::ChainLine(tapped) << " -> " << observed.stackAfter << marks << "\n";
                 deadEnds.insert(deadEnds.end(), ends.begin(), ends.end());
+                // The names the tap's wait passed through count as reached by it; those open after
+                // it make its state a new one to explore first.
                 const bool showedNewName = noteReached(event["namesAfter"].get<std::vector<std::string>>(), tapped);
+                noteReached(event.value("namesPassed", std::vector<std::string>{}), tapped);
                 if (crawl::ChangedState(observed) &&
                     frontier.Reached(tapped, crawl::StateKey(observed.stackAfter, observed.controlsAfter), showedNewName)) {
                     controlsOf[tapped] = order(tapped, observed.controlsAfter);

@@ -31,6 +31,7 @@ struct CrawlOptions {
     std::string backend = "fixture";  // or a URL ending in "/"
     int maxTaps = 180;  // the names of testing/crawl/expected.txt are reached within it
     int depth = 3;
+    int novelDepth = 10;  // a path that showed a screen, overlay or popup first may go this deep
     uint32_t seed = 1;  // the order the controls of each state are tried in (0: tree order)
     double tapSeconds = 20.0;  // the frame budget of one tap, in game seconds, until the UI rests
     double childSeconds = 300.0;  // the wall-clock limit of one boot and its taps

@@ -82,7 +82,7 @@ std::string StateKey(const std::string& stackLine, const std::vector<std::string
 
 bool Frontier::Reached(const TapChain& chain, const std::string& stateKey, bool showedNewName) {
     if (!m_seen.insert(stateKey).second) return false;
-    if (chain.size() < m_maxDepth) (showedNewName ? m_novel : m_queue).push_back(chain);
+    if (showedNewName ? chain.size() < m_novelDepth : chain.size() < m_maxDepth) (showedNewName ? m_novel : m_queue).push_back(chain);
     return true;
 }
 

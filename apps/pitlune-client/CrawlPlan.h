@@ -4,6 +4,7 @@
 // and what a tap's observation says about it (a dead end, or a way somewhere). The crawl
 // (Crawl.cpp) boots the program, replays a path and taps; this file decides.
 
+#include <algorithm>
 #include <cstddef>
 #include <deque>
 #include <map>
@@ -60,7 +61,10 @@ std::string StateKey(const std::string& stackLine, const std::vector<std::string
 // longer than the depth.
 class Frontier {
 public:
-    explicit Frontier(std::size_t maxDepth) : m_maxDepth(maxDepth) {}
+    // A path that showed a name first may go on to `novelDepth` taps (a flow whose screens each
+    // follow the last, as a race's do); none: to the depth like the others.
+    explicit Frontier(std::size_t maxDepth, std::size_t novelDepth = 0)
+        : m_maxDepth(maxDepth), m_novelDepth(std::max(maxDepth, novelDepth)) {}
     // Records the state a path reached; queues the path when the state is new and the path may
     // go deeper. Returns whether the state was new. A path that showed a name first (a screen,
     // overlay or popup not reached before) is explored before the others, each kind breadth
@@ -72,6 +76,7 @@ public:
 
 private:
     std::size_t m_maxDepth;
+    std::size_t m_novelDepth;
     std::set<std::string> m_seen;
     std::deque<TapChain> m_novel;
     std::deque<TapChain> m_queue;

@@ -103,6 +103,10 @@ int CrawlCommand(int argc, char** argv) {
         ->capture_default_str()
         ->check(CLI::PositiveNumber);
     app.add_option("--depth", options.depth, "At most this many taps from the first screen")->capture_default_str()->check(CLI::Range(1, 20));
+    app.add_option("--novel-depth", options.novelDepth,
+                   "A path whose last tap showed a screen, overlay or popup first may go on to this many taps")
+        ->capture_default_str()
+        ->check(CLI::Range(1, 30));
     app.add_option("--seed", options.seed, "The order each state's controls are tried in: 0 the screen's order, else shuffled by it")
         ->capture_default_str();
     app.add_option("--tap-seconds", options.tapSeconds, "The frame budget of one tap until the screens rest, in game seconds")

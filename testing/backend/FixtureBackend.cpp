@@ -342,6 +342,11 @@ void FixtureBackend::EnableGameSide(bool enabled) {
     m_game.enabled = enabled;
 }
 
+void FixtureBackend::EnableRaceSide(bool enabled) {
+    std::lock_guard lock(m_mutex);
+    m_game.raceSide = enabled;
+}
+
 void FixtureBackend::SetContentHash(std::optional<std::string> hash) {
     std::lock_guard lock(m_mutex);
     m_game.contentHash = std::move(hash);

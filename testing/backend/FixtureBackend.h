@@ -147,6 +147,9 @@ public:
     // The game side (FixtureGame.h), off until enabled: without it the fixture keeps its plain
     // defaults (the samples as stored, an empty object on the game's other paths).
     void EnableGameSide(bool enabled = true);
+    // The race side alone while the game side is off (FixtureGame::raceSide): the matchmaking
+    // of the race allocator (SetRaceAllocator), the race host's reports and their round-up.
+    void EnableRaceSide(bool enabled = true);
     // The content hash the sync accepts with the game side on; it starts as the content sample's
     // "globalhash"; the content route reports it. None: any hash is accepted.
     void SetContentHash(std::optional<std::string> hash);

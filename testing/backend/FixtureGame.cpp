@@ -195,6 +195,10 @@ std::optional<FixtureGame::Reply> FixtureGame::Answer(const std::string& method,
         return TokenReply("accessToken", tokenOwner, claims);
     }
     if (!enabled) {
+        if (raceSide) {
+            for (const Route& route : matchmakingRoutes)
+                if (auto answer = route(method, path, bearer, body, claims)) return answer;
+        }
         if (method == "GET" && (path == "api/content/latest_v2" || path == "api/game/sync_v2")) {
             return Reply{200, FixtureBackend::SampleReply(path == "api/game/sync_v2" ? syncSample : contentSample)};
         }

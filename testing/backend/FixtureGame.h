@@ -89,6 +89,10 @@ public:
     // Off: the fixture's plain defaults (tokens with the test's claims only, the samples as
     // stored, an empty object elsewhere), which tests written before the game side rely on.
     bool enabled = false;
+    // With the game side off, the race side alone: the matchmaking routes that allocate a race
+    // on the race allocator, the race host's reports and the round-up of a hosted match (for a
+    // world whose other replies stand as stored).
+    bool raceSide = false;
     // The sync and content samples (file names under testing/data/backend) the sync and
     // content routes answer with: the heavy player unless the fixture serves the coherent
     // world (FixtureBackend::UseCoherentWorld, which also sets the user new players start from
@@ -175,6 +179,8 @@ public:
                                                      const std::string& bearer, const nlohmann::json& body,
                                                      const nlohmann::json& claims)>;
     std::vector<Route> routes;
+    // The routes RegisterMatchmakingRoutes added (also in `routes`), which the race side alone answers.
+    std::vector<Route> matchmakingRoutes;
     // Sync sections a route file keeps per player, in place of the sample's: top-level key ->
     // the section's JSON text for that player.
     std::map<std::string, std::function<std::string(const std::string& quarnId)>> syncSections;

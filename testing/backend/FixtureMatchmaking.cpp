@@ -30,6 +30,7 @@ std::optional<std::pair<std::string, std::string>> ServicePath(const std::string
 }  // namespace
 
 void FixtureGame::RegisterMatchmakingRoutes() {
+    const std::size_t first = routes.size();
     // Matchmaking with a race server: the allocation's session, minus the scripted drops.
     routes.push_back([this](const std::string&, const std::string& path, const std::string& bearer, const nlohmann::json& body,
                             const nlohmann::json& claims) -> std::optional<Reply> {
@@ -141,6 +142,7 @@ void FixtureGame::RegisterMatchmakingRoutes() {
         if (roundupPitPass) body["pitPass"] = roundupPitPass(player, reportedWon);
         return RoundupReply(player, std::move(body));
     });
+    matchmakingRoutes.assign(routes.begin() + static_cast<std::ptrdiff_t>(first), routes.end());
 }
 
 void FixtureBackend::SetRaceAllocator(decltype(FixtureGame::raceAllocator) allocator) {

@@ -570,13 +570,15 @@ void CohereUser(QZUserAppProfile& user, const ContentLatestResponse& content, co
     user.crateIDs = std::vector<base::WireText>(crateIds.begin(), crateIds.end());
 }
 
-// Four crates in the four slots (a standard, a gold, an epic and a legendary one): one unlocking
-// (ready in three hours), one ready, two waiting.
+// Three crates in the first three slots (a standard, a gold and an epic one): one unlocking
+// (ready in three hours), one ready, one waiting. The last slot is free: a series race may start
+// without the full-slots notice, and the crate its win brings has a place.
 void CohereCrates(SyncResponse& sync) {
+    constexpr std::size_t kHeld = 3;
     auto records = Present(sync.crates);
-    while (records.size() < 4) records.push_back(std::make_shared<CrateRecordDTO>());
-    records.resize(4);
-    for (int32_t slot = 0; slot < 4; ++slot) {
+    while (records.size() < kHeld) records.push_back(std::make_shared<CrateRecordDTO>());
+    records.resize(kHeld);
+    for (int32_t slot = 0; slot < static_cast<int32_t>(kHeld); ++slot) {
         CrateRecordDTO& record = *records[static_cast<std::size_t>(slot)];
         record.id = "0c3d9a5e-71b2-4e8f-a604-2f9b1d7c8e1" + std::to_string(slot);
         record.crateId = kCrates[static_cast<std::size_t>(slot)].id;

@@ -1,11 +1,28 @@
 // The program's in-process backend: the fixture backend of testing/backend (HTTPS on 127.0.0.1
 // with a CA made at start, the sample world asked for, the game's side), with the replies the
-// command line scripts.
+// command line scripts. On the coherent world its race side runs: its matchmaking allocates
+// races on the race server's host, in-process on loopback UDP: the host's session clock moves
+// with the program's frames (their game time, real or virtual), and each frame waits, bounded,
+// until what one side sent has reached the other, so a virtual-time run plays the same race.
 
 #include "apps/pitlune-client/ClientRun.h"
 
+#include "app/content/RestService.h"
+#include "app/game/Game.h"
+#include "features/collection/cards/CardManager.h"
+#include "net/realtime/codec/testing/RecordingLogger.h"
+#include "net/realtime/race/ClientToServerNetworking.h"
+#include "net/realtime/transport/KilnQuarnUDPClient.h"
+#include "net/realtime/transport/QuarnUDPClientBase.h"
+#include "platform/data/ClientFolders.h"
+#include "race/live/ClientRace.h"
+#include "testing/MatchedRaceHost.h"
+#include "testing/RaceLinkRig.h"
+#include "testing/SteppedSessionClock.h"
 #include "testing/backend/FixtureBackend.h"
 
+#include <chrono>
+#include <cmath>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -14,12 +31,36 @@ namespace pitlune::client {
 
 namespace {
 
+constexpr int32_t k_raceAiTeams = 2;
+
+// The race server's host the coherent world's matchmaking allocates races on: one lap on the
+// design data's road circuit, two AI teams, the player's card levels as the world's deck holds them.
+testing::MatchedRaceHostSettings RaceHostSettings(testing::FixtureBackend& fixture,
+                                                  std::shared_ptr<testing::SteppedSessionClock> clock) {
+    testing::MatchedRaceHostSettings settings;
+    settings.designFolder = clientfolders::InSource("/data/design/");
+    settings.backendBaseUrl = fixture.BaseUrl();
+    settings.caFile = fixture.CaFile();
+    settings.serviceToken = fixture.ServiceToken();
+    settings.clock = std::move(clock);
+    settings.race.laps = 1;
+    settings.race.aiTeams = k_raceAiTeams;
+    return settings;
+}
+
 class EmbeddedFixture final : public EmbeddedBackend {
 public:
     EmbeddedFixture(const std::vector<std::pair<std::string, std::string>>& scripts, EmbeddedWorld world) {
         // The coherent world: one plausible player whose boot logs no error, on the server's
-        // clock of that world.
-        if (world == EmbeddedWorld::Coherent) m_fixture.UseCoherentWorld();
+        // clock of that world; its race side matches the player on the race server's host.
+        if (world == EmbeddedWorld::Coherent) {
+            m_fixture.UseCoherentWorld();
+            m_fixture.EnableRaceSide();
+            m_host = std::make_unique<testing::MatchedRaceHost>(RaceHostSettings(m_fixture, m_clock));
+            m_fixture.SetRaceAllocator([this](const std::string& id, const std::string& path, const nlohmann::json& payload) {
+                return m_host->Allocate(id, path, payload);
+            });
+        }
         for (const auto& [path, reply] : scripts) {
             testing::ScriptedReply scripted;
             if (reply == "hold") {
@@ -51,8 +92,113 @@ public:
     std::size_t RequestCount() const override { return m_fixture.RequestCount(); }
     void ReleaseHeld() override { m_fixture.ReleaseHeld(); }
 
+    void FillRaceRowSettings(rows::MatchMakingRowSettings& settings) override {
+        if (!m_host) return;
+        // The frames may run faster than real time: the look-up is given a minute of them.
+        settings.limits.resolveTimeLimitSeconds = 60.0;
+        settings.resolveHost = [](const std::string&) { return std::vector<std::string>{"127.0.0.1"}; };
+        settings.runOnWorker = [](std::function<void()> job) { job(); };
+        settings.sessionClock = m_clock;
+        settings.makeNetworkingClient = [this](IClientNetworkReceiver* receiver, std::shared_ptr<Quarn::Core::UDP::SessionInfo> session,
+                                               std::function<void(const std::string&)> onError) {
+            m_racesWithPhone = m_host->RaceCount();
+            m_phone = std::make_shared<QZSimulation::ClientToServerNetworking>(
+                receiver, session, std::make_shared<Quarn::Core::UDP::KilnQuarnUDPClient>(), m_phoneLog, onError);
+            return std::shared_ptr<QZSimulation::INetworkingClient>(m_phone);
+        };
+        // The phone's race holds as many AI cars as the host puts on the circuit (with fewer it
+        // drops the qualifying results), in cards the game's content has (the held ones; the
+        // AI's stats are the track's).
+        settings.seriesAiLoadouts = [](int32_t) {
+            auto* cards = dynamic_cast<CardManager*>(Game::CardManager());
+            return std::vector<TeamLoadoutData>(static_cast<std::size_t>(k_raceAiTeams),
+                                                cards != nullptr ? rows::HeldCardsLoadout(*cards) : TeamLoadoutData{});
+        };
+    }
+
+    void RaceFrame(double frameSeconds) override {
+        if (!m_host) return;
+        // What the phone sent in the last frame reaches the server first.
+        Settle(false);
+        // A race allocated for a search whose reply is still on its way to the game: its
+        // connection wait stands with the session clock until the phone's session is made.
+        const bool held = m_host->RaceCount() > m_racesWithPhone && RestService::Transport().ActiveCount() > 0;
+        m_owedMilliseconds += std::max(frameSeconds, 0.0) * 1000.0;
+        const auto step = static_cast<int64_t>(std::floor(m_owedMilliseconds));
+        if (!held && step > 0) {
+            m_owedMilliseconds -= static_cast<double>(step);
+            m_clock->Advance(step);
+        }
+        testing::WaitUntil([this] { return m_clock->Sleepers() >= m_host->Host().RunningSendLoops(); }, std::chrono::milliseconds(1000));
+        Settle(true);
+        m_host->Step();
+    }
+
 private:
+    // The link of the phone's current session: the host's route it talks to (found by the
+    // server port the session sends to), and whether anything more crosses it.
+    struct Link {
+        const QZSimulation::ClientToServerNetworking* phone = nullptr;
+        std::optional<std::size_t> route;
+        bool hadRace = false;
+        bool stopped = false;
+        int32_t timeoutsInARow = 0;
+    };
+
+    std::optional<std::size_t> RouteOfPhone() const {
+        const auto session = m_phone ? m_phone->GetSessionInfo() : nullptr;
+        if (!session) return std::nullopt;
+        const std::optional<Quarn::Core::UDP::UDPEndpoint> server = session->RemoteAddress();
+        if (!server) return std::nullopt;
+        for (std::size_t route = 0; route < m_host->Host().PlayerCount(); ++route) {
+            const auto local = m_host->Host().Session(route)->Client()->IPEndPoint();
+            if (local && Quarn::Core::UDP::UDPEndpoint::Loopback(local->port) == *server) return route;
+        }
+        return std::nullopt;
+    }
+
+    // Waits (bounded) until the phone has what the server sent, or the server what the phone sent.
+    void Settle(bool serverToPhone) {
+        if (!m_phone) return;
+        if (m_link.phone != m_phone.get()) {
+            m_link = Link{};
+            m_link.phone = m_phone.get();
+        }
+        if (m_link.stopped) return;
+        const auto* race = dynamic_cast<const QZSimulation::ClientRace*>(Game::Race());
+        if (race != nullptr) m_link.hadRace = true;
+        // The race stopped its session, or went with the match: nothing more crosses the link.
+        if ((race != nullptr && race->NetworkingStopped()) || (race == nullptr && m_link.hadRace)) {
+            m_link.stopped = true;
+            return;
+        }
+        const auto& handler = m_phone->Handler();
+        if (!handler || !handler->IsAlive()) return;
+        if (!m_link.route) m_link.route = RouteOfPhone();
+        if (!m_link.route) return;
+        const auto* udp = dynamic_cast<const Quarn::Core::UDP::QuarnUDPClientBase*>(handler->Client().get());
+        if (udp == nullptr) return;
+        const Quarn::Core::UDP::QuarnUDPClientBase& server = m_host->Host().Client(*m_link.route);
+        const bool settled = testing::WaitUntil(
+            [&] { return serverToPhone ? udp->BytesReceived() >= server.BytesSent() : server.BytesReceived() >= udp->BytesSent(); },
+            std::chrono::milliseconds(1000));
+        if (settled) {
+            m_link.timeoutsInARow = 0;
+            return;
+        }
+        // A side that stopped answering would cost every later frame the wait's limit: after
+        // three waits in a row run out the link counts as stopped.
+        if (++m_link.timeoutsInARow >= 3) m_link.stopped = true;
+    }
+
     testing::FixtureBackend m_fixture;
+    std::shared_ptr<testing::SteppedSessionClock> m_clock = std::make_shared<testing::SteppedSessionClock>();
+    std::unique_ptr<testing::MatchedRaceHost> m_host;
+    std::shared_ptr<testing::RecordingLogger> m_phoneLog = std::make_shared<testing::RecordingLogger>();
+    std::shared_ptr<QZSimulation::ClientToServerNetworking> m_phone;
+    Link m_link;
+    std::size_t m_racesWithPhone = 0;
+    double m_owedMilliseconds = 0.0;
 };
 
 }  // namespace

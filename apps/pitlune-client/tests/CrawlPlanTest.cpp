@@ -102,6 +102,21 @@ TEST(CrawlPlanTest, FrontierQueuesEachStateOnceBreadthFirstWithinTheDepthNewName
     for (const TapChain& expected : std::vector<TapChain>{{"d"}, {"b", "x"}, {"a"}, {"c"}}) EXPECT_EQ(novel.Next(), expected);
     EXPECT_EQ(novel.Next(), std::nullopt);
 
+    // A path that showed a name first goes on past the depth, as far as the novel depth; one
+    // that showed none stops at the depth.
+    Frontier flow(1, 3);
+    flow.Reached({}, "home");
+    ASSERT_EQ(flow.Next(), TapChain{});
+    EXPECT_TRUE(flow.Reached({"a"}, "modes"));
+    EXPECT_TRUE(flow.Reached({"b"}, "search", true));
+    EXPECT_EQ(flow.Next(), TapChain{"b"});
+    EXPECT_TRUE(flow.Reached({"b", "x"}, "qualifying", true));
+    EXPECT_TRUE(flow.Reached({"b", "y"}, "store"));
+    EXPECT_EQ(flow.Next(), (TapChain{"b", "x"}));
+    EXPECT_TRUE(flow.Reached({"b", "x", "z"}, "race", true));
+    EXPECT_EQ(flow.Next(), std::nullopt);
+    EXPECT_EQ(flow.States(), 6u);
+
     ReachedNames reached;
     EXPECT_EQ(reached.Add({"HomeScreen", "TopBar"}, {}), (std::vector<std::string>{"HomeScreen", "TopBar"}));
     EXPECT_EQ(reached.Add({"HomeScreen", "GameModeScreen"}, {"HomeScreen/RaceButton"}), std::vector<std::string>{"GameModeScreen"});

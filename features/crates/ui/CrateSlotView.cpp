@@ -139,7 +139,8 @@ kiln::Color CrateSlotLooks::Colour(UICrateSlot::State state) {
 
 const char* CrateSlotLooks::TextKey(UICrateSlot::State state) {
     switch (state) {
-        case UICrateSlot::State::Empty: return "";
+        // An empty slot says so too: the player reads which slot a won crate will take.
+        case UICrateSlot::State::Empty: return "CRATE_SLOT_EMPTY";
         case UICrateSlot::State::Ready: return "CRATE_SLOT_READY";
         case UICrateSlot::State::Unlocking: return "CRATE_SLOT_UNLOCKING";
         case UICrateSlot::State::Locked: return "CRATE_SLOT_LOCKED";

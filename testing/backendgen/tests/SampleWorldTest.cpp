@@ -97,7 +97,7 @@ TEST_F(TheWorld, HisLoadoutIsOfRealCardsOfHisSeasonThatHeHolds) {
     EXPECT_TRUE(Runs(*sync->currentSeason->startDate, *sync->nextSeason->startDate));
 }
 
-// Four crates of the content in the four slots; power-ups of the five types; every reward names
+// Three crates of the content in the first three slots, the last free for a race's crate; power-ups of the five types; every reward names
 // currency or a content crate.
 TEST_F(TheWorld, HisCratesPowerUpsAndRewardsAreOnesTheClientKnows) {
     std::set<int32_t> slots;
@@ -107,8 +107,8 @@ TEST_F(TheWorld, HisCratesPowerUpsAndRewardsAreOnesTheClientKnows) {
         EXPECT_TRUE(slots.insert(record->slotIndex).second) << "slot " << record->slotIndex << " held twice";
         EXPECT_TRUE(base::Guid::TryParse(record->crateId.value_or(""))) << "crate ids are GUIDs";
     }
-    EXPECT_EQ(slots, (std::set<int32_t>{0, 1, 2, 3}));
-    EXPECT_EQ(sync->user->crateCount, 4);
+    EXPECT_EQ(slots, (std::set<int32_t>{0, 1, 2}));
+    EXPECT_EQ(sync->user->crateCount, 3);
     const auto effects = Entries(sync->powerUpEffects);
     EXPECT_FALSE(effects.empty());
     for (const auto& effect : effects) EXPECT_TRUE(effect->type >= 1 && effect->type <= 5) << effect->type;
