@@ -177,12 +177,14 @@ void SetText(kiln::GameObject* object, const std::string& text) {
 std::string TabPath(std::size_t tab) { return std::string("Canvas/Tabs/") + InboxHubLook::k_tabNames[tab]; }
 std::string PanelPath(std::size_t tab) { return std::string("Canvas/Panels/") + InboxHubLook::k_panelNames[tab]; }
 
-// The hub's template: the backdrop, the row of three tab buttons with their captions and badges
+// The hub's template: the shade and the backdrop, the row of three tab buttons with their captions and badges
 // (the campaigns' and clubs' with the unseen count), the three panels under the tabs with their
 // empty states (the clubs panel with its refresh button), and the close button under them.
 void BuildInboxHub(kiln::GameObject& root) {
     namespace boxes = template_boxes;
     kiln::GameObject& canvas = TemplateCanvas(root);
+    // The shade over the whole screen keeps the screen's and the bars' controls under the hub.
+    boxes::Panel(canvas, "Shade", {0.0f, 0.0f, 1.0f, 1.0f}, InboxHubLook::Shade);
     boxes::Panel(canvas, "Backdrop", {0.05f, 0.05f, 0.9f, 0.9f}, InboxHubLook::Backdrop);
     auto& popup = root.AddComponent<UIGameInboxHub>();
     popup.SetAnimationType(ScreenAnimationNames::None);
@@ -193,7 +195,11 @@ void BuildInboxHub(kiln::GameObject& root) {
                                                   InboxHubLook::TabOff);
         boxes::Caption(button, InboxHubLook::k_tabCaptions[tab]);
         kiln::GameObject& badge = boxes::Panel(button.GetGameObject(), "Badge", {0.84f, 0.55f, 0.14f, 0.4f}, InboxHubLook::Badge);
-        if (tab != kWebStore) boxes::LiteralWhiteLabel(badge, "Count", {0.0f, 0.0f, 1.0f, 1.0f}).SetAlignment(kiln::TextAnchor::MiddleCenter);
+        if (tab != kWebStore) {
+            QuarnText& count = boxes::LiteralWhiteLabel(badge, "Count", {0.0f, 0.0f, 1.0f, 1.0f});
+            count.SetAlignment(kiln::TextAnchor::MiddleCenter);
+            count.SetFontSize(24);  // a digit or two read at a glance
+        }
         badge.SetActive(false);
     }
     kiln::GameObject& panels = boxes::Box(canvas, "Panels", {0.07f, 0.2f, 0.86f, 0.55f});
@@ -272,6 +278,10 @@ void UIGameInboxHub::ShowView() {
         SetActive(button, shown[tab]);
         if (auto* image = button != nullptr ? button->GetComponent<QuarnImage>() : nullptr) {
             image->SetColor(view.tabOn[tab] ? InboxHubLook::TabOn : InboxHubLook::TabOff);
+        }
+        // The chosen tab is lit and takes no tap: only the other tabs change what the hub shows.
+        if (auto* press = button != nullptr ? button->GetComponent<kiln::Button>() : nullptr; press != nullptr && press->GetInteractable() == view.tabOn[tab]) {
+            press->SetInteractable(!view.tabOn[tab]);
         }
         kiln::GameObject* badge = button != nullptr ? button->FindChild("Badge") : nullptr;
         SetActive(badge, badges[tab]);

@@ -27,8 +27,9 @@ namespace pitlune {
 // What the hub's template shows, in the tabs' order (campaigns, clubs, web store): the tab
 // buttons' names and caption keys under "Canvas/Tabs" (each with its "Badge"), the panels'
 // names under "Canvas/Panels" (each with its "Empty" label and key, and its "Rows"), and the
-// colours: the backdrop, the panels, the tabs on and off, the badges, the rows.
+// colours: the shade over the screen, the backdrop, the panels, the tabs on and off, the badges, the rows.
 struct InboxHubLook {
+    static constexpr kiln::Color Shade{0.0f, 0.0f, 0.0f, 0.6f};
     static constexpr kiln::Color Backdrop{0.12f, 0.13f, 0.17f, 1.0f};
     static constexpr kiln::Color PanelColour{0.19f, 0.21f, 0.26f, 1.0f};
     static constexpr kiln::Color TabOn{0.98f, 0.78f, 0.16f, 1.0f};
