@@ -61,7 +61,8 @@ public:
 
     // None before the first opening.
     const clubs_ui::CombinedInboxPopup* Hub() const { return m_hub.get(); }
-    // The texts of the rows the panel of a tab shows (all of them, also those past the shown ones).
+    // What the rows of a tab's panel were made from, all of them (also those past the shown ones):
+    // the campaigns' titles, the club messages' senders, the web store purchases' ids.
     const std::vector<std::string>& RowTexts(std::size_t tab) const { return m_rowTexts[tab]; }
 
 private:
