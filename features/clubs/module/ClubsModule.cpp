@@ -4,6 +4,7 @@
 #include "app/game/Game.h"
 #include "features/clubs/IClubServices.h"
 #include "features/clubs/module/ClubRows.h"
+#include "features/clubs/module/InboxHubPopup.h"
 
 namespace pitlune {
 
@@ -31,6 +32,7 @@ void RegisterClubsRows(GameRowFactories& factories, const compose::ModuleParties
 
 compose::FeatureModule ClubsModule() {
     compose::FeatureModule module{"clubs"};
+    module.install = InstallInboxHub;
     module.registerRows = RegisterClubsRows;
     module.connectSync = ConnectClubSync;
     module.describe = DescribeClubRows;

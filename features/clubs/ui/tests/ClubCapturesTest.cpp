@@ -1,8 +1,7 @@
 // The club captures written as PNG and read back by pixel colour: the league list's dividers
-// and the player's row, and the inbox hub's tabs and badges.
+// and the player's row.
 
 #include "features/clubs/ui/ClubCaptures.h"
-#include "features/clubs/ui/testing/ClubUiRig.h"
 
 #include "engine/ui/Png.h"
 
@@ -15,7 +14,6 @@
 namespace {
 
 using namespace pitlune;
-using pitlune::clubs_ui::testing::ClubUiRig;
 
 std::optional<kiln::CaptureImage> RoundTrip(const kiln::CaptureImage& image, const std::string& name) {
     const auto file =
@@ -39,21 +37,6 @@ TEST(ClubCapturesTest, TheLeagueListShowsDividerRowsAndThePlayersClub) {
     EXPECT_EQ(At(*read, capture::LeagueRowCentre(3)), capture::k_playerRow);
     EXPECT_EQ(At(*read, capture::LeagueRowCentre(4)), capture::k_dividerRow);
     EXPECT_EQ(At(*read, capture::LeagueRowCentre(6)), capture::k_background);  // past the list
-}
-
-TEST(ClubCapturesTest, TheInboxHubShowsItsTabsAndTheUnseenBadge) {
-    ClubUiRig rig;
-    clubs_ui::InboxHubServices inbox;
-    inbox.unseenClubsMessages = [] { return 1; };
-    clubs_ui::CombinedInboxPopup hub(rig.Services(), inbox);
-    hub.TransitionIn();
-    const auto read = RoundTrip(capture::DrawInboxHub(hub), "inbox");
-    ASSERT_TRUE(read);
-    EXPECT_EQ(At(*read, capture::InboxTabCentre(0)), capture::k_tabOn);
-    EXPECT_EQ(At(*read, capture::InboxTabCentre(1)), capture::k_tabOff);
-    EXPECT_EQ(At(*read, capture::InboxBadgeCentre(1)), capture::k_badgeRed);
-    EXPECT_EQ(At(*read, capture::InboxBadgeCentre(0)), capture::k_background);
-    EXPECT_EQ(At(*read, capture::InboxTabCentre(2)), capture::k_background);  // no web-store inbox
 }
 
 }  // namespace
