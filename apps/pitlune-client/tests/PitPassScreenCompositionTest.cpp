@@ -10,6 +10,7 @@
 #include "features/collection/module/CardStatsPopupWiring.h"
 #include "apps/pitlune-client/ClientRun.h"
 #include "apps/pitlune-client/tests/ClientFrameLoop.h"
+#include "apps/pitlune-client/tests/RenderedRegions.h"
 #include "apps/pitlune-client/tests/StoreOffersFixture.h"
 #include "features/progression/module/PitPassScreensWiring.h"
 #include "features/collection/module/RewardInfoPopupsWiring.h"
@@ -45,6 +46,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <utility>
 #include <unistd.h>
 
@@ -125,7 +127,8 @@ TEST(PitPassScreenCompositionTest, TheHeaderAndParticlesFollowThePassAndTheCount
         std::optional<bool> purchased, visible;
     };
     struct Seen {
-        bool synced = false, shown = false, refreshedAtZero = false;
+        bool synced = false, shown = false, refreshedAtZero = false, welcomeOpen = true;
+        std::string welcomeTapped = "not tapped";
         std::string expectedTitle;
         Header running, ended;
         int32_t centredAfterTap = -1, featuredPosition = -1, bannerPosition = -1;
@@ -138,6 +141,8 @@ TEST(PitPassScreenCompositionTest, TheHeaderAndParticlesFollowThePassAndTheCount
         struct Cell {
             std::string trigger;
             bool lock = false, info = false;
+            // The cell and its state's words as the screen draws them.
+            rendered::Region shown, words;
         };
         Cell claimableFree, lockedPremium, unreachedFree;
         bool infoOpened = false, infoPreview = false;
@@ -163,6 +168,15 @@ TEST(PitPassScreenCompositionTest, TheHeaderAndParticlesFollowThePassAndTheCount
         });
         if (!seen.shown) return ClientPlay{};
         host.RunFrames(3, 30.0);
+        // The new pass's welcome covers the list: its button, tapped, leads to the milestone screen.
+        if (Game::ScreenManager()->IsPopupOpen(PopupNames::ExhibitionWelcomePopup)) {
+            for (const std::string& path : tappaths::TappableControls(host.GetEngine(), *Game::ScreenManager())) {
+                if (path.find("ExhibitionWelcome") != std::string::npos) seen.welcomeTapped = tappaths::TapPath(host, *Game::ScreenManager(), path, 30.0);
+            }
+            PpscFramesUntil(host, [] { return !Game::ScreenManager()->IsPopupOpen(PopupNames::ExhibitionWelcomePopup); });
+            host.RunFrames(3, 30.0);
+        }
+        seen.welcomeOpen = Game::ScreenManager()->IsPopupOpen(PopupNames::ExhibitionWelcomePopup);
         UIGamePitPassMilestoneScreen* screen = UIGamePitPassMilestoneScreen::Shown();
         const auto header = [screen](Header& into) {
             into.title = screen->PartText("Title");
@@ -216,6 +230,13 @@ TEST(PitPassScreenCompositionTest, TheHeaderAndParticlesFollowThePassAndTheCount
             if (kiln::WritePng(host.Capture(), file, &seen.captureError)) seen.image = kiln::ReadPng(file, &seen.captureError);
         };
         capture();
+        for (auto [position, premium, into] : {std::tuple{rowOf(0), false, &seen.claimableFree}, std::tuple{rowOf(0), true, &seen.lockedPremium},
+                                               std::tuple{rowOf(2), false, &seen.unreachedFree}}) {
+            kiln::GameObject* row = screen->RowObject(position);
+            kiln::GameObject* cellObject = row != nullptr ? row->FindChild(premium ? "PremiumCell" : "FreeCell") : nullptr;
+            into->shown = rendered::RegionOf(host, cellObject);
+            into->words = rendered::RegionOf(host, cellObject != nullptr ? cellObject->FindChild("State") : nullptr);
+        }
 
         // The banner's tap scrolls to the featured milestone's row: the content moves, and the
         // force field follows its speed for the frame, then settles.
@@ -246,6 +267,8 @@ TEST(PitPassScreenCompositionTest, TheHeaderAndParticlesFollowThePassAndTheCount
     ASSERT_EQ(outcome.exitCode, 0) << out.str();
     ASSERT_TRUE(seen.synced);
     ASSERT_TRUE(seen.shown) << "the milestone screen never showed its rows";
+    EXPECT_EQ(seen.welcomeTapped, "");
+    ASSERT_FALSE(seen.welcomeOpen) << "the welcome popup still covers the list";
 
     EXPECT_EQ(seen.running.title, seen.expectedTitle);
     EXPECT_TRUE(seen.running.timerShown);
@@ -279,6 +302,19 @@ TEST(PitPassScreenCompositionTest, TheHeaderAndParticlesFollowThePassAndTheCount
     EXPECT_EQ(seen.unreachedFree.trigger, "FreeLocked");
     EXPECT_FALSE(seen.unreachedFree.lock);
     EXPECT_TRUE(seen.unreachedFree.info);
+    // Each cell shows its state in its colour, the state's words from the localisation drawn on it.
+    struct ShownCell {
+        const char* what;
+        const Seen::Cell* cell;
+        const char* words;
+    };
+    for (const ShownCell& c : {ShownCell{"claimable free", &seen.claimableFree, "Claim"}, ShownCell{"locked premium", &seen.lockedPremium, "Premium"},
+                               ShownCell{"unreached free", &seen.unreachedFree, "Locked"}}) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.cell->words.text, c.words);
+        rendered::ExpectTextDrawn(*seen.image, c.cell->words, "the cell's words");
+        rendered::ExpectMostly(*seen.image, c.cell->shown, PitPassCellLooks::Colour(c.cell->trigger), "the cell's colour");
+    }
     ASSERT_TRUE(seen.infoOpened) << "the driver reward's info button opened no card stats popup";
     EXPECT_TRUE(seen.infoPreview);
     EXPECT_FALSE(seen.infoCardName.empty());

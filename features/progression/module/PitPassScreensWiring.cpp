@@ -67,6 +67,7 @@ constexpr float kPitPassRowHeight = 0.08f;
 
 constexpr const char* kPitPassCellLockName = "LockIcon";
 constexpr const char* kPitPassCellInfoName = "InfoButton";
+constexpr const char* kPitPassCellStateName = "State";
 constexpr const char* kPitPassTitleName = "Title";
 constexpr const char* kPitPassTimerName = "Timer";
 constexpr const char* kPitPassEndedName = "Ended";
@@ -140,6 +141,29 @@ kiln::Color PitPassRowColour(QZ::PitPass::PitPassScrollerModelType type) {
     }
     return {0, 0, 0, 1};
 }
+
+}  // namespace
+
+kiln::Color PitPassCellLooks::Colour(std::string_view trigger) {
+    const auto rgb = [](int r, int g, int b) { return kiln::Color{r / 255.0f, g / 255.0f, b / 255.0f, 1.0f}; };
+    // The pulses replay a state's animation: the cell keeps the state's colour.
+    if (trigger == "Claimable" || trigger == "PulseClaimable") return rgb(40, 150, 70);
+    if (trigger == "Claimed") return rgb(30, 90, 60);
+    if (trigger == "FreeLocked") return rgb(90, 90, 100);
+    if (trigger == "PremiumLocked" || trigger == "PulseLocked") return rgb(120, 60, 170);
+    if (trigger == "Banner") return PitPassMilestoneScreenColours::Banner;
+    return rgb(55, 60, 75);
+}
+
+const char* PitPassCellLooks::TextKey(std::string_view trigger) {
+    if (trigger == "Claimable" || trigger == "PulseClaimable") return "PITPASS_CELL_CLAIM";
+    if (trigger == "Claimed") return "PITPASS_CELL_CLAIMED";
+    if (trigger == "FreeLocked") return "PITPASS_CELL_LOCKED";
+    if (trigger == "PremiumLocked" || trigger == "PulseLocked") return "PITPASS_CELL_PREMIUM";
+    return "";
+}
+
+namespace {
 
 void BuildLegendaryUnlockPopupTemplate(kiln::GameObject& root) {
     BuildPitPassCodeTemplate<UIGameLegendaryDriverUnlockPopup>(root, PopupNames::LegendaryDriverUnlockPopup);
@@ -487,10 +511,17 @@ void UIGamePitPassMilestoneScreen::ReplaceRows(const std::vector<QZ::PitPass::Pi
                 kiln::GameObject& cellObject = GetEngine().CreateGameObject(premium ? kPitPassPremiumCellName : kPitPassFreeCellName, &object);
                 const float left = premium ? 0.45f : 0.25f;
                 kiln::EnsureRectTransform(cellObject).SetLayout({left, 0.1f}, {left + 0.18f, 0.9f}, {0, 0}, {0, 0}, {0.5f, 0.5f});
-                cellObject.AddComponent<QuarnImage>().SetColor(premium ? kiln::Color{0.85f, 0.65f, 0.15f, 1.0f} : kiln::Color{0.55f, 0.60f, 0.70f, 1.0f});
+                QuarnImage& cellImage = cellObject.AddComponent<QuarnImage>();
+                cellImage.SetColor(PitPassCellLooks::Colour(""));
                 QuarnText& cellText = cellObject.AddComponent<QuarnText>();
                 cellText.SetRaycastTarget(false);
                 cellText.SetNoLocalisationNeeded(true);
+                cellText.SetAlignment(kiln::TextAnchor::UpperCenter);
+                // The state's words under the reward, on the cell in the state's colour.
+                kiln::GameObject& stateObject = GetEngine().CreateGameObject(kPitPassCellStateName, &cellObject);
+                kiln::EnsureRectTransform(stateObject).SetLayout({0.05f, 0.0f}, {0.95f, 0.4f}, {0, 0}, {0, 0}, {0.5f, 0.5f});
+                QuarnText& stateText = PitPassScreenLabel(stateObject);
+                stateText.SetAlignment(kiln::TextAnchor::LowerCenter);
                 QZ::PitPass::PitPassRewardCellWidgets look;
                 QuarnText* shownReward = &cellText;
                 look.showReward = [shownReward](const RewardData& shownItem, const std::shared_ptr<QZ::PitPass::PitPass>&, int32_t) {
@@ -511,7 +542,14 @@ void UIGamePitPassMilestoneScreen::ReplaceRows(const std::vector<QZ::PitPass::Pi
                 look.setLockIconShown = [lockObject](bool shown) { lockObject->SetActive(shown); };
                 look.setInfoButtonShown = [infoObject](bool shown) { infoObject->SetActive(shown); };
                 std::string* lastTrigger = premium ? &holder->premiumTrigger : &holder->freeTrigger;
-                look.fireTrigger = [lastTrigger](const char* trigger) { *lastTrigger = trigger; };
+                QuarnImage* shownState = &cellImage;
+                QuarnText* stateWords = &stateText;
+                look.fireTrigger = [lastTrigger, shownState, stateWords](const char* trigger) {
+                    *lastTrigger = trigger;
+                    shownState->SetColor(PitPassCellLooks::Colour(trigger));
+                    const char* key = PitPassCellLooks::TextKey(trigger);
+                    stateWords->SetText(*key != '\0' ? QuarnText::Localise(std::string_view(key)) : std::string());
+                };
                 auto cell = std::make_unique<QZ::PitPass::PitPassMilestoneRewardElement>(cells, std::move(look), EventRouter::Global());
                 QZ::PitPass::PitPassMilestoneRewardElement* element = cell.get();
                 info.GetComponent<kiln::Button>()->onClick.AddListener([element] { element->ShowInfoPopup(); });

@@ -30,6 +30,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace pitlune::client {
@@ -43,6 +44,14 @@ struct PitPassMilestoneScreenColours {
     static constexpr kiln::Color Leave{0.80f, 0.22f, 0.18f, 1.0f};
     static constexpr kiln::Color Lock{0.05f, 0.05f, 0.05f, 1.0f};
     static constexpr kiln::Color Info{0.20f, 0.55f, 0.95f, 1.0f};
+};
+
+// How a reward cell of the milestone list shows its state (the trigger its element fired:
+// Claimable, Claimed, FreeLocked, PremiumLocked, Banner): the cell's colour and the localisation
+// key of the words under its reward (none before the element set it up).
+struct PitPassCellLooks {
+    static kiln::Color Colour(std::string_view trigger);
+    static const char* TextKey(std::string_view trigger);
 };
 
 class UIGamePitPassMilestoneScreen : public QuarnScreenBase {
