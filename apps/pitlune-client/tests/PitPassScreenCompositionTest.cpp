@@ -37,6 +37,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -327,6 +328,113 @@ TEST(PitPassScreenCompositionTest, TheHeaderAndParticlesFollowThePassAndTheCount
     EXPECT_TRUE(seen.ended.leaveShown);
     EXPECT_EQ(seen.ended.visible, std::optional<bool>(false));
     EXPECT_FALSE(seen.particlesAfterLeaving);
+}
+
+// The milestone list's rows as the engine renders them, over the fixture's pass with its last two
+// milestones on the calendar's day 2 (the pass is a day old): 25 trophies reach milestones 0 and
+// 1. Each reward row shows its marks (the divider under a row, the extension of the last row
+// before the hold, the calendar gradient on the first held milestone), the unlock row before the
+// hold tells how many milestones unlock and when, the bank row shows its deposit of the most it
+// holds in its state's colour.
+TEST(PitPassScreenCompositionTest, TheMilestoneListShowsEachRowsMarksAndTexts) {
+    testing::FixtureBackend fixture;
+    fixture.EnableGameSide();
+    const std::string content = SocContentWithThePitPassOn();
+    ASSERT_FALSE(content.empty());
+    testing::ScriptedReply contentReply;
+    contentReply.body = content;
+    fixture.Script("api/content/latest_v2", contentReply);
+    PpscBoot boot(fixture, "pitlune-client-pitpass-rows-");
+    struct Marks {
+        rendered::Region divider, extension, gradient;
+    };
+    struct Seen {
+        bool shown = false;
+        std::optional<kiln::CaptureImage> image;
+        std::string error;
+        std::array<Marks, 4> marks;
+        rendered::Region unlock, bank;
+        std::string bankTrigger;
+    } seen;
+    boot.parties.playAtFirstScreen = [&](kiln::HeadlessHost& host) {
+        auto* pass = dynamic_cast<QZ::PitPass::PitPassManager*>(Game::PitPassManager());
+        if (pass == nullptr || !SaveManager::HasInstance()) return ClientPlay{1, "no pit pass or save"};
+        SaveManager::Current()->m_pitPassFeatureUnlocked = true;
+        pass->PitPassSync();
+        if (!PpscFramesUntil(host, [&] { return pass->GetActivePitPass() != nullptr; })) return ClientPlay{};
+        const std::shared_ptr<QZ::PitPass::PitPass> shownPass = pass->Current();
+        auto& milestones = shownPass->Event()->Milestones;
+        if (milestones.size() != 4) return ClientPlay{1, "the fixture's pass has not four milestones"};
+        milestones[2].CalendarDayIndex = milestones[3].CalendarDayIndex = 2;
+        QuarnScreenManager::GoToScreen(ScreenNames::PitPassMilestoneScreen, std::make_shared<QZ::PitPass::PitPassMilestoneScreenData>(shownPass));
+        seen.shown = PpscFramesUntil(host, [] {
+            UIGamePitPassMilestoneScreen* shown = UIGamePitPassMilestoneScreen::Shown();
+            return shown != nullptr && shown->Screen() != nullptr && shown->RowCount() > 0;
+        });
+        if (!seen.shown) return ClientPlay{};
+        host.RunFrames(3, 30.0);
+        if (Game::ScreenManager()->IsPopupOpen(PopupNames::ExhibitionWelcomePopup)) {
+            for (const std::string& path : tappaths::TappableControls(host.GetEngine(), *Game::ScreenManager())) {
+                if (path.find("ExhibitionWelcome") != std::string::npos) tappaths::TapPath(host, *Game::ScreenManager(), path, 30.0);
+            }
+            PpscFramesUntil(host, [] { return !Game::ScreenManager()->IsPopupOpen(PopupNames::ExhibitionWelcomePopup); });
+            host.RunFrames(3, 30.0);
+        }
+        UIGamePitPassMilestoneScreen* screen = UIGamePitPassMilestoneScreen::Shown();
+        if (screen == nullptr) return ClientPlay{1, "the milestone screen went"};
+        seen.image = rendered::Picture(host, boot.data / "rows.png", seen.error);
+        for (size_t position = 0; position < screen->RowCount(); ++position) {
+            const auto model = screen->RowView(position)->Model();
+            kiln::GameObject* row = screen->RowObject(position);
+            if (!model || row == nullptr) continue;
+            if (model->Type == QZ::PitPass::PitPassScrollerModelType::Reward && model->MilestoneIndex >= 0 && model->MilestoneIndex < 4) {
+                Marks& into = seen.marks[static_cast<size_t>(model->MilestoneIndex)];
+                into.divider = rendered::RegionOf(host, row->FindChild("Divider"));
+                into.extension = rendered::RegionOf(host, row->FindChild("Extension"));
+                into.gradient = rendered::RegionOf(host, row->FindChild("CalendarGradient"));
+            } else if (model->Type == QZ::PitPass::PitPassScrollerModelType::MilestoneUnlockInfo) {
+                seen.unlock = rendered::RegionOf(host, row);
+            } else if (model->Type == QZ::PitPass::PitPassScrollerModelType::BonusBank) {
+                seen.bank = rendered::RegionOf(host, row);
+                seen.bankTrigger = QZ::PitPass::PitPassBonusBankItemView::TriggerOf(model->State);
+            }
+        }
+        return ClientPlay{};
+    };
+    std::ostringstream out, err;
+    const ClientOutcome outcome = RunComposedClient(boot.options.client, boot.parties, out, err);
+    fixture.ReleaseHeld();
+    ASSERT_EQ(outcome.exitCode, 0) << out.str();
+    ASSERT_TRUE(seen.shown) << "the milestone screen never showed its rows";
+    ASSERT_TRUE(seen.image) << seen.error;
+
+    struct Expected {
+        bool divider, extended, gradient;
+    };
+    const std::array<Expected, 4> expected{{
+        {true, false, false},  // reached, and so is the next one
+        {false, true, false},  // the last reached before the calendar's hold
+        {true, false, true},   // the first held
+        {true, false, false},
+    }};
+    for (size_t m = 0; m < expected.size(); ++m) {
+        SCOPED_TRACE("milestone " + std::to_string(m));
+        EXPECT_EQ(seen.marks[m].divider.shown, expected[m].divider);
+        EXPECT_EQ(seen.marks[m].extension.shown, expected[m].extended);
+        EXPECT_EQ(seen.marks[m].gradient.shown, expected[m].gradient);
+        if (expected[m].divider) rendered::ExpectMostly(*seen.image, seen.marks[m].divider, PitPassMilestoneScreenColours::Divider, "divider");
+        if (expected[m].extended) rendered::ExpectMostly(*seen.image, seen.marks[m].extension, PitPassMilestoneScreenColours::Extension, "extension");
+        if (expected[m].gradient) {
+            rendered::ExpectMostly(*seen.image, seen.marks[m].gradient, PitPassMilestoneScreenColours::CalendarGradient, "gradient");
+        }
+    }
+    // Day 2 starts a day after the pass's first: both held milestones unlock within the day.
+    EXPECT_TRUE(std::regex_match(seen.unlock.text, std::regex(R"(2 milestones unlock in 0d \d\d:\d\d:\d\d)"))) << seen.unlock.text;
+    rendered::ExpectTextDrawn(*seen.image, seen.unlock, "the unlock row's text");
+    EXPECT_EQ(seen.bank.text, "Bonus bank " + std::to_string(testing::kFixturePitPassStartBank) + " / 50");
+    rendered::ExpectTextDrawn(*seen.image, seen.bank, "the bank row's amounts");
+    ASSERT_FALSE(seen.bankTrigger.empty());
+    rendered::ExpectMostly(*seen.image, seen.bank, PitPassBankLooks::Colour(seen.bankTrigger), "the bank row's colour");
 }
 
 // The legendary driver unlock popup's card tilts with the engine's gyroscope, scripted here: on a
