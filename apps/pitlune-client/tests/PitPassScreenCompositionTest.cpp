@@ -331,8 +331,8 @@ TEST(PitPassScreenCompositionTest, TheHeaderAndParticlesFollowThePassAndTheCount
 }
 
 // The milestone list's rows as the engine renders them, over the fixture's pass with its last two
-// milestones on the calendar's day 2 (the pass is a day old): 25 trophies reach milestones 0 and
-// 1. Each reward row shows its marks (the divider under a row, the extension of the last row
+// milestones on the calendar's day 2 (the pass is a day old) and milestone 0's free reward
+// claimed: 25 trophies reach milestones 0 and 1. Each reward row shows its cells' states and its marks (the divider under a row, the extension of the last row
 // before the hold, the calendar gradient on the first held milestone), the unlock row before the
 // hold tells how many milestones unlock and when, the bank row shows its deposit of the most it
 // holds in its state's colour.
@@ -347,6 +347,7 @@ TEST(PitPassScreenCompositionTest, TheMilestoneListShowsEachRowsMarksAndTexts) {
     PpscBoot boot(fixture, "pitlune-client-pitpass-rows-");
     struct Marks {
         rendered::Region divider, extension, gradient;
+        std::array<rendered::Region, 2> cells, words;  // free, premium
     };
     struct Seen {
         bool shown = false;
@@ -366,6 +367,9 @@ TEST(PitPassScreenCompositionTest, TheMilestoneListShowsEachRowsMarksAndTexts) {
         auto& milestones = shownPass->Event()->Milestones;
         if (milestones.size() != 4) return ClientPlay{1, "the fixture's pass has not four milestones"};
         milestones[2].CalendarDayIndex = milestones[3].CalendarDayIndex = 2;
+        // Milestone 0's free reward is claimed already.
+        if (!shownPass->PlayerData() || shownPass->PlayerData()->PrizeLevelsClaimed.empty()) return ClientPlay{1, "no claims in the pass"};
+        shownPass->PlayerData()->PrizeLevelsClaimed[0] = static_cast<int32_t>(QZ::PitPass::ClaimType::Free);
         QuarnScreenManager::GoToScreen(ScreenNames::PitPassMilestoneScreen, std::make_shared<QZ::PitPass::PitPassMilestoneScreenData>(shownPass));
         seen.shown = PpscFramesUntil(host, [] {
             UIGamePitPassMilestoneScreen* shown = UIGamePitPassMilestoneScreen::Shown();
@@ -392,6 +396,11 @@ TEST(PitPassScreenCompositionTest, TheMilestoneListShowsEachRowsMarksAndTexts) {
                 into.divider = rendered::RegionOf(host, row->FindChild("Divider"));
                 into.extension = rendered::RegionOf(host, row->FindChild("Extension"));
                 into.gradient = rendered::RegionOf(host, row->FindChild("CalendarGradient"));
+                for (const bool premium : {false, true}) {
+                    kiln::GameObject* cell = row->FindChild(premium ? "PremiumCell" : "FreeCell");
+                    into.cells[premium ? 1 : 0] = rendered::RegionOf(host, cell);
+                    into.words[premium ? 1 : 0] = rendered::RegionOf(host, cell != nullptr ? cell->FindChild("State") : nullptr);
+                }
             } else if (model->Type == QZ::PitPass::PitPassScrollerModelType::MilestoneUnlockInfo) {
                 seen.unlock = rendered::RegionOf(host, row);
             } else if (model->Type == QZ::PitPass::PitPassScrollerModelType::BonusBank) {
@@ -410,12 +419,15 @@ TEST(PitPassScreenCompositionTest, TheMilestoneListShowsEachRowsMarksAndTexts) {
 
     struct Expected {
         bool divider, extended, gradient;
+        // The cells' triggers and words, free then premium.
+        std::array<std::pair<const char*, const char*>, 2> cells;
     };
+    const std::pair<const char*, const char*> premiumLocked{"PremiumLocked", "Premium"};
     const std::array<Expected, 4> expected{{
-        {true, false, false},  // reached, and so is the next one
-        {false, true, false},  // the last reached before the calendar's hold
-        {true, false, true},   // the first held
-        {true, false, false},
+        {true, false, false, {{{"Claimed", "Claimed"}, premiumLocked}}},  // reached, and so is the next one
+        {false, true, false, {{{"Claimable", "Claim"}, premiumLocked}}},  // the last reached before the calendar's hold
+        {true, false, true, {{{"FreeLocked", "Locked"}, premiumLocked}}},  // the first held
+        {true, false, false, {{{"FreeLocked", "Locked"}, premiumLocked}}},
     }};
     for (size_t m = 0; m < expected.size(); ++m) {
         SCOPED_TRACE("milestone " + std::to_string(m));
@@ -426,6 +438,13 @@ TEST(PitPassScreenCompositionTest, TheMilestoneListShowsEachRowsMarksAndTexts) {
         if (expected[m].extended) rendered::ExpectMostly(*seen.image, seen.marks[m].extension, PitPassMilestoneScreenColours::Extension, "extension");
         if (expected[m].gradient) {
             rendered::ExpectMostly(*seen.image, seen.marks[m].gradient, PitPassMilestoneScreenColours::CalendarGradient, "gradient");
+        }
+        for (const bool premium : {false, true}) {
+            const auto [trigger, words] = expected[m].cells[premium];
+            SCOPED_TRACE(trigger);
+            EXPECT_EQ(seen.marks[m].words[premium].text, words);
+            rendered::ExpectTextDrawn(*seen.image, seen.marks[m].words[premium], "the cell's words");
+            rendered::ExpectMostly(*seen.image, seen.marks[m].cells[premium], PitPassCellLooks::Colour(trigger), "the cell's colour");
         }
     }
     // Day 2 starts a day after the pass's first: both held milestones unlock within the day.
