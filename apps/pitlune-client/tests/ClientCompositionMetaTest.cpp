@@ -3309,7 +3309,7 @@ TEST(ClientCompositionTest, ThePitPassPopupsOpenFromTheScreenAndTheHomeArrivalAn
     EXPECT_EQ(seen.cellAfter, CellState::Claimed);
     EXPECT_FALSE(seen.loadingAfterClaim);
     ASSERT_GE(seen.skipPosition, 0) << "no skip row on the fixture's pass";
-    EXPECT_EQ(seen.skipRowText, std::to_string(seen.skipCost));
+    EXPECT_EQ(seen.skipRowText, "Skip for " + std::to_string(seen.skipCost)) << "the skip row shows its price in the localisation's words";
     EXPECT_EQ(seen.skipButtonText, "Skip for " + std::to_string(seen.skipCost));
     EXPECT_FALSE(seen.affordableBefore);
     EXPECT_TRUE(seen.skipClosed);

@@ -10,6 +10,7 @@
 #include "features/collection/module/CardStatsPopupWiring.h"
 #include "apps/pitlune-client/ClientRun.h"
 #include "apps/pitlune-client/tests/ClientFrameLoop.h"
+#include "apps/pitlune-client/tests/RenderedRegions.h"
 #include "apps/pitlune-client/tests/StoreOffersFixture.h"
 #include "features/progression/module/PitPassScreensWiring.h"
 #include "features/collection/module/RewardInfoPopupsWiring.h"
@@ -36,6 +37,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -45,6 +47,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <utility>
 #include <unistd.h>
 
@@ -125,7 +128,8 @@ TEST(PitPassScreenCompositionTest, TheHeaderAndParticlesFollowThePassAndTheCount
         std::optional<bool> purchased, visible;
     };
     struct Seen {
-        bool synced = false, shown = false, refreshedAtZero = false;
+        bool synced = false, shown = false, refreshedAtZero = false, welcomeOpen = true;
+        std::string welcomeTapped = "not tapped";
         std::string expectedTitle;
         Header running, ended;
         int32_t centredAfterTap = -1, featuredPosition = -1, bannerPosition = -1;
@@ -138,6 +142,8 @@ TEST(PitPassScreenCompositionTest, TheHeaderAndParticlesFollowThePassAndTheCount
         struct Cell {
             std::string trigger;
             bool lock = false, info = false;
+            // The cell and its state's words as the screen draws them.
+            rendered::Region shown, words;
         };
         Cell claimableFree, lockedPremium, unreachedFree;
         bool infoOpened = false, infoPreview = false;
@@ -163,6 +169,15 @@ TEST(PitPassScreenCompositionTest, TheHeaderAndParticlesFollowThePassAndTheCount
         });
         if (!seen.shown) return ClientPlay{};
         host.RunFrames(3, 30.0);
+        // The new pass's welcome covers the list: its button, tapped, leads to the milestone screen.
+        if (Game::ScreenManager()->IsPopupOpen(PopupNames::ExhibitionWelcomePopup)) {
+            for (const std::string& path : tappaths::TappableControls(host.GetEngine(), *Game::ScreenManager())) {
+                if (path.find("ExhibitionWelcome") != std::string::npos) seen.welcomeTapped = tappaths::TapPath(host, *Game::ScreenManager(), path, 30.0);
+            }
+            PpscFramesUntil(host, [] { return !Game::ScreenManager()->IsPopupOpen(PopupNames::ExhibitionWelcomePopup); });
+            host.RunFrames(3, 30.0);
+        }
+        seen.welcomeOpen = Game::ScreenManager()->IsPopupOpen(PopupNames::ExhibitionWelcomePopup);
         UIGamePitPassMilestoneScreen* screen = UIGamePitPassMilestoneScreen::Shown();
         const auto header = [screen](Header& into) {
             into.title = screen->PartText("Title");
@@ -216,6 +231,13 @@ TEST(PitPassScreenCompositionTest, TheHeaderAndParticlesFollowThePassAndTheCount
             if (kiln::WritePng(host.Capture(), file, &seen.captureError)) seen.image = kiln::ReadPng(file, &seen.captureError);
         };
         capture();
+        for (auto [position, premium, into] : {std::tuple{rowOf(0), false, &seen.claimableFree}, std::tuple{rowOf(0), true, &seen.lockedPremium},
+                                               std::tuple{rowOf(2), false, &seen.unreachedFree}}) {
+            kiln::GameObject* row = screen->RowObject(position);
+            kiln::GameObject* cellObject = row != nullptr ? row->FindChild(premium ? "PremiumCell" : "FreeCell") : nullptr;
+            into->shown = rendered::RegionOf(host, cellObject);
+            into->words = rendered::RegionOf(host, cellObject != nullptr ? cellObject->FindChild("State") : nullptr);
+        }
 
         // The banner's tap scrolls to the featured milestone's row: the content moves, and the
         // force field follows its speed for the frame, then settles.
@@ -246,6 +268,8 @@ TEST(PitPassScreenCompositionTest, TheHeaderAndParticlesFollowThePassAndTheCount
     ASSERT_EQ(outcome.exitCode, 0) << out.str();
     ASSERT_TRUE(seen.synced);
     ASSERT_TRUE(seen.shown) << "the milestone screen never showed its rows";
+    EXPECT_EQ(seen.welcomeTapped, "");
+    ASSERT_FALSE(seen.welcomeOpen) << "the welcome popup still covers the list";
 
     EXPECT_EQ(seen.running.title, seen.expectedTitle);
     EXPECT_TRUE(seen.running.timerShown);
@@ -279,6 +303,19 @@ TEST(PitPassScreenCompositionTest, TheHeaderAndParticlesFollowThePassAndTheCount
     EXPECT_EQ(seen.unreachedFree.trigger, "FreeLocked");
     EXPECT_FALSE(seen.unreachedFree.lock);
     EXPECT_TRUE(seen.unreachedFree.info);
+    // Each cell shows its state in its colour, the state's words from the localisation drawn on it.
+    struct ShownCell {
+        const char* what;
+        const Seen::Cell* cell;
+        const char* words;
+    };
+    for (const ShownCell& c : {ShownCell{"claimable free", &seen.claimableFree, "Claim"}, ShownCell{"locked premium", &seen.lockedPremium, "Premium"},
+                               ShownCell{"unreached free", &seen.unreachedFree, "Locked"}}) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.cell->words.text, c.words);
+        rendered::ExpectTextDrawn(*seen.image, c.cell->words, "the cell's words");
+        rendered::ExpectMostly(*seen.image, c.cell->shown, PitPassCellLooks::Colour(c.cell->trigger), "the cell's colour");
+    }
     ASSERT_TRUE(seen.infoOpened) << "the driver reward's info button opened no card stats popup";
     EXPECT_TRUE(seen.infoPreview);
     EXPECT_FALSE(seen.infoCardName.empty());
@@ -291,6 +328,132 @@ TEST(PitPassScreenCompositionTest, TheHeaderAndParticlesFollowThePassAndTheCount
     EXPECT_TRUE(seen.ended.leaveShown);
     EXPECT_EQ(seen.ended.visible, std::optional<bool>(false));
     EXPECT_FALSE(seen.particlesAfterLeaving);
+}
+
+// The milestone list's rows as the engine renders them, over the fixture's pass with its last two
+// milestones on the calendar's day 2 (the pass is a day old) and milestone 0's free reward
+// claimed: 25 trophies reach milestones 0 and 1. Each reward row shows its cells' states and its marks (the divider under a row, the extension of the last row
+// before the hold, the calendar gradient on the first held milestone), the unlock row before the
+// hold tells how many milestones unlock and when, the bank row shows its deposit of the most it
+// holds in its state's colour.
+TEST(PitPassScreenCompositionTest, TheMilestoneListShowsEachRowsMarksAndTexts) {
+    testing::FixtureBackend fixture;
+    fixture.EnableGameSide();
+    const std::string content = SocContentWithThePitPassOn();
+    ASSERT_FALSE(content.empty());
+    testing::ScriptedReply contentReply;
+    contentReply.body = content;
+    fixture.Script("api/content/latest_v2", contentReply);
+    PpscBoot boot(fixture, "pitlune-client-pitpass-rows-");
+    struct Marks {
+        rendered::Region divider, extension, gradient;
+        std::array<rendered::Region, 2> cells, words;  // free, premium
+    };
+    struct Seen {
+        bool shown = false;
+        std::optional<kiln::CaptureImage> image;
+        std::string error;
+        std::array<Marks, 4> marks;
+        rendered::Region unlock, bank;
+        std::string bankTrigger;
+    } seen;
+    boot.parties.playAtFirstScreen = [&](kiln::HeadlessHost& host) {
+        auto* pass = dynamic_cast<QZ::PitPass::PitPassManager*>(Game::PitPassManager());
+        if (pass == nullptr || !SaveManager::HasInstance()) return ClientPlay{1, "no pit pass or save"};
+        SaveManager::Current()->m_pitPassFeatureUnlocked = true;
+        pass->PitPassSync();
+        if (!PpscFramesUntil(host, [&] { return pass->GetActivePitPass() != nullptr; })) return ClientPlay{};
+        const std::shared_ptr<QZ::PitPass::PitPass> shownPass = pass->Current();
+        auto& milestones = shownPass->Event()->Milestones;
+        if (milestones.size() != 4) return ClientPlay{1, "the fixture's pass has not four milestones"};
+        milestones[2].CalendarDayIndex = milestones[3].CalendarDayIndex = 2;
+        // Milestone 0's free reward is claimed already.
+        if (!shownPass->PlayerData() || shownPass->PlayerData()->PrizeLevelsClaimed.empty()) return ClientPlay{1, "no claims in the pass"};
+        shownPass->PlayerData()->PrizeLevelsClaimed[0] = static_cast<int32_t>(QZ::PitPass::ClaimType::Free);
+        QuarnScreenManager::GoToScreen(ScreenNames::PitPassMilestoneScreen, std::make_shared<QZ::PitPass::PitPassMilestoneScreenData>(shownPass));
+        seen.shown = PpscFramesUntil(host, [] {
+            UIGamePitPassMilestoneScreen* shown = UIGamePitPassMilestoneScreen::Shown();
+            return shown != nullptr && shown->Screen() != nullptr && shown->RowCount() > 0;
+        });
+        if (!seen.shown) return ClientPlay{};
+        host.RunFrames(3, 30.0);
+        if (Game::ScreenManager()->IsPopupOpen(PopupNames::ExhibitionWelcomePopup)) {
+            for (const std::string& path : tappaths::TappableControls(host.GetEngine(), *Game::ScreenManager())) {
+                if (path.find("ExhibitionWelcome") != std::string::npos) tappaths::TapPath(host, *Game::ScreenManager(), path, 30.0);
+            }
+            PpscFramesUntil(host, [] { return !Game::ScreenManager()->IsPopupOpen(PopupNames::ExhibitionWelcomePopup); });
+            host.RunFrames(3, 30.0);
+        }
+        UIGamePitPassMilestoneScreen* screen = UIGamePitPassMilestoneScreen::Shown();
+        if (screen == nullptr) return ClientPlay{1, "the milestone screen went"};
+        seen.image = rendered::Picture(host, boot.data / "rows.png", seen.error);
+        for (size_t position = 0; position < screen->RowCount(); ++position) {
+            const auto model = screen->RowView(position)->Model();
+            kiln::GameObject* row = screen->RowObject(position);
+            if (!model || row == nullptr) continue;
+            if (model->Type == QZ::PitPass::PitPassScrollerModelType::Reward && model->MilestoneIndex >= 0 && model->MilestoneIndex < 4) {
+                Marks& into = seen.marks[static_cast<size_t>(model->MilestoneIndex)];
+                into.divider = rendered::RegionOf(host, row->FindChild("Divider"));
+                into.extension = rendered::RegionOf(host, row->FindChild("Extension"));
+                into.gradient = rendered::RegionOf(host, row->FindChild("CalendarGradient"));
+                for (const bool premium : {false, true}) {
+                    kiln::GameObject* cell = row->FindChild(premium ? "PremiumCell" : "FreeCell");
+                    into.cells[premium ? 1 : 0] = rendered::RegionOf(host, cell);
+                    into.words[premium ? 1 : 0] = rendered::RegionOf(host, cell != nullptr ? cell->FindChild("State") : nullptr);
+                }
+            } else if (model->Type == QZ::PitPass::PitPassScrollerModelType::MilestoneUnlockInfo) {
+                seen.unlock = rendered::RegionOf(host, row);
+            } else if (model->Type == QZ::PitPass::PitPassScrollerModelType::BonusBank) {
+                seen.bank = rendered::RegionOf(host, row);
+                seen.bankTrigger = QZ::PitPass::PitPassBonusBankItemView::TriggerOf(model->State);
+            }
+        }
+        return ClientPlay{};
+    };
+    std::ostringstream out, err;
+    const ClientOutcome outcome = RunComposedClient(boot.options.client, boot.parties, out, err);
+    fixture.ReleaseHeld();
+    ASSERT_EQ(outcome.exitCode, 0) << out.str();
+    ASSERT_TRUE(seen.shown) << "the milestone screen never showed its rows";
+    ASSERT_TRUE(seen.image) << seen.error;
+
+    struct Expected {
+        bool divider, extended, gradient;
+        // The cells' triggers and words, free then premium.
+        std::array<std::pair<const char*, const char*>, 2> cells;
+    };
+    const std::pair<const char*, const char*> premiumLocked{"PremiumLocked", "Premium"};
+    const std::array<Expected, 4> expected{{
+        {true, false, false, {{{"Claimed", "Claimed"}, premiumLocked}}},  // reached, and so is the next one
+        {false, true, false, {{{"Claimable", "Claim"}, premiumLocked}}},  // the last reached before the calendar's hold
+        {true, false, true, {{{"FreeLocked", "Locked"}, premiumLocked}}},  // the first held
+        {true, false, false, {{{"FreeLocked", "Locked"}, premiumLocked}}},
+    }};
+    for (size_t m = 0; m < expected.size(); ++m) {
+        SCOPED_TRACE("milestone " + std::to_string(m));
+        EXPECT_EQ(seen.marks[m].divider.shown, expected[m].divider);
+        EXPECT_EQ(seen.marks[m].extension.shown, expected[m].extended);
+        EXPECT_EQ(seen.marks[m].gradient.shown, expected[m].gradient);
+        if (expected[m].divider) rendered::ExpectMostly(*seen.image, seen.marks[m].divider, PitPassMilestoneScreenColours::Divider, "divider");
+        if (expected[m].extended) rendered::ExpectMostly(*seen.image, seen.marks[m].extension, PitPassMilestoneScreenColours::Extension, "extension");
+        if (expected[m].gradient) {
+            rendered::ExpectMostly(*seen.image, seen.marks[m].gradient, PitPassMilestoneScreenColours::CalendarGradient, "gradient");
+        }
+        for (const bool premium : {false, true}) {
+            const auto [trigger, words] = expected[m].cells[premium];
+            SCOPED_TRACE(trigger);
+            EXPECT_EQ(seen.marks[m].words[premium].text, words);
+            rendered::ExpectTextDrawn(*seen.image, seen.marks[m].words[premium], "the cell's words");
+            rendered::ExpectMostly(*seen.image, seen.marks[m].cells[premium], PitPassCellLooks::Colour(trigger), "the cell's colour");
+        }
+    }
+    // Day 2 starts a day after the pass's first: both held milestones unlock within the day.
+    EXPECT_TRUE(std::regex_match(seen.unlock.text, std::regex(R"(2 milestones unlock in 0d \d\d:\d\d:\d\d)"))) << seen.unlock.text;
+    rendered::ExpectTextDrawn(*seen.image, seen.unlock, "the unlock row's text");
+    EXPECT_EQ(seen.bank.text, "Bonus bank " + std::to_string(testing::kFixturePitPassStartBank) + " / 50");
+    rendered::ExpectTextDrawn(*seen.image, seen.bank, "the bank row's amounts");
+    ASSERT_FALSE(seen.bankTrigger.empty());
+    rendered::ExpectMostly(*seen.image, seen.bank, PitPassBankLooks::Colour(seen.bankTrigger), "the bank row's colour");
 }
 
 // The legendary driver unlock popup's card tilts with the engine's gyroscope, scripted here: on a

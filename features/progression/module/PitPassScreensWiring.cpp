@@ -67,6 +67,10 @@ constexpr float kPitPassRowHeight = 0.08f;
 
 constexpr const char* kPitPassCellLockName = "LockIcon";
 constexpr const char* kPitPassCellInfoName = "InfoButton";
+constexpr const char* kPitPassCellStateName = "State";
+constexpr const char* kPitPassRowDividerName = "Divider";
+constexpr const char* kPitPassRowExtensionName = "Extension";
+constexpr const char* kPitPassRowGradientName = "CalendarGradient";
 constexpr const char* kPitPassTitleName = "Title";
 constexpr const char* kPitPassTimerName = "Timer";
 constexpr const char* kPitPassEndedName = "Ended";
@@ -140,6 +144,40 @@ kiln::Color PitPassRowColour(QZ::PitPass::PitPassScrollerModelType type) {
     }
     return {0, 0, 0, 1};
 }
+
+}  // namespace
+
+kiln::Color PitPassCellLooks::Colour(std::string_view trigger) {
+    const auto rgb = [](int r, int g, int b) { return kiln::Color{r / 255.0f, g / 255.0f, b / 255.0f, 1.0f}; };
+    // The pulses replay a state's animation: the cell keeps the state's colour.
+    if (trigger == "Claimable" || trigger == "PulseClaimable") return rgb(40, 150, 70);
+    if (trigger == "Claimed") return rgb(30, 90, 60);
+    if (trigger == "FreeLocked") return rgb(90, 90, 100);
+    if (trigger == "PremiumLocked" || trigger == "PulseLocked") return rgb(120, 60, 170);
+    if (trigger == "Banner") return PitPassMilestoneScreenColours::Banner;
+    return rgb(55, 60, 75);
+}
+
+kiln::Color PitPassBankLooks::Colour(std::string_view trigger) {
+    const auto rgb = [](int r, int g, int b) { return kiln::Color{r / 255.0f, g / 255.0f, b / 255.0f, 1.0f}; };
+    if (trigger == "isLocked") return rgb(70, 70, 80);
+    if (trigger == "isLockedPitPass") return rgb(120, 60, 170);
+    if (trigger == "isUnlocked") return rgb(150, 120, 20);
+    if (trigger == "isCollectable") return rgb(40, 150, 70);
+    if (trigger == "isCollected") return rgb(30, 90, 60);
+    if (trigger == "isCollectLocked") return rgb(120, 40, 40);
+    return PitPassRowColour(QZ::PitPass::PitPassScrollerModelType::BonusBank);
+}
+
+const char* PitPassCellLooks::TextKey(std::string_view trigger) {
+    if (trigger == "Claimable" || trigger == "PulseClaimable") return "PITPASS_CELL_CLAIM";
+    if (trigger == "Claimed") return "PITPASS_CELL_CLAIMED";
+    if (trigger == "FreeLocked") return "PITPASS_CELL_LOCKED";
+    if (trigger == "PremiumLocked" || trigger == "PulseLocked") return "PITPASS_CELL_PREMIUM";
+    return "";
+}
+
+namespace {
 
 void BuildLegendaryUnlockPopupTemplate(kiln::GameObject& root) {
     BuildPitPassCodeTemplate<UIGameLegendaryDriverUnlockPopup>(root, PopupNames::LegendaryDriverUnlockPopup);
@@ -258,6 +296,7 @@ void UIGamePitPassMilestoneScreen::Update() {
     QZ::PitPass::PitPassMilestoneScreen* screen = m_logic.Get();
     if (screen == nullptr) return;
     ShowTimer();
+    ShowUnlockCountdowns();
     // The list's callbacks, once a frame after its rows or its scroll changed: the scroll's
     // change moves the featured banner, the visible rows' update also runs the first positioning.
     if (std::exchange(m_scrolled, false)) screen->OnMilestoneScrollChanged();
@@ -471,6 +510,20 @@ void UIGamePitPassMilestoneScreen::ReplaceRows(const std::vector<QZ::PitPass::Pi
         QZ::PitPass::PitPassRewardRowWidgets reward;
         reward.setMilestoneNumberLabel = [text](int32_t milestone, const QZ::PitPass::PitPass&) { text->SetText(std::to_string(milestone + 1)); };
         if (models[position].Type == QZ::PitPass::PitPassScrollerModelType::Reward) {
+            // The row's marks, each shown as the row's view says.
+            const auto mark = [&object](const char* name, kiln::Rect anchors, kiln::Color colour) -> kiln::GameObject* {
+                kiln::GameObject& part = PitPassScreenPart(object, name, anchors);
+                part.AddComponent<QuarnImage>().SetColor(colour);
+                part.GetComponent<QuarnImage>()->SetRaycastTarget(false);
+                part.SetActive(false);
+                return &part;
+            };
+            kiln::GameObject* divider = mark(kPitPassRowDividerName, {0.02f, 0.0f, 0.96f, 0.06f}, PitPassMilestoneScreenColours::Divider);
+            kiln::GameObject* extension = mark(kPitPassRowExtensionName, {0.0f, 0.0f, 0.02f, 1.0f}, PitPassMilestoneScreenColours::Extension);
+            kiln::GameObject* gradient = mark(kPitPassRowGradientName, {0.0f, 0.88f, 1.0f, 0.12f}, PitPassMilestoneScreenColours::CalendarGradient);
+            reward.setDividerShown = [divider](bool shown) { divider->SetActive(shown); };
+            reward.setExtended = [extension](bool extended) { extension->SetActive(extended); };
+            reward.setCalendarGradientShown = [gradient](bool shown) { gradient->SetActive(shown); };
             // The reward row's two cells: a tap claims a claimable one behind the loading popup;
             // each shows its track's first reward and hears the claims of its milestone.
             QZ::PitPass::PitPassRewardCellServices cells;
@@ -487,10 +540,17 @@ void UIGamePitPassMilestoneScreen::ReplaceRows(const std::vector<QZ::PitPass::Pi
                 kiln::GameObject& cellObject = GetEngine().CreateGameObject(premium ? kPitPassPremiumCellName : kPitPassFreeCellName, &object);
                 const float left = premium ? 0.45f : 0.25f;
                 kiln::EnsureRectTransform(cellObject).SetLayout({left, 0.1f}, {left + 0.18f, 0.9f}, {0, 0}, {0, 0}, {0.5f, 0.5f});
-                cellObject.AddComponent<QuarnImage>().SetColor(premium ? kiln::Color{0.85f, 0.65f, 0.15f, 1.0f} : kiln::Color{0.55f, 0.60f, 0.70f, 1.0f});
+                QuarnImage& cellImage = cellObject.AddComponent<QuarnImage>();
+                cellImage.SetColor(PitPassCellLooks::Colour(""));
                 QuarnText& cellText = cellObject.AddComponent<QuarnText>();
                 cellText.SetRaycastTarget(false);
                 cellText.SetNoLocalisationNeeded(true);
+                cellText.SetAlignment(kiln::TextAnchor::UpperCenter);
+                // The state's words under the reward, on the cell in the state's colour.
+                kiln::GameObject& stateObject = GetEngine().CreateGameObject(kPitPassCellStateName, &cellObject);
+                kiln::EnsureRectTransform(stateObject).SetLayout({0.05f, 0.0f}, {0.95f, 0.4f}, {0, 0}, {0, 0}, {0.5f, 0.5f});
+                QuarnText& stateText = PitPassScreenLabel(stateObject);
+                stateText.SetAlignment(kiln::TextAnchor::LowerCenter);
                 QZ::PitPass::PitPassRewardCellWidgets look;
                 QuarnText* shownReward = &cellText;
                 look.showReward = [shownReward](const RewardData& shownItem, const std::shared_ptr<QZ::PitPass::PitPass>&, int32_t) {
@@ -511,7 +571,14 @@ void UIGamePitPassMilestoneScreen::ReplaceRows(const std::vector<QZ::PitPass::Pi
                 look.setLockIconShown = [lockObject](bool shown) { lockObject->SetActive(shown); };
                 look.setInfoButtonShown = [infoObject](bool shown) { infoObject->SetActive(shown); };
                 std::string* lastTrigger = premium ? &holder->premiumTrigger : &holder->freeTrigger;
-                look.fireTrigger = [lastTrigger](const char* trigger) { *lastTrigger = trigger; };
+                QuarnImage* shownState = &cellImage;
+                QuarnText* stateWords = &stateText;
+                look.fireTrigger = [lastTrigger, shownState, stateWords](const char* trigger) {
+                    *lastTrigger = trigger;
+                    shownState->SetColor(PitPassCellLooks::Colour(trigger));
+                    const char* key = PitPassCellLooks::TextKey(trigger);
+                    stateWords->SetText(*key != '\0' ? QuarnText::Localise(std::string_view(key)) : std::string());
+                };
                 auto cell = std::make_unique<QZ::PitPass::PitPassMilestoneRewardElement>(cells, std::move(look), EventRouter::Global());
                 QZ::PitPass::PitPassMilestoneRewardElement* element = cell.get();
                 info.GetComponent<kiln::Button>()->onClick.AddListener([element] { element->ShowInfoPopup(); });
@@ -535,9 +602,24 @@ void UIGamePitPassMilestoneScreen::ReplaceRows(const std::vector<QZ::PitPass::Pi
             holder->onUnlock = std::move(onZero);
         };
         timer.unregisterZeroCallback = [holder] { holder->onUnlock = nullptr; };
-        timer.setKey = [text](const std::string& key) { text->SetText(QuarnText::Localise(std::string_view(key))); };
+        timer.setKey = [holder](const std::string& key) { holder->unlockKey = key; };
+        timer.setTextManipulation = [holder](std::function<std::string(const std::string&)> f) { holder->unlockText = std::move(f); };
+        // The bank row: the deposit of the most it holds, in the colour of its state.
         QZ::PitPass::PitPassBonusBankRowWidgets bank;
-        bank.setDepositAmount = [text](int32_t deposit) { text->SetText(std::to_string(deposit)); };
+        const auto showBank = [text, holder] {
+            text->SetText(QuarnText::Localise(std::string_view("PITPASS_BONUS_BANK_AMOUNT"),
+                                              QuarnText::Params{std::to_string(holder->bankDeposit), std::to_string(holder->bankMax)}));
+        };
+        bank.setDepositAmount = [holder, showBank](int32_t deposit) {
+            holder->bankDeposit = deposit;
+            showBank();
+        };
+        bank.setMaxAmount = [holder, showBank](int32_t maxBucks) {
+            holder->bankMax = maxBucks;
+            showBank();
+        };
+        QuarnImage* rowImage = object.GetComponent<QuarnImage>();
+        bank.fireTrigger = [rowImage](const char* trigger) { rowImage->SetColor(PitPassBankLooks::Colour(trigger)); };
         bank.setClaimInteractable = [button](bool interactable) { button->SetActive(interactable); };
         auto view = std::make_unique<QZ::PitPass::PitPassEnsembleView>(
             std::make_unique<QZ::PitPass::PitPassRewardItemView>(services, std::move(reward)),
@@ -545,7 +627,7 @@ void UIGamePitPassMilestoneScreen::ReplaceRows(const std::vector<QZ::PitPass::Pi
                 if (QZ::PitPass::PitPassMilestoneScreen* screen = m_logic.Get()) screen->Refresh();
             }),
             std::make_unique<QZ::PitPass::PitPassSkipMilestoneItemView>(services, [text, button](const std::string& cost) {
-                text->SetText(cost);
+                text->SetText(QuarnText::Localise(std::string_view("PITPASS_SKIP_MILESTONE_BUTTON"), cost));
                 button->SetActive(true);
             }),
             std::make_unique<QZ::PitPass::PitPassBonusBankItemView>(services, std::move(bank)));
@@ -562,7 +644,25 @@ void UIGamePitPassMilestoneScreen::ReplaceRows(const std::vector<QZ::PitPass::Pi
     }
     m_centred = std::clamp(m_centred, 0, std::max(static_cast<int32_t>(m_rows.size()) - 1, 0));
     LayOutRows();
+    ShowUnlockCountdowns();
     m_viewsUpdated = true;
+}
+
+// Each unlock row's text with the time left to its milestones' unlock ("2 milestones unlock in
+// 1d 04:00:00").
+void UIGamePitPassMilestoneScreen::ShowUnlockCountdowns() {
+    for (const auto& row : m_rows) {
+        if (row->unlockKey.empty() || row->object == nullptr) continue;
+        kiln::GameObject* label = row->object->FindChild(kPitPassRowLabelName);
+        QuarnText* text = label != nullptr ? label->GetComponent<QuarnText>() : nullptr;
+        if (text == nullptr) continue;
+        base::TimeSpan left = row->unlockAt ? *row->unlockAt - Game::ServerTime() : base::TimeSpan(0);
+        if (left.Ticks() < 0) left = base::TimeSpan(0);
+        char countdown[48];
+        std::snprintf(countdown, sizeof countdown, "%dd %02d:%02d:%02d", left.Days(), left.Hours(), left.Minutes(), left.Seconds());
+        const std::string shown = QuarnText::Localise(std::string_view(row->unlockKey), countdown);
+        text->SetText(row->unlockText ? row->unlockText(shown) : shown);
+    }
 }
 
 // The centred row in the screen's middle, the others above and below it.

@@ -30,6 +30,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace pitlune::client {
@@ -43,6 +44,26 @@ struct PitPassMilestoneScreenColours {
     static constexpr kiln::Color Leave{0.80f, 0.22f, 0.18f, 1.0f};
     static constexpr kiln::Color Lock{0.05f, 0.05f, 0.05f, 1.0f};
     static constexpr kiln::Color Info{0.20f, 0.55f, 0.95f, 1.0f};
+    // A reward row's marks: the divider under a row, the extension down its left edge (the last
+    // row reached before one to reach, or before the calendar's hold), the calendar gradient
+    // across the top of the first milestone the calendar holds back.
+    static constexpr kiln::Color Divider{0.92f, 0.92f, 0.92f, 1.0f};
+    static constexpr kiln::Color Extension{0.94f, 0.59f, 0.16f, 1.0f};
+    static constexpr kiln::Color CalendarGradient{0.16f, 0.35f, 0.78f, 1.0f};
+};
+
+// The bonus bank row's colour by the trigger its view fired (isLocked, isLockedPitPass,
+// isUnlocked, isCollectable, isCollected, isCollectLocked).
+struct PitPassBankLooks {
+    static kiln::Color Colour(std::string_view trigger);
+};
+
+// How a reward cell of the milestone list shows its state (the trigger its element fired:
+// Claimable, Claimed, FreeLocked, PremiumLocked, Banner): the cell's colour and the localisation
+// key of the words under its reward (none before the element set it up).
+struct PitPassCellLooks {
+    static kiln::Color Colour(std::string_view trigger);
+    static const char* TextKey(std::string_view trigger);
 };
 
 class UIGamePitPassMilestoneScreen : public QuarnScreenBase {
@@ -106,12 +127,18 @@ private:
         std::optional<base::DateTime> unlockAt;  // the unlock row's countdown
         std::function<void()> onUnlock;
         std::string freeTrigger, premiumTrigger;  // the cells' last animator triggers
+        // The unlock row's text key and what turns its countdown's text into the label's.
+        std::string unlockKey;
+        std::function<std::string(const std::string&)> unlockText;
+        // The bank row's amounts as its view set them.
+        int32_t bankDeposit = 0, bankMax = 0;
     };
     void Drop();
     QZ::PitPass::PitPassMilestoneScreenWidgets RowWidgets();
     void ReplaceRows(const std::vector<QZ::PitPass::PitPassScrollerModel>& models);
     void LayOutRows();
     void ClearRows();
+    void ShowUnlockCountdowns();
     std::vector<std::unique_ptr<MilestoneRow>> m_rows;
     // Rows replaced from inside a row's own callback are freed at the next frame.
     std::vector<std::unique_ptr<MilestoneRow>> m_retiredRows;

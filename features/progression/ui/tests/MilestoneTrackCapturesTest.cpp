@@ -1,7 +1,6 @@
 // Captures of the milestone tracks, the trophy bar and the home button, written to PNG and read
-// back by position: each row shows what its view set (cells by claim and reach, the divider, the
-// extension and the calendar gradient, the unlock row's milestone count, the bank's state; the
-// collection rewards' sides and tags).
+// back by position: an ended pit pass's bank row shows its claim; the collection rewards' sides
+// and tags. (The running pit pass's rows are read from the milestone screen the engine renders.)
 
 #include "features/progression/testing/PitPassTrackWorld.h"
 #include "features/progression/ui/MilestoneTrackCaptures.h"
@@ -30,55 +29,6 @@ kiln::CaptureImage ThroughPng(const kiln::CaptureImage& image, const std::string
     std::filesystem::remove(file);
     EXPECT_TRUE(read.has_value());
     return read ? *read : kiln::CaptureImage{};
-}
-
-TEST(MilestoneTrackCaptures, ThePitPassTrackShowsEachRowAsItsViewSetIt) {
-    // Milestone 0's free reward claimed; 25 trophies reach 0 and 1; 3 and 4 wait for day 2.
-    const auto pass = MakeTrackPass({{0, 0, 0, 2, 2}, 25, {1}});
-    const auto track = PitPassMilestoneTrack::Build(*pass, true, true);
-    const auto image = ThroughPng(DrawPitPassTrack(pass, track.Models(), true), "pit-pass-track");
-    ASSERT_EQ(image.height, RowTop(static_cast<int32_t>(track.Models().size())) + 8);
-    const auto at = [&](int32_t milestone) { return track.ListPositionOfMilestone(milestone); };
-    struct Cell {
-        int32_t milestone;
-        CellLook free, premium;
-    };
-    const Cell cells[] = {
-        {0, CellLook::Claimed, CellLook::LockedPremium},
-        {1, CellLook::Ready, CellLook::LockedPremium},
-        {2, CellLook::Locked, CellLook::LockedPremium},
-        {3, CellLook::CalendarHeld, CellLook::CalendarHeld},
-        {4, CellLook::CalendarHeld, CellLook::CalendarHeld},
-    };
-    for (const Cell& c : cells) {
-        SCOPED_TRACE(c.milestone);
-        EXPECT_EQ(PixelAt(image, FreeCellCentre(at(c.milestone))), CellColour(c.free));
-        EXPECT_EQ(PixelAt(image, PremiumCellCentre(at(c.milestone))), CellColour(c.premium));
-    }
-    struct Marks {
-        int32_t milestone;
-        bool divider, extended, gradient;
-    };
-    const Marks marks[] = {
-        {0, true, false, false},   // reached, and so is the next one
-        {1, false, true, false},   // the last reached before an open one not reached
-        {2, false, true, false},   // before the calendar's hold
-        {3, true, false, true},    // the first held
-        {4, true, false, false},
-    };
-    for (const Marks& m : marks) {
-        SCOPED_TRACE(m.milestone);
-        EXPECT_EQ(PixelAt(image, DividerPoint(at(m.milestone))) == k_divider, m.divider);
-        EXPECT_EQ(PixelAt(image, ExtensionPoint(at(m.milestone))) == k_extension, m.extended);
-        EXPECT_EQ(PixelAt(image, GradientPoint(at(m.milestone))) == k_calendarGradient, m.gradient);
-    }
-    // The rows between: skip before milestone 2, the unlock row of two milestones at 3, the bank.
-    EXPECT_EQ(PixelAt(image, RowCentre(at(2) - 1)), RowColour(PitPassScrollerModelType::SkipMilestone));
-    const int32_t unlock = at(3) - 1;
-    EXPECT_EQ(PixelAt(image, UnlockPip(unlock, 0)), k_divider);
-    EXPECT_EQ(PixelAt(image, UnlockPip(unlock, 1)), k_divider);
-    EXPECT_EQ(PixelAt(image, UnlockPip(unlock, 2)), RowColour(PitPassScrollerModelType::MilestoneUnlockInfo));
-    EXPECT_EQ(PixelAt(image, RowCentre(static_cast<int32_t>(track.Models().size()) - 1)), BankColour("isLocked"));
 }
 
 TEST(MilestoneTrackCaptures, TheBankRowOfAnEndedPassShowsItsClaim) {
