@@ -1,8 +1,8 @@
 // The home screen's crate slots as the engine renders them in the booted program on the embedded
-// backend's coherent world, read back from a PNG file: the world's player holds four crates (the
+// backend's coherent world, read back from a PNG file: the world's player holds three crates (the
 // first unlocking until three hours after the server's time, the second past its unlock, the
-// other two waiting while the first unlocks), and each slot shows its state in its colour with
-// the state's words from the localisation drawn on it.
+// third waiting while the first unlocks) and the fourth slot is free for a won crate; each slot
+// shows its state in its colour with the state's words from the localisation drawn on it.
 
 #include "app/game/Game.h"
 #include "apps/pitlune-client/ClientRun.h"
@@ -59,7 +59,7 @@ TEST(CrateSlotsPictureTest, EachCrateSlotAtHomeShowsItsStateInItsColourAndWords)
         const char* words;
     };
     const std::array<Expected, 4> expected{{{State::Unlocking, "Unlocking"}, {State::Ready, "Open"}, {State::Locked, "Locked"},
-                                            {State::Locked, "Locked"}}};
+                                            {State::Empty, "Empty"}}};
     for (std::size_t i = 0; i < slots.size(); ++i) {
         SCOPED_TRACE(paths[i]);
         EXPECT_EQ(slots[i].text, expected[i].words);
