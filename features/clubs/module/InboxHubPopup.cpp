@@ -224,7 +224,7 @@ void UIGameInboxHub::Awake() {
     QuarnPopupBase::Awake();
     kiln::GameObject& root = GetGameObject();
     for (std::size_t tab = 0; tab < InboxHubLook::k_tabNames.size(); ++tab) {
-        if (kiln::Button* button = ButtonAt(root, TabPath(tab))) button->onClick.AddListener([this, tab] { Select(tab); });
+        if (kiln::Button* button = ButtonAt(root, TabPath(tab))) button->onClick.AddListener([this, tab] { SelectTab(tab); });
     }
     if (kiln::Button* refresh = ButtonAt(root, PanelPath(kClubs) + "/RefreshButton")) {
         refresh->onClick.AddListener([this] {
@@ -246,7 +246,7 @@ void UIGameInboxHub::OnWillTransitionIn() {
     ShowView();
 }
 
-void UIGameInboxHub::Select(std::size_t tab) {
+void UIGameInboxHub::SelectTab(std::size_t tab) {
     if (!m_hub) return;
     if (tab == kCampaigns) {
         m_hub->SelectCampaigns();

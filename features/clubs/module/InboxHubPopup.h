@@ -66,7 +66,7 @@ public:
     const std::vector<std::string>& RowTexts(std::size_t tab) const { return m_rowTexts[tab]; }
 
 private:
-    void Select(std::size_t tab);
+    void SelectTab(std::size_t tab);
     void ShowView();
     void ShowRows(std::size_t tab, std::vector<std::string> texts, bool withClaim);
 
