@@ -66,7 +66,7 @@ public:
     }
     // A null text goes in as JSON null.
     AnalyticsPayload& Add(std::string_view key, const std::optional<std::string>& value);
-    // Replaces or appends (the few events whose Part says so).
+    // Replaces or appends (for the few events that send a key again with a new value).
     template <typename T>
     AnalyticsPayload& Set(std::string_view key, const T& value) {
         Put(key, EventParameters(Convert(value)));

@@ -1,6 +1,8 @@
 #include "base/DurableFile.h"
 
 #include <cerrno>
+#include <chrono>
+#include <ctime>
 #include <fcntl.h>
 #include <stdexcept>
 #include <sys/stat.h>
@@ -187,14 +189,36 @@ std::optional<std::uintmax_t> FileSizeIfExists(const std::filesystem::path& path
     return static_cast<std::uintmax_t>(info.st_size);
 }
 
-bool KeepAsBad(const std::filesystem::path& path, const std::filesystem::path& badPath) noexcept {
-    if (::rename(path.c_str(), badPath.c_str()) != 0) return false;
+std::optional<std::filesystem::path> KeepAsBad(const std::filesystem::path& path,
+                                               const std::filesystem::path& badPath) noexcept {
     try {
-        SyncFolder(path.parent_path());
+        std::filesystem::path target = badPath;
+        if (::access(target.c_str(), F_OK) == 0) {
+            const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+            std::tm utc {};
+            ::gmtime_r(&now, &utc);
+            char stamp[32];
+            std::strftime(stamp, sizeof stamp, "%Y%m%dT%H%M%SZ", &utc);
+            const std::filesystem::path folder = badPath.parent_path();
+            const std::string stem = badPath.stem().string();
+            const std::string extension = badPath.extension().string();
+            for (int copy = 1;; ++copy) {
+                std::string name = stem + "." + stamp + (copy > 1 ? "-" + std::to_string(copy) : "") + extension;
+                target = folder / name;
+                if (::access(target.c_str(), F_OK) != 0) break;
+                if (copy == 1000) return std::nullopt;
+            }
+        }
+        if (::rename(path.c_str(), target.c_str()) != 0) return std::nullopt;
+        try {
+            SyncFolder(path.parent_path());
+        } catch (...) {
+            // The rename itself succeeded; a later flush of the folder takes it to the disk.
+        }
+        return target;
     } catch (...) {
-        // The rename itself succeeded; a later flush of the folder takes it to the disk.
+        return std::nullopt;
     }
-    return true;
 }
 
 }  // namespace base

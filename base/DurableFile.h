@@ -102,8 +102,12 @@ std::optional<std::string> ReadWholeFile(const std::filesystem::path& path);
 // The size of a file, or nothing when it does not exist (or cannot be examined).
 std::optional<std::uintmax_t> FileSizeIfExists(const std::filesystem::path& path);
 
-// Renames a file that failed to load to `badPath` (replacing an older one), so the next
-// write cannot destroy what may still be recovered by hand. False when that fails.
-bool KeepAsBad(const std::filesystem::path& path, const std::filesystem::path& badPath) noexcept;
+// Renames a file that failed to load aside, so the next write cannot destroy what may still be
+// recovered by hand: to `badPath` when no file has that name, else to `badPath`'s name with the
+// time of keeping before its extension ("save.20270103T161800Z.bad", then "-2", "-3" within one
+// second), so a second bad file never replaces the first. The name used, or nothing when the
+// rename fails.
+std::optional<std::filesystem::path> KeepAsBad(const std::filesystem::path& path,
+                                               const std::filesystem::path& badPath) noexcept;
 
 }  // namespace base

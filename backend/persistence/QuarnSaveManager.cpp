@@ -147,8 +147,8 @@ std::unique_ptr<QuarnSaveRoot> QuarnSaveManagerBase::ReadFromDisk(const DiskCont
         return root;
     } else {
         const std::filesystem::path bad = context.folder / BadFileName(name);
-        if (base::KeepAsBad(main, bad)) {
-            Log("the unreadable save '" + name + "' is kept as " + bad.filename().string());
+        if (const auto kept = base::KeepAsBad(main, bad)) {
+            Log("the unreadable save '" + name + "' is kept as " + kept->filename().string());
         } else {
             kiln::Debug::LogError("QuarnSave: cannot keep the unreadable save '" + name + "' as " + bad.string());
         }

@@ -47,6 +47,32 @@ TEST(DurableFileTest, ReadWholeFileGivesEveryByteOrNothing) {
     std::filesystem::remove_all(folder);
 }
 
+// Three files rejected one after another are all kept: the first under the plain ".bad" name,
+// the next ones under names with their time, none replacing another, each with its own bytes.
+TEST(DurableFileTest, KeepAsBadNeverReplacesAnEarlierKeptFile) {
+    const auto folder = Folder() / "bad";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    const auto path = folder / "save.dat";
+    std::vector<std::filesystem::path> kept;
+    for (const char* bytes : {"first", "second", "third"}) {
+        base::WriteFileDurably(path, bytes);
+        const auto name = base::KeepAsBad(path, folder / "save.bad");
+        ASSERT_TRUE(name.has_value());
+        EXPECT_FALSE(std::filesystem::exists(path));
+        EXPECT_EQ(base::ReadWholeFile(*name).value_or(""), bytes);
+        EXPECT_EQ(name->extension(), ".bad");
+        kept.push_back(*name);
+    }
+    EXPECT_EQ(kept[0], folder / "save.bad");
+    EXPECT_NE(kept[1], kept[0]);
+    EXPECT_NE(kept[2], kept[1]);
+    EXPECT_EQ(base::ReadWholeFile(kept[0]).value_or(""), "first");
+    // A file that is not there cannot be kept.
+    EXPECT_FALSE(base::KeepAsBad(path, folder / "save.bad").has_value());
+    std::filesystem::remove_all(folder);
+}
+
 // A file whose length the system reports as 0 while it has content (the kernel's own files)
 // is still read to its end.
 TEST(DurableFileTest, ReadWholeFileReadsPastAReportedLengthOfZero) {

@@ -373,11 +373,29 @@ void FeatureFlagsManager::ReportFeatureFlagChangedAnalytics() {
 void FeatureFlagsManager::LoadCache() {
     m_cache.clear();
     if (m_cacheFile.empty()) return;
-    const std::optional<std::string> text = base::ReadWholeFile(m_cacheFile);
+    // A cache that cannot be read, or holds what this client did not write, is kept beside as
+    // ".bad" and the flags start from their defaults: a bad file never stops the start.
+    const auto keepBad = [this](const std::string& why) {
+        m_cache.clear();
+        std::filesystem::path bad = m_cacheFile;
+        bad += ".bad";
+        const auto kept = base::KeepAsBad(m_cacheFile, bad);
+        if (m_logger) {
+            m_logger->LogWarning("The feature flag cache " + why + "; starting from the defaults" +
+                                 (kept ? ", the file kept as " + kept->filename().string() : "") + ".");
+        }
+    };
+    std::optional<std::string> text;
+    try {
+        text = base::ReadWholeFile(m_cacheFile);
+    } catch (const std::exception& e) {
+        keepBad(std::string("could not be read (") + e.what() + ")");
+        return;
+    }
     if (!text) return;
     const nlohmann::json json = nlohmann::json::parse(*text, nullptr, false);
     if (!json.is_object() || !json.contains("FeatureFlagsSaveData") || !json["FeatureFlagsSaveData"].is_array()) {
-        if (m_logger) m_logger->LogWarning("The feature flag cache could not be read; starting empty.");
+        keepBad("could not be read");
         return;
     }
     for (const auto& entry : json["FeatureFlagsSaveData"]) {
@@ -386,7 +404,13 @@ void FeatureFlagsManager::LoadCache() {
         if (!key) continue;
         FeatureFlagSaveData record;
         record.FeatureFlagKey = *key;
-        record.LastValue = entry.value("LastValue", false);
+        if (entry.contains("LastValue")) {
+            if (!entry["LastValue"].is_boolean()) {
+                keepBad("holds a flag value that is not true or false");
+                return;
+            }
+            record.LastValue = entry["LastValue"].get<bool>();
+        }
         if (entry.contains("LastTestID") && entry["LastTestID"].is_string()) record.LastTestID = entry["LastTestID"].get<std::string>();
         m_cache.push_back(record);
     }

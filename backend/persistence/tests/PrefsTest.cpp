@@ -158,8 +158,8 @@ TEST_F(PrefsTest, RejectedFilesStartEmptyAndAreKeptAsBad) {
 }
 
 // A file that is there but cannot be read (here a folder in its place: reading it fails as a disk
-// error would) is reported and moved aside as ".bad" with what it holds; when it cannot be moved,
-// the store never writes over it.
+// error would) is reported and moved aside as ".bad" with what it holds; when an older rejected
+// file already has that name, both are kept: the new one under a name with its time.
 TEST_F(PrefsTest, AnUnreadableFileIsReportedAndNeverWrittenOver) {
     const std::filesystem::path bad = world.DataFolder() / "store" / "backend.bad";
     for (bool badTaken : {false, true}) {
@@ -179,10 +179,16 @@ TEST_F(PrefsTest, AnUnreadableFileIsReportedAndNeverWrittenOver) {
             EXPECT_FALSE(prefs.Dirty());
             EXPECT_EQ(Prefs("backend", false, Settings()).GetString("token"), "new");
         } else {
-            EXPECT_EQ(ReadText(File("backend") / "token"), "kept");
             EXPECT_EQ(ReadText(bad), "an older rejected file");
-            EXPECT_TRUE(prefs.Dirty());
-            EXPECT_EQ(prefs.GetString("token"), "new");
+            std::vector<std::filesystem::path> timed;
+            for (const auto& entry : std::filesystem::directory_iterator(world.DataFolder() / "store")) {
+                const std::string name = entry.path().filename().string();
+                if (name.starts_with("backend.") && name.ends_with(".bad") && name != "backend.bad") timed.push_back(entry.path());
+            }
+            ASSERT_EQ(timed.size(), 1u);
+            EXPECT_EQ(ReadText(timed[0] / "token"), "kept");
+            EXPECT_FALSE(prefs.Dirty());
+            EXPECT_EQ(Prefs("backend", false, Settings()).GetString("token"), "new");
         }
     }
 }

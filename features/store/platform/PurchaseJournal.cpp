@@ -94,8 +94,11 @@ void PurchaseJournal::Load() {
     }
     std::filesystem::path bad = m_path;
     bad += ".bad";
-    std::filesystem::rename(m_path, bad, error);
-    kiln::Debug::LogError("QuarnStore: the purchase journal could not be read; kept as " + bad.filename().string());
+    if (const auto kept = base::KeepAsBad(m_path, bad)) {
+        kiln::Debug::LogError("QuarnStore: the purchase journal could not be read; kept as " + kept->filename().string());
+    } else {
+        kiln::Debug::LogError("QuarnStore: the purchase journal could not be read, nor kept as " + bad.filename().string());
+    }
 }
 
 const JournalledPurchase* PurchaseJournal::Find(const std::string& transactionId) const {

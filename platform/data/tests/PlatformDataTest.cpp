@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <fstream>
 #include <tuple>
 #include <unistd.h>
@@ -150,6 +151,43 @@ TEST_F(FeatureFlagsTest, AnUnreadableCacheStartsEmptyAndClearingRemovesHandlers)
     flags.ClearOnFeatureFlagChangedCallbacks();
     flags.Dispose();
     EXPECT_EQ(calls, 0);
+}
+
+// A cache this client cannot take (not JSON, a flag value that is not a boolean, a folder where
+// the file should be) never stops the start: the flags take the database's defaults and the bad
+// cache is kept beside as ".bad" with what it held.
+TEST_F(FeatureFlagsTest, ABadCacheIsKeptAsideAndTheFlagsStartFromTheirDefaults) {
+    struct Case {
+        const char* name;
+        const char* text;  // nullptr: a folder in the cache's place
+    };
+    const Case cases[] = {
+        {"not json", "not json"},
+        {"a value that is a text", R"({"FeatureFlagsSaveData":[{"FeatureFlagKey":"ClubsEnabled","LastValue":"yes"}]})"},
+        {"a folder", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        if (c.text != nullptr) {
+            std::ofstream out(CacheFile());
+            out << c.text;
+        } else {
+            std::filesystem::create_directories(CacheFile() / "inside");
+        }
+        std::unique_ptr<FeatureFlagsManager> flags;
+        ASSERT_NO_THROW(flags = std::make_unique<FeatureFlagsManager>(
+                            std::vector<FeatureFlagInfoDTO>{Flag(FeatureFlagKey::ClubsEnabled, true)}, nullptr, CacheFile()));
+        EXPECT_TRUE(flags->FeatureFlagsSaveData().empty());
+        EXPECT_TRUE(flags->IsFeatureEnabled(FeatureFlagKey::ClubsEnabled));
+        const std::filesystem::path bad = CacheFile().string() + ".bad";
+        EXPECT_TRUE(std::filesystem::exists(bad));
+        if (c.text != nullptr) {
+            EXPECT_EQ(base::ReadWholeFile(bad).value_or(""), c.text);
+        }
+        flags->Dispose();
+    }
 }
 
 TEST(PlatformDataServicesTest, TheAppInstanceExistsAtOnceAndRemoteConfigIsCompleteFromTheStart) {
