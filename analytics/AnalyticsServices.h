@@ -24,6 +24,7 @@ public:
             m_front = std::make_shared<QuarnAnalytics>();
             m_front->makeProvider = m_makeProvider;
             m_front->dataPlatform = m_dataPlatform;
+            m_front->dataPlatformDropsWithoutEndpoint = m_dataPlatformDrops;
             if (m_setUpFront) m_setUpFront(*m_front);
             m_abTestSubscription = m_front->ABTestDataReceived().Subscribe([this] { GameCollector()->ApplyLatestABTestData(); });
         }
@@ -47,6 +48,9 @@ public:
     void SetFrontSetUp(std::function<void(QuarnAnalytics&)> setUp) { m_setUpFront = std::move(setUp); }
     // The fronts made from now on make the data platform's provider from this setup.
     void SetDataPlatform(std::optional<DataPlatformSetup> setup) { m_dataPlatform = std::move(setup); }
+    // The fronts made from now on drop (counted) what the data platform's slot is sent when they
+    // make no provider for it (see QuarnAnalytics::dataPlatformDropsWithoutEndpoint).
+    void SetDataPlatformDropsWithoutEndpoint(bool drops) { m_dataPlatformDrops = drops; }
     IQuarnAnalytics* GetQuarnAnalytics() override { return m_front.get(); }
     std::shared_ptr<IAnalyticsCollector> Collector() override { return GameCollector(); }
 
@@ -64,6 +68,7 @@ private:
     CollectorSettings m_collectorSettings;
     std::function<std::shared_ptr<IAnalyticsProvider>(AnalyticsProviderKind)> m_makeProvider;
     std::optional<DataPlatformSetup> m_dataPlatform;
+    bool m_dataPlatformDrops = false;
     std::function<void(QuarnAnalytics&)> m_setUpFront;
     std::shared_ptr<QuarnAnalytics> m_front;
     std::shared_ptr<GameAnalyticsCollector> m_collector;

@@ -47,6 +47,18 @@ std::string HeaderText(const HeaderList& headers) {
     return text;
 }
 
+// "http://127.0.0.1[:port]...", "http://localhost..." or "http://[::1]...": a plain endpoint the
+// token may reach (the tests' and tools' own servers on this machine).
+bool IsLoopbackHttp(const std::string& endpoint) {
+    const std::string_view rest = std::string_view(endpoint).substr(std::string_view("http://").size());
+    for (const std::string_view host : {std::string_view("127.0.0.1"), std::string_view("localhost"), std::string_view("[::1]")}) {
+        if (!rest.starts_with(host)) continue;
+        const std::string_view after = rest.substr(host.size());
+        if (after.empty() || after.front() == ':' || after.front() == '/') return true;
+    }
+    return false;
+}
+
 EventParameters ConsentObject(const std::optional<DataPlatformConsent>& consent, bool ageRestricted) {
     Regulation regulation = Regulation::GLOBAL;
     AdChoice userData = AdChoice::AcceptAll;
@@ -82,6 +94,10 @@ void KelvoraDataPlatformStrategy::Initialize(const KelvoraDataPlatformConfigurat
     const std::string& endpoint = configuration.ProdEndpoint;
     if (!(endpoint.starts_with("https://") || endpoint.starts_with("http://")) || endpoint.ends_with("/")) {
         throw std::invalid_argument("KDP Configuration needs an absolute endpoint without a trailing slash (configuration)");
+    }
+    // Every request carries the bearer token: it travels only over TLS, or to this machine.
+    if (endpoint.starts_with("http://") && !IsLoopbackHttp(endpoint)) {
+        throw std::invalid_argument("KDP Configuration needs an https endpoint: the token is never sent in the clear (configuration)");
     }
     m_configuration = configuration;
     auto log = std::make_shared<NetworkingLogHandler>();

@@ -239,7 +239,13 @@ void QuarnAnalytics::Init(const AnalyticsConfiguration& configuration) {
         }
         kinds.push_back(kind);
         std::shared_ptr<IAnalyticsProvider> made = makeProvider ? makeProvider(kind) : nullptr;
-        if (!made && kind == AnalyticsProviderKind::KelvoraDataPlatform) made = MakeDataPlatformProvider();
+        if (!made && kind == AnalyticsProviderKind::KelvoraDataPlatform) {
+            made = MakeDataPlatformProvider();
+            if (!made && dataPlatformDropsWithoutEndpoint) {
+                pitlune::QuarnCore::Log("QuarnAnalytics: no data platform endpoint; its events are counted and dropped");
+                made = std::make_shared<NamedRecordingProvider>(kind, NamedRecordingProvider::Keeping::Drop);
+            }
+        }
         providers.push_back(made ? std::move(made) : std::make_shared<NamedRecordingProvider>(kind));
     }
     Init(std::move(providers));

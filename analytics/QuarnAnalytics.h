@@ -50,31 +50,40 @@ const char* ProviderRegistrationName(AnalyticsProviderKind kind);
 // A recording provider that answers to its kind's name and mask bit.
 class NamedRecordingProvider final : public IAnalyticsProvider {
 public:
-    explicit NamedRecordingProvider(AnalyticsProviderKind kind) : m_kind(kind) {}
+    // Keep: every event, object and user update is kept for the reader (the tests). Drop: each is
+    // shown to the inspector and counted, then dropped, so a program that runs without the real
+    // provider of a kind holds nothing for the whole process.
+    enum class Keeping { Keep, Drop };
+    explicit NamedRecordingProvider(AnalyticsProviderKind kind, Keeping keeping = Keeping::Keep) : m_kind(kind), m_keeping(keeping) {}
     uint32_t MaskBit() const override { return ProviderMaskBit(m_kind); }
     void Init() override { ++initialised; }
     void LogEvent(const std::string& eventName, const EventParameters& parameters) override {
         Inspect(eventName, parameters);
-        events.Keep(eventName, parameters);
+        if (Kept()) events.Keep(eventName, parameters);
     }
     // Keeps the front's shared event as it is: the providers of one front share its payload.
     void LogSharedEvent(const SharedEvent& event) override {
         Inspect(event->first, event->second);
-        events.Keep(event);
+        if (Kept()) events.Keep(event);
     }
     void StartSession() override { ++sessionsStarted; }
     void LogUserProperties(const EventParameters& properties) override {
         Inspect("user properties", properties);
-        userProperties.push_back(properties);
+        if (Kept()) userProperties.push_back(properties);
     }
     bool ConsumesJsonObjects() const override { return m_kind == AnalyticsProviderKind::KelvoraDataPlatform; }
     void LogJsonObject(const std::string& eventName, const EventParameters& object) override {
         Inspect(eventName, object);
-        jsonObjects.emplace_back(eventName, object);
+        if (Kept()) jsonObjects.emplace_back(eventName, object);
     }
-    void SetUserID(const std::string& userId) override { userIds.push_back(userId); }
+    void SetUserID(const std::string& userId) override {
+        if (m_keeping == Keeping::Keep) userIds.push_back(userId);
+    }
     AnalyticsProviderKind Kind() const { return m_kind; }
     const char* Name() const { return ProviderName(m_kind); }
+    Keeping KeepingMode() const { return m_keeping; }
+    // What a dropping provider was sent and dropped: events, objects and user updates.
+    uint64_t Dropped() const { return m_dropped; }
 
     // Sees every event, user update and data-platform object that any recording provider of the
     // process keeps, before it is kept (the test binaries' watch for secrets); empty removes it.
@@ -96,8 +105,15 @@ public:
 
 private:
     void Inspect(const std::string& eventName, const EventParameters& payload) const;
+    bool Kept() {
+        if (m_keeping == Keeping::Keep) return true;
+        ++m_dropped;
+        return false;
+    }
 
     AnalyticsProviderKind m_kind;
+    Keeping m_keeping;
+    uint64_t m_dropped = 0;
 };
 
 // While it lives, keeps in order what the inspector is shown for one provider (a recording
@@ -278,6 +294,10 @@ public:
     // (on a transport of its own); without one, or with an endpoint the provider refuses
     // (logged), the recording provider of the kind.
     std::optional<DataPlatformSetup> dataPlatform;
+    // Set by a program: when Init makes no data platform provider (no endpoint, or one refused),
+    // the recording provider of that kind drops what it is sent, counted, instead of keeping it
+    // for the whole process.
+    bool dataPlatformDropsWithoutEndpoint = false;
     // The data platform's provider Init made, or none.
     std::shared_ptr<KelvoraDataPlatformStrategy> DataPlatformProvider() const;
     // Once per frame: every provider's Update (the data platform's request queue moves on).

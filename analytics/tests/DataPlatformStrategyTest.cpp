@@ -309,10 +309,32 @@ TEST(DataPlatformStrategyTest, SixtyQueuedEventsStartFiftyAndTheRestAsRunningOne
 }
 
 
+// A program that runs with no endpoint (the shipped default) keeps none of what the data
+// platform's slot is sent: each event, object and user update is counted and dropped, while a
+// front without that setting (the tests') keeps them for its reader.
+TEST(DataPlatformStrategyTest, WithoutAnEndpointAProgramsFrontDropsTheSlotsEventsCounted) {
+    for (const bool drops : {false, true}) {
+        SCOPED_TRACE(drops);
+        QuarnAnalytics front;
+        front.dataPlatformDropsWithoutEndpoint = drops;
+        front.Init(AnalyticsConfigurationBuilder().WithAnalyticsProviders({AnalyticsProviderKind::KelvoraDataPlatform}).Build());
+        const auto slot = front.ProviderOfKind(AnalyticsProviderKind::KelvoraDataPlatform);
+        ASSERT_NE(slot, nullptr);
+        for (int i = 0; i < 1000; ++i) front.LogJsonObject("LOGIN", LoginEvent());
+        if (drops) {
+            EXPECT_TRUE(slot->jsonObjects.empty());
+            EXPECT_EQ(slot->Dropped(), 1000u);
+        } else {
+            EXPECT_EQ(slot->jsonObjects.size(), 1000u);
+            EXPECT_EQ(slot->Dropped(), 0u);
+        }
+    }
+}
+
 // The analytics front makes the data platform's provider from its asset at Init, gives it the
 // session id, and its per-frame Update sends the typed events; without an endpoint, or with one
-// the provider refuses, the recording provider of the kind stays (and the refusal is logged
-// without the credential).
+// the provider refuses (malformed, or plain http to another machine), the recording provider of
+// the kind stays (and the refusal is logged without the credential).
 TEST(DataPlatformStrategyTest, TheFrontMakesTheProviderFromItsAssetAndItsUpdateSendsTheEvents) {
     FixtureDataPlatform platform("kdp-front-credential-" + base::Guid::NewGuid().ToString());
     struct Case {
@@ -325,6 +347,9 @@ TEST(DataPlatformStrategyTest, TheFrontMakesTheProviderFromItsAssetAndItsUpdateS
         {"the fixture's endpoint", platform.BaseUrl(), true, false},
         {"no endpoint", "", false, false},
         {"an endpoint with a trailing slash", platform.BaseUrl() + "/", false, true},
+        // The bearer token never travels in the clear: plain http only to this machine.
+        {"a plain http endpoint", "http://events.example.net", false, true},
+        {"a plain http host that only begins like loopback", "http://127.0.0.1.example.net", false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

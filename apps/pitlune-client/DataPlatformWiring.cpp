@@ -38,6 +38,8 @@ void DataPlatformWiring::Use(Quarn::Analytics::AnalyticsServices& analytics, Dat
 
 void DataPlatformWiring::UseFirstConfigured(Quarn::Analytics::AnalyticsServices& analytics, const DataPlatformSetting& given,
                                             const std::filesystem::path& assetFolder) {
+    // Without an endpoint (the shipped default) the program keeps none of the platform's events.
+    analytics.SetDataPlatformDropsWithoutEndpoint(true);
     if (!given.endpoint.empty()) return Use(analytics, given);
     if (DataPlatformSetting fromEnvironment = DataPlatformSettingFromEnvironment(); !fromEnvironment.endpoint.empty())
         return Use(analytics, std::move(fromEnvironment));

@@ -68,6 +68,8 @@ TEST(ServiceStrategiesWiringTest, TheBootedProgramLogsThroughTheServiceProviders
             std::vector<std::string> own;
             std::vector<bool> strategies;  // per registration: a service provider
             bool dataPlatformRecording = false;
+            bool dataPlatformDrops = false;
+            std::size_t dataPlatformKept = 0;
             bool remoteMade = false;
             bool remoteInFlight = true;
             bool abData = true;
@@ -82,7 +84,11 @@ TEST(ServiceStrategiesWiringTest, TheBootedProgramLogsThroughTheServiceProviders
             seen.own = front->GetActiveProviderNames();
             for (const auto& provider : front->Providers())
                 seen.strategies.push_back(dynamic_cast<qa::IAnalyticsStrategy*>(provider.get()) != nullptr);
-            seen.dataPlatformRecording = front->ProviderOfKind(qa::AnalyticsProviderKind::KelvoraDataPlatform) != nullptr;
+            if (const auto slot = front->ProviderOfKind(qa::AnalyticsProviderKind::KelvoraDataPlatform)) {
+                seen.dataPlatformRecording = true;
+                seen.dataPlatformDrops = slot->KeepingMode() == qa::NamedRecordingProvider::Keeping::Drop;
+                seen.dataPlatformKept = slot->events.size() + slot->jsonObjects.size() + slot->userProperties.size();
+            }
             seen.remoteMade = front->RemoteConfig() != nullptr;
             seen.remoteInFlight = seen.remoteMade && front->RemoteConfig()->FetchInFlight();
             seen.abData = front->HasReceivedABTestData();
@@ -103,6 +109,8 @@ TEST(ServiceStrategiesWiringTest, TheBootedProgramLogsThroughTheServiceProviders
                                                       "KelvoraDataPlatformProvider"}));
         EXPECT_EQ(seen.strategies, (std::vector<bool>{true, true, true, true, true, false}));
         EXPECT_TRUE(seen.dataPlatformRecording) << "no endpoint: the data platform stays the recording provider";
+        EXPECT_TRUE(seen.dataPlatformDrops) << "no endpoint: the program keeps none of the platform's events";
+        EXPECT_EQ(seen.dataPlatformKept, 0u);
         EXPECT_TRUE(seen.remoteMade);
         EXPECT_FALSE(seen.remoteInFlight);
         EXPECT_FALSE(seen.abData);
