@@ -105,7 +105,15 @@ void KilnRemoteConfig::OnSignedIn(uint64_t fetch, const std::string& error) {
     if (!error.empty()) return EndFailed("signing in failed: " + error);
     m_logger.Log("Beginning to fetch configs.");
     m_fetchCompleted.Unsubscribe();
-    m_fetchCompleted = m_services->FetchCompleted.Subscribe([this](const std::string& origin) { OnDataFetched(origin); });
+    m_fetchCompleted = m_services->FetchCompleted.Subscribe([this, fetch](const std::string& origin) {
+        // Only an answer to the fetch in progress applies: one that comes after its silence ended
+        // it (or after a newer fetch began) is dropped, and the last data stays.
+        if (m_fetch != fetch || !m_isFetchInProgress) {
+            m_logger.Log("Dropped configs (origin: " + origin + ") that came after their fetch ended.");
+            return;
+        }
+        OnDataFetched(origin);
+    });
     m_services->FetchConfigs({{"MaxSeriesZeroIndexed", m_attributes.MaxSeriesZeroIndexed}},
                              Continue(fetch, &KilnRemoteConfig::OnRequested));
 }

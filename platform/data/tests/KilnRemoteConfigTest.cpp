@@ -135,6 +135,30 @@ TEST_F(KilnRemoteConfigTest, SilentServicesEndTheFetchAtTheLimitAndTheirLateAnsw
     EXPECT_TRUE(client.IsFetchComplete());
 }
 
+// The configs themselves arriving after the silence ended their fetch do not apply: the last data
+// stays and no listener hears them; the next fetch's answer applies as usual.
+TEST_F(KilnRemoteConfigTest, ConfigsThatArriveAfterTheSilenceEndedTheirFetchAreDropped) {
+    KilnRemoteConfig client(services, Settings());
+    int heard = 0;
+    client.AddOnDataFetchedCallback([&](const RemoteConfigData&) { ++heard; });
+    (void)client.FetchData("prod", "user-1", RemoteConfigUserAttributes{});
+    ScriptedServices::Answer(services->pendingInit);
+    ScriptedServices::Answer(services->pendingSignIn);
+    ScriptedServices::Answer(services->pendingRequest);
+    now = 10.5;
+    EXPECT_TRUE(client.IsFetchComplete());
+    services->config = R"({"MaxRetries": 9})";
+    services->FetchCompleted.Invoke("Remote");
+    EXPECT_EQ(heard, 0);
+    EXPECT_FALSE(client.FetchedData().IsValid());
+
+    now = 20.0;
+    services->signedIn = true;
+    FetchAll(client);
+    EXPECT_EQ(heard, 1);
+    EXPECT_TRUE(client.FetchedData().IsValid());
+}
+
 TEST_F(KilnRemoteConfigTest, ContinuationsRunOnTheMainThreadExecutor) {
     MainThreadExecutor executor;
     KilnRemoteConfigSettings settings = Settings();
