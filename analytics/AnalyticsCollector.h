@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 
 namespace pitlune {
@@ -58,6 +59,22 @@ public:
     virtual void ATTAuthorisation(bool allowTracking, pitlune::ConsentPopupTriggerSource source) {
         (void)allowTracking;
         (void)source;
+    }
+
+    // "Server.Error" for a request the backend answered with an error (the REST client's report).
+    virtual void LogServerError(const std::string& url, const std::optional<std::string>& postData, int statusCode,
+                                const std::string& error) {
+        (void)url;
+        (void)postData;
+        (void)statusCode;
+        (void)error;
+    }
+    // "Featureflags.Fetched" for a flag whose change the feature flags report.
+    virtual void LogFeatureFlagChanged(const std::string& flagName, bool value, const std::string& testId, const std::string& provider) {
+        (void)flagName;
+        (void)value;
+        (void)testId;
+        (void)provider;
     }
 
     // Fills the support desk's user properties (left alone when "ABGroup" is there already).

@@ -266,7 +266,7 @@ public:
     // its query and its body with secrets masked, at most 1 024 characters: outside providers
     // never see tokens, the matchmaking key or query parameters.
     void LogServerError(const std::string& url, const std::optional<std::string>& postData, int statusCode,
-                        const std::string& error);
+                        const std::string& error) override;
     // "Deeplink.Interact": the standard payload, then each deep-link key as text ("No Value"
     // for a null); a key the payload holds already is kept (logged), then "eventsName" to the
     // attribution provider alone.
@@ -484,7 +484,8 @@ public:
     void CampaignOpened(const std::string& title, base::DateTime activated);
     void CampaignCTAPressed(const std::string& title, const std::string& ctaText, base::DateTime activated);
     void PlayerNameChanged() { UserUpdateEvent(); }
-    void LogFeatureFlagChanged(const std::string& flagName, bool value, const std::string& testId, const std::string& provider);
+    void LogFeatureFlagChanged(const std::string& flagName, bool value, const std::string& testId,
+                               const std::string& provider) override;
     void CustomEvent(const std::string& eventName);
     void GameLoaded(float bootTime);
     void FirstAction(const std::string& action);

@@ -3,8 +3,11 @@
 
 #include "boot/ClientComposition.h"
 
+#include "analytics/AnalyticsCollector.h"
+#include "analytics/IQuarnAnalytics.h"
 #include "app/GameEventCode.h"
 #include "app/compose/BootSetup.h"
+#include "base/JsonWire.h"
 #include "boot/GameBoot.h"
 #include "boot/HeadlessClientScene.h"
 #include "boot/WiringReport.h"
@@ -712,7 +715,18 @@ void ComposedRun::ComposeGameRows() {
     }
     if (IPlatformDataServices* data = parties.data) {
         f.Register<34>([data](GameBuildContext&) { return data->RemoteConfig(); });
-        f.Register<35>([data](GameBuildContext&) { return data->FeatureFlags(); });
+        f.Register<35>([data, analytics = parties.analytics](GameBuildContext&) {
+            auto flags = data->FeatureFlags();
+            // Each reported flag change reaches analytics as "Featureflags.Fetched".
+            if (flags && analytics != nullptr) {
+                flags->SetFlagChangedReporter([analytics](const std::string& name, bool value, const std::string& test,
+                                                          FeatureFlagsProviderName provider) {
+                    if (const auto collector = analytics->Collector())
+                        collector->LogFeatureFlagChanged(name, value, test, std::string(base::WireEnumName(provider)));
+                });
+            }
+            return flags;
+        });
         f.Register<49>([data](GameBuildContext&) { return data->ABTests(); });
         f.Register<32>([data](GameBuildContext&) { return data->Campaigns(); });
     }
@@ -808,6 +822,13 @@ void ComposedRun::AddLogin(kiln::GameObject& root) {
     rest.bundleVersion = engine->GetApplication().GetVersion();
     rest.applicationId = engine->GetApplication().GetIdentifier();
     rest.internetConnectionType = [connectivity = connectivity] { return ConnectionOf(connectivity->Current()); };
+    // Every error answer of the backend reaches analytics as "Server.Error" (masked by the client).
+    if (Quarn::Analytics::IAnalyticsServices* analytics = parties.analytics) {
+        rest.logServerError = [analytics](const std::string& url, const std::string& body, int32_t status, const std::string& message) {
+            if (const auto collector = analytics->Collector())
+                collector->LogServerError(url, body.empty() ? std::nullopt : std::optional<std::string>(body), status, message);
+        };
+    }
     if (mock) {
         // The mock answers its recorded paths; everything else (the token sequence, the
         // login) goes to the backend.

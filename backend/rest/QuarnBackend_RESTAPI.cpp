@@ -88,6 +88,14 @@ void QuarnBackend_RESTAPI::ExecuteTyped(const std::string& name, const std::opti
     headers.Set("Quarn-Hash-Version", hash && !hash->empty() ? *hash : std::string("saved-hash-empty"));
     record->Init(m_hostPath + name, std::move(headers), maxRetries);
     record->Payload = data ? std::optional<std::string>(EncodePayload(*data)) : std::nullopt;
+    // A typed request's error answer reaches analytics as the plain ones do ("Server.Error").
+    std::weak_ptr<bool> alive = m_alive;
+    record->FailureCallback = [this, alive, url = m_hostPath + name, body = record->Payload,
+                               failure = std::move(record->FailureCallback)](int32_t status, const std::string& message) {
+        if (alive.expired()) return;
+        if (m_settings.logServerError) m_settings.logServerError(url, Mask(body.value_or("")), status, Mask(message));
+        if (failure) failure(status, message);
+    };
     m_requests.push_back(std::move(record));
 }
 
@@ -146,10 +154,11 @@ void QuarnBackend_RESTAPI::ExecuteUpload(const std::string& name, std::optional<
     record->Metadata = std::move(metadata);
     record->RawData = std::move(rawData);
     std::weak_ptr<bool> alive = m_alive;
-    record->FailureCallback = [this, alive, failure = std::move(record->FailureCallback)](int32_t status,
-                                                                                          const std::string& message) {
+    record->FailureCallback = [this, alive, url = m_hostPath + name, failure = std::move(record->FailureCallback)](
+                                  int32_t status, const std::string& message) {
         if (alive.expired()) return;
         LogHubError(kSection, "Received status code: " + std::to_string(status) + " - " + message);
+        if (m_settings.logServerError) m_settings.logServerError(url, std::string(), status, Mask(message));
         if (failure) failure(status, message);
     };
     m_requests.push_back(std::move(record));

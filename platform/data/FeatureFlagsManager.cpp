@@ -66,7 +66,7 @@ FeatureFlagsManager::FeatureFlagsManager(const std::vector<FeatureFlagInfoDTO>& 
                                          std::shared_ptr<ILogger> logger, std::filesystem::path cacheFile)
     : m_logger(std::move(logger)), m_cacheFile(cacheFile.empty() ? DefaultCacheFile() : std::move(cacheFile)) {
     BuildLookup(flagsDatabase);
-    LoadCache();
+    if (!m_cacheFile.empty()) LoadCache();
 }
 
 FeatureFlagsManager::FeatureFlagsManager(ShippedDatabaseTag, const FeatureFlagsDatabase& database, std::shared_ptr<ILogger> logger,
@@ -84,7 +84,7 @@ FeatureFlagsManager::FeatureFlagsManager(ShippedDatabaseTag, const FeatureFlagsD
         infos.push_back(std::move(*info));
     }
     BuildLookup(std::move(infos));
-    LoadCache();
+    if (!m_cacheFile.empty()) LoadCache();
 }
 
 std::unique_ptr<FeatureFlagsManager> FeatureFlagsManager::FromShippedDatabase(const FeatureFlagsDatabase& database,
@@ -346,6 +346,12 @@ void FeatureFlagsManager::Debug_SetFeatureFlagValue(FeatureFlagKey key, bool val
 bool FeatureFlagsManager::HasFeatureFlagKeyBeenSetByAProvider(FeatureFlagKey key) const { return m_setBy.count(key) > 0; }
 
 void FeatureFlagsManager::ReportFeatureFlagChangedAnalytics() {
+    // A manager made before the engine (a program's platform layer) finds the persistent data
+    // folder's cache now, at its first report: the cache only serves the report.
+    if (m_cacheFile.empty()) {
+        m_cacheFile = DefaultCacheFile();
+        if (!m_cacheFile.empty()) LoadCache();
+    }
     std::vector<FeatureFlagSaveData> fresh;
     const auto report = [this](const FeatureFlagInfo& info, FeatureFlagsProviderName provider) {
         if (!info.LogChangedAnalytics || !onFlagChanged) return;

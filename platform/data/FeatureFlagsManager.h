@@ -74,8 +74,7 @@ struct FeatureFlagsSourceParts;
 class FeatureFlagsManager final : public IFeatureFlagsManager {
 public:
     // What the change report tells analytics: analytics name, live value, test id, provider.
-    using FlagChangedReporter =
-        std::function<void(const std::string& analyticsName, bool value, const std::string& testId, FeatureFlagsProviderName provider)>;
+    using IFeatureFlagsManager::FlagChangedReporter;
 
     // The designers' flag database; entries whose key is no FeatureFlagKey are skipped.
     FeatureFlagsManager(const std::vector<FeatureFlagInfoDTO>& flagsDatabase, std::shared_ptr<ILogger> logger,
@@ -128,6 +127,7 @@ public:
     bool HasDeferredDelivery(const IFeatureFlagsProvider& provider) const;
 
     FlagChangedReporter onFlagChanged;
+    void SetFlagChangedReporter(FlagChangedReporter reporter) override { onFlagChanged = std::move(reporter); }
     // Whether the game has finished booting (the game's IsLoaded when not set).
     std::function<bool()> isGameLoaded;
 

@@ -43,6 +43,11 @@ public:
     virtual void ReportFeatureFlagChangedAnalytics() = 0;
     // The platform's own manager behind this interface (what the boot analytics take), or none.
     virtual const FeatureFlagsManager* AsFeatureFlagsManager() const { return nullptr; }
+    // Who hears each reported flag change (analytics name, live value, test id, provider): the
+    // program's analytics ("Featureflags.Fetched"). Managers that report nothing ignore it.
+    using FlagChangedReporter =
+        std::function<void(const std::string& analyticsName, bool value, const std::string& testId, FeatureFlagsProviderName provider)>;
+    virtual void SetFlagChangedReporter(FlagChangedReporter reporter) { (void)reporter; }
 };
 
 class IRemoteConfigManager {

@@ -1,6 +1,7 @@
 // The booted program's outside-service providers and the analytics front's remote configuration.
 
 #include "apps/pitlune-client/ClientRun.h"
+#include "apps/pitlune-client/tests/ClientFrameLoop.h"
 
 #include "analytics/AnalyticsServices.h"
 #include "analytics/ProviderStrategies.h"
@@ -10,6 +11,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -211,6 +213,47 @@ TEST(ServiceStrategiesWiringTest, TheServicesThatMayWaitTakeAnEventOnALaterFrame
     EXPECT_EQ(lastAtLog, Services{});
     EXPECT_EQ(sdk.Reached("Test.LoggedLast"),
               (Services{"OfflineAppAnalytics", "OfflineAttribution", "OfflineCrashReporter", "OfflineProductAnalytics"}));
+}
+
+// The booted program reports what its backend and its flags tell it: an error answer of the
+// backend reaches the service providers as "Server.Error", and a flag whose cached state (what the
+// last run left) differs from the live one as "Featureflags.Fetched".
+TEST(ServiceStrategiesWiringTest, TheProgramsServerErrorsAndReportedFlagChangesReachTheProviders) {
+    OfflineSdkWatch watch;
+    // Refused on every try (the client retries twice before it gives up).
+    std::unique_ptr<EmbeddedBackend> fixture = StartEmbeddedFixture({{"api/game/paddock/hasunclaimedprizes", "500"},
+                                                                    {"api/game/paddock/hasunclaimedprizes", "500"},
+                                                                    {"api/game/paddock/hasunclaimedprizes", "500"}});
+    const std::filesystem::path data =
+        std::filesystem::temp_directory_path() / ("pitlune-client-reported-errors-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(data);
+    // What a last run left in the flags' cache: the clubs flag seen under an A/B test.
+    std::filesystem::create_directories(data / "persistent");
+    std::ofstream(data / "persistent" / "feature_flags_cache")
+        << R"({"FeatureFlagsSaveData":[{"FeatureFlagKey":"ClubsEnabled","LastValue":true,"LastTestID":"clubs-test-1"}]})";
+    ProgramOptions options;
+    options.client.dataFolder = data.string();
+    options.client.textsFolder = DefaultTextsFolder();
+    options.client.virtualTransferPacing = 1.0;
+    ClientPlatform platform(fixture->BaseUrl(), options);
+    ClientParties parties = platform.Parties(fixture->BaseUrl(), fixture->CaFile());
+    parties.clock = kiln::ClockMode::Virtual;
+    const auto heard = [&watch](const std::string& event) {
+        for (const auto& [provider, name] : watch.seen)
+            if (name == event) return true;
+        return false;
+    };
+    bool serverError = false;
+    parties.playAtFirstScreen = [&](kiln::HeadlessHost& host) {
+        serverError = boot_rig::RunUntil(host, [&] { return heard("Server.Error"); }, {.gameSeconds = 60.0});
+        return ClientPlay{};
+    };
+    std::ostringstream out, err;
+    const ClientOutcome boot = RunComposedClient(options.client, parties, out, err);
+    std::filesystem::remove_all(data);
+    ASSERT_EQ(boot.exitCode, 0) << out.str();
+    EXPECT_TRUE(serverError) << "no provider heard the backend's error answer";
+    EXPECT_TRUE(heard("Featureflags.Fetched")) << "no provider heard the flag's reported change";
 }
 
 }  // namespace

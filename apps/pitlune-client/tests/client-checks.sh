@@ -92,6 +92,22 @@ if [[ "$others" == 0 && "$(count 'POST api/game/login_v2')$(count 'GET api/game/
 else
     echo "FAIL second boot: request lines"; grep '^request' "$work/out.txt" | sed 's/^/    /'; failures=$((failures + 1))
 fi
+# The feature flags' cache the boots wrote, damaged: the next boot still reaches the home screen
+# with the flags' defaults, and keeps the damaged file beside as ".bad".
+flags_cache="$data/persistent/feature_flags_cache"
+if [[ -s "$flags_cache" ]]; then
+    echo "ok   the boot keeps the feature flags' cache in the data folder"
+else
+    echo "FAIL no feature flags' cache in the data folder"; failures=$((failures + 1))
+fi
+printf '{"FeatureFlagsSaveData":[{"FeatureFlagKey":"ClubsEnabled","LastValue":"yes"}' >"$flags_cache"
+check "a boot with a damaged feature flags' cache" 0 '^first screen: HomeScreen$' "$client" --data "$data"
+no_error_lines "a boot with a damaged feature flags' cache"
+if [[ "$(cat "$flags_cache.bad" 2>/dev/null)" == '{"FeatureFlagsSaveData":[{"FeatureFlagKey":"ClubsEnabled","LastValue":"yes"}' && -s "$flags_cache" ]]; then
+    echo "ok   the damaged cache is kept as .bad and a new one written"
+else
+    echo "FAIL the damaged cache was not kept, or no new one written"; failures=$((failures + 1))
+fi
 }
 
 fault_checks() {
