@@ -11,17 +11,10 @@
 #include "apps/pitlune-client/RemoteConfigSyncWiring.h"
 #include "apps/pitlune-client/StoreAnalyticsWiring.h"
 #include "features/store/module/StoreScreenWiring.h"
-#include "features/race_weekends/module/RaceWeekendSharedWidgets.h"
 #include "features/season/module/SeriesSelectScreen.h"
-#include "features/collection/cards/CardManager.h"
 #include "features/clubs/module/ClubRows.h"
-#include "app/compose/FeatureRowSettings.h"
-#include "features/race/module/LocalRaceRow.h"
 #include "features/race/module/MatchMakingRow.h"
 #include "features/store/module/PlatformStoreRow.h"
-#include "race/live/Commentary.h"
-#include "race/live/ClientTrackData.h"
-#include "race/live/SimDataManager.h"
 #include "platform/data/ClientFolders.h"
 #include "features/platform_services/module/MarketingRow.h"
 #include "features/platform_services/module/PlatformCollector.h"
@@ -36,16 +29,10 @@
 #include "debug/composition/DebugComposition.h"
 #endif
 
-#include "base/Exceptions.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/HeadlessHost.h"
 
-#include <nlohmann/json.hpp>
-
-#include <fstream>
-#include <iterator>
-#include <limits>
 #include <stdexcept>
 
 namespace pitlune::client {
@@ -95,14 +82,6 @@ PlatformSocialSettings SocialSettings(const std::string& backendUrl, const Progr
         settings.ads.m_adUnits = options.adsDevice->units;
     }
     return settings;
-}
-
-// The whole text of a file the build bundles; a file that does not read throws naming it after
-// `what` ("commentary <path>: cannot be read").
-std::string ReadBundledClientFile(const std::string& what, const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) throw std::runtime_error(what + " " + path + ": cannot be read");
-    return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
 }
 
 // The embedded race servers' part of each frame (EmbeddedBackend::RaceFrame), before the
@@ -223,58 +202,6 @@ pitlune::deeplinks::ClubShareSettings ProgramShareSettings() {
 
 std::string DefaultTextsFolder() { return clientfolders::TextsDir(); }
 
-pitlune::SeasonRefreshConfig ReadSeasonAssetFile(const std::string& path) {
-    const nlohmann::json json = nlohmann::json::parse(ReadBundledClientFile("season asset", path), nullptr, false);
-    if (!json.is_object()) throw std::runtime_error("season asset " + path + ": not a JSON object");
-    auto integer = [&](const char* key) {
-        const auto found = json.find(key);
-        if (found == json.end() || !found->is_number_integer() || found->get<int64_t>() < 0 ||
-            found->get<int64_t>() > std::numeric_limits<int32_t>::max()) {
-            throw std::runtime_error("season asset " + path + ": \"" + key + "\" is no season number");
-        }
-        return found->get<int32_t>();
-    };
-    pitlune::SeasonRefreshConfig asset;
-    asset.m_highestSupportedSeason = integer("highestSupportedSeason");
-    asset.m_highestAnnouncedSeasonYear = integer("highestAnnouncedSeasonYear");
-    if (const auto url = json.find("seasonScoreGuideUrl"); url != json.end() && url->is_string()) asset.m_seasonScoreGuideUrl = *url;
-    return asset;
-}
-
-std::shared_ptr<const QZSimulation::CommentaryContent> ReadCommentaryFile(const std::string& path) {
-    const std::string text = ReadBundledClientFile("commentary", path);
-    return std::make_shared<const QZSimulation::CommentaryContent>(QZSimulation::CommentaryContent::Read(text, path));
-}
-
-pitlune::GameDesignerValues ReadGameDesignerFile(const std::string& path) {
-    const std::string text = ReadBundledClientFile("game configuration", path);
-    try {
-        return pitlune::GameDesignerValues::FromJson(text);
-    } catch (const base::FormatException& e) {
-        throw std::runtime_error("game configuration " + path + ": " + e.what());
-    }
-}
-
-pitlune::FeatureRowSettings ProgramRowSettings() {
-    static const auto baked = QZSimulation::LocalSimData::LoadFromDesign(clientfolders::InSource("/data/design/"));
-    static const auto tracks = QZSimulation::FullTrackList::Load(clientfolders::InSource("/data/client/FullTrackList.json"));
-    static const auto season =
-        std::make_shared<const pitlune::SeasonRefreshConfig>(ReadSeasonAssetFile(clientfolders::InSource("/data/client/season_asset.json")));
-    static const auto commentary = ReadCommentaryFile(clientfolders::InSource("/data/client/commentary.json"));
-    pitlune::FeatureRowSettings settings;
-    settings.bakedSimData = baked;
-    settings.trackList = tracks;
-    settings.seasonAsset = season;
-    settings.commentary = commentary;
-    settings.platformStore = true;
-    settings.storeItemName = [](const pitlune::store::StoreItem& item) {
-        return pitlune::GameItemName(item, dynamic_cast<pitlune::CardManager*>(pitlune::Game::CardManager()));
-    };
-    // The race weekend themes installed at boot (UseRaceWeekendPalettes), for the managers too.
-    settings.grandPrixPalette = [] { return pitlune::RaceWeekendWidgetsPaletteShared(); };
-    return settings;
-}
-
 std::vector<std::shared_ptr<pitlune::store::IAP>> ProgramConfiguredProducts() {
     auto gems = std::make_shared<pitlune::store::IAP>();
     gems->m_sProductIdentifier = "gems_small";
@@ -283,28 +210,6 @@ std::vector<std::shared_ptr<pitlune::store::IAP>> ProgramConfiguredProducts() {
     gems->m_bIsConsumable = true;
     gems->m_sReferencePrice = "0.99";
     return {gems};
-}
-
-pitlune::rows::LocalRaceRowSettings ProgramLocalRaceRowSettings() {
-    pitlune::rows::LocalRaceRowSettings settings;
-    settings.designFolder = clientfolders::InSource("/data/design/");
-    // Read at each race: the content (and so its tracks) can change while the game runs.
-    settings.seriesTracks = [](int32_t) {
-        std::vector<std::string> tracks;
-        if (auto* simData = dynamic_cast<QZSimulation::SimDataManager*>(pitlune::Game::SimDataManager()))
-            for (const auto& [guid, track] : simData->TrackDTOs())
-                if (!guid.empty()) tracks.push_back(guid);
-        return tracks;
-    };
-    // The local race host fills the circuit with the content's AI teams, and the client's race must
-    // hold as many cars (with fewer it drops the qualifying results and the race never starts), in
-    // cards the game's content has: every AI team drives the player's held cards.
-    settings.seriesAiLoadouts = [](int32_t) {
-        auto* cards = dynamic_cast<pitlune::CardManager*>(pitlune::Game::CardManager());
-        return std::vector<pitlune::TeamLoadoutData>(5, cards != nullptr ? pitlune::rows::HeldCardsLoadout(*cards)
-                                                                         : pitlune::TeamLoadoutData{});
-    };
-    return settings;
 }
 
 pitlune::ClientOutcome RunClient(const ProgramOptions& options, std::ostream& out, std::ostream& err) {

@@ -8,11 +8,8 @@
 
 #include "apps/pitlune-client/DataPlatformWiring.h"
 #include "boot/ClientComposition.h"
+#include "boot/ClientRowSettings.h"
 #include "boot/HeadlessClientScene.h"
-#include "features/season/ISeasonServices.h"
-#include "features/season/SeasonRefreshConfig.h"
-#include "app/compose/FeatureRowSettings.h"
-#include "features/race/module/LocalRaceRow.h"
 #include "features/race/module/MatchMakingRow.h"
 #include "features/home/deeplinks/DeepLinkProcessor.h"
 #include "features/store/module/PlatformStoreRow.h"
@@ -25,10 +22,6 @@
 #include <ostream>
 #include <string>
 #include <vector>
-
-namespace QZSimulation {
-struct CommentaryContent;
-}
 
 namespace pitlune::client {
 
@@ -127,9 +120,6 @@ private:
 // The translation tables the program reads unless --texts names others (data/client/texts).
 std::string DefaultTextsFolder();
 
-// What the program's build has of the feature rows' neighbours: the designers' baked simulation
-// data, the track list and the season asset (data/design, data/client), loaded once per process.
-pitlune::FeatureRowSettings ProgramRowSettings();
 // The designers' configured products: the fixture backend's real-money store entry sells
 // "gems_small".
 std::vector<std::shared_ptr<pitlune::store::IAP>> ProgramConfiguredProducts();
@@ -143,23 +133,6 @@ public:
     virtual pitlune::rows::PlatformPurchases Purchases() = 0;
 };
 std::unique_ptr<EmbeddedPurchases> StartEmbeddedPurchases(const std::string& dataFolder);
-
-// The build's season asset file: {"highestSupportedSeason": N, "highestAnnouncedSeasonYear": Y,
-// "seasonScoreGuideUrl": U}; the tables and milestones come with the content. A file that does
-// not read, or a season value that is no non-negative 32-bit number, throws naming the file and key.
-pitlune::SeasonRefreshConfig ReadSeasonAssetFile(const std::string& path);
-
-// The build's commentary file (data/client/commentary.json): the advice rules, the commentary
-// lines and the low-tyre threshold. A file that does not read throws naming the file and key.
-std::shared_ptr<const QZSimulation::CommentaryContent> ReadCommentaryFile(const std::string& path);
-
-// The build's game-object values (data/client/game.json): the links, notices and names the game
-// reads. A file that does not read throws naming the file, or the file and key.
-pitlune::GameDesignerValues ReadGameDesignerFile(const std::string& path);
-
-// The game's local race host as the program sets it: the design folder's layouts, and every
-// series' local duels on the tracks of the content the game holds (the simulation data's).
-pitlune::rows::LocalRaceRowSettings ProgramLocalRaceRowSettings();
 
 // Runs one boot; writes its lines to `out`, the line of a failed boot also to `err`.
 pitlune::ClientOutcome RunClient(const ProgramOptions& options, std::ostream& out, std::ostream& err);

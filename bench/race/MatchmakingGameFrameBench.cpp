@@ -313,8 +313,8 @@ void BM_MatchmakingGameFrames(benchmark::State& state) {
                                                                              : pitlune::TeamLoadoutData{});
         };
         pitlune::rows::SetMatchMakingRowSettings(std::move(settings));
-        pitlune::rows::SetLocalRaceRowSettings(pitlune::client::ProgramLocalRaceRowSettings());
-        pitlune::SetFeatureRowSettings(pitlune::client::ProgramRowSettings());
+        pitlune::rows::SetLocalRaceRowSettings(pitlune::ProgramLocalRaceRowSettings());
+        pitlune::SetFeatureRowSettings(pitlune::ProgramRowSettings());
 
         parties.playAtFirstScreen = [&](kiln::HeadlessHost& host) -> pitlune::ClientPlay {
             Searches(host, *world, figures);

@@ -1384,7 +1384,7 @@ TEST(ClientCompositionTest, ADuelStartedThroughTheGamesMatchmakingRowPlaysToItsW
 
 #include "base/Guid.h"
 #include "features/race/module/LocalRaceRow.h"
-#include "features/platform_services/module/PlatformRowTypes.h"
+#include "features/ftue/module/FtueRowTypes.h"
 
 namespace pitlune::client {
 namespace {

@@ -29,7 +29,7 @@
 #include "features/home/module/HomeChainsRow.h"
 #include "features/platform_services/module/MarketingRow.h"
 #include "features/progression/module/ObjectiveScreensRow.h"
-#include "features/platform_services/module/PlatformRowTypes.h"
+#include "features/ftue/module/FtueRowTypes.h"
 #include "features/progression/objectives/ObjectivesManager.h"
 #include "features/store/platform/QuarnStore.h"
 #include "foundation/EventRouter.h"

@@ -32,7 +32,7 @@
 #include "features/race_events/module/FeatureRaceWorldScreen.h"
 #include "features/race/module/RaceFlowInGame.h"
 #include "features/collection/module/CardStatsPopupWiring.h"
-#include "features/platform_services/module/PlatformRowTypes.h"
+#include "features/home/module/HomeRowTypes.h"
 #include "features/race_events/feature_races/FeatureRaceSetups.h"
 #include "features/race_events/feature_races/FeatureRacesDataManager.h"
 #include "features/season/SeriesList.h"

@@ -581,7 +581,7 @@ TEST(FirstRunCompositionTest, TheRemoteAutomaticPitStopSettingsReachTheRacesSett
 #include "features/ftue/EasyRacesManager.h"
 #include "features/race/module/LocalRaceRow.h"
 #include "app/compose/RowSupport.h"
-#include "features/platform_services/module/PlatformRowTypes.h"
+#include "features/ftue/module/FtueRowTypes.h"
 #include "foundation/EventRouter.h"
 #include "race/instance/AbstractRace.h"
 #include "race/live/ClientRace.h"

@@ -97,6 +97,7 @@ TEST(HomeCompositionTest, PlayerWidgetsShowTheLiveGamesProfilesAndFollowTheirCha
 #include "engine/ui/Png.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Slider.h"
+#include "features/ftue/Tutorials.h"
 #include "features/home/IHomeServices.h"
 #include "foundation/EventRouter.h"
 #include "foundation/RouterSubscription.h"
@@ -1180,7 +1181,7 @@ TEST(HomeCompositionTest, TheCreatorCodePopupAppliesATypedCodeOnTheServerAndClos
 #include "app/game/GameRemoteConfigApplier.h"
 #include "features/home/module/HomeWiring.h"
 #include "features/home/popups/WhatsNewPopups.h"
-#include "features/platform_services/module/PlatformRowTypes.h"
+#include "features/home/module/HomeRowTypes.h"
 
 #include <fstream>
 

@@ -17,7 +17,7 @@
 #include "app/game/UiSessionState.h"
 #include "features/home/bars/MainScreenBars.h"
 #include "features/home/widgets/ProfileWidgets.h"
-#include "features/platform_services/module/PlatformRowTypes.h"
+#include "features/home/module/HomeRowTypes.h"
 #include "features/progression/objectives/ObjectivesManager.h"
 #include "testing/backend/FixtureBackend.h"
 #include "testing/backend/FixtureClubLeague.h"

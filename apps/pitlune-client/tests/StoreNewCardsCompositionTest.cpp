@@ -26,7 +26,7 @@
 #include "ui/core/ScreenPayloads.h"
 #include "ui/widgets/NotificationBadge.h"
 #include "ui/widgets/UINotificationManager.h"
-#include "features/platform_services/module/PlatformRowTypes.h"
+#include "features/home/module/HomeRowTypes.h"
 
 #include <gtest/gtest.h>
 

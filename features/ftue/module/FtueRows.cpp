@@ -7,10 +7,11 @@
 #include "app/compose/RowSupport.h"
 #include "app/game/Game.h"
 #include "app/game/GameBuildContext.h"
+#include "backend/api/BackendAPI.h"
 #include "features/ftue/EasyRacesContent.h"
 #include "features/ftue/module/FirstRunRow.h"
+#include "features/ftue/module/FtueRowTypes.h"
 #include "features/ftue/module/TutorialsComposition.h"
-#include "features/platform_services/module/PlatformRowTypes.h"
 #include "features/race/module/MatchMakingRow.h"
 #include "foundation/EventRouter.h"
 #include "foundation/logging/QZLogUtil.h"
@@ -27,11 +28,11 @@
 namespace pitlune::rows {
 namespace {
 
-// The section these rows have always logged under (the program's log readers look for it).
-constexpr std::string_view kPlatformRowsSection = "PlatformRows";
+// The section the first run's rows log under.
+constexpr std::string_view kFtueRowsSection = "FtueRows";
 
-void Log(const std::string& line) { QZLogUtil::Log(kPlatformRowsSection, line); }
-void LogError(const std::string& line) { QZLogUtil::LogError(kPlatformRowsSection, line); }
+void Log(const std::string& line) { QZLogUtil::Log(kFtueRowsSection, line); }
+void LogError(const std::string& line) { QZLogUtil::LogError(kFtueRowsSection, line); }
 
 // Row 7.
 std::shared_ptr<IEasyRacesManager> MakeEasyRaces(std::shared_ptr<const EasyRacesContent> content) {
@@ -146,3 +147,43 @@ void ConnectFtueSync(SyncReceivers& receivers) {
 }
 
 }  // namespace pitlune::rows
+
+namespace pitlune {
+
+EasyRacesRow::EasyRacesRow(std::function<Save*()> save, EasyRacesServices services,
+                           std::shared_ptr<const EasyRacesContent> content)
+    : m_save(std::move(save)), m_services(std::move(services)), m_content(std::move(content)) {
+    BackendAPIServices api = BackendAPI::Services();
+    api.easyRaces = this;
+    BackendAPI::SetServices(api);
+}
+
+EasyRacesRow::~EasyRacesRow() {
+    if (BackendAPI::Services().easyRaces != this) return;
+    BackendAPIServices api = BackendAPI::Services();
+    api.easyRaces = nullptr;
+    BackendAPI::SetServices(api);
+}
+
+void EasyRacesRow::UpdateEasyRacesStateFromServer(const std::shared_ptr<FTUEProgressDTO>& progress) {
+    Save* save = m_save ? m_save() : nullptr;
+    if (save == nullptr) {
+        if (m_services.logError) m_services.logError("Easy races: a sync arrived without a save; its counts are dropped.");
+        return;
+    }
+    // The manager edits the save it was made on: a save replaced since (another account's
+    // data wiped) gets a manager of its own.
+    if (!m_manager || save != m_madeOn) {
+        m_manager = std::make_unique<EasyRacesManager>(m_save, m_services);
+        if (m_content) m_content->ApplyTo(*m_manager);
+        m_madeOn = save;
+    }
+    m_manager->UpdateEasyRacesStateFromServer(progress);
+}
+
+void TutorialsRow::Dispose() {
+    m_triggers.reset();
+    if (m_manager) m_manager->Dispose();
+}
+
+}  // namespace pitlune

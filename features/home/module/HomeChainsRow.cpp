@@ -3,6 +3,8 @@
 #include "features/platform_services/module/CampaignsRow.h"
 #include "features/ftue/module/FirstRunRow.h"
 #include "features/platform_services/module/MarketingRow.h"
+#include "features/ftue/module/FtueRowTypes.h"
+#include "features/home/module/HomeRowTypes.h"
 #include "features/platform_services/module/PlatformRowTypes.h"
 #include "features/race_events/module/SprintPreEnrolmentPopup.h"
 #include "features/race_events/module/SprintRaceEventScreen.h"

@@ -56,6 +56,8 @@
 #include "features/season/ISeasonServices.h"
 #include "features/season/module/HallOfFameScreens.h"
 #include "features/platform_services/module/PlatformCollector.h"
+#include "features/ftue/module/FtueRowTypes.h"
+#include "features/home/module/HomeRowTypes.h"
 #include "features/platform_services/module/PlatformRowTypes.h"
 #include "features/race_weekends/module/RaceWeekendScoreboardTable.h"
 #include "features/race_weekends/module/RaceWeekendGameModePanel.h"

@@ -10,7 +10,7 @@
 #include "features/ftue/IFtueServices.h"
 #include "features/home/IHomeServices.h"
 #include "features/home/module/HomeChainsRow.h"
-#include "features/platform_services/module/PlatformRowTypes.h"
+#include "features/home/module/HomeRowTypes.h"
 #include "features/platform_services/module/PlatformServicesRows.h"
 #include "foundation/EventRouter.h"
 #include "foundation/logging/QZLogUtil.h"
@@ -23,10 +23,10 @@
 namespace pitlune::rows {
 namespace {
 
-// The section these rows have always logged under (the program's log readers look for it).
-constexpr std::string_view kPlatformRowsSection = "PlatformRows";
+// The section the home feature's rows log under.
+constexpr std::string_view kHomeRowsSection = "HomeRows";
 
-void LogError(const std::string& line) { QZLogUtil::LogError(kPlatformRowsSection, line); }
+void LogError(const std::string& line) { QZLogUtil::LogError(kHomeRowsSection, line); }
 
 ScreenNames CurrentScreenName() {
     QuarnScreenManager* screens = Game::ScreenManager();
@@ -89,7 +89,7 @@ std::shared_ptr<IWhatsNewPopupManager> MakeWhatsNew() {
         EventRouter::Global().RouteEvent(QuarnUIEventCode::OpenPopup,
                                          EventParameter(EventParameterArray{EventParameter(PopupNames::DynamicWhatsNewPopup), EventParameter(data)}));
     };
-    services.LogWarning = [](const std::string& line) { QZLogUtil::LogWarning(kPlatformRowsSection, line); };
+    services.LogWarning = [](const std::string& line) { QZLogUtil::LogWarning(kHomeRowsSection, line); };
     services.LogError = LogError;
     return std::make_shared<WhatsNewRow>(WhatsNewPopupDatabase(std::vector<WhatsNewPopupConfig>{}), std::move(services));
 }

@@ -12,7 +12,7 @@
 #include "features/progression/pit_pass/PitPassManager.h"
 #include "wire/core/messages/PitPassRecords.h"
 #include "features/platform_services/module/PlatformCollector.h"
-#include "features/platform_services/module/PlatformRowTypes.h"
+#include "features/home/module/HomeRowTypes.h"
 #include "features/race_weekends/RaceWeekendManager.h"
 #include "foundation/logging/QZLogUtil.h"
 #include "platform/data/ClientFolders.h"

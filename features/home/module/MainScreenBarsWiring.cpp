@@ -11,7 +11,7 @@
 #include "features/home/screen/GameHomeScreen.h"
 #include "features/ftue/module/FirstRunRow.h"
 #include "features/progression/module/ObjectivesStoreRow.h"
-#include "features/platform_services/module/PlatformRowTypes.h"
+#include "features/home/module/HomeRowTypes.h"
 #include "features/store/store/StoreManager.h"
 #include "platform/data/DataManagers.h"
 #include "platform/data/marketing/QZCampaignManager.h"

@@ -1,7 +1,6 @@
 #include "features/platform_services/module/PlatformRowTypes.h"
 
 #include "app/game/Game.h"
-#include "backend/api/BackendAPI.h"
 #include "engine/Engine.h"
 #include "foundation/logging/QZLogUtil.h"
 #include "ui/core/QuarnScreenManager.h"
@@ -84,42 +83,6 @@ void RewardedAdsRow::OnReceivedAdConfigAndUserProgress(const std::shared_ptr<Rew
 void NotificationsRow::OnApplicationFocus(bool focused) {
     ++m_focusChanges;
     if (m_manager && m_state) m_manager->OnApplicationFocus(focused, m_state());
-}
-
-EasyRacesRow::EasyRacesRow(std::function<Save*()> save, EasyRacesServices services,
-                           std::shared_ptr<const EasyRacesContent> content)
-    : m_save(std::move(save)), m_services(std::move(services)), m_content(std::move(content)) {
-    BackendAPIServices api = BackendAPI::Services();
-    api.easyRaces = this;
-    BackendAPI::SetServices(api);
-}
-
-EasyRacesRow::~EasyRacesRow() {
-    if (BackendAPI::Services().easyRaces != this) return;
-    BackendAPIServices api = BackendAPI::Services();
-    api.easyRaces = nullptr;
-    BackendAPI::SetServices(api);
-}
-
-void EasyRacesRow::UpdateEasyRacesStateFromServer(const std::shared_ptr<FTUEProgressDTO>& progress) {
-    Save* save = m_save ? m_save() : nullptr;
-    if (save == nullptr) {
-        if (m_services.logError) m_services.logError("Easy races: a sync arrived without a save; its counts are dropped.");
-        return;
-    }
-    // The manager edits the save it was made on: a save replaced since (another account's
-    // data wiped) gets a manager of its own.
-    if (!m_manager || save != m_madeOn) {
-        m_manager = std::make_unique<EasyRacesManager>(m_save, m_services);
-        if (m_content) m_content->ApplyTo(*m_manager);
-        m_madeOn = save;
-    }
-    m_manager->UpdateEasyRacesStateFromServer(progress);
-}
-
-void TutorialsRow::Dispose() {
-    m_triggers.reset();
-    if (m_manager) m_manager->Dispose();
 }
 
 AccountLinkerRow::AccountLinkerRow(AccountLinker::Services services) {

@@ -1,5 +1,5 @@
 #pragma once
-// The rows' own classes: each puts a manager of its room behind the composition root's row
+// The platform's rows' own classes: each puts a manager of its room behind the composition root's row
 // interface and, where the manager takes a part of the full sync, behind its sync receiver.
 // Private to this room (the describer and the tests read them).
 
@@ -7,17 +7,9 @@
 #include "backend/rest/AccountLinker.h"
 #include "backend/sync/SyncReceivers.h"
 #include "engine/Component.h"
-#include "features/ftue/EasyRacesContent.h"
-#include "features/ftue/EasyRacesManager.h"
-#include "features/ftue/IFtueServices.h"
-#include "features/ftue/Tutorials.h"
-#include "features/home/IHomeServices.h"
-#include "features/home/navigation/MainScreensStateManager.h"
-#include "features/home/whatsnew/WhatsNewPopupManager.h"
 #include "platform/social/ads/RewardedAdsManager.h"
 #include "platform/social/notifications/GameReminders.h"
 #include "platform/social/support/AppRating.h"
-#include "ui/widgets/UINotificationManager.h"
 
 #include <functional>
 #include <memory>
@@ -76,70 +68,6 @@ private:
     std::unique_ptr<notifications::NotificationManager> m_manager;
     std::function<notifications::ReminderState()> m_state;
     int32_t m_focusChanges = 0;
-};
-
-// Row 7: the easy races. The manager edits the save in place, so it is made when a sync
-// arrives with a save loaded, and again when the save was replaced; a restart's new row makes
-// its own.
-// It takes the counts of the sync and of the game API's easy-race replies (the end of an easy
-// race), installed as the API's easy-race receiver while it lives.
-class EasyRacesRow final : public IEasyRacesManager, public ISyncEasyRaces, public IEasyRacesReceiver {
-public:
-    // Each manager made takes the content's tables (none: empty tables).
-    EasyRacesRow(std::function<Save*()> save, EasyRacesServices services, std::shared_ptr<const EasyRacesContent> content = nullptr);
-    ~EasyRacesRow() override;
-    EasyRacesRow(const EasyRacesRow&) = delete;
-    EasyRacesRow& operator=(const EasyRacesRow&) = delete;
-    void UpdateEasyRacesStateFromServer(const std::shared_ptr<FTUEProgressDTO>& progress) override;
-    EasyRacesManager* Manager() { return m_manager.get(); }
-
-private:
-    std::function<Save*()> m_save;
-    EasyRacesServices m_services;
-    std::shared_ptr<const EasyRacesContent> m_content;
-    std::unique_ptr<EasyRacesManager> m_manager;
-    Save* m_madeOn = nullptr;
-};
-
-// Row 45: the tutorials, disposed on restart; the row's trigger subscriptions go with them.
-class TutorialsRow final : public ITutorialsManager {
-public:
-    explicit TutorialsRow(std::unique_ptr<Tutorials::TutorialsManager> manager) : m_manager(std::move(manager)) {}
-    TutorialsRow(std::unique_ptr<Tutorials::TutorialsManager> manager, std::shared_ptr<void> triggers)
-        : m_manager(std::move(manager)), m_triggers(std::move(triggers)) {}
-    void Dispose() override;
-    void Update(float deltaTime) {
-        if (m_manager) m_manager->Update(deltaTime);
-    }
-    Tutorials::TutorialsManager* Manager() { return m_manager.get(); }
-
-private:
-    std::unique_ptr<Tutorials::TutorialsManager> m_manager;
-    std::shared_ptr<void> m_triggers;  // released before the manager it starts tutorials of
-};
-
-// Rows whose manager needs nothing of the frame or the sync: the interface over the manager.
-template <class Interface, class Manager>
-class ManagerRow final : public Interface {
-public:
-    template <class... Args>
-    explicit ManagerRow(Args&&... args) : m_manager(std::forward<Args>(args)...) {}
-    Manager& Get() { return m_manager; }
-
-private:
-    Manager m_manager;
-};
-
-using MainScreensRow = ManagerRow<IMainScreensStateManager, MainScreensStateManager>;
-using WhatsNewRow = ManagerRow<IWhatsNewPopupManager, WhatsNewPopupManager>;
-// Row 19: the badge store; it also answers the save's new-cards count by group name.
-class UINotificationsRow final : public IUINotificationManager {
-public:
-    UINotificationManager& Get() { return m_manager; }
-    int32_t BadgeCountByGroupName(std::string_view groupName) override { return m_manager.GetBadgeCountByGroupName(groupName); }
-
-private:
-    UINotificationManager m_manager;
 };
 
 // This machine has no phone store: a review request fails as on a device without the store.

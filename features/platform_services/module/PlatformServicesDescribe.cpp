@@ -4,6 +4,8 @@
 
 #include "features/ftue/module/FirstRunRow.h"
 #include "features/home/module/HomeChainsRow.h"
+#include "features/ftue/module/FtueRowTypes.h"
+#include "features/home/module/HomeRowTypes.h"
 #include "features/platform_services/module/PlatformRowTypes.h"
 
 #include "app/game/Game.h"

@@ -2,6 +2,7 @@
 
 #include "features/platform_services/module/CampaignsRow.h"
 #include "features/platform_services/module/MarketingRow.h"
+#include "features/ftue/module/FtueRowTypes.h"
 #include "features/platform_services/module/PlatformRowTypes.h"
 #include "features/platform_services/module/RewardedAdsRequests.h"
 #include "features/race/module/MatchMakingRow.h"

@@ -18,7 +18,7 @@
 #include "features/collection/ui/CardPopupData.h"
 #include "features/collection/module/LoadoutsRow.h"
 #include "features/race_events/module/FeatureRaceWorldScreen.h"
-#include "features/platform_services/module/PlatformRowTypes.h"
+#include "features/home/module/HomeRowTypes.h"
 #include "features/race_events/feature_races/FeatureRace.h"
 #include "foundation/EventRouter.h"
 #include "foundation/logging/QZLogUtil.h"

@@ -1,3 +1,4 @@
+#include "features/ftue/module/FtueRowTypes.h"
 #include "features/platform_services/module/PlatformRowTypes.h"
 #include "features/platform_services/module/RewardedAdsRequests.h"
 
