@@ -2176,24 +2176,16 @@ int PlayOnOwnComposition(const RaceProgramOptions& options, std::vector<Scripted
     return code;
 }
 
-// The race's analytics events as the game's first recording provider kept them (the data
-// platform's without an endpoint; the service providers keep no events), in order, and the
-// track load's two timers: the program's checks read that the search, the track loader and the
-// race reach the collector.
-void PrintRaceAnalytics(Quarn::Analytics::IAnalyticsServices* analytics, std::ostream& out) {
-    auto* front = analytics != nullptr ? dynamic_cast<Quarn::Analytics::QuarnAnalytics*>(analytics->GetQuarnAnalytics()) : nullptr;
-    if (front == nullptr) return;
-    const Quarn::Analytics::NamedRecordingProvider* recording = nullptr;
-    for (const auto& provider : front->Providers()) {
-        recording = dynamic_cast<const Quarn::Analytics::NamedRecordingProvider*>(provider.get());
-        if (recording != nullptr) break;
-    }
-    if (recording == nullptr) return;
+// The race's analytics events as the data platform's slot was sent them (the program drops them
+// there without an endpoint; the watch sees each before), in order, and the track load's two
+// timers: the program's checks read that the search, the track loader and the race reach the
+// collector.
+void PrintRaceAnalytics(const Quarn::Analytics::InspectedProviderEvents& sent, std::ostream& out) {
     static const std::set<std::string> raceEvents{"Matchmake.Start",     "Matchmake.InQueue", "Matchmake.FoundOpponent",
                                                   "Matchmake.Failed",    "Track.Load",        "Track.Load.Failed",
                                                   "Qualifying.Complete", "Race.Complete",     "Connection.Abort"};
     std::string names;
-    for (const auto& [name, payload] : recording->events) {
+    for (const auto& [name, payload] : sent.Events()) {
         if (raceEvents.count(name) == 0) continue;
         names += (names.empty() ? "" : " ") + name;
         if (name == "Track.Load" && payload.contains("MatchmakingTime") && payload.contains("TrackLoadTime")) {
@@ -2285,11 +2277,13 @@ int PlayOnGame(const RaceProgramOptions& options, std::vector<ScriptedTap> taps,
     parties.playAtFirstScreen = [&](kiln::HeadlessHost& host) -> pitlune::ClientPlay {
         played = true;
         std::string failure;
+        const Quarn::Analytics::InspectedProviderEvents sent(
+            Quarn::Analytics::ProviderName(Quarn::Analytics::AnalyticsProviderKind::KelvoraDataPlatform));
         RaceRun run(options, std::move(taps), world, out, &host);
         playing = &run;
         code = PlayDuel(run, failure);
         playing = nullptr;
-        if (!options.quiet) PrintRaceAnalytics(parties.analytics, out);
+        if (!options.quiet) PrintRaceAnalytics(sent, out);
         if (code != 0) return {1, "race failed: " + failure};
         return {0, "race done: the debrief was shown"};
     };
