@@ -6,7 +6,9 @@
 #include "analytics/ProviderAssets.h"
 #include "app/core/QuarnCore.h"
 #include "app/game/Game.h"
+#include "analytics/ProviderStrategies.h"
 #include "engine/Component.h"
+#include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "platform/data/AppServices.h"
 
@@ -62,7 +64,13 @@ void ServiceStrategiesWiring::Use(qa::AnalyticsServices& analytics, pitlune::App
                                   qa::AdRevenueSource adRevenue) {
     analytics.SetProviderFactory([sdks = m_sdks, assets = qa::LoadProviderAssets(assetFolder),
                                   adRevenue = std::move(adRevenue)](qa::AnalyticsProviderKind kind) {
-        return MakeServiceProvider(sdks, assets, adRevenue, kind);
+        std::shared_ptr<qa::IAnalyticsProvider> made = MakeServiceProvider(sdks, assets, adRevenue, kind);
+        // The crash reporter hears the engine's log: its lines, and the unhandled exceptions the
+        // frame loop writes there, from the suite's start-up on.
+        if (auto* reporter = dynamic_cast<qa::CrashReporterStrategy*>(made.get())) {
+            if (kiln::Engine* engine = kiln::Engine::TryCurrent()) reporter->AttachLog(&engine->GetLog());
+        }
+        return made;
     });
     m_analytics = &analytics;
     m_connectedGame = nullptr;

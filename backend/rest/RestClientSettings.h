@@ -33,6 +33,9 @@ struct RestClientSettings {
     std::string maskText = "********";
     // Seconds of unscaled frame time a reply may take.
     float timeoutSeconds = 31.0f;
+    // The longest reply body a request may bring, after gzip decoding: a longer one fails the
+    // request with its reason before it is decoded. The heaviest player's sync is about 1 MiB.
+    std::size_t maxReplyBytes = std::size_t{8} << 20;
 
     std::shared_ptr<platform::HttpTransport> transport;
     // Opens a preference store by name ("backend", "user"); by default the game's preference

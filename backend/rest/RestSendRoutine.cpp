@@ -8,6 +8,7 @@
 #include "engine/Engine.h"
 #include "foundation/EventRouter.h"
 
+#include <algorithm>
 #include <any>
 #include <cstdio>
 
@@ -35,8 +36,15 @@ struct QuarnBackend_RESTAPI::Outcome {
 // has one. A whole successful reply is read there at once as the record's reply type, so the
 // main thread's decoding step only takes the result (the sync's reply runs to a megabyte).
 struct QuarnBackend_RESTAPI::ReplyReader final : platform::HttpBodySink {
-    explicit ReplyReader(std::function<std::shared_ptr<void>(std::string_view)> reader) : read(std::move(reader)) {}
-    void OnBody(std::string_view bytes) override { body.append(bytes); }
+    ReplyReader(std::function<std::shared_ptr<void>(std::string_view)> reader, std::size_t limit)
+        : read(std::move(reader)), bound(limit) {}
+    void OnBody(std::string_view bytes) override {
+        if (bytes.size() > bound - std::min(bound, body.size())) {
+            std::string().swap(body);
+            throw platform::HttpBodyTooLong(bound);
+        }
+        body.append(bytes);
+    }
     void OnEnd(int curlCode, long status) override {
         if (curlCode != 0 || status < 200 || status > 299) return;
         auto ahead = std::make_shared<RESTAPIRequestBase::DecodedAhead>();
@@ -49,6 +57,7 @@ struct QuarnBackend_RESTAPI::ReplyReader final : platform::HttpBodySink {
     }
 
     std::function<std::shared_ptr<void>(std::string_view)> read;
+    std::size_t bound;
     std::string body;
     // Written before the exchange is done; read only after that.
     std::shared_ptr<RESTAPIRequestBase::DecodedAhead> decoded;
@@ -179,6 +188,7 @@ kiln::Task QuarnBackend_RESTAPI::SendRoutine() {
                 spec.url = record->Url;
                 spec.headers = record->Headers.Entries();
                 spec.body = body;
+                spec.maxBodyBytes = m_settings.maxReplyBytes;
             })) {
             EndBroken(record, "The request could not be prepared: " + prepareError);
             continue;
@@ -188,7 +198,7 @@ kiln::Task QuarnBackend_RESTAPI::SendRoutine() {
         std::string startError;
         m_activeReply.reset();
         if (auto reader = record->AheadDecoder()) {
-            m_activeReply = std::make_shared<ReplyReader>(std::move(reader));
+            m_activeReply = std::make_shared<ReplyReader>(std::move(reader), m_settings.maxReplyBytes);
             spec.bodySink = m_activeReply;
         }
         try {
@@ -377,6 +387,16 @@ void QuarnBackend_RESTAPI::ReadOutcome(RESTAPIRequestBase& record, const platfor
             outcome.status = rest::ParseStatusCode(exchange->StatusLine(), url, nullptr);
         }
         outcome.refused = "Reply headers that are not UTF-8 text";
+        return;
+    }
+    if (exchange->BodyTooLong()) {
+        // A reply past the client's bound: read no further and not tried again (the server would
+        // send the same), the request fails with the bound named.
+        if (exchange->HasResponseHeaders() && !exchange->StatusLine().empty()) {
+            outcome.status = rest::ParseStatusCode(exchange->StatusLine(), url, nullptr);
+        }
+        LogHubError(kSection, Tag(url) + exchange->ErrorText());
+        outcome.refused = exchange->ErrorText();
         return;
     }
     if (exchange->Failed()) {

@@ -67,10 +67,19 @@ size_t HttpExchange::OnBody(char* data, size_t size, size_t count, void* self) {
                 exchange.m_sink->OnReplyStart(status);
             }
             exchange.m_sink->OnBody(std::string_view(data, length));
+        } catch (const HttpBodyTooLong& tooLong) {
+            exchange.m_bodyTooLong = true;
+            exchange.m_maxBody = tooLong.bound;
+            return 0;
         } catch (...) {
             return 0;  // nothing may escape into libcurl: the transfer fails with a write error
         }
     } else {
+        if (length > exchange.m_maxBody - std::min(exchange.m_maxBody, exchange.m_body.size())) {
+            exchange.m_bodyTooLong = true;
+            std::string().swap(exchange.m_body);
+            return 0;  // the transfer fails with a write error; Finish names the bound
+        }
         exchange.m_body.append(data, length);
     }
     exchange.m_received.fetch_add(length, std::memory_order_relaxed);
@@ -194,6 +203,7 @@ std::shared_ptr<HttpExchange> HttpTransport::Start(const HttpRequestSpec& spec) 
     if (easy == nullptr) throw std::runtime_error("curl_easy_init failed");
     exchange->m_easy = easy;
     exchange->m_sink = spec.bodySink;
+    exchange->m_maxBody = spec.maxBodyBytes;
     curl_easy_setopt(easy, CURLOPT_URL, spec.url.c_str());
     // The path goes out as the caller built it: no dot segment is folded into another endpoint.
     curl_easy_setopt(easy, CURLOPT_PATH_AS_IS, 1L);
@@ -330,6 +340,10 @@ void HttpTransport::Finish(HttpExchange& exchange, int curlCode) {
         exchange.m_errorText = exchange.m_errorBuffer[0] != '\0'
                                    ? std::string(exchange.m_errorBuffer)
                                    : std::string(curl_easy_strerror(static_cast<CURLcode>(curlCode)));
+    }
+    if (exchange.m_bodyTooLong) {
+        exchange.m_errorText = "the reply is longer than its bound of " + std::to_string(exchange.m_maxBody) + " bytes";
+        std::string().swap(exchange.m_body);
     }
     curl_easy_getinfo(static_cast<CURL*>(exchange.m_easy), CURLINFO_RESPONSE_CODE, &exchange.m_curlStatus);
     if (exchange.m_sink) {

@@ -14,6 +14,8 @@
 // TLS 1.2 or later against the configured CA bundle (the system's when none is set).
 
 #include <atomic>
+#include <cstddef>
+#include <exception>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -30,6 +32,14 @@ using HttpHeaders = std::vector<std::pair<std::string, std::string>>;
 // Takes a reply's body as it arrives instead of the exchange keeping it (a bulk download
 // checked and written to a file while it comes in). Both calls come on the thread that
 // receives: the transport's own thread when it receives on its worker, else the one in Step.
+// What a sink throws from OnBody when the body passes its bound: the exchange then fails with
+// the bound named in its error text, as an in-memory body past maxBodyBytes does.
+struct HttpBodyTooLong : std::exception {
+    explicit HttpBodyTooLong(std::size_t limit) : bound(limit) {}
+    const char* what() const noexcept override { return "the reply body is longer than its bound"; }
+    std::size_t bound;
+};
+
 class HttpBodySink {
 public:
     virtual ~HttpBodySink() = default;
@@ -56,6 +66,11 @@ struct HttpRequestSpec {
     int64_t timeoutMs = 0;
     // When set, the body goes here and the exchange's Body() stays empty.
     std::shared_ptr<HttpBodySink> bodySink;
+    // The most reply body kept in memory, counted after gzip decoding: a longer reply fails the
+    // exchange with its reason and frees what it held. Each request kind sets its own; a body
+    // that goes to a sink is the sink's to bound.
+    std::size_t maxBodyBytes = kDefaultMaxBodyBytes;
+    static constexpr std::size_t kDefaultMaxBodyBytes = std::size_t{16} << 20;
 };
 
 class HttpTransport;
@@ -66,6 +81,8 @@ public:
     // True when libcurl ended the transfer with an error (no connection, reset, TLS refused,
     // a body cut short); ErrorText then holds its description.
     bool Failed() const { return m_curlCode != 0; }
+    // True when the transfer was stopped because the reply body passed its bound (Failed() too).
+    bool BodyTooLong() const { return m_bodyTooLong; }
     const std::string& ErrorText() const { return m_errorText; }
     // The status line of the final reply as sent, without its line end; empty when none came.
     const std::string& StatusLine() const { return m_statusLine; }
@@ -101,6 +118,8 @@ private:
     HttpHeaders m_responseHeaders;
     bool m_sawHeaders = false;
     std::string m_body;
+    std::size_t m_maxBody = HttpRequestSpec::kDefaultMaxBodyBytes;
+    bool m_bodyTooLong = false;  // the receiving thread's until the exchange is done
     std::shared_ptr<HttpBodySink> m_sink;
     bool m_sinkStarted = false;  // the receiving thread's: OnReplyStart has been called
     std::atomic<size_t> m_received{0};

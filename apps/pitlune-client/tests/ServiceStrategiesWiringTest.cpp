@@ -216,8 +216,9 @@ TEST(ServiceStrategiesWiringTest, TheServicesThatMayWaitTakeAnEventOnALaterFrame
 }
 
 // The booted program reports what its backend and its flags tell it: an error answer of the
-// backend reaches the service providers as "Server.Error", and a flag whose cached state (what the
-// last run left) differs from the live one as "Featureflags.Fetched".
+// backend reaches the service providers as "Server.Error" and its error line the crash reporter,
+// and a flag whose cached state (what the last run left) differs from the live one as
+// "Featureflags.Fetched".
 TEST(ServiceStrategiesWiringTest, TheProgramsServerErrorsAndReportedFlagChangesReachTheProviders) {
     OfflineSdkWatch watch;
     // Refused on every try (the client retries twice before it gives up).
@@ -254,6 +255,8 @@ TEST(ServiceStrategiesWiringTest, TheProgramsServerErrorsAndReportedFlagChangesR
     ASSERT_EQ(boot.exitCode, 0) << out.str();
     EXPECT_TRUE(serverError) << "no provider heard the backend's error answer";
     EXPECT_TRUE(heard("Featureflags.Fetched")) << "no provider heard the flag's reported change";
+    // The error line the refused check logs reaches the crash reporter's layer.
+    EXPECT_EQ(watch.seen.count({"OfflineCrashReporter", "log"}), 1u) << "the crash reporter heard no log line";
 }
 
 }  // namespace
