@@ -112,6 +112,14 @@ std::vector<ProviderDescriptor> DescriptorsFor(bool insideEditor) {
     return {all[0], all[1], all[2], all[3], all[4], all[5]};
 }
 
+std::vector<AnalyticsProviderKind> ProviderKindsFor(bool insideEditor) {
+    std::vector<AnalyticsProviderKind> kinds;
+    for (const ProviderDescriptor& descriptor : DescriptorsFor(insideEditor)) {
+        if (descriptor.kind) kinds.push_back(*descriptor.kind);
+    }
+    return kinds;
+}
+
 AssetPlatformType RunningAssetPlatform(bool insideEditor, bool isIos, bool isAndroid) {
     if (insideEditor) return AssetPlatformType::Editor;
     if (isIos) return AssetPlatformType::iOS;

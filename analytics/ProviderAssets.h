@@ -57,6 +57,9 @@ const std::vector<ProviderDescriptor>& AllProviderDescriptors();
 // The list the front is configured with: inside the editor its console provider, on a device the
 // five outside services; the data platform last in both. This program is a device build.
 std::vector<ProviderDescriptor> DescriptorsFor(bool insideEditor);
+// The kinds of those descriptors, in their order (the editor's console provider has none): what
+// the boot configures the front with.
+std::vector<AnalyticsProviderKind> ProviderKindsFor(bool insideEditor);
 
 // The running program's platform for the assets: the editor, the two phone platforms, any other.
 AssetPlatformType RunningAssetPlatform(bool insideEditor, bool isIos, bool isAndroid);

@@ -3,6 +3,7 @@
 
 #include "boot/GameBoot.h"
 
+#include "analytics/ProviderAssets.h"
 #include "app/core/BootAnalytics.h"
 #include "app/core/QuarnCore.h"
 #include "app/game/Game.h"
@@ -16,7 +17,6 @@ namespace pitlune {
 
 namespace {
 
-using Quarn::Analytics::AnalyticsProviderKind;
 using GDPRConsent = IQuarnAds::GDPRConsent;
 
 void InitialiseAds(IPlatformSocialServices& social, const BootServices& services) {
@@ -53,9 +53,8 @@ void InitialiseAnalytics(Quarn::Analytics::IAnalyticsServices& analytics, const 
     const Quarn::Analytics::AnalyticsConfiguration configuration =
         Quarn::Analytics::AnalyticsConfigurationBuilder()
             .VerboseLogging(development)
-            .WithAnalyticsProviders({AnalyticsProviderKind::Amplitude, AnalyticsProviderKind::Appsflyer,
-                                     AnalyticsProviderKind::FirebaseAnalytics, AnalyticsProviderKind::FirebaseCrashlytics,
-                                     AnalyticsProviderKind::QuarnSupport, AnalyticsProviderKind::KelvoraDataPlatform})
+            // The device build's providers, in the order of their descriptors.
+            .WithAnalyticsProviders(Quarn::Analytics::ProviderKindsFor(false))
             .WithAttributionProvider(Quarn::Analytics::AttributionProviderKind::Appsflyer)
             .AutoInitializeAttribution(true)
             .LogAdRevenue(true)

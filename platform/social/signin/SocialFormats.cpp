@@ -41,10 +41,6 @@ std::string Unsigned(uint64_t m, EScoreFormatType format) {
     return std::to_string(m);
 }
 
-bool Unreserved(unsigned char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' || c == '_' || c == '~';
-}
-
 void MaskAfter(std::string& text, const std::string& marker, std::string_view stopAt) {
     for (size_t at = text.find(marker); at != std::string::npos; at = text.find(marker, at)) {
         const size_t start = at + marker.size();
@@ -97,23 +93,6 @@ std::string MaskSecrets(std::string text, const std::vector<std::string>& secret
         for (size_t at = text.find(secret); at != std::string::npos; at = text.find(secret, at + 3)) text.replace(at, secret.size(), "***");
     }
     return text;
-}
-
-std::string EncodePathSegment(std::string_view segment) {
-    static constexpr std::array<char, 16> k_hex = {'0', '1', '2', '3', '4', '5', '6', '7', '8', '9', 'A', 'B', 'C', 'D', 'E', 'F'};
-    // "." and ".." would be read as dot-segments of the path: their dots are encoded too.
-    const bool dotsOnly = segment == "." || segment == "..";
-    std::string out;
-    for (unsigned char c : segment) {
-        if (Unreserved(c) && !dotsOnly) {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += k_hex[c >> 4];
-            out += k_hex[c & 15];
-        }
-    }
-    return out;
 }
 
 }  // namespace pitlune::QuarnSocial

@@ -4,6 +4,7 @@
 // of an app-request reply, and the masking of tokens and auth codes before a line is logged or a
 // URL recorded.
 
+#include "backend/request/EndpointPath.h"
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -43,8 +44,8 @@ int64_t CountAppRequestRecipients(std::string_view rawReply);
 // given secret (an auth code) replaced by "***".
 std::string MaskSecrets(std::string text, const std::vector<std::string>& secrets = {});
 
-// One URL path segment: every byte outside the unreserved set percent-encoded, and the dots of
-// "." and "..".
-std::string EncodePathSegment(std::string_view segment);
+// One URL path segment: the backend's encoder (every byte outside the unreserved set
+// percent-encoded, and the dots of "." and "..").
+using ::pitlune::EncodePathSegment;
 
 }  // namespace pitlune::QuarnSocial

@@ -1,6 +1,6 @@
 #include "platform/social/support/QuarnGiftCodes.h"
 
-#include <openssl/evp.h>
+#include "app/core/Md5.h"
 
 #include <memory>
 #include <stdexcept>
@@ -54,21 +54,6 @@ bool QuarnGiftCodes::RedeemGiftCode(const std::string& code) {
     return true;
 }
 
-std::string QuarnGiftCodes::CalculateMD5Hash(const std::string& text) {
-    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    if (!context || EVP_DigestInit_ex(context.get(), EVP_md5(), nullptr) != 1 ||
-        EVP_DigestUpdate(context.get(), text.data(), text.size()) != 1 || EVP_DigestFinal_ex(context.get(), digest, &length) != 1) {
-        throw std::runtime_error("MD5 digest failed");
-    }
-    static constexpr char k_hex[] = "0123456789abcdef";
-    std::string hex;
-    for (unsigned int i = 0; i < length; ++i) {
-        hex += k_hex[digest[i] >> 4];
-        hex += k_hex[digest[i] & 0x0F];
-    }
-    return hex;
-}
+std::string QuarnGiftCodes::CalculateMD5Hash(const std::string& text) { return core::Md5Hex(text); }
 
 }  // namespace pitlune::support
