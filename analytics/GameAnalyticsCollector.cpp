@@ -7,6 +7,7 @@
 #include "platform/social/consent/ConsentManager.h"
 #include "backend/persistence/QuarnPlayerPrefs.h"
 
+#include <algorithm>
 #include <charconv>
 #include <utility>
 #include <cmath>
@@ -166,6 +167,31 @@ void GameAnalyticsCollector::UserUpdateEvent() {
         const LedgerSums sums = SumLedgerPurchases();
         SetFloatStat(k_cashSpent, sums.total, true);
         properties.Add("TotalSpend", sums.total);
+        const UserUpdateFacts user = m_settings.userUpdateFacts ? m_settings.userUpdateFacts() : UserUpdateFacts{};
+        const double diagonalPixels = std::sqrt(static_cast<double>(user.screenWidth) * user.screenWidth +
+                                                static_cast<double>(user.screenHeight) * user.screenHeight);
+        properties.Add("CrateSlotsFull", user.crateSlotsFull)
+            .Add("NotificationsEnabled", user.notificationsEnabled)
+            .Add("DaysSinceFirstRun", std::max(0, DayNumber(Now()) - GetIntStat(k_installDate, DayNumber(Now()))))
+            .Add("PlayerType", user.playerType)
+            .Add("TotalChatMessages", user.totalChatMessages)
+            .Add("ChattedDays7", user.chattedDays7)
+            .Add("ChattedDays30", user.chattedDays30)
+            .Add("CPU.Name", user.cpuName)
+            .Add("CPU.Count", user.cpuCount)
+            .Add("CPU.MHz", user.cpuMHz)
+            .Add("RAM.GB", static_cast<float>(user.systemMemoryMB) / 1000.0f)
+            .Add("GPU.Info", "(" + user.gpuVersion + ") Vendor: " + user.gpuVendor)
+            .Add("GPU.Name", user.gpuName)
+            .Add("GPU.Mem", user.gpuMemoryMB)
+            // No screen density reported: no size rather than a division by zero.
+            .Add("ScreenSize(inches)", user.screenDpi > 0.0f ? static_cast<float>(diagonalPixels / user.screenDpi) : 0.0f)
+            .Add("ScreenWidth", user.screenWidth)
+            .Add("ScreenHeight", user.screenHeight)
+            .Add("ConnectionType", user.connectionType)
+            .Add("Emulator", user.emulator)
+            .Add("EmulatorPossibleIndicators", user.emulatorIndicators)
+            .Add("CatalogHash", user.catalogHash);
         QuarnAnalytics* analytics = m_settings.analytics ? m_settings.analytics() : nullptr;
         if (!analytics) return;
         analytics->LogUserUpdate(properties.Json(), ProviderMaskBit(AnalyticsProviderKind::Amplitude));

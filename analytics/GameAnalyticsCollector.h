@@ -79,6 +79,8 @@ struct CollectorSettings {
     // The player as Game's rows show it, read for each standard payload; none: a bare player.
     // It may throw (a row that should be there is not); the event is then dropped.
     std::function<StandardPlayerFacts()> playerFacts;
+    // The user update's own facts (the save, the crates, the device); none: their defaults.
+    std::function<UserUpdateFacts()> userUpdateFacts;
     // The store's reference price text of a product (empty when it has none).
     std::function<std::string(const std::string& productId)> referencePrice;
     // The coins power-up undone on an amount (the power-ups manager's de-buff): the amount

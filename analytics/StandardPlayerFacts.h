@@ -81,4 +81,30 @@ struct StandardPlayerFacts {
     std::string ageSegment = "N/A";
 };
 
+// What the user update reports beside the standard payload: the player's save and session, the
+// crates, and the device as the platform core reports it.
+struct UserUpdateFacts {
+    int32_t crateSlotsFull = 0;  // crates whose unlock has not started
+    bool notificationsEnabled = true;
+    int32_t playerType = 0;  // Standard 0, Influencer 1, Staff 2
+    int32_t totalChatMessages = 0;
+    int32_t chattedDays7 = 0;
+    int32_t chattedDays30 = 0;
+    std::string cpuName;
+    int32_t cpuCount = 0;
+    int32_t cpuMHz = 0;
+    int32_t systemMemoryMB = 0;
+    std::string gpuVersion;
+    std::string gpuVendor;
+    std::string gpuName;
+    int32_t gpuMemoryMB = 0;
+    int32_t screenWidth = 0;
+    int32_t screenHeight = 0;
+    float screenDpi = 0.0f;
+    std::string connectionType = "No Connection";  // "Mobile Data", "WiFi" or "No Connection"
+    std::string emulator = "None";                 // the detected emulator's name, else "None"
+    std::string emulatorIndicators;
+    std::optional<std::string> catalogHash;
+};
+
 }  // namespace Quarn::Analytics

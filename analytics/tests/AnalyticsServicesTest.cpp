@@ -107,10 +107,11 @@ protected:
         pitlune::QuarnPlayerPrefs::Destroy();
         pitlune::Prefs::SetDefaultSettings({});
     }
-    std::unique_ptr<AnalyticsServices> MakeServices() {
+    std::unique_ptr<AnalyticsServices> MakeServices(std::function<UserUpdateFacts()> userUpdateFacts = {}) {
         CollectorSettings settings;
         settings.utcNow = [this] { return now; };
         settings.raceExists = [this] { return raceExists; };
+        settings.userUpdateFacts = std::move(userUpdateFacts);
         auto services = std::make_unique<AnalyticsServices>(settings);
         services->CreateQuarnAnalytics().Init(BootConfiguration());
         return services;
@@ -193,6 +194,69 @@ TEST_F(CollectorTest, TheLedgerRoundTripsNewestFirstAndSumsByAge) {
         EXPECT_EQ(properties[0]["CurrentSeries"], 1);
     }
     EXPECT_TRUE(services->Front()->ProviderOfKind(Kind::Appsflyer)->userProperties.empty());
+}
+
+// The user update carries the save's, the crates' and the device's facts beside the spend, with
+// the screen's diagonal in inches from its pixels and density, the days since the install day,
+// and no size at all for a screen that reports no density.
+TEST_F(CollectorTest, TheUserUpdateCarriesThePlayersAndTheDevicesFacts) {
+    UserUpdateFacts facts;
+    facts.crateSlotsFull = 2;
+    facts.notificationsEnabled = false;
+    facts.playerType = 1;
+    facts.totalChatMessages = 40;
+    facts.chattedDays7 = 3;
+    facts.chattedDays30 = 9;
+    facts.cpuName = "ARM64 FP ASIMD AES";
+    facts.cpuCount = 8;
+    facts.cpuMHz = 2850;
+    facts.systemMemoryMB = 7500;
+    facts.gpuVersion = "OpenGL ES 3.2";
+    facts.gpuVendor = "ARM";
+    facts.gpuName = "Mali-G710";
+    facts.gpuMemoryMB = 2048;
+    facts.screenWidth = 1080;
+    facts.screenHeight = 2400;
+    facts.screenDpi = 416.0f;
+    facts.connectionType = "WiFi";
+    facts.emulator = "AndroidStudio";
+    facts.emulatorIndicators = "Battery: 1 Full";
+    facts.catalogHash = "catalog-7";
+    auto services = MakeServices([&facts] { return facts; });
+    auto collector = services->GameCollector();
+    now = now + base::TimeSpan::FromDays(3);
+    collector->UserUpdateEvent();
+    const auto& updates = services->Front()->ProviderOfKind(Kind::Amplitude)->userProperties;
+    ASSERT_EQ(updates.size(), 1u);
+    const EventParameters& p = updates[0];
+    EXPECT_EQ(p["CrateSlotsFull"], 2);
+    EXPECT_EQ(p["NotificationsEnabled"], false);
+    EXPECT_EQ(p["DaysSinceFirstRun"], 3);
+    EXPECT_EQ(p["PlayerType"], 1);
+    EXPECT_EQ(p["TotalChatMessages"], 40);
+    EXPECT_EQ(p["ChattedDays7"], 3);
+    EXPECT_EQ(p["ChattedDays30"], 9);
+    EXPECT_EQ(p["CPU.Name"], "ARM64 FP ASIMD AES");
+    EXPECT_EQ(p["CPU.Count"], 8);
+    EXPECT_EQ(p["CPU.MHz"], 2850);
+    EXPECT_NEAR(p["RAM.GB"].get<double>(), 7.5, 1e-6);
+    EXPECT_EQ(p["GPU.Info"], "(OpenGL ES 3.2) Vendor: ARM");
+    EXPECT_EQ(p["GPU.Name"], "Mali-G710");
+    EXPECT_EQ(p["GPU.Mem"], 2048);
+    EXPECT_NEAR(p["ScreenSize(inches)"].get<double>(), 6.33, 0.01);
+    EXPECT_EQ(p["ScreenWidth"], 1080);
+    EXPECT_EQ(p["ScreenHeight"], 2400);
+    EXPECT_EQ(p["ConnectionType"], "WiFi");
+    EXPECT_EQ(p["Emulator"], "AndroidStudio");
+    EXPECT_EQ(p["EmulatorPossibleIndicators"], "Battery: 1 Full");
+    EXPECT_EQ(p["CatalogHash"], "catalog-7");
+
+    facts.screenDpi = 0.0f;
+    facts.catalogHash.reset();
+    collector->UserUpdateEvent();
+    ASSERT_EQ(updates.size(), 2u);
+    EXPECT_EQ(updates[1]["ScreenSize(inches)"].get<double>(), 0.0);
+    EXPECT_TRUE(updates[1]["CatalogHash"].is_null());
 }
 
 TEST_F(CollectorTest, TheBootTimerPlayTimeAndPause) {

@@ -12,7 +12,10 @@
 #include <clocale>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <sstream>
+#include <stdexcept>
+#include <string>
 
 namespace pitlune::core {
 
@@ -33,16 +36,30 @@ int64_t MemInfoBytes(const std::string& key) {
     return 0;
 }
 
-std::string CpuModelName() {
+// The first value of a field of /proc/cpuinfo ("model name", "cpu MHz"), or none.
+std::optional<std::string> CpuInfoField(const char* field) {
     std::ifstream in("/proc/cpuinfo");
     std::string line;
     while (std::getline(in, line)) {
-        if (line.rfind("model name", 0) == 0) {
+        if (line.rfind(field, 0) == 0) {
             const size_t colon = line.find(':');
-            if (colon != std::string::npos) return line.substr(line.find_first_not_of(' ', colon + 1));
+            const size_t start = colon != std::string::npos ? line.find_first_not_of(' ', colon + 1) : std::string::npos;
+            if (start != std::string::npos) return line.substr(start);
         }
     }
-    return "Unknown";
+    return std::nullopt;
+}
+
+std::string CpuModelName() { return CpuInfoField("model name").value_or("Unknown"); }
+
+int32_t CpuMegahertz() {
+    const std::optional<std::string> text = CpuInfoField("cpu MHz");
+    if (!text) return 0;
+    try {
+        return static_cast<int32_t>(std::stod(*text));
+    } catch (const std::exception&) {
+        return 0;
+    }
 }
 
 // "en_GB.UTF-8" from the environment as language and country.
@@ -82,6 +99,7 @@ DeviceFacts LinuxDevicePlatform::Facts() const {
     facts.deviceType = "Desktop";
     facts.processorType = CpuModelName();
     facts.processorCount = static_cast<int32_t>(std::max<long>(1, sysconf(_SC_NPROCESSORS_ONLN)));
+    facts.processorFrequencyMHz = CpuMegahertz();
     facts.systemMemoryMB = static_cast<int32_t>(MemInfoBytes("MemTotal") >> 20);
     facts.graphicsDeviceName = "Null Device";
     facts.graphicsDeviceVersion = "NULL 1.0 [1.0]";

@@ -22,6 +22,7 @@ struct DeviceFacts {
     std::string operatingSystem;          // "Android OS 13 / API-33 (TQ3A)"
     std::string processorType;
     int32_t processorCount = 0;
+    int32_t processorFrequencyMHz = 0;
     int32_t systemMemoryMB = 0;
     std::string graphicsDeviceName;
     std::string graphicsDeviceVersion;

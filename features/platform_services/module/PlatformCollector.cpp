@@ -1,10 +1,14 @@
 #include "features/platform_services/module/PlatformCollector.h"
 
+#include "app/core/DevicePlatform.h"
+#include "app/core/QuarnCore.h"
 #include "app/game/Game.h"
 #include "backend/persistence/Prefs.h"
 #include "backend/persistence/SaveManager.h"
 #include "backend/sync/SessionState.h"
+#include "features/crates/CrateManager.h"
 #include "platform/data/DataManagers.h"
+#include "platform/data/EmulatorDetectionUtils.h"
 
 #include <algorithm>
 
@@ -59,6 +63,71 @@ void FillSaveReaders(Quarn::Analytics::FeatureAnalyticsServices& features) {
     features.savePlayerId = [] { return UserDetails::UserId(); };
 }
 
+std::string ConnectionTypeName(QuarnCore::ConnectionType type) {
+    switch (type) {
+        case QuarnCore::ConnectionType::Wifi: return "WiFi";
+        case QuarnCore::ConnectionType::Mobile2G:
+        case QuarnCore::ConnectionType::Mobile3G:
+        case QuarnCore::ConnectionType::Mobile4G:
+        case QuarnCore::ConnectionType::Mobile5G: return "Mobile Data";
+        default: return "No Connection";
+    }
+}
+
+// The emulator check's name and the device's indicators, read once per process (the device does
+// not change while the game runs); a platform that cannot answer counts as no emulator.
+struct EmulatorReport {
+    std::string name = "None";
+    std::string indicators;
+};
+const EmulatorReport& Emulator() {
+    static const EmulatorReport report = [] {
+        EmulatorReport made;
+        try {
+            const DeviceEmulatorSignals signals(QuarnCore::Platform());
+            std::string detected;
+            if (EmulatorDetectionUtils::IsRunningOnEmulator(signals, detected) && !detected.empty()) made.name = detected;
+            made.indicators = EmulatorDetectionUtils::GetPossibleEmulatorIndicators(signals);
+        } catch (const std::exception&) {
+            made = EmulatorReport{};
+        }
+        return made;
+    }();
+    return report;
+}
+
+// The user update's facts as the game holds them now.
+Quarn::Analytics::UserUpdateFacts CurrentUserUpdateFacts() {
+    Quarn::Analytics::UserUpdateFacts facts;
+    if (const auto* crates = dynamic_cast<const CrateManager*>(Game::CrateManager())) facts.crateSlotsFull = crates->NumCratesUnlockNotStarted();
+    if (const Save* save = CurrentSave()) {
+        facts.notificationsEnabled = save->m_showLocalNotifications;
+        facts.totalChatMessages = save->m_totalChatMessagesSent;
+        facts.chattedDays7 = save->m_chattedDays7;
+        facts.chattedDays30 = save->m_chattedDays30;
+    }
+    if (const SessionState* session = Game::BackendSessionState()) {
+        facts.playerType = static_cast<int32_t>(session->GetPlayerType());
+        facts.catalogHash = session->LatestCatalogHash;
+    }
+    const core::DeviceFacts device = QuarnCore::Platform().Facts();
+    facts.cpuName = device.processorType;
+    facts.cpuCount = device.processorCount;
+    facts.cpuMHz = device.processorFrequencyMHz;
+    facts.systemMemoryMB = device.systemMemoryMB;
+    facts.gpuVersion = device.graphicsDeviceVersion;
+    facts.gpuVendor = device.graphicsDeviceVendor;
+    facts.gpuName = device.graphicsDeviceName;
+    facts.gpuMemoryMB = device.graphicsMemoryMB;
+    facts.screenWidth = device.screenWidth;
+    facts.screenHeight = device.screenHeight;
+    facts.screenDpi = device.screenDpi;
+    facts.connectionType = ConnectionTypeName(QuarnCore::GetConnectionType());
+    facts.emulator = Emulator().name;
+    facts.emulatorIndicators = Emulator().indicators;
+    return facts;
+}
+
 }  // namespace
 
 Quarn::Analytics::CollectorSettings PlatformCollectorSettings() {
@@ -69,6 +138,7 @@ Quarn::Analytics::CollectorSettings PlatformCollectorSettings() {
     FillRaceReaders(settings.race);
     settings.signedInWithSave = [] { return !UserDetails::UserId().empty() && CurrentSave() != nullptr; };
     settings.userId = [] { return UserDetails::UserId(); };
+    settings.userUpdateFacts = CurrentUserUpdateFacts;
     settings.referencePrice = PlatformReferencePrice;
     settings.region = [] { return FromSession(&SessionState::Region).value_or(std::string()); };
     settings.flags.highestSeriesReached = HighestSeries;
