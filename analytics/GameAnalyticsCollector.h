@@ -81,6 +81,8 @@ struct CollectorSettings {
     std::function<StandardPlayerFacts()> playerFacts;
     // The user update's own facts (the save, the crates, the device); none: their defaults.
     std::function<UserUpdateFacts()> userUpdateFacts;
+    // The support desk's facts of the game (the currencies, the player, the device); none: defaults.
+    std::function<SupportFacts()> supportFacts;
     // The store's reference price text of a product (empty when it has none).
     std::function<std::string(const std::string& productId)> referencePrice;
     // The coins power-up undone on an amount (the power-ups manager's de-buff): the amount

@@ -81,6 +81,22 @@ struct StandardPlayerFacts {
     std::string ageSegment = "N/A";
 };
 
+// What the support desk's user properties read of the game beside the collector's own stats.
+struct SupportFacts {
+    std::string abGroup;  // the screens' A/B group's name; empty for none
+    int64_t premiumCurrency = 0;
+    int64_t softCurrency = 0;
+    int32_t division = 0;
+    bool socialNetworkSignedIn = false;
+    int32_t flags = 0;
+    std::string playerId;
+    std::string osVersion;
+    std::string platform;
+    std::string timezone;
+    std::string version;
+    std::optional<std::string> catalogHash;
+};
+
 // What the user update reports beside the standard payload: the player's save and session, the
 // crates, and the device as the platform core reports it.
 struct UserUpdateFacts {

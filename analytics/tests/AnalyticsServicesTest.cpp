@@ -107,11 +107,13 @@ protected:
         pitlune::QuarnPlayerPrefs::Destroy();
         pitlune::Prefs::SetDefaultSettings({});
     }
-    std::unique_ptr<AnalyticsServices> MakeServices(std::function<UserUpdateFacts()> userUpdateFacts = {}) {
+    std::unique_ptr<AnalyticsServices> MakeServices(std::function<UserUpdateFacts()> userUpdateFacts = {},
+                                                    std::function<SupportFacts()> supportFacts = {}) {
         CollectorSettings settings;
         settings.utcNow = [this] { return now; };
         settings.raceExists = [this] { return raceExists; };
         settings.userUpdateFacts = std::move(userUpdateFacts);
+        settings.supportFacts = std::move(supportFacts);
         auto services = std::make_unique<AnalyticsServices>(settings);
         services->CreateQuarnAnalytics().Init(BootConfiguration());
         return services;
@@ -257,6 +259,41 @@ TEST_F(CollectorTest, TheUserUpdateCarriesThePlayersAndTheDevicesFacts) {
     ASSERT_EQ(updates.size(), 2u);
     EXPECT_EQ(updates[1]["ScreenSize(inches)"].get<double>(), 0.0);
     EXPECT_TRUE(updates[1]["CatalogHash"].is_null());
+}
+
+// The support desk's properties: the game's facts beside the collector's own counts, each as
+// text; the days since the install day count from the collector's own install date.
+TEST_F(CollectorTest, TheSupportPropertiesCarryTheGamesFactsBesideTheCounts) {
+    SupportFacts game;
+    game.abGroup = "C";
+    game.premiumCurrency = 320;
+    game.softCurrency = 5'000'000'000;
+    game.division = 4;
+    game.socialNetworkSignedIn = true;
+    game.flags = 17;
+    game.playerId = "player-7";
+    game.osVersion = "Android OS 13 / API-33 (TQ3A)";
+    game.platform = "Android";
+    game.timezone = "GMT";
+    game.version = "1.4.2";
+    game.catalogHash = "catalog-7";
+    auto services = MakeServices({}, [&game] { return game; });
+    auto collector = services->GameCollector();
+    now = now + base::TimeSpan::FromDays(2);
+    std::map<std::string, std::string> properties;
+    collector->GetSupportUserProperties(properties);
+    const std::map<std::string, std::string> expected{
+        {"ABGroup", "C"},           {"Bucks", "320"},          {"Coins", "5000000000"},      {"Division", "4"},
+        {"Facebook", "YES"},        {"Flags", "17"},           {"QuarnID", "player-7"},      {"OSVersion", "Android OS 13 / API-33 (TQ3A)"},
+        {"Platform", "Android"},    {"Timezone", "GMT"},       {"Version", "1.4.2"},         {"CatalogHash", "catalog-7"},
+        {"DaysSinceInstall", "2"},  {"TotalSessionCount", "1"}, {"TotalPurchases", "0"},     {"TotalDaysActive", "1"},
+        {"TotalOffersShown", "0"},  {"TotalOffersPurchased", "0"}, {"PurchasesLast7Days", "0"}};
+    for (const auto& [key, value] : expected) {
+        ASSERT_TRUE(properties.count(key)) << key;
+        EXPECT_EQ(properties.at(key), value) << key;
+    }
+    for (const char* key : {"CashSpent", "Playtime", "SpendLast7Days", "TotalSessionDuration"}) EXPECT_TRUE(properties.count(key)) << key;
+    EXPECT_EQ(properties.size(), 23u);
 }
 
 TEST_F(CollectorTest, TheBootTimerPlayTimeAndPause) {

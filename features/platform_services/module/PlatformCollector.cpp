@@ -5,10 +5,14 @@
 #include "app/game/Game.h"
 #include "backend/persistence/Prefs.h"
 #include "backend/persistence/SaveManager.h"
+#include "backend/rest/QuarnSocial.h"
 #include "backend/sync/SessionState.h"
 #include "features/crates/CrateManager.h"
 #include "platform/data/DataManagers.h"
 #include "platform/data/EmulatorDetectionUtils.h"
+#include "ui/core/QuarnScreenManager.h"
+
+#include <ctime>
 
 #include <algorithm>
 
@@ -128,6 +132,40 @@ Quarn::Analytics::UserUpdateFacts CurrentUserUpdateFacts() {
     return facts;
 }
 
+// The local time zone's standard name ("GMT", "CET"), as the C library knows it.
+std::string StandardTimeZoneName() {
+    ::tzset();
+    return ::tzname[0] != nullptr ? std::string(::tzname[0]) : std::string();
+}
+
+std::string RuntimePlatformName() {
+    if (QuarnCore::IsDeviceAndroid()) return "Android";
+    if (QuarnCore::IsDeviceIOS()) return "IPhonePlayer";
+    if (QuarnCore::IsDeviceEditor()) return "LinuxEditor";
+    return "LinuxPlayer";
+}
+
+// The support desk's facts as the game holds them now.
+Quarn::Analytics::SupportFacts CurrentSupportFacts() {
+    Quarn::Analytics::SupportFacts facts;
+    const ScreenABGroup group = QuarnScreenManager::ABTestingGroup();
+    if (group != ScreenABGroup::None) facts.abGroup = std::string(UIEnumName(group));
+    if (const SessionState* session = Game::BackendSessionState()) {
+        facts.premiumCurrency = session->PremiumCurrency;
+        facts.softCurrency = session->SoftCurrency;
+        facts.division = session->CurrentDivision;
+        facts.flags = session->GetTotalFlags();
+        facts.catalogHash = session->LatestCatalogHash;
+    }
+    facts.socialNetworkSignedIn = QuarnSocial::SocialFacade::Get().IsLoggedIn(QuarnSocial::ESocialProvider::k_eFacebook);
+    if (const Save* save = CurrentSave()) facts.playerId = save->m_quarnId;
+    facts.osVersion = QuarnCore::Platform().Facts().operatingSystem;
+    facts.platform = RuntimePlatformName();
+    facts.timezone = StandardTimeZoneName();
+    facts.version = QuarnCore::GetBundleVersion();
+    return facts;
+}
+
 }  // namespace
 
 Quarn::Analytics::CollectorSettings PlatformCollectorSettings() {
@@ -139,6 +177,7 @@ Quarn::Analytics::CollectorSettings PlatformCollectorSettings() {
     settings.signedInWithSave = [] { return !UserDetails::UserId().empty() && CurrentSave() != nullptr; };
     settings.userId = [] { return UserDetails::UserId(); };
     settings.userUpdateFacts = CurrentUserUpdateFacts;
+    settings.supportFacts = CurrentSupportFacts;
     settings.referencePrice = PlatformReferencePrice;
     settings.region = [] { return FromSession(&SessionState::Region).value_or(std::string()); };
     settings.flags.highestSeriesReached = HighestSeries;
