@@ -1,6 +1,7 @@
 #include "race/ui/hud/RaceHudCapture.h"
 
 #include "engine/ui/Png.h"
+#include "engine/ui/Sprite.h"
 #include "race/live/scene/ClientCar.h"
 
 #include <algorithm>
@@ -49,6 +50,8 @@ const Palette& HudPalette() {
         p.MediumTyres = kiln::Color{0.98f, 0.80f, 0.10f, 1.0f};
         p.HardTyres = kiln::Color{0.95f, 0.95f, 0.95f, 1.0f};
         p.WetTyres = kiln::Color{0.10f, 0.45f, 0.95f, 1.0f};
+        // No driver atlas ships with the race flow: every driver shows this portrait.
+        p.FallbackDriverSprite = kiln::Sprite::Create(nullptr, kiln::Rect{0.0f, 0.0f, 128.0f, 128.0f}, {0.5f, 0.5f}, 100.0f, {}, "FallbackDriver");
         return p;
     }();
     return palette;
