@@ -841,6 +841,31 @@ bool GameRaceFlow::Tap(ScreenNames screen, const std::string& action) {
     }
 }
 
+std::string GameRaceFlow::MovingOnBy(ScreenNames name) {
+    Parts& p = *m_parts;
+    const QZSimulation::ClientRace* race = CurrentRace();
+    switch (name) {
+        case ScreenNames::MatchmakingScreen: return "the search";
+        case ScreenNames::TrackLoadingScreen: return "the track's loading";
+        case ScreenNames::QualifyingScreen:
+            if (race == nullptr) return {};
+            return p.qualifying->IsRaceReadyScreenVisible() && !p.qualifying->IsReady() ? std::string() : std::string("qualifying");
+        case ScreenNames::RaceScreen:
+            if (race == nullptr) return {};
+            return race->GetRaceMode() == RaceMode::Race || race->GetRaceMode() == RaceMode::Finished ? std::string()
+                                                                                                      : std::string("the race's start");
+        case ScreenNames::RaceFinishedScreen: return p.finished->Continue().ContinueShown() ? std::string() : std::string("the results");
+        case ScreenNames::RaceWinningsScreen:
+            return p.winnings->Winnings() && !p.winnings->WaitingForTrackUnload() ? std::string() : std::string("the winnings");
+        default: return {};
+    }
+}
+
+bool GameRaceFlow::EndsByItself(ScreenNames name) {
+    const QZSimulation::ClientRace* race = CurrentRace();
+    return name == ScreenNames::RaceScreen && race != nullptr && race->GetRaceMode() == RaceMode::Race;
+}
+
 bool GameRaceFlow::TapPopup(PopupNames popup, const std::string& action) {
     Parts& p = *m_parts;
     const QuarnScreenManager* screens = Game::ScreenManager();

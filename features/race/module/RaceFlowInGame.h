@@ -84,6 +84,16 @@ public:
 
     const RaceFlowShown& Shown() const { return m_shown; }
 
+    // What the flow's screen of that name is doing by itself before the player may act on it
+    // (the search and its opponent-found delay, the track's loading, qualifying until its choice
+    // is shown and after the player is ready, the race's countdown, the results until Continue
+    // shows, the winnings until they are in); empty when it waits for the player or is no flow
+    // screen. The program's robots wait through it as through a loading template.
+    std::string MovingOnBy(ScreenNames name);
+    // Whether the screen moves on by itself later while the player may act on it meanwhile (the
+    // race screen while the race runs: the race's end takes it to the results).
+    bool EndsByItself(ScreenNames name);
+
 private:
     GameRaceFlow();
     struct Parts;
