@@ -10,6 +10,7 @@
 #include "engine/Engine.h"
 #include "engine/HeadlessHost.h"
 #include "engine/Log.h"
+#include "features/race/module/RaceFlowInGame.h"
 #include "ui/core/QuarnScreenManager.h"
 
 #include <nlohmann/json.hpp>
@@ -47,6 +48,40 @@ using crawl::TapChain;
 constexpr int k_restFrames = 15;
 // The monkey stops once this many taps in a row found the UI busy to the end of their budgets.
 constexpr int k_stuckTaps = 3;
+// A race flow screen moving on by itself (the search, the track's loading, qualifying, the race
+// and its results) keeps the UI busy without spending the tap's budget, up to this many game
+// seconds: a one-lap race of the embedded backend and its flow fit well within it.
+constexpr double k_flowSeconds = 240.0;
+// The player's "tap" of doing nothing: offered where the screen ends by itself while the player
+// may act on it (the race screen during the race), it waits until the screen moves on.
+constexpr const char* k_waitControl = "<wait>";
+
+// The current screen while it is a race flow screen (the names the race module's flow hosts).
+std::optional<ScreenNames> FlowScreenNow() {
+    const QuarnScreenManager* manager = Game::ScreenManager();
+    const QuarnScreenBase* current = manager != nullptr ? manager->CurrentScreen() : nullptr;
+    if (current == nullptr) return std::nullopt;
+    switch (const ScreenNames name = current->ScreenName()) {
+        case ScreenNames::MatchmakingScreen:
+        case ScreenNames::TrackLoadingScreen:
+        case ScreenNames::QualifyingScreen:
+        case ScreenNames::RaceScreen:
+        case ScreenNames::RaceFinishedScreen:
+        case ScreenNames::RaceWinningsScreen: return name;
+        default: return std::nullopt;
+    }
+}
+
+// What the race flow does by itself now (empty: nothing, the UI waits for the player); with
+// `raceEnd`, the race screen's race to its end counts too.
+std::string FlowMovingOn(bool raceEnd) {
+    const std::optional<ScreenNames> screen = FlowScreenNow();
+    if (!screen) return {};
+    GameRaceFlow& flow = GameRaceFlow::Get();
+    std::string doing = flow.MovingOnBy(*screen);
+    if (doing.empty() && raceEnd && flow.EndsByItself(*screen)) doing = "the race";
+    return doing;
+}
 
 // The engine log's errors and exceptions since the last Take (the screen manager's own lines
 // and the game's, which the logging hub hands to the engine log).
@@ -86,16 +121,22 @@ UiNow Look(kiln::HeadlessHost& host) {
         now.controls = tappaths::TappableControls(host.GetEngine(), *manager);
         now.signature = tappaths::VisibleSignature(*manager);
     }
+    if (const std::optional<ScreenNames> screen = FlowScreenNow(); screen && GameRaceFlow::Get().EndsByItself(*screen))
+        now.controls.emplace_back(k_waitControl);
     now.controls.emplace_back(tappaths::k_backControl);
     return now;
 }
 
-// Runs frames until the UI rests (see k_restFrames), at most `seconds` of game time; returns
-// what kept it from resting at the end, or empty. The names open on the way (a flow's screens
-// that follow each other by themselves, as the search's, the track's and qualifying's do) are
-// added to `passed`, each once in the order first open.
-std::string SettleUi(kiln::HeadlessHost& host, double framesPerSecond, double seconds, std::vector<std::string>* passed = nullptr) {
-    const int limit = std::max(k_restFrames, static_cast<int>(seconds * framesPerSecond));
+// Runs frames until the UI rests (see k_restFrames), at most `seconds` of game time besides
+// those the race flow spends moving on by itself (at most k_flowSeconds; with `raceEnd` the race
+// screen's race counts as such); returns what kept it from resting at the end, or empty. The
+// names open on the way (a flow's screens that follow each other by themselves, as the search's,
+// the track's and qualifying's do) are added to `passed`, each once in the order first open.
+std::string SettleUi(kiln::HeadlessHost& host, double framesPerSecond, double seconds, std::vector<std::string>* passed = nullptr,
+                     bool raceEnd = false) {
+    const int budget = std::max(k_restFrames, static_cast<int>(seconds * framesPerSecond));
+    const int limit = budget + static_cast<int>(k_flowSeconds * framesPerSecond);
+    int spent = 0;
     std::string last;
     int resting = 0;
     int changes = 0;
@@ -109,6 +150,9 @@ std::string SettleUi(kiln::HeadlessHost& host, double framesPerSecond, double se
         if (manager == nullptr) busyWith = "no screen manager";
         else if (manager->LoadingCount() > 0) busyWith = std::to_string(manager->LoadingCount()) + " templates loading";
         else if (RestService::Transport().ActiveCount() > 0) busyWith = std::to_string(RestService::Transport().ActiveCount()) + " exchanges in flight";
+        const std::string flow = manager != nullptr ? FlowMovingOn(raceEnd) : std::string();
+        if (busyWith.empty() && !flow.empty()) busyWith = "the race flow: " + flow;
+        else if (flow.empty() && ++spent > budget) break;
         if (manager != nullptr) {
             const tappaths::OpenUi open = tappaths::OpenNow(*manager);
             now = open.Line();
@@ -130,7 +174,7 @@ std::string SettleUi(kiln::HeadlessHost& host, double framesPerSecond, double se
         if (RestService::Transport().ActiveCount() > 0)
             std::this_thread::sleep_until(frameStart + std::chrono::duration<double>(1.0 / framesPerSecond));
     }
-    return "in " + std::to_string(limit) + " frames the stack or its controls changed " + std::to_string(changes - 1) +
+    return "in " + std::to_string(budget) + " frames the stack or its controls changed " + std::to_string(changes - 1) +
            " times, templates were loading in " + std::to_string(loadingFrames) + ", exchanges in flight in " +
            std::to_string(exchangeFrames) + (busyWith.empty() ? std::string() : " (at the end: " + busyWith + ")");
 }
@@ -170,10 +214,11 @@ json TapAndObserve(kiln::HeadlessHost& host, const std::string& path, EngineLogL
     o.stackBefore = before.open.Line();
     o.controlsBefore = before.controls;
     QuarnScreenManager* manager = Game::ScreenManager();
-    o.tapFailure = manager == nullptr ? "no screen manager" : tappaths::TapPath(host, *manager, path, framesPerSecond);
+    const bool waiting = path == k_waitControl;
+    o.tapFailure = manager == nullptr ? "no screen manager" : waiting ? std::string() : tappaths::TapPath(host, *manager, path, framesPerSecond);
     std::string unrested;
     std::vector<std::string> passed;
-    if (o.tapFailure.empty()) unrested = SettleUi(host, framesPerSecond, tapSeconds, &passed);
+    if (o.tapFailure.empty()) unrested = SettleUi(host, framesPerSecond, tapSeconds, &passed, waiting);
     o.settled = unrested.empty();
     const UiNow after = Look(host);
     o.stackAfter = after.open.Line();
@@ -359,12 +404,15 @@ ChildRun Probe(const CrawlOptions& options, const TapChain& chain, const std::ve
                 log.Take(bootErrors, bootExceptions);
                 for (std::size_t i = 0; i < chain.size(); ++i) {
                     QuarnScreenManager* manager = Game::ScreenManager();
-                    const std::string failure = manager == nullptr ? "no screen manager" : tappaths::TapPath(host, *manager, chain[i], fps);
+                    const bool waiting = chain[i] == k_waitControl;
+                    const std::string failure = manager == nullptr ? "no screen manager"
+                                                : waiting          ? std::string()
+                                                                   : tappaths::TapPath(host, *manager, chain[i], fps);
                     if (!failure.empty()) {
                         events.Write({{"event", "replay-failed"}, {"index", i}, {"reason", failure}, {"stack", Look(host).open.Line()}});
                         return;
                     }
-                    SettleUi(host, fps, options.tapSeconds);
+                    SettleUi(host, fps, options.tapSeconds, nullptr, waiting);
                 }
                 log.Clear();
                 const UiNow now = Look(host);

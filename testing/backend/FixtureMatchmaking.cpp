@@ -139,7 +139,9 @@ void FixtureGame::RegisterMatchmakingRoutes() {
         }
         nlohmann::ordered_json body;
         body["lastMatchId"] = player.lastMatchId;
-        if (roundupPitPass) body["pitPass"] = roundupPitPass(player, reportedWon);
+        // The fixture's own pit pass rides along with the game side; a world whose other replies
+        // stand as stored keeps the pass its sync gave, which the fixture's would not match.
+        if (roundupPitPass && enabled) body["pitPass"] = roundupPitPass(player, reportedWon);
         return RoundupReply(player, std::move(body));
     });
     matchmakingRoutes.assign(routes.begin() + static_cast<std::ptrdiff_t>(first), routes.end());

@@ -9,6 +9,8 @@
 #include "sim/race/ServerBoostData.h"
 #include "testing/backendgen/SampleReplies.h"
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -466,7 +468,7 @@ void CohereWorldContent(ContentLatestResponse& content) {
     for (const ServerBoostData& boost : design.boosts) {
         auto card = std::make_shared<BoostCardDTO>();
         card->id = boost.Guid;
-        card->name = boost.Internalname;
+        card->name = boost.Namelocalisationkey;  // the boost's name as the game's texts key it
         card->icon = boost.Icon;
         card->overtakeTier = boost.Overtaketier;
         card->blockTier = boost.Blocktier;
@@ -713,13 +715,29 @@ void CohereFeatureRaces(SyncResponse& sync, const ContentLatestResponse& content
                     drivers.empty() ? std::string() : drivers[static_cast<std::size_t>(tier) % drivers.size()];
                 difficulty->loadoutChallenge.reset();
                 difficulty->theme.reset();
+                // The tier's words are the game's texts; its speaker one of the three the game
+                // names (the driver, the strategist, the team principal).
+                difficulty->description = "FEATURE_RACE_TIER_DESCRIPTION";
+                difficulty->characterType = tier % 3;
                 CohereChallenges(difficulty->raceChallenges);
                 auto state = std::make_shared<FeatureRaceDifficultyProgressDTO>();
                 state->completed = false;
                 state->claimed = false;
-                state->progress = std::vector<std::shared_ptr<RaceChallengeProgressDTO>>{};
-                state->completedChallenges = std::vector<std::shared_ptr<RaceChallengeStatusDTO>>{};
-                state->claimedRewards = std::vector<std::shared_ptr<RaceChallengeStatusDTO>>{};
+                // One entry per challenge of the tier, in their order: none met, none claimed.
+                std::vector<std::shared_ptr<RaceChallengeProgressDTO>> made;
+                std::vector<std::shared_ptr<RaceChallengeStatusDTO>> completed, claimed;
+                for (const auto& challenge : Present(difficulty->raceChallenges)) {
+                    auto entry = std::make_shared<RaceChallengeProgressDTO>();
+                    entry->type = static_cast<int32_t>(challenge->type);
+                    made.push_back(entry);
+                    auto none = std::make_shared<RaceChallengeStatusDTO>();
+                    none->type = entry->type;
+                    completed.push_back(none);
+                    claimed.push_back(std::make_shared<RaceChallengeStatusDTO>(*none));
+                }
+                state->progress = std::move(made);
+                state->completedChallenges = std::move(completed);
+                state->claimedRewards = std::move(claimed);
                 tiers.push_back(state);
                 ++tier;
             }
@@ -1279,6 +1297,9 @@ std::shared_ptr<SyncResponse> MakeWorldSync() {
     return sync;
 }
 
+// The coins the world's ready crate pays when opened.
+constexpr int64_t kWorldOpenedCrateCoins = 500;
+
 std::vector<std::pair<std::string, std::string>> WorldReplies(const SyncResponse& sync) {
     std::vector<std::pair<std::string, std::string>> replies;
     // The rewarded adverts' progress is the sync's.
@@ -1292,6 +1313,26 @@ std::vector<std::pair<std::string, std::string>> WorldReplies(const SyncResponse
         stamp +
             R"("messages":[],"pitPassActivationGifts":[],"pitPassActivationClaimed":0,"pitPassActivationPayout":0})");
     replies.emplace_back("api/game/paddock/hasunclaimedprizes", stamp + R"("hasUnclaimedPrizes":false})");
+    // Opening his ready crate pays its coins and frees its slot: the reply carries his own
+    // profile (a reply of another account's would restart the game's session) and the crates
+    // left.
+    {
+        const nlohmann::ordered_json whole = nlohmann::ordered_json::parse(SampleJson(sync));
+        nlohmann::ordered_json opened = nlohmann::ordered_json::parse(stamp + R"("crateRewards":[]})");
+        nlohmann::ordered_json user = whole.value("user", nlohmann::ordered_json::object());
+        user["softCurrency"] = user.value("softCurrency", int64_t{0}) + kWorldOpenedCrateCoins;
+        opened["user"] = std::move(user);
+        opened["crateRewards"] = nlohmann::ordered_json::array(
+            {{{"itemGUID", nullptr}, {"type", 0}, {"amount", kWorldOpenedCrateCoins}, {"displayIcon", nullptr}}});
+        nlohmann::ordered_json left = nlohmann::ordered_json::array();
+        for (const auto& crate : whole.value("crates", nlohmann::ordered_json::array())) {
+            const bool ready = crate.contains("expiryDate") && crate["expiryDate"].is_string() &&
+                               crate["expiryDate"].get<std::string>() <= std::string(kWorldMoment);
+            if (!ready) left.push_back(crate);
+        }
+        opened["crates"] = std::move(left);
+        replies.emplace_back("api/game/opencrate", opened.dump());
+    }
     const auto content = MakeWorldContent();
     replies.emplace_back("api/game/storecontent", SampleJson(WorldStore(*content)));
     replies.emplace_back("api/game/objectives/storecontent", SampleJson(WorldObjectivesStore(*content)));

@@ -305,6 +305,9 @@ SpritePtr Palette::DriverImage(int32_t season, std::string_view driverIcon) cons
             return atlas->GetSprite(driverIcon);
         }
     }
+    // A palette that lists no driver art at all (the race flow's own, on a build that ships no
+    // driver atlases) shows its fallback portrait: nothing is missing from what it ships.
+    if (CurrentSeasonDriverSpriteAtlasReference.key.empty() && PreviousSeasonDriverAtlases.empty()) return FallbackDriverSprite;
     LogError(base::Format("Couldn't find driver image {0} in season {1}", driverIcon, season));
     return nullptr;
 }

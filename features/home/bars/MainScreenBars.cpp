@@ -24,6 +24,7 @@
 #include "ui/widgets/QuarnText.h"
 #include "ui/widgets/TemplateBoxes.h"
 #include "ui/widgets/UIFeedback.h"
+#include "ui/widgets/WidgetServices.h"
 
 #include <algorithm>
 #include <optional>
@@ -321,6 +322,12 @@ void UIPlayerBar::RefreshPlayerData() {
 }
 
 void UIPlayerBar::ClickPlayerProfileButton() {
+    // A second tap while the profile is open closes it, as the popup's close does.
+    if (const QuarnScreenManager* screens = WidgetServices::ScreenManager();
+        screens != nullptr && screens->IsPopupOpen(PopupNames::PlayerProfilePopup)) {
+        QuarnScreenManager::ClosePopup(PopupNames::PlayerProfilePopup);
+        return;
+    }
     if (const auto& open = HomePopupButtonHooks::Hooks().openOwnProfile) open();
 }
 

@@ -980,8 +980,10 @@ void UISettingsPopup::Awake() {
             tab.tab = static_cast<SettingsTab>(i);
             tab.showContent = [content = contents[i]](bool shown) { HpShow(content, shown); };
             QuarnAnimatedUI* animator = buttons[i] != nullptr ? buttons[i]->GetGameObject().GetComponent<QuarnAnimatedUI>() : nullptr;
-            tab.setOn = [animator](bool on) {
+            // The tab shown takes no tap: its button is the one lit.
+            tab.setOn = [animator, button = buttons[i]](bool on) {
                 if (animator != nullptr) animator->SetBool("On", on);
+                if (button != nullptr) button->SetInteractable(!on);
             };
             made.buttons.push_back(std::move(tab));
             HpBind(buttons[i], [this, which = tab.tab] { SwitchToTab(which); });

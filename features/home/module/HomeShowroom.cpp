@@ -2,6 +2,7 @@
 
 #include "app/game/Game.h"
 #include "app/game/GameCameras.h"
+#include "backend/sync/SessionState.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
@@ -16,8 +17,10 @@
 #include "foundation/RouterSubscription.h"
 #include "foundation/logging/QZLogUtil.h"
 #include "media/rendering/ReflectionDraw.h"
+#include "race/live/ClientRace.h"
 #include "ui/core/UIEnums.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -117,6 +120,15 @@ void GameShowroom::Awake() {
     services.firstRunInProgress = [] {
         const IFTUEManager* ftue = Game::Setup().ftue ? Game::Setup().ftue() : nullptr;
         return ftue != nullptr && ftue->IsFTUEInProgress();
+    };
+    // The race's own result while it runs, else the session's last (the race goes once its
+    // results are captured, before the winnings' showroom stage).
+    services.playerWonRace = []() -> std::optional<bool> {
+        if (const auto* race = dynamic_cast<const QZSimulation::ClientRace*>(Game::Race()))
+            return race->LocalRaceResult == RaceResult::PlayerWon;
+        const SessionState* session = Game::BackendSessionState();
+        if (session == nullptr || session->LastRaceResult == LastRaceResult::NotRaced) return std::nullopt;
+        return session->LastRaceResult == LastRaceResult::PlayerWon;
     };
     services.qualityLevel = [] { return Game::QualityLevel(); };
     services.log = [](std::string_view line) { QZLogUtil::Log(kShowroomLogSection, std::string(line)); };

@@ -10,6 +10,7 @@
 #include "ui/widgets/QuarnImage.h"
 #include "ui/widgets/QuarnText.h"
 #include "ui/widgets/TemplateBoxes.h"
+#include "ui/widgets/WidgetServices.h"
 
 #include <string>
 
@@ -39,6 +40,12 @@ void AddHomeSettingsButton(kiln::GameObject& topBar) {
         template_boxes::ButtonPanel(topBar, "SettingsButton", {0.24f, 0.1f, 0.06f, 0.8f}, kiln::Color{0.55f, 0.55f, 0.60f, 1.0f});
     template_boxes::Caption(settings, "HOME_SETTINGS");
     settings.onClick.AddListener([] {
+        // A second tap while the settings are open closes them, as the popup's close does.
+        if (const QuarnScreenManager* screens = WidgetServices::ScreenManager();
+            screens != nullptr && screens->IsPopupOpen(PopupNames::SettingsPopup)) {
+            QuarnScreenManager::ClosePopup(PopupNames::SettingsPopup);
+            return;
+        }
         if (const auto& open = HomePopupButtonHooks::Hooks().openSettings) {
             open();
         } else {

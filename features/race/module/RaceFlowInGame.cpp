@@ -53,6 +53,7 @@
 #include <map>
 #include <set>
 #include <sstream>
+#include <utility>
 
 namespace pitlune {
 
@@ -92,6 +93,8 @@ struct GameRaceFlow::Parts {
     RaceFlowServices flow;
     hud::HudServices hudServices;
     kiln::Engine* engine = nullptr;
+    // The crates palette was loaded when the race's track loading let it go.
+    bool cratesPaletteHeld = false;
     std::map<ScreenNames, std::unique_ptr<RaceFlowScreen>> screens;
     UIMatchmakingScreen* matchmaking = nullptr;
     UIAutoQualifyingScreen* qualifying = nullptr;
@@ -312,7 +315,15 @@ GameRaceFlow::GameRaceFlow() : m_parts(std::make_unique<Parts>()) {
             QZLogUtil::LogError(k_logSection, "The track loader did not load the track");
     };
     f.matchmakingTimer = MakeMatchmakingTimerAnalytics(GameCollector);
-    f.captureWinningsPayload = [&p] { return CaptureGamePayload(p.flow); };
+    // The race's result is the session's last as soon as it is captured: what follows the race
+    // (the showroom's results stage as the winnings come in) reads it once the race is gone.
+    f.captureWinningsPayload = [&p] {
+        RaceWinningsScreenPayload payload = CaptureGamePayload(p.flow);
+        SessionState* session = Game::BackendSessionState();
+        if (session != nullptr && payload.HasRaceResult)
+            session->LastRaceResult = payload.RaceResult == RaceResult::PlayerWon ? LastRaceResult::PlayerWon : LastRaceResult::RivalWon;
+        return payload;
+    };
     f.setAmbientVolume = [](float volume) { EventRouter::Global().RouteEvent(QuarnAudioEventCode::SetAmbientVolume, volume); };
     f.stopAmbient = [] { EventRouter::Global().RouteEvent(QuarnAudioEventCode::StopAmbient, {}); };
     f.playMusic = [](const EventParameter& music) { EventRouter::Global().RouteEvent(QuarnAudioEventCode::PlayMusic, music); };
@@ -342,11 +353,18 @@ GameRaceFlow::GameRaceFlow() : m_parts(std::make_unique<Parts>()) {
     f.showroomCameras = [] {
         if (GameCameras* cameras = GameCameras::Instance()) cameras->SetGameCameraState(GameCameras::CameraState::Showroom);
     };
-    f.loadCratesPalette = [](std::function<void()> done) {
-        if (Game* game = Game::Instance()) game->LoadCratesPalette(std::move(done));
-        else done();
+    // The winnings load again the crates palette the track's loading let go; a game that held
+    // none (the program's, whose crates show their fallback looks) has none to load back.
+    f.loadCratesPalette = [&p](std::function<void()> done) {
+        Game* game = Game::Instance();
+        if (game == nullptr || !std::exchange(p.cratesPaletteHeld, false)) {
+            if (done) done();
+            return;
+        }
+        game->LoadCratesPalette(std::move(done));
     };
-    f.unloadCratesPalette = [] {
+    f.unloadCratesPalette = [&p] {
+        p.cratesPaletteHeld = p.cratesPaletteHeld || Game::LoadedCratesPalette() != nullptr;
         if (Game* game = Game::Instance()) game->UnloadCratesPalette();
     };
     f.gameRouter = [] { return &EventRouter::Global(); };
@@ -841,6 +859,155 @@ bool GameRaceFlow::Tap(ScreenNames screen, const std::string& action) {
     }
 }
 
+std::string GameRaceFlow::MovingOnBy(ScreenNames name) {
+    Parts& p = *m_parts;
+    const QZSimulation::ClientRace* race = CurrentRace();
+    switch (name) {
+        case ScreenNames::MatchmakingScreen: return "the search";
+        case ScreenNames::TrackLoadingScreen: return "the track's loading";
+        case ScreenNames::QualifyingScreen:
+            if (race == nullptr) return {};
+            return p.qualifying->IsRaceReadyScreenVisible() && !p.qualifying->IsReady() ? std::string() : std::string("qualifying");
+        case ScreenNames::RaceScreen:
+            if (race == nullptr) return {};
+            return race->GetRaceMode() == RaceMode::Race || race->GetRaceMode() == RaceMode::Finished ? std::string()
+                                                                                                      : std::string("the race's start");
+        case ScreenNames::RaceFinishedScreen: return p.finished->Continue().ContinueShown() ? std::string() : std::string("the results");
+        case ScreenNames::RaceWinningsScreen:
+            return p.winnings->Winnings() && !p.winnings->WaitingForTrackUnload() ? std::string() : std::string("the winnings");
+        default: return {};
+    }
+}
+
+namespace {
+
+std::string TyreWord(ETyreType tyre) {
+    switch (tyre) {
+        case ETyreType::Soft: return QuarnText::Localise("RACE_FLOW_TYRE_SOFT");
+        case ETyreType::Medium: return QuarnText::Localise("RACE_FLOW_TYRE_MEDIUM");
+        case ETyreType::Hard: return QuarnText::Localise("RACE_FLOW_TYRE_HARD");
+        case ETyreType::Wet: return QuarnText::Localise("RACE_FLOW_TYRE_WET");
+        default: return QuarnText::Localise("RACE_FLOW_TYRE_NONE");
+    }
+}
+
+std::string StyleWord(EDrivingStyle style) {
+    switch (style) {
+        case EDrivingStyle::Attack: return QuarnText::Localise("RACE_FLOW_STYLE_ATTACK");
+        case EDrivingStyle::Conserve: return QuarnText::Localise("RACE_FLOW_STYLE_CONSERVE");
+        default: return QuarnText::Localise("RACE_FLOW_STYLE_NEUTRAL");
+    }
+}
+
+std::string OnOff(bool on) { return QuarnText::Localise(on ? "RACE_FLOW_ON" : "RACE_FLOW_OFF"); }
+
+}  // namespace
+
+std::string GameRaceFlow::Status(ScreenNames screen, PopupNames popup) {
+    Parts& p = *m_parts;
+    QZSimulation::ClientRace* race = CurrentRace();
+    switch (popup) {
+        case PopupNames::RankingPopup:
+            return QuarnText::Localise(p.rankings->ChosenTab() == UIRankingsPopup::Tab::Teams ? "RACE_FLOW_RANKINGS_TEAMS" : "RACE_FLOW_RANKINGS_DRIVERS");
+        case PopupNames::InRaceSettingsPopup: {
+            const UIInRaceSettingsPopup& s = *p.settings;
+            return QuarnText::Localise("RACE_FLOW_SETTINGS_STATUS",
+                                       {QuarnText::Localise(s.m_temperature.IsOn() ? "RACE_FLOW_CELSIUS" : "RACE_FLOW_FAHRENHEIT"),
+                                        QuarnText::Localise(s.m_speedometerUnits.IsOn() ? "SPEEDOMETER_MPH" : "SPEEDOMETER_KPH"),
+                                        OnOff(s.m_haptic.IsOn()), OnOff(s.m_targetFPS.IsOn()), OnOff(s.m_musicSlider.NormalizedValue() > 0.0f),
+                                        OnOff(s.m_sfxSlider.NormalizedValue() > 0.0f)});
+        }
+        case PopupNames::None: break;
+        default: return {};
+    }
+    const auto car = [race](int32_t driver) { return race != nullptr ? race->Cars.GetLocalPlayerCar(driver) : nullptr; };
+    switch (screen) {
+        case ScreenNames::QualifyingScreen: {
+            if (car(0) == nullptr || car(1) == nullptr) return {};
+            return QuarnText::Localise("RACE_FLOW_QUALIFYING_STATUS",
+                                       {TyreWord(car(0)->CurrentTyres), TyreWord(car(1)->CurrentTyres),
+                                        QuarnText::Localise(p.qualifying->IsReady() ? "RACE_FLOW_READY" : "RACE_FLOW_CHOOSING")});
+        }
+        case ScreenNames::RaceScreen: {
+            if (car(0) == nullptr || car(1) == nullptr) return {};
+            const auto pit = [](const QZSimulation::ClientCar& c) {
+                return c.NextPitTyres == ETyreType::None ? QuarnText::Localise("RACE_FLOW_NO_PIT_STOP")
+                                                         : QuarnText::Localise("RACE_FLOW_PIT_FOR", TyreWord(c.NextPitTyres));
+            };
+            return QuarnText::Localise("RACE_FLOW_RACE_STATUS", {StyleWord(car(0)->DrivingStyle), pit(*car(0)), StyleWord(car(1)->DrivingStyle),
+                                                                 pit(*car(1))});
+        }
+        case ScreenNames::RaceWinningsScreen:
+            return p.winnings->SkippedTo().empty() ? std::string() : QuarnText::Localise("RACE_FLOW_WINNINGS_SHOWN");
+        case ScreenNames::DebriefScreen:
+            switch (p.debrief->Shown()) {
+                case UIDebriefScreen::Panel::Strategy: return QuarnText::Localise("RACE_FLOW_DEBRIEF_STRATEGY");
+                case UIDebriefScreen::Panel::Drivers: return QuarnText::Localise("RACE_FLOW_DEBRIEF_DRIVERS");
+                case UIDebriefScreen::Panel::Cars: return QuarnText::Localise("RACE_FLOW_DEBRIEF_CARS");
+            }
+            return {};
+        default: return {};
+    }
+}
+
+bool GameRaceFlow::Offered(ScreenNames screen, PopupNames popup, const std::string& action) {
+    Parts& p = *m_parts;
+    // The rankings offer the tab not shown.
+    if (popup == PopupNames::RankingPopup && (action == "Teams" || action == "Drivers"))
+        return (p.rankings->ChosenTab() == UIRankingsPopup::Tab::Teams) != (action == "Teams");
+    if (popup != PopupNames::None) return true;
+    QZSimulation::ClientRace* race = CurrentRace();
+    const std::vector<std::string> parts = SplitAction(action);
+    switch (screen) {
+        case ScreenNames::QualifyingScreen:
+            if (action == "Ready") return !p.qualifying->IsReady();
+            if (action == "CancelReady") return p.qualifying->IsReady();
+            if (p.qualifying->IsReady()) return false;
+            // The tyres and boosts are the player's until he is ready; a driver's tyre button
+            // while the driver is on another compound.
+            if (parts.size() == 3 && parts[0] == "Tyre" && TyreNames().count(parts[2])) {
+                const std::optional<int32_t> driver = DriverOf(parts[1]);
+                const QZSimulation::ClientCar* car = race != nullptr && driver ? race->Cars.GetLocalPlayerCar(*driver) : nullptr;
+                return car != nullptr && car->CurrentTyres != TyreNames().at(parts[2]) &&
+                       p.driverPanels[static_cast<std::size_t>(*driver)]->Interactable();
+            }
+            return true;
+        case ScreenNames::RaceScreen: {
+            if (race == nullptr || parts.size() < 2) return true;
+            const std::optional<int32_t> driver = DriverOf(parts[1]);
+            const QZSimulation::ClientCar* car = driver ? race->Cars.GetLocalPlayerCar(*driver) : nullptr;
+            if (car == nullptr) return false;
+            if (parts[0] == "DRS") return race->IsDrsInstalledOn(car->CarIndex()) && car->Drs == QZSimulation::ClientCar::DrsState::Ready;
+            if (parts[0] == "Select") {
+                const std::optional<bool> allowed = race->CanSwitchDrivers ? race->CanSwitchDrivers() : std::nullopt;
+                return allowed.value_or(false) && !car->Retired();
+            }
+            if (parts[0] == "Style" && parts.size() == 3) {
+                if (parts[2] == "Attack")
+                    return car->DrivingStyle != EDrivingStyle::Attack && p.styleControls[static_cast<std::size_t>(*driver)]->CanUseAttackDrivingStyle();
+                if (parts[2] == "Conserve") return car->DrivingStyle != EDrivingStyle::Conserve;
+            }
+            if (parts[0] == "Pit" && parts.size() == 3 && TyreNames().count(parts[2]))
+                return car->NextPitTyres != TyreNames().at(parts[2]) && !car->InPitLane();
+            return true;
+        }
+        case ScreenNames::RaceWinningsScreen:
+            if (action == "Skip") return p.winnings->SkippedTo().empty();
+            return true;
+        case ScreenNames::DebriefScreen:
+            if (action == "Strategy") return p.debrief->Shown() != UIDebriefScreen::Panel::Strategy;
+            if (action == "Drivers") return p.debrief->Shown() != UIDebriefScreen::Panel::Drivers;
+            if (action == "Cars") return p.debrief->Shown() != UIDebriefScreen::Panel::Cars;
+            return true;
+        default: return true;
+    }
+}
+
+bool GameRaceFlow::EndsByItself(ScreenNames name) {
+    const QZSimulation::ClientRace* race = CurrentRace();
+    return name == ScreenNames::RaceScreen && race != nullptr && race->GetRaceMode() == RaceMode::Race;
+}
+
 bool GameRaceFlow::TapPopup(PopupNames popup, const std::string& action) {
     Parts& p = *m_parts;
     const QuarnScreenManager* screens = Game::ScreenManager();
@@ -933,13 +1100,21 @@ void UIRaceFlowScreenHost::OnWillTransitionOut() {
     GameRaceFlow::Get().Left(ScreenName());
 }
 
-// The phone's back button: the matchmaking screen's leaves the search while it may, the race
-// screen's asks the forfeit popup, the debrief's goes back to the winnings; the others keep the
-// player in the race's flow.
+// The phone's back button: the matchmaking screen's leaves the search while it may, qualifying's
+// opens the in-race settings (with their way to the forfeit), the race screen's asks the forfeit
+// popup, the results' and the winnings' go on as their Continue does, the debrief's goes back to
+// the winnings; track loading keeps the player in the race's flow.
 void UIRaceFlowScreenHost::OnBackButton() {
-    if (ScreenName() == ScreenNames::MatchmakingScreen) GameRaceFlow::Get().Tap(ScreenNames::MatchmakingScreen, "Leave");
-    else if (ScreenName() == ScreenNames::RaceScreen) GameRaceFlow::Get().RaceScreen().OnBackButton();
-    else if (ScreenName() == ScreenNames::DebriefScreen) GameRaceFlow::Get().Tap(ScreenNames::DebriefScreen, "Back");
+    GameRaceFlow& flow = GameRaceFlow::Get();
+    switch (ScreenName()) {
+        case ScreenNames::MatchmakingScreen: flow.Tap(ScreenNames::MatchmakingScreen, "Leave"); break;
+        case ScreenNames::QualifyingScreen: QuarnScreenManager::OpenPopup(PopupNames::InRaceSettingsPopup); break;
+        case ScreenNames::RaceScreen: flow.RaceScreen().OnBackButton(); break;
+        case ScreenNames::RaceFinishedScreen: flow.Tap(ScreenNames::RaceFinishedScreen, "Continue"); break;
+        case ScreenNames::RaceWinningsScreen: flow.Tap(ScreenNames::RaceWinningsScreen, "Continue"); break;
+        case ScreenNames::DebriefScreen: flow.Tap(ScreenNames::DebriefScreen, "Back"); break;
+        default: break;
+    }
 }
 
 void UIRaceFlowScreenHost::Update() {
@@ -970,6 +1145,21 @@ void UIRaceFlowPopupHost::OnBackButton() { QuarnScreenManager::ClosePopup(PopupN
 
 void RaceFlowButtons::RemapReferences(const kiln::ReferenceRemap& remap) {
     for (Binding& binding : m_bindings) remap(binding.button);
+    remap(m_status);
+}
+
+void RaceFlowButtons::Update() {
+    GameRaceFlow& flow = GameRaceFlow::Get();
+    for (Binding& binding : m_bindings) {
+        kiln::Button* button = binding.button.Get();
+        if (button == nullptr) continue;
+        const bool offered = flow.Offered(m_screen, m_popup, binding.action);
+        if (button->GetGameObject().IsActiveSelf() != offered) button->GetGameObject().SetActive(offered);
+    }
+    if (QuarnText* status = m_status.Get()) {
+        const std::string line = flow.Status(m_screen, m_popup);
+        if (status->GetText() != line) status->SetText(line);
+    }
 }
 
 void RaceFlowButtons::Awake() {
@@ -1014,6 +1204,8 @@ void BuildFlowTemplate(kiln::GameObject& root, const std::vector<ButtonSpec>& bu
             k_button);
         bindings.m_bindings.push_back({&button, buttons[i].action});
     }
+    // The player's choices on the screen, above its buttons.
+    bindings.m_status = &template_boxes::LiteralWhiteLabel(canvas, "Status", {0.02f, 0.85f, 0.96f, 0.08f});
 }
 
 kiln::Resources::TemplateBuilder ScreenBuilder(ScreenNames name, std::vector<ButtonSpec> buttons) {

@@ -16,6 +16,7 @@
 
 #include "race/ui/RaceFlowScreens.h"
 #include "ui/core/QuarnScreenBase.h"
+#include "ui/widgets/QuarnText.h"
 
 #include <memory>
 #include <optional>
@@ -84,6 +85,25 @@ public:
 
     const RaceFlowShown& Shown() const { return m_shown; }
 
+    // What the flow's screen of that name is doing by itself before the player may act on it
+    // (the search and its opponent-found delay, the track's loading, qualifying until its choice
+    // is shown and after the player is ready, the race's countdown, the results until Continue
+    // shows, the winnings until they are in); empty when it waits for the player or is no flow
+    // screen. The program's robots wait through it as through a loading template.
+    std::string MovingOnBy(ScreenNames name);
+    // What a template shows of the player's choices on its screen or popup (the tyres and the
+    // ready of qualifying, each driver's style and pit stop, the settings' switches, the tab
+    // shown), in the localisation's words; empty: nothing to show.
+    std::string Status(ScreenNames screen, PopupNames popup);
+    // Whether the control of that action is offered now (Ready until the player is ready, then
+    // CancelReady; a driver's DRS while it can open, the driver switch while the race allows it,
+    // Skip until the winnings skipped).
+    bool Offered(ScreenNames screen, PopupNames popup, const std::string& action);
+
+    // Whether the screen moves on by itself later while the player may act on it meanwhile (the
+    // race screen while the race runs: the race's end takes it to the results).
+    bool EndsByItself(ScreenNames name);
+
 private:
     GameRaceFlow();
     struct Parts;
@@ -128,8 +148,12 @@ public:
     std::vector<Binding> m_bindings;
     ScreenNames m_screen = ScreenNames::None;
     PopupNames m_popup = PopupNames::None;
+    // The line of the player's choices (GameRaceFlow::Status), refreshed each frame.
+    kiln::Ref<QuarnText> m_status;
     void RemapReferences(const kiln::ReferenceRemap& remap) override;
     void Awake() override;
+    // Shows the buttons the flow offers now and the status line.
+    void Update() override;
 };
 
 // Installs the flow's screen and popup templates in the program's scene.

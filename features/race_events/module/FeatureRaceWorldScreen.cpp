@@ -265,6 +265,7 @@ UIFeatureRaceGlobePin::UIFeatureRaceGlobePin(const UIFeatureRaceGlobePin& other)
       m_rewardItem(other.m_rewardItem),
       m_characterImage(other.m_characterImage),
       m_lockedObject(other.m_lockedObject),
+      m_focusFrame(other.m_focusFrame),
       m_eventTypeIcon(other.m_eventTypeIcon),
       m_bottomGradientImage(other.m_bottomGradientImage),
       m_backgroundGlowColourImage(other.m_backgroundGlowColourImage),
@@ -283,6 +284,7 @@ void UIFeatureRaceGlobePin::RemapReferences(const kiln::ReferenceRemap& remap) {
     remap(m_rewardItem);
     remap(m_characterImage);
     remap(m_lockedObject);
+    remap(m_focusFrame);
     remap(m_eventTypeIcon);
     remap(m_bottomGradientImage);
     remap(m_backgroundGlowColourImage);
@@ -319,6 +321,7 @@ void UIFeatureRaceGlobePin::Update() {
 void UIFeatureRaceGlobePin::ToggleIsFocused(bool focused) {
     m_isFocused = focused;
     if (m_animator != nullptr) m_animator->SetBool("IsFocused", focused);
+    if (m_focusFrame != nullptr) m_focusFrame->SetActive(focused);
 }
 
 void UIFeatureRaceGlobePin::DisplayFeatureRace(const FeatureRace& race) {
@@ -707,6 +710,9 @@ UIFeatureRaceGlobePin& BuildFeatureRaceGlobePin(kiln::GameObject& parent) {
     pin.m_characterImage = &characterImage;
     pin.m_lockedObject = &template_boxes::Panel(pinObject, "Locked", {0.85f, 0.55f, 0.12f, 0.4f}, {0.15f, 0.15f, 0.2f, 1.0f});
     pin.m_lockedObject->SetActive(false);
+    // The focused race's frame under the pin (the next and previous buttons move it).
+    pin.m_focusFrame = &template_boxes::Panel(pinObject, "FocusFrame", {0.0f, -0.08f, 1.0f, 0.06f}, {1.0f, 1.0f, 1.0f, 1.0f});
+    pin.m_focusFrame->SetActive(false);
     kiln::EnsureRectTransform(pinObject).SetLayout({0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, 0.0f}, {180.0f, 72.0f}, {0.5f, 0.0f});
     auto& eventType = template_boxes::Panel(pinObject, "EventTypeIcon", {0.0f, 0.8f, 0.15f, 0.2f}, {1.0f, 1.0f, 1.0f, 0.0f});
     pin.m_eventTypeIcon = eventType.GetComponent<QuarnImage>();

@@ -142,6 +142,7 @@ public:
     UIFeatureRaceRewardItem* m_rewardItem = nullptr;         // the shown tier's first challenge reward
     UIFeatureRaceCharacterImage* m_characterImage = nullptr;  // the shown tier's speaker
     kiln::GameObject* m_lockedObject = nullptr;               // no tier open to the player
+    kiln::GameObject* m_focusFrame = nullptr;                 // the frame of the race the globe turned to
     QuarnImage* m_eventTypeIcon = nullptr;                    // fully transparent on every race
     // The theme's pin colours: the bottom gradient, the background glow's colour and white
     // images, the bottom text's background, and the duration (countdown) label.

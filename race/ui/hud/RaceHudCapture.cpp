@@ -1,6 +1,7 @@
 #include "race/ui/hud/RaceHudCapture.h"
 
 #include "engine/ui/Png.h"
+#include "engine/ui/Sprite.h"
 #include "race/live/scene/ClientCar.h"
 
 #include <algorithm>
@@ -49,6 +50,25 @@ const Palette& HudPalette() {
         p.MediumTyres = kiln::Color{0.98f, 0.80f, 0.10f, 1.0f};
         p.HardTyres = kiln::Color{0.95f, 0.95f, 0.95f, 1.0f};
         p.WetTyres = kiln::Color{0.10f, 0.45f, 0.95f, 1.0f};
+        // Each team's look on the race's rows and stripes: the player's and the rival's in their
+        // labels' colours, the AI teams in blues of falling brightness (the last stands for any
+        // later team); the names come from the teams' own rows (the profiles, else the team).
+        const auto branding = [](Team team, kiln::Color colour) {
+            TeamBranding look;
+            look.Team = team;
+            look.Color = colour;
+            return look;
+        };
+        p.TeamBrandings.push_back(branding(Team::Player, kiln::Color{0.20f, 0.90f, 0.40f, 1.0f}));
+        p.TeamBrandings.push_back(branding(Team::Rival, kiln::Color{0.95f, 0.35f, 0.85f, 1.0f}));
+        for (int32_t ai = 0; ai < 10; ++ai) {
+            const float shade = 1.0f - 0.06f * static_cast<float>(ai);
+            p.TeamBrandings.push_back(branding(static_cast<Team>(static_cast<int32_t>(Team::AITeam1) + ai),
+                                               kiln::Color{0.55f * shade, 0.85f * shade, 1.0f * shade, 1.0f}));
+        }
+        p.SafetyCarBranding = branding(Team::Safety, kiln::Color{1.0f, 0.55f, 0.0f, 1.0f});
+        // No driver atlas ships with the race flow: every driver shows this portrait.
+        p.FallbackDriverSprite = kiln::Sprite::Create(nullptr, kiln::Rect{0.0f, 0.0f, 128.0f, 128.0f}, {0.5f, 0.5f}, 100.0f, {}, "FallbackDriver");
         return p;
     }();
     return palette;

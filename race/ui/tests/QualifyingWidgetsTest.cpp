@@ -169,7 +169,16 @@ TEST(QualifyingDriverPanelTest, APanelShowsItsCarsDriverTimesAndPositionAndItsTy
     EXPECT_TRUE(panel.RarityShown() && !panel.LegendaryShown());
     EXPECT_EQ(panel.RarityColour(), hud::HudPalette().CardRarity(Rarity::Epic));
     EXPECT_EQ(panel.Level(), "4");
-    EXPECT_EQ(errors, std::vector<std::string>{"No sprite found with filename no_such_icon"});
+    // The race flow's palette ships no driver art: its fallback portrait, with nothing logged; a
+    // palette without a fallback leaves the panel no picture, which it logs.
+    EXPECT_EQ(panel.Photo(), hud::HudPalette().FallbackDriverSprite);
+    EXPECT_TRUE(errors.empty()) << errors.front();
+    {
+        const Palette bare;
+        UIQualifyingDriver unpictured(services, &bare);
+        unpictured.Show(&car, false);
+        EXPECT_EQ(errors, std::vector<std::string>{"No sprite found with filename no_such_icon"});
+    }
 
     // Runs: a later run on a compound overwrites the earlier; a run on no compound is logged.
     ASSERT_TRUE(s.UntilQualifying());
@@ -189,8 +198,8 @@ TEST(QualifyingDriverPanelTest, APanelShowsItsCarsDriverTimesAndPositionAndItsTy
     EXPECT_EQ(panel.BestTime(), ToLapTimeString(83.125f));
     EXPECT_EQ(panel.Tyre(ETyreType::Soft).lapTime, ToLapTimeString(83.125f));
     EXPECT_EQ(panel.Tyre(ETyreType::Hard).lapTime, ToLapTimeString(85.25f));
-    ASSERT_EQ(errors.size(), 2u);
-    EXPECT_EQ(errors[1], "Possible missing qualifying result: Car " + std::to_string(car.CarIndex()) + " run " + std::to_string(served + 3) +
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0], "Possible missing qualifying result: Car " + std::to_string(car.CarIndex()) + " run " + std::to_string(served + 3) +
                              ". Tyre type None (90)");
     EXPECT_EQ(panel.PositionNumber(), "2") << "the qualifying rank while qualifying";
     EXPECT_EQ(panel.PositionOrdinal(), "nd");

@@ -247,6 +247,18 @@ TEST_F(PaletteTest, DriverPicturesWaitForBothAtlasesAndTheEventIsRoutedOnce) {
     subscription.Dispose();
 }
 
+// A palette that lists no driver atlas (the race flow's, where no driver art ships) gives its
+// fallback portrait for any season, with no error line; one that lists them still names what it lacks.
+TEST_F(PaletteTest, APaletteListingNoDriverArtShowsItsFallbackWithoutAnError) {
+    m_palette.CurrentSeasonDriverSpriteAtlasReference = {};
+    m_palette.PreviousSeasonDriverAtlases.clear();
+    for (int32_t season : {0, 2, 7}) EXPECT_EQ(NameOf(m_palette.DriverImage(false, season, "Ace")), "FallbackDriver") << season;
+    EXPECT_EQ(Logged("Couldn't find driver image"), 0u);
+    m_palette.PreviousSeasonDriverAtlases = {"", "Drivers/Season1"};
+    EXPECT_EQ(NameOf(m_palette.DriverImage(false, 2, "Ace")), "none");
+    EXPECT_EQ(Logged("Couldn't find driver image Ace in season 2"), 1u);
+}
+
 TEST_F(PaletteTest, ATinterShowsThePaletteColourWithItsAlpha) {
     m_palette.SoftCurrency = {0.2f, 0.4f, 0.6f, 1.0f};
     kiln::GameObject& object = m_world.GetEngine().CreateGameObject("Coin");
