@@ -1,7 +1,8 @@
 // The cards screen in the booted program on the embedded backend's coherent world, by taps only:
 // the bottom bar's cards tab opens the screen on its drivers tab (its caption lit, each driver
 // with its name and level); a driver's tap opens the card stats popup with the driver's name,
-// level and stat rows, drawn by the engine; its upgrade button upgrades the driver through the
+// level, copies and stat rows, drawn by the engine; its upgrade button (tappable with the copies
+// the next level needs) upgrades the driver through the
 // backend, the level-up popup shows the levels and closes on its button, and the popup and the
 // list show the new level. After a restart of the program the sync brings the upgraded level
 // back to the cards screen. The tabs switch by their buttons.
@@ -141,12 +142,13 @@ TEST(CardsScreenProgramTest, ADriverIsUpgradedByTapsAndTheRestartedProgramShowsI
             kiln::GameObject& canvas = *popup->GetGameObject().FindChild("Canvas");
             std::string error;
             std::map<std::string, Region> regions;
-            for (const char* path : {"Name", "Level", "UpgradeButton", "CloseButton", "Stats/Stat0", "Stats/Stat4"}) regions[path] = rendered::RegionOf(host, canvas.FindChild(path));
+            for (const char* path : {"Name", "Level", "Copies", "UpgradeButton", "CloseButton", "Stats/Stat0", "Stats/Stat4"}) regions[path] = rendered::RegionOf(host, canvas.FindChild(path));
             regions["Stats/Stat5"] = rendered::RegionOf(host, canvas.FindChild("Stats/Stat5"));
             const auto image = rendered::Picture(host, shots / "card-stats.png", error);
             ASSERT_TRUE(image) << error;
             EXPECT_EQ(regions["Name"].text, kDriverName);
             EXPECT_EQ(regions["Level"].text, "Level 2");
+            EXPECT_EQ(regions["Copies"].text, "4/2") << "copies held against those level 3 needs";
             EXPECT_EQ(regions["UpgradeButton"].text, "Upgrade");
             EXPECT_EQ(regions["CloseButton"].text, "Close");
             EXPECT_EQ(regions["Stats/Stat0"].text, "Overtaking");
@@ -174,6 +176,9 @@ TEST(CardsScreenProgramTest, ADriverIsUpgradedByTapsAndTheRestartedProgramShowsI
         EXPECT_EQ(Cards()->GetCardRecordLevel(kDriver), 3);
         ASSERT_NE(UIGameCardStatsPopup::Shown(), nullptr);
         EXPECT_EQ(UIGameCardStatsPopup::Shown()->m_level->GetText(), "Level 3");
+        EXPECT_EQ(UIGameCardStatsPopup::Shown()->m_copies->GetText(), "2/4");
+        const std::vector<std::string> after = tappaths::TappableControls(host.GetEngine(), *Game::ScreenManager());
+        EXPECT_EQ(std::find(after.begin(), after.end(), "CardStatsPopup/UpgradeButton"), after.end()) << "two copies are short of level 4's four";
         Tap(host, "CardStatsPopup/CloseButton");
         ASSERT_TRUE(boot_rig::RunUntil(host, [] { return UIGameCardStatsPopup::Shown() == nullptr; }, {.gameSeconds = 5.0}));
         EXPECT_EQ(DriverEntry(kDriver).second, "Lvl 3");

@@ -94,7 +94,8 @@ void BuildCardStatsPopupTemplate(kiln::GameObject& root) {
     UIGameCardStatsPopup* popup = nullptr;
     kiln::GameObject& canvas = CspPopupRoot(root, PopupNames::CardStatsPopup, CardStatsPopupColours::Backdrop, popup);
     popup->m_name = &CspLabel(canvas, "Name", {0.1f, 0.78f, 0.8f, 0.06f});
-    popup->m_level = &CspLabel(canvas, "Level", {0.1f, 0.70f, 0.8f, 0.05f});
+    popup->m_level = &CspLabel(canvas, "Level", {0.1f, 0.70f, 0.4f, 0.05f});
+    popup->m_copies = &CspLabel(canvas, "Copies", {0.1f, 0.64f, 0.4f, 0.05f});
     popup->m_upgradeButton = &CspButton(canvas, "UpgradeButton", {0.1f, 0.15f, 0.35f, 0.08f}, CardStatsPopupColours::Button);
     template_boxes::Caption(*popup->m_upgradeButton, "CARD_STATS_UPGRADE");
     popup->m_closeButton = &CspButton(canvas, "CloseButton", {0.55f, 0.15f, 0.35f, 0.08f}, CardStatsPopupColours::Close);
@@ -273,6 +274,7 @@ void UIGameCardStatsPopup::RemapReferences(const kiln::ReferenceRemap& remap) {
     remap(m_loadoutChallengeLabel);
     remap(m_loadoutChallengeHitZone);
     remap(m_closeButton);
+    remap(m_copies);
     for (StatRow& row : m_statRows) {
         remap(row.row);
         remap(row.name);
@@ -485,7 +487,15 @@ void UIGameCardStatsPopup::RefreshBonusBanner() {
 void UIGameCardStatsPopup::ShowLevel() {
     CardManager* cards = CspCards();
     if (cards == nullptr || m_guid.empty()) return;
-    CspSetText(m_level, QuarnText::Localise("CARD_STATS_LEVEL", std::to_string(cards->GetCardRecordLevel(m_guid))));
+    const int32_t level = cards->GetCardRecordLevel(m_guid);
+    CspSetText(m_level, QuarnText::Localise("CARD_STATS_LEVEL", std::to_string(level)));
+    // The copies against those the next level needs; the upgrade is ready with enough of them
+    // (a card at its last level needs none and is never ready).
+    const std::shared_ptr<Card> atLevel = cards->GetCard(m_guid, std::max(level, 1));
+    const int64_t owned = cards->GetCardRecordAmount(m_guid);
+    const int32_t needed = atLevel != nullptr ? atLevel->CardsToUpgrade : 0;
+    CspSetText(m_copies, needed > 0 ? std::to_string(owned) + "/" + std::to_string(needed) : QuarnText::Localise("POPUP_CARD_MAX"));
+    if (m_upgradeButton != nullptr) m_upgradeButton->SetInteractable(level > 0 && needed > 0 && owned >= needed);
 }
 
 void UIGameCardStatsPopup::ShowStats() {

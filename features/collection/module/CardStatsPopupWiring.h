@@ -67,7 +67,7 @@ public:
           m_viewAnimators(other.m_viewAnimators), m_cardInfoAnimator(other.m_cardInfoAnimator),
           m_eventFeaturingBanner(other.m_eventFeaturingBanner), m_eventFeaturingLabel(other.m_eventFeaturingLabel),
           m_loadoutChallengeBanner(other.m_loadoutChallengeBanner), m_loadoutChallengeLabel(other.m_loadoutChallengeLabel),
-          m_loadoutChallengeHitZone(other.m_loadoutChallengeHitZone), m_closeButton(other.m_closeButton), m_statRows(other.m_statRows) {}
+          m_loadoutChallengeHitZone(other.m_loadoutChallengeHitZone), m_closeButton(other.m_closeButton), m_copies(other.m_copies), m_statRows(other.m_statRows) {}
     void RemapReferences(const kiln::ReferenceRemap& remap) override;
     void Awake() override;
     void OnDataReceived(const std::shared_ptr<CardPopupData>& data) override;
@@ -109,6 +109,7 @@ public:
     UIEventStatBoostLabel* m_loadoutChallengeLabel = nullptr;
     kiln::GameObject* m_loadoutChallengeHitZone = nullptr;
     kiln::Button* m_closeButton = nullptr;
+    QuarnText* m_copies = nullptr;  // the copies held against those the next level needs, or the last level's word
     // The stat block's rows ("Stats/Stat<i>"): the stat's name, its value and the value bar's fill.
     struct StatRow {
         kiln::GameObject* row = nullptr;

@@ -6,6 +6,7 @@
 #include "features/collection/module/LiveriesRow.h"
 #include "features/collection/module/LoadoutsRow.h"
 #include "features/collection/module/RewardDisplayRow.h"
+#include "features/collection/module/TradeInPopupsWiring.h"
 
 #include "app/game/Game.h"
 #include "backend/sync/SyncManager.h"
@@ -22,6 +23,7 @@ void InstallCollection(const compose::ModuleParties&) {
     rows::InstallGameRewardDisplay();  // the reward lists' cards, boosts and crates
     UseCardsScreenTemplates();         // the cards screen and its components, drivers and boosts tabs
     client::UseCardStatsPopups();      // the card stats and level-up popups the cards screen opens
+    UseTradeInPopups();                // the maxed-card trade's locked and short-of-coins notices
 }
 
 // What the game asks of the cards (row 18), the power-ups (row 43, the store's module makes it) and
