@@ -5,7 +5,7 @@
 // the next level needs) upgrades the driver through the
 // backend, the level-up popup shows the levels and closes on its button, and the popup and the
 // list show the new level. After a restart of the program the sync brings the upgraded level
-// back to the cards screen. The tabs switch by their buttons.
+// back to the cards screen. The drivers' pages turn and the tabs switch by their buttons.
 
 #include "app/game/Game.h"
 #include "apps/pitlune-client/tests/ClientBootRig.h"
@@ -181,6 +181,15 @@ TEST(CardsScreenProgramTest, ADriverIsUpgradedByTapsAndTheRestartedProgramShowsI
         EXPECT_EQ(std::find(after.begin(), after.end(), "CardStatsPopup/UpgradeButton"), after.end()) << "two copies are short of level 4's four";
         Tap(host, "CardStatsPopup/CloseButton");
         ASSERT_TRUE(boot_rig::RunUntil(host, [] { return UIGameCardStatsPopup::Shown() == nullptr; }, {.gameSeconds = 5.0}));
+        EXPECT_EQ(DriverEntry(kDriver).second, "Lvl 3");
+
+        // The drivers a page at a time: the next page holds other drivers, the previous one this driver again.
+        EXPECT_FALSE(has("CardsScreen/PreviousPageButton")) << "the first page has none before it";
+        Tap(host, "CardsScreen/NextPageButton");
+        boot_rig::RunFor(host, 0.3);
+        EXPECT_TRUE(DriverEntry(kDriver).first.empty());
+        Tap(host, "CardsScreen/PreviousPageButton");
+        boot_rig::RunFor(host, 0.3);
         EXPECT_EQ(DriverEntry(kDriver).second, "Lvl 3");
 
         // The tabs by their buttons.

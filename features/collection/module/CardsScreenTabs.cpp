@@ -13,6 +13,7 @@
 #include "ui/widgets/QuarnText.h"
 #include "ui/widgets/TemplateBoxes.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -22,7 +23,7 @@ namespace {
 namespace tb = template_boxes;
 
 // The area of the screen between the tab buttons and the bottom bar.
-constexpr kiln::Rect kListArea{0.02f, 0.12f, 0.96f, 0.72f};
+constexpr kiln::Rect kListArea{0.02f, 0.4f, 0.96f, 0.42f};
 
 kiln::Rect EntryAnchors(int index) {
     const int column = index % CardsScreenLook::k_columns, row = index / CardsScreenLook::k_columns;
@@ -37,6 +38,10 @@ void BuildListOverlay(kiln::GameObject& root, UICardsScreenListOverlay::Kind kin
     overlay.SetAnimationType(ScreenAnimationNames::None);
     overlay.m_kind = kind;
     overlay.m_entries = &tb::Box(canvas, entriesName, kListArea);
+    overlay.m_previousPage = &tb::ButtonPanel(canvas, "PreviousPageButton", {0.02f, 0.12f, 0.2f, 0.06f}, CardsScreenLook::TabOff);
+    tb::Caption(*overlay.m_previousPage, "CARDS_PAGE_PREVIOUS");
+    overlay.m_nextPage = &tb::ButtonPanel(canvas, "NextPageButton", {0.78f, 0.12f, 0.2f, 0.06f}, CardsScreenLook::TabOff);
+    tb::Caption(*overlay.m_nextPage, "CARDS_PAGE_NEXT");
 }
 
 CardManager* ListCards() { return dynamic_cast<CardManager*>(Game::CardManager()); }
@@ -53,10 +58,25 @@ void OpenPlayerCardStats(const CardManager& cards, const std::string& guid) {
 void UICardsScreenListOverlay::RemapReferences(const kiln::ReferenceRemap& remap) {
     QuarnScreenBase::RemapReferences(remap);
     remap(m_entries);
+    remap(m_previousPage);
+    remap(m_nextPage);
+}
+
+void UICardsScreenListOverlay::Awake() {
+    QuarnScreenBase::Awake();
+    if (m_previousPage != nullptr) m_previousPage->onClick.AddListener([this] {
+        m_page = std::max(m_page - 1, 0);
+        Refresh();
+    });
+    if (m_nextPage != nullptr) m_nextPage->onClick.AddListener([this] {
+        ++m_page;
+        Refresh();
+    });
 }
 
 void UICardsScreenListOverlay::OnWillTransitionIn() {
     QuarnScreenBase::OnWillTransitionIn();
+    m_page = 0;
     Refresh();
     m_changes = RouterSubscription(EventRouter::Global(), EventRouter::Handler0([this] { Refresh(); }),
                                    std::vector<EventValue>{QZEventCode::CardsChanged, QZEventCode::BoostsChanged});
@@ -77,26 +97,34 @@ void UICardsScreenListOverlay::Refresh() {
     const std::vector<kiln::GameObject*> old = m_entries->GetChildren();
     for (kiln::GameObject* entry : old) GetEngine().DestroyImmediate(entry);
     const CardManager* cards = ListCards();
-    if (cards == nullptr) return;
-    constexpr int shown = CardsScreenLook::k_columns * CardsScreenLook::k_rows;
-    int index = 0;
-    if (m_kind == Kind::Drivers) {
-        for (const std::shared_ptr<DriverCard>& driver : cards->GetOwnedDrivers()) {
-            if (driver == nullptr || index >= shown) continue;
-            kiln::Button& button = tb::ButtonPanel(*m_entries, driver->GUID, EntryAnchors(index++), CardsScreenLook::CardEntry);
+    std::vector<std::shared_ptr<DriverCard>> drivers;
+    std::vector<std::shared_ptr<BoostCard>> boosts;
+    if (cards != nullptr && m_kind == Kind::Drivers) drivers = cards->GetOwnedDrivers();
+    if (cards != nullptr && m_kind == Kind::Boosts) boosts = cards->GetOwnedBoostsInOrder();
+    constexpr int perPage = CardsScreenLook::k_columns * CardsScreenLook::k_rows;
+    const int count = static_cast<int>(m_kind == Kind::Drivers ? drivers.size() : boosts.size());
+    const int pages = std::max((count + perPage - 1) / perPage, 1);
+    m_page = std::clamp(m_page, 0, pages - 1);
+    if (m_previousPage != nullptr) m_previousPage->GetGameObject().SetActive(m_page > 0);
+    if (m_nextPage != nullptr) m_nextPage->GetGameObject().SetActive(m_page + 1 < pages);
+    const int first = m_page * perPage, last = std::min(first + perPage, count);
+    for (int index = first; index < last; ++index) {
+        const kiln::Rect anchors = EntryAnchors(index - first);
+        if (m_kind == Kind::Drivers) {
+            const std::shared_ptr<DriverCard>& driver = drivers[static_cast<std::size_t>(index)];
+            if (driver == nullptr) continue;
+            kiln::Button& button = tb::ButtonPanel(*m_entries, driver->GUID, anchors, CardsScreenLook::CardEntry);
             tb::LiteralWhiteLabel(button.GetGameObject(), "Name", {0.05f, 0.5f, 0.9f, 0.4f}).SetText(driver->Name);
             tb::LiteralWhiteLabel(button.GetGameObject(), "Level", {0.05f, 0.1f, 0.9f, 0.35f})
                 .SetText(QuarnText::Localise("HOF_CARD_LEVEL", std::to_string(driver->Level)));
-            const std::string guid = driver->GUID;
-            button.onClick.AddListener([guid] {
+            button.onClick.AddListener([guid = driver->GUID] {
                 if (const CardManager* now = ListCards()) OpenPlayerCardStats(*now, guid);
             });
+            continue;
         }
-        return;
-    }
-    for (const std::shared_ptr<BoostCard>& boost : cards->GetOwnedBoostsInOrder()) {
-        if (boost == nullptr || index >= shown) continue;
-        kiln::GameObject& entry = tb::Panel(*m_entries, boost->GUID, EntryAnchors(index++), CardsScreenLook::BoostEntry);
+        const std::shared_ptr<BoostCard>& boost = boosts[static_cast<std::size_t>(index)];
+        if (boost == nullptr) continue;
+        kiln::GameObject& entry = tb::Panel(*m_entries, boost->GUID, anchors, CardsScreenLook::BoostEntry);
         tb::LiteralWhiteLabel(entry, "Name", {0.05f, 0.5f, 0.9f, 0.4f})
             .SetText(QuarnText::LocaliseKeyExists(boost->LocalisationKey) ? QuarnText::Localise(boost->LocalisationKey) : boost->Name);
         tb::LiteralWhiteLabel(entry, "Count", {0.05f, 0.1f, 0.9f, 0.35f})
