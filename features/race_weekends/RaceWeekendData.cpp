@@ -1,6 +1,6 @@
 #include "features/race_weekends/RaceWeekendData.h"
-#include "base/AsciiCase.h"
 
+#include "base/AsciiCase.h"
 #include "base/Exceptions.h"
 
 #include <algorithm>

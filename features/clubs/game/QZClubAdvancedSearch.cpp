@@ -1,6 +1,6 @@
 #include "features/clubs/game/QZClubAdvancedSearch.h"
-#include "base/AsciiCase.h"
 
+#include "base/AsciiCase.h"
 #include "base/Utf16.h"
 #include "foundation/CodeUnitClasses.h"
 

@@ -1,6 +1,6 @@
 #include "features/collection/cards/Card.h"
-#include "base/AsciiCase.h"
 
+#include "base/AsciiCase.h"
 #include "base/Exceptions.h"
 #include "base/JsonWireReader.h"
 #include "foundation/logging/QZLogUtil.h"

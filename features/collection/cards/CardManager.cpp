@@ -1,6 +1,6 @@
 #include "features/collection/cards/CardManager.h"
-#include "base/AsciiCase.h"
 
+#include "base/AsciiCase.h"
 #include "app/QZEventCode.h"
 #include "foundation/EventRouter.h"
 #include "foundation/logging/QZLogUtil.h"

@@ -1,6 +1,6 @@
 #include "features/collection/ui/BoostPopups.h"
-#include "base/AsciiCase.h"
 
+#include "base/AsciiCase.h"
 #include "backend/api/BackendAPIServices.h"
 #include "ui/widgets/QuarnButton.h"
 

@@ -1,6 +1,6 @@
 #include "features/home/deeplinks/DeepLinkProcessor.h"
-#include "base/AsciiCase.h"
 
+#include "base/AsciiCase.h"
 #include <algorithm>
 #include <array>
 #include <cctype>

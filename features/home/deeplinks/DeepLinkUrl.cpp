@@ -1,6 +1,6 @@
 #include "features/home/deeplinks/DeepLinkUrl.h"
-#include "base/AsciiCase.h"
 
+#include "base/AsciiCase.h"
 #include <algorithm>
 #include <cctype>
 

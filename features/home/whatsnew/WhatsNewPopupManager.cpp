@@ -1,4 +1,5 @@
 #include "features/home/whatsnew/WhatsNewPopupManager.h"
+
 #include "base/AsciiCase.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "features/race_weekends/ui/RaceWeekendWidgets.h"
-#include "base/AsciiCase.h"
 
+#include "base/AsciiCase.h"
 #include "features/race_weekends/ui/LoadoutChallengePanels.h"
 #include "features/race_weekends/ui/RaceWeekendBoardRows.h"
 

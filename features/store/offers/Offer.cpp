@@ -1,6 +1,6 @@
 #include "features/store/offers/Offer.h"
-#include "base/AsciiCase.h"
 
+#include "base/AsciiCase.h"
 #include "engine/Log.h"
 
 #include <algorithm>

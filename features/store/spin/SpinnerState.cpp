@@ -1,6 +1,6 @@
 #include "features/store/spin/SpinnerState.h"
-#include "base/AsciiCase.h"
 
+#include "base/AsciiCase.h"
 #include "app/QZEventCode.h"
 #include "backend/request/EndPoints.h"
 #include "backend/request/Request.h"
