@@ -1,6 +1,7 @@
 #include "features/home/deeplinks/DeepLinkProcessor.h"
 
 #include "base/AsciiCase.h"
+
 #include <algorithm>
 #include <array>
 #include <cctype>

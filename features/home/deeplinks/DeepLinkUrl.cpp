@@ -1,6 +1,7 @@
 #include "features/home/deeplinks/DeepLinkUrl.h"
 
 #include "base/AsciiCase.h"
+
 #include <algorithm>
 #include <cctype>
 

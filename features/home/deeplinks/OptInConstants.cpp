@@ -1,6 +1,7 @@
 #include "features/home/deeplinks/OptInConstants.h"
 
 #include "base/AsciiCase.h"
+
 #include <algorithm>
 #include <cctype>
 
