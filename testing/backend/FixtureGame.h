@@ -104,6 +104,14 @@ public:
     // Takes the user new players start from and the content hash from the current samples.
     void ReadSamples();
     std::optional<std::string> contentHash;  // the hash the sync accepts; none: any
+    // The coherent world's collection while the game side is off (FixtureEconomyRoutes.cpp):
+    // "api/game/upgradecard" upgrades a card of the world's sync deck at the content's price of
+    // its level (copies, the profile's coins, legacy points), and every later sync carries the
+    // deck, the coins and the legacy points as they then stand. Off (the default): both as stored.
+    bool worldCollection = false;
+    std::optional<Reply> AnswerWorldCollection(const std::string& method, const std::string& path, const nlohmann::json& body);
+    // The sync sample with the world collection's changes (the sample itself before the first one).
+    std::string WorldCollectionSync(std::string sample) const;
     int staleRoundupCalls = 0;
     // The feature race claim (FixtureMatchmaking.cpp): with a crate id set, the first claim of
     // a player's reported feature race brings that crate with `featureRaceCrateCoins` coins
@@ -132,6 +140,10 @@ public:
     nlohmann::ordered_json offers;
     std::map<std::string, std::string> socialAccounts;  // social access token -> quarn id
     std::map<std::string, Player> players;
+    // The world collection's state: the sync's deck, the profile's coins and the legacy points,
+    // read from the samples at the first upgrade.
+    std::optional<nlohmann::ordered_json> m_worldDeck;
+    int64_t m_worldCoins = 0, m_worldLegacyPoints = 0;
     nlohmann::json raceHost;  // null: the backend's own host
     std::optional<int> racePort;
     // When the server ends a player's easy races: the end of an easy race that brings his wins to

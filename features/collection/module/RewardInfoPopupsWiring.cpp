@@ -303,8 +303,8 @@ void OpenRewardInfo(const RewardData& reward, const QZ::PitPass::PitPass* pass, 
         case Type::CarPart: {
             CardManager* cards = RewardInfoCards();
             if (cards == nullptr) return;
-            auto data = std::make_shared<CardPopupData>(*cards);
-            data->SetPlayerOwnedCard(reward.ItemGuid);
+            auto data = std::make_shared<CardPopupData>();
+            data->SetPlayerOwnedCard(*cards, reward.ItemGuid);
             data->DisplayMode = CardDisplayMode::RewardPreview;
             QuarnScreenManager::OpenPopup(PopupNames::CardStatsPopup, data);
             return;
