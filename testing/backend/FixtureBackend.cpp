@@ -567,6 +567,7 @@ void FixtureBackend::UseCoherentWorld() {
         m_game.syncSample = folder + "/sync_player.json";
         m_game.contentSample = folder + "/content_latest.json";
         m_game.ReadSamples();
+        m_game.UseWorldCrates();
     }
     SetClock([start = *start, since] {
         return start + std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - since).count();

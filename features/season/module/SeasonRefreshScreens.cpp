@@ -19,7 +19,6 @@
 #include "engine/ui/Selectable.h"
 #include "features/crates/Crate.h"
 #include "features/crates/CrateManager.h"
-#include "features/crates/UIOpenCratePopup.h"
 #include "features/ftue/FTUEDialogHandlers.h"
 #include "features/ftue/UIFTUEDialog.h"
 #include "app/compose/ButtonScreenTemplate.h"
@@ -139,25 +138,6 @@ void ShowStep() {
     });
     QuarnScreenManager::OpenPopup(popup);
 }
-
-// The program's crate popup: a plain popup that, once it has gone, runs the "gone" callback its
-// data carries (the sprint rewards' entry into the next event waits for it).
-class SeasonRefreshOpenCratePopup final : public QuarnPopupBase<QuarnPopupData> {
-public:
-    void OnDataReceived(const std::shared_ptr<QuarnPopupData>& data) override {
-        QuarnPopupBase::OnDataReceived(data);
-        const auto crates = std::dynamic_pointer_cast<UIOpenCratePopup::Data>(data);
-        m_onGone = crates != nullptr ? crates->OnHasTransitionedOut() : nullptr;
-    }
-    void OnHasTransitionedOut() override {
-        QuarnPopupBase::OnHasTransitionedOut();
-        // Once per showing; the callback may open the next screen.
-        if (std::function<void()> gone = std::exchange(m_onGone, nullptr)) gone();
-    }
-
-private:
-    std::function<void()> m_onGone;
-};
 
 // The season-change coins popup: the guide's dialog (last season's coins and the points they
 // gave, the crate of the new season, the collect prompt) over the season's coins-to-points table,
@@ -303,7 +283,6 @@ class UISeasonScoreNadiraCratePopup final : public QuarnPopupBase<QuarnPopupData
 
 QuarnPopupBase<QuarnPopupData>& AddNarratorChainPopup(kiln::GameObject& root, PopupNames name) {
     switch (name) {
-        case PopupNames::OpenCratePopup: return root.AddComponent<SeasonRefreshOpenCratePopup>();
         case PopupNames::SeasonScoreNadiraPopup: return root.AddComponent<UISeasonScoreNadiraIntroPopup>();
         case PopupNames::SeasonScoreCrateNadiraPopup: return root.AddComponent<UISeasonScoreNadiraCratePopup>();
         default: return root.AddComponent<QuarnPopupBase<QuarnPopupData>>();
@@ -584,8 +563,8 @@ void UseSeasonRefreshScreens() {
         if (screen != nullptr && screen->m_continueButton != nullptr) BuildRewardScreenRows(*screen, SeasonRefreshCanvasOf(*screen->m_continueButton));
     });
     ScreenTemplates::UsePopup(PopupNames::SeasonScoreCCTableNadiraPopup, BuildCCTablePopupTemplate);
-    for (PopupNames popup : {PopupNames::SeasonScoreNadiraPopup, PopupNames::SeasonChangeWhatsNewPopup, PopupNames::OpenCratePopup,
-                             PopupNames::SeasonScoreCrateNadiraPopup}) {
+    // The crate popup of the chain is the crates module's opening (it runs the payload's "gone").
+    for (PopupNames popup : {PopupNames::SeasonScoreNadiraPopup, PopupNames::SeasonChangeWhatsNewPopup, PopupNames::SeasonScoreCrateNadiraPopup}) {
         ScreenTemplates::UsePopup(popup, [popup](kiln::GameObject& root) { BuildPopupTemplate(root, popup); });
     }
 }
