@@ -32,12 +32,6 @@ namespace pitlune::client {
 namespace {
 
 constexpr std::string_view kCrateInfoSection = "UICrateInfoPopup";
-constexpr kiln::Color kBackdrop{0.30f, 0.20f, 0.12f, 1.0f};
-constexpr kiln::Color kStartColour{0.15f, 0.55f, 0.25f, 1.0f};
-constexpr kiln::Color kRushColour{0.70f, 0.45f, 0.10f, 1.0f};
-constexpr kiln::Color kOpenColour{0.20f, 0.60f, 0.30f, 1.0f};
-constexpr kiln::Color kAdvertColour{0.25f, 0.35f, 0.70f, 1.0f};
-constexpr kiln::Color kQueueColour{0.40f, 0.30f, 0.60f, 1.0f};
 constexpr kiln::Color kSmallColour{0.20f, 0.20f, 0.24f, 1.0f};
 
 CrateManager* LiveCrates() { return dynamic_cast<CrateManager*>(Game::CrateManager()); }
@@ -98,7 +92,7 @@ QuarnText& Line(kiln::GameObject& parent, const std::string& name, kiln::Rect an
 
 void BuildCrateInfoPopupTemplate(kiln::GameObject& root) {
     kiln::GameObject& canvas = TemplateCanvas(root);
-    template_boxes::Panel(canvas, "Backdrop", {0.05f, 0.08f, 0.9f, 0.84f}, kBackdrop);
+    template_boxes::Panel(canvas, "Backdrop", {0.05f, 0.08f, 0.9f, 0.84f}, UIGameCrateInfoPopup::k_backdrop);
     auto& popup = root.AddComponent<UIGameCrateInfoPopup>();
     popup.SetAnimationType(ScreenAnimationNames::None);
     popup.SetPopupName(PopupNames::CrateInfoPopup);
@@ -115,12 +109,12 @@ void BuildCrateInfoPopupTemplate(kiln::GameObject& root) {
     popup.m_crateTimeReducedByAdLabel = &Line(unlock, "AdvertSaves", {0.0f, 0.0f, 1.0f, 0.5f});
     popup.m_cantUnlockRushInstead = &Line(canvas, "CantUnlockNote", {0.1f, 0.36f, 0.8f, 0.05f});
     popup.m_queuePositionLabel = &Line(canvas, "QueuePosition", {0.1f, 0.36f, 0.8f, 0.05f});
-    popup.m_startUnlockButton = &ChoiceButton(canvas, "StartUnlockButton", {0.1f, 0.24f, 0.38f, 0.09f}, kStartColour, "CRATE_INFO_START_UNLOCK");
-    popup.m_openButton = &ChoiceButton(canvas, "OpenButton", {0.1f, 0.24f, 0.38f, 0.09f}, kOpenColour, "CRATE_INFO_OPEN");
-    popup.m_rushUnlockButton = &ChoiceButton(canvas, "RushButton", {0.52f, 0.24f, 0.38f, 0.09f}, kRushColour, "CRATE_INFO_OPEN_NOW");
-    popup.m_advertButton = &ChoiceButton(canvas, "AdvertButton", {0.1f, 0.13f, 0.38f, 0.09f}, kAdvertColour, "CRATE_INFO_WATCH_AD_BUTTON");
-    popup.m_queueUpButton = &ChoiceButton(canvas, "QueueUpButton", {0.52f, 0.13f, 0.38f, 0.09f}, kQueueColour, "CRATE_INFO_QUEUE_UP");
-    popup.m_removeFromQueueButton = &ChoiceButton(canvas, "DequeueButton", {0.52f, 0.13f, 0.38f, 0.09f}, kQueueColour, "CRATE_INFO_DEQUEUE");
+    popup.m_startUnlockButton = &ChoiceButton(canvas, "StartUnlockButton", {0.1f, 0.24f, 0.38f, 0.09f}, UIGameCrateInfoPopup::k_startColour, "CRATE_INFO_START_UNLOCK");
+    popup.m_openButton = &ChoiceButton(canvas, "OpenButton", {0.1f, 0.24f, 0.38f, 0.09f}, UIGameCrateInfoPopup::k_openColour, "CRATE_INFO_OPEN");
+    popup.m_rushUnlockButton = &ChoiceButton(canvas, "RushButton", {0.52f, 0.24f, 0.38f, 0.09f}, UIGameCrateInfoPopup::k_rushColour, "CRATE_INFO_OPEN_NOW");
+    popup.m_advertButton = &ChoiceButton(canvas, "AdvertButton", {0.1f, 0.13f, 0.38f, 0.09f}, UIGameCrateInfoPopup::k_advertColour, "CRATE_INFO_WATCH_AD_BUTTON");
+    popup.m_queueUpButton = &ChoiceButton(canvas, "QueueUpButton", {0.52f, 0.13f, 0.38f, 0.09f}, UIGameCrateInfoPopup::k_queueColour, "CRATE_INFO_QUEUE_UP");
+    popup.m_removeFromQueueButton = &ChoiceButton(canvas, "DequeueButton", {0.52f, 0.13f, 0.38f, 0.09f}, UIGameCrateInfoPopup::k_queueColour, "CRATE_INFO_DEQUEUE");
     kiln::Button& dropRates = ChoiceButton(canvas, "DropRateButton", {0.72f, 0.82f, 0.18f, 0.06f}, kSmallColour, "CRATE_INFO_DROP_RATES");
     popup.m_dropRateButton = &dropRates.GetGameObject();
     popup.m_closeButton = &template_boxes::ButtonPanel(canvas, "CloseButton", {0.82f, 0.9f, 0.08f, 0.05f}, kSmallColour);

@@ -10,6 +10,7 @@
 //
 //     UseCrateInfoPopup();   // the crates module, before the game's scene is built
 
+#include "engine/Math.h"
 #include "features/crates/ui/CrateInfoPopup.h"
 #include "features/crates/ui/CrateInfoPopupData.h"
 #include "ui/core/QuarnPopupBase.h"
@@ -31,6 +32,14 @@ namespace pitlune::client {
 
 class UIGameCrateInfoPopup final : public QuarnPopupBase<CrateInfoPopupData> {
 public:
+    // The template's looks: the backdrop and the choices' panels.
+    static constexpr kiln::Color k_backdrop{0.30f, 0.20f, 0.12f, 1.0f};
+    static constexpr kiln::Color k_startColour{0.15f, 0.55f, 0.25f, 1.0f};
+    static constexpr kiln::Color k_rushColour{0.70f, 0.45f, 0.10f, 1.0f};
+    static constexpr kiln::Color k_openColour{0.20f, 0.60f, 0.30f, 1.0f};
+    static constexpr kiln::Color k_advertColour{0.25f, 0.35f, 0.70f, 1.0f};
+    static constexpr kiln::Color k_queueColour{0.40f, 0.30f, 0.60f, 1.0f};
+
     UIGameCrateInfoPopup() = default;
     UIGameCrateInfoPopup(const UIGameCrateInfoPopup& other);
     void RemapReferences(const kiln::ReferenceRemap& remap) override;

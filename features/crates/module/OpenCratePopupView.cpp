@@ -25,8 +25,6 @@ namespace pitlune::client {
 namespace {
 
 constexpr kiln::Color kBackdrop{0.10f, 0.12f, 0.20f, 1.0f};
-constexpr kiln::Color kCardColour{0.55f, 0.40f, 0.12f, 1.0f};
-constexpr kiln::Color kSummaryColour{0.14f, 0.30f, 0.22f, 1.0f};
 constexpr kiln::Color kSkipColour{0.30f, 0.30f, 0.36f, 1.0f};
 
 void SetText(QuarnText* label, const std::string& text) {
@@ -41,7 +39,7 @@ void BuildOpenCratePopupTemplate(kiln::GameObject& root) {
     popup.SetPopupName(PopupNames::OpenCratePopup);
     popup.m_crateName = &template_boxes::LiteralWhiteLabel(canvas, "CrateName", {0.1f, 0.88f, 0.8f, 0.06f});
     // The card: a tap on it shows the next.
-    popup.m_tapArea = &template_boxes::ButtonPanel(canvas, "TapArea", {0.3f, 0.3f, 0.4f, 0.5f}, kCardColour);
+    popup.m_tapArea = &template_boxes::ButtonPanel(canvas, "TapArea", {0.3f, 0.3f, 0.4f, 0.5f}, UIGameOpenCratePopup::k_cardColour);
     kiln::GameObject& card = popup.m_tapArea->GetGameObject();
     popup.m_card = &card;
     popup.m_rewardLabel = &template_boxes::LiteralWhiteLabel(card, "RewardLabel", {0.05f, 0.55f, 0.9f, 0.2f});
@@ -50,7 +48,7 @@ void BuildOpenCratePopupTemplate(kiln::GameObject& root) {
     popup.m_skipButton = &template_boxes::ButtonPanel(canvas, "SkipButton", {0.72f, 0.06f, 0.2f, 0.08f}, kSkipColour);
     template_boxes::Caption(*popup.m_skipButton, "OPEN_CRATE_SKIP");
     // The summary over the card: a tap anywhere on it goes on.
-    kiln::Button& summary = template_boxes::ButtonPanel(canvas, "Summary", {0.1f, 0.12f, 0.8f, 0.72f}, kSummaryColour);
+    kiln::Button& summary = template_boxes::ButtonPanel(canvas, "Summary", {0.1f, 0.12f, 0.8f, 0.72f}, UIGameOpenCratePopup::k_summaryColour);
     popup.m_summary = &summary.GetGameObject();
     popup.m_summaryTitle = &template_boxes::LiteralWhiteLabel(summary.GetGameObject(), "SummaryTitle", {0.05f, 0.86f, 0.9f, 0.1f});
     for (std::size_t i = 0; i < UIGameOpenCratePopup::k_summaryTiles; ++i) {

@@ -9,6 +9,7 @@
 //
 //     UseOpenCratePopup();   // the crates module, before the game's scene is built
 
+#include "engine/Math.h"
 #include "features/crates/UIOpenCratePopup.h"
 #include "features/crates/ui/OpenCrateSequence.h"
 #include "ui/core/QuarnPopupBase.h"
@@ -31,6 +32,9 @@ namespace pitlune::client {
 class UIGameOpenCratePopup final : public QuarnPopupBase<UIOpenCratePopup::Data> {
 public:
     static constexpr std::size_t k_summaryTiles = 8;
+    // The template's looks: the card on show and the summary's panel.
+    static constexpr kiln::Color k_cardColour{0.55f, 0.40f, 0.12f, 1.0f};
+    static constexpr kiln::Color k_summaryColour{0.14f, 0.30f, 0.22f, 1.0f};
 
     UIGameOpenCratePopup() = default;
     UIGameOpenCratePopup(const UIGameOpenCratePopup& other);
