@@ -92,6 +92,8 @@ QuarnText& Line(kiln::GameObject& parent, const std::string& name, kiln::Rect an
 
 void BuildCrateInfoPopupTemplate(kiln::GameObject& root) {
     kiln::GameObject& canvas = TemplateCanvas(root);
+    // The screen behind is dimmed and takes no taps while the popup is up.
+    template_boxes::Panel(canvas, "Blocker", {0.0f, 0.0f, 1.0f, 1.0f}, kiln::Color{0.0f, 0.0f, 0.0f, 0.6f});
     template_boxes::Panel(canvas, "Backdrop", {0.05f, 0.08f, 0.9f, 0.84f}, UIGameCrateInfoPopup::k_backdrop);
     auto& popup = root.AddComponent<UIGameCrateInfoPopup>();
     popup.SetAnimationType(ScreenAnimationNames::None);

@@ -17,6 +17,7 @@
 #include "ui/widgets/QuarnText.h"
 #include "ui/widgets/TemplateBoxes.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -127,6 +128,13 @@ void UIGameOpenCratePopup::OnDataReceived(const std::shared_ptr<UIOpenCratePopup
         entry.hasDivisionBonus = rewards == nullptr || rewards->HasDivisionBonus;
         entry.visual = i < data->Visuals().size() ? data->Visuals()[i].Type() : CrateType::Standard;
         entries.push_back(std::move(entry));
+    }
+    const bool anyReward = std::any_of(entries.begin(), entries.end(), [](const OpenCrateEntry& entry) { return !entry.rewards.empty(); });
+    if (!anyReward) {
+        QZLogUtil::LogWarning("UIOpenCrateAnimation", "OpenCratePopup opened with crates that hold no rewards: closing.");
+        m_sequence.reset();
+        m_closePending = true;
+        return;
     }
     OpenCrateServices services = LiveServices();
     services.increasedBucksDropChance = [chance = data->IncreasedBucksDropChance()] { return chance; };

@@ -71,6 +71,8 @@ WTELadderRowItem& MakeLadderRow(kiln::GameObject& parent, const char* name) {
 // answers as buttons the player taps.
 void BuildOptInPopup(kiln::GameObject& root) {
     kiln::GameObject& canvas = WtePopupRoot(root);
+    // The screen behind is dimmed and takes no taps while the popup is up.
+    template_boxes::Panel(canvas, "Blocker", {0.0f, 0.0f, 1.0f, 1.0f}, kiln::Color{0.0f, 0.0f, 0.0f, 0.6f});
     template_boxes::Panel(canvas, "Backdrop", {0.1f, 0.25f, 0.8f, 0.5f}, kiln::Color{0.14f, 0.16f, 0.24f, 1.0f});
     auto& popup = root.AddComponent<UIRewardedAdsOptInPopup>();
     popup.SetAnimationType(ScreenAnimationNames::None);

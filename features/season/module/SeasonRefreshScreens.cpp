@@ -19,6 +19,7 @@
 #include "engine/ui/Selectable.h"
 #include "features/crates/Crate.h"
 #include "features/crates/CrateManager.h"
+#include "features/crates/UIOpenCratePopup.h"
 #include "features/ftue/FTUEDialogHandlers.h"
 #include "features/ftue/UIFTUEDialog.h"
 #include "app/compose/ButtonScreenTemplate.h"
@@ -108,7 +109,40 @@ std::optional<PopupNames> PopupOf(SeasonNarratorChain::Step step) {
 struct NarratorRun {
     std::unique_ptr<SeasonNarratorChain> chain;
     SeasonNarratorState state;
+    std::vector<SeasonRefreshRewardsView::MilestoneCrate> milestoneCrates;
 };
+
+// What the crate opening shows of one crate's narrator rewards.
+std::shared_ptr<crates::CrateRewardsData> OpenedRewards(const std::vector<NarratorReward>& rewards) {
+    auto list = std::make_shared<crates::RewardList>();
+    for (const NarratorReward& reward : rewards) {
+        list->push_back(std::make_shared<RewardData>(static_cast<RewardData::Type>(reward.type), reward.itemId, reward.amount));
+    }
+    return std::make_shared<crates::CrateRewardsData>(std::move(list), true);
+}
+
+// The crate opening's payload of a crate step: the starter crate's rewards, or each milestone
+// crate's with its crate's look; none when the step has no rewards to show.
+std::shared_ptr<UIOpenCratePopup::Data> CrateStepPayload(const NarratorRun& run) {
+    std::vector<std::shared_ptr<crates::CrateRewardsData>> rewards;
+    std::vector<CrateVisualInformation> visuals;
+    if (run.state.step == SeasonNarratorChain::Step::StarterCrate) {
+        if (!run.state.starterCrate.empty()) {
+            rewards.push_back(OpenedRewards(run.state.starterCrate));
+            visuals.emplace_back(CrateType::Standard);
+        }
+    } else {
+        const auto* crateManager = dynamic_cast<const CrateManager*>(Game::CrateManager());
+        for (const auto& crate : run.milestoneCrates) {
+            if (crate.rewards.empty()) continue;
+            const std::shared_ptr<Crate> definition = crateManager != nullptr ? crateManager->GetCrate(crate.crateId) : nullptr;
+            rewards.push_back(OpenedRewards(crate.rewards));
+            visuals.push_back(definition != nullptr ? definition->VisualInformation() : CrateVisualInformation(CrateType::Standard));
+        }
+    }
+    if (rewards.empty()) return nullptr;
+    return std::make_shared<UIOpenCratePopup::Data>(std::move(rewards), std::move(visuals), 0, nullptr);
+}
 
 NarratorRun& Run() {
     static NarratorRun run;
@@ -129,13 +163,25 @@ void ShowStep() {
         return;
     }
     const PopupNames popup = *run.state.popup;
-    // The player closing the step's popup moves the chain on.
-    WhenPopupCloses(popup, [] {
+    const auto advance = [] {
         NarratorRun& current = Run();
         if (!current.chain || current.chain->Current() == SeasonNarratorChain::Step::Done) return;
         current.chain->Advance();
         ShowStep();
-    });
+    };
+    // A crate step opens the crate opening with its crates' rewards; with none to show it is passed.
+    if (popup == PopupNames::OpenCratePopup) {
+        const std::shared_ptr<UIOpenCratePopup::Data> payload = CrateStepPayload(run);
+        if (payload == nullptr) {
+            advance();
+            return;
+        }
+        WhenPopupCloses(popup, advance);
+        QuarnScreenManager::OpenPopup(popup, payload);
+        return;
+    }
+    // The player closing the step's popup moves the chain on.
+    WhenPopupCloses(popup, advance);
     QuarnScreenManager::OpenPopup(popup);
 }
 
@@ -319,6 +365,10 @@ std::optional<SeasonRefreshRewardsView> ReadCachedSeasonRewards(const Save& save
     }
     std::vector<NarratorReward> firstCrate;
     if (view.milestoneCratesReceived && crates[0].is_object()) firstCrate = Rewards(crates[0].value("Rewards", nlohmann::json::array()));
+    for (const nlohmann::json& crate : crates) {
+        if (!crate.is_object()) continue;
+        view.milestoneCrates.push_back({crate.value("GUID", std::string()), Rewards(crate.value("Rewards", nlohmann::json::array()))});
+    }
     // Driver cards are told from other cards by the card manager; the fixture's refresh awards none.
     view.starterCrate = StarterCrateRewards(Rewards(rewards.value("NewStarterCards", nlohmann::json::array())),
                                             view.milestoneCratesReceived ? &firstCrate : nullptr, nullptr);
@@ -350,6 +400,7 @@ void GoHomeWithSeasonNarrator() {
     run.chain = std::make_unique<SeasonNarratorChain>(view->milestoneCratesReceived, std::move(hooks));
     run.state = SeasonNarratorState{};
     run.state.starterCrate = view->starterCrate;
+    run.milestoneCrates = view->milestoneCrates;
     RunStarted() = true;
     ShowStep();
 }
