@@ -350,7 +350,7 @@ void UIGameCrateInfoPopup::OnDataReceived(const std::shared_ptr<CrateInfoPopupDa
     m_shownCrate = nullptr;
     m_shownSecondsLeft = -1;
     m_prizeCrate.reset();
-    ShowObject(m_dropRateButton, data->HasCrateDropRatesProvider() || data->IsSlotCrate());
+    ShowObject(m_dropRateButton, data->HasCrateDropRatesProvider());
     m_logic = std::make_unique<UICrateInfoPopup>(LiveServices());
     // A slot's crate first, then a crate named by id; else a prize bracket's crate, made from the
     // bracket.
@@ -436,16 +436,16 @@ void UIGameCrateInfoPopup::ShowContents(const Crate& crate) {
 
 void UIGameCrateInfoPopup::ShowUnlockTime() {
     const auto& record = m_logic ? m_logic->Record() : nullptr;
-    if (!record) return;
-    const bool counting = record->GetCrateUnlockState() == CrateUnlockState::IsUnlocking && !LiveCrates()->IsCrateRecordInUnlockQueue(record.get());
+    CrateManager* crates = LiveCrates();
+    if (!record || crates == nullptr) return;
+    const bool counting = record->GetCrateUnlockState() == CrateUnlockState::IsUnlocking && !crates->IsCrateRecordInUnlockQueue(record.get());
     if (counting) {
         SetText(m_timeToUnlockText, CrateRecord::FormatDuration(record->UnlockDuration()));
         SetText(m_timeToUnlockLabel, QuarnText::Localise("CRATE_TIME_TO_UNLOCK"));
         return;
     }
     SetText(m_timeToUnlockText, record->GetReducedUnlockTimeAsString());
-    CrateManager* crates = LiveCrates();
-    if (crates != nullptr && crates->HasActiveCrateTimeReduction()) {
+    if (crates->HasActiveCrateTimeReduction()) {
         SetText(m_timeToUnlockLabel, QuarnText::Localise("CRATE_TIME_UNLOCK_REDUCTION", std::to_string(static_cast<int32_t>(crates->CrateTimeReductionPercent()))));
     } else {
         SetText(m_timeToUnlockLabel, QuarnText::Localise("CRATE_TIME_TO_UNLOCK"));
@@ -484,13 +484,9 @@ void UIGameCrateInfoPopup::OpenDropRates() {
     const auto& data = Data();
     if (!data || m_shownCrate == nullptr) return;
     const int32_t series = m_shownSeries;
-    // A slot's crate asks the crate manager; another opener brings its own provider.
-    CrateInfoPopupData::DropRatesDelegate provider = data->DropRatesProvider;
-    if (!provider) {
-        provider = [](const Crate* shown, DropRatesSuccess onSuccess, DropRatesFailure onFailure) {
-            if (CrateManager* crates = LiveCrates()) crates->GetDropRates(shown, std::move(onSuccess), std::move(onFailure));
-        };
-    }
+    // The opener's source of the drop rates (the crate manager's, for every opener of the game).
+    const CrateInfoPopupData::DropRatesDelegate& provider = data->DropRatesProvider;
+    if (!provider) return;
     CrateManager* crates = LiveCrates();
     std::shared_ptr<Crate> crate = crates != nullptr ? crates->GetCrate(m_shownCrate->GUID()) : nullptr;
     if (!crate) crate = m_prizeCrate;
