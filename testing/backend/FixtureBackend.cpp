@@ -568,6 +568,7 @@ void FixtureBackend::UseCoherentWorld() {
         m_game.contentSample = folder + "/content_latest.json";
         m_game.ReadSamples();
         m_game.worldCollection = true;  // the world's cards upgrade and the syncs read them back
+        m_game.UseWorldCrates();
     }
     SetClock([start = *start, since] {
         return start + std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - since).count();

@@ -205,9 +205,12 @@ std::optional<FixtureGame::Reply> FixtureGame::AnswerWorldCollection(const std::
     if (!body.is_object() || !body.contains("cardId") || !body["cardId"].is_string()) return EconomyRoutesRefused(400, "The upgrade names no cardId.");
     const std::string id = body["cardId"].get<std::string>();
     nlohmann::ordered_json* record = nullptr;
+    // With the world's crates on, their state holds the deck and the coins the crate routes move.
+    nlohmann::ordered_json& deck = worldCrates ? worldCrates->deck : *m_worldDeck;
+    int64_t worldCoins = worldCrates ? WorldInteger(worldCrates->user, "softCurrency") : m_worldCoins;
     for (const char* list : {"drivers", "carparts"}) {
-        if (!m_worldDeck->contains(list) || !(*m_worldDeck)[list].is_array()) continue;
-        for (nlohmann::ordered_json& held : (*m_worldDeck)[list]) {
+        if (!deck.contains(list) || !deck[list].is_array()) continue;
+        for (nlohmann::ordered_json& held : deck[list]) {
             if (held.is_object() && held.value("cardId", std::string()) == id) record = &held;
         }
     }
@@ -224,14 +227,19 @@ std::optional<FixtureGame::Reply> FixtureGame::AnswerWorldCollection(const std::
     const int64_t copies = WorldInteger(price, "cardsToUpgrade"), coins = WorldInteger(price, "softCurrencyToUpgrade");
     const int64_t legacy = driver ? WorldInteger(price, "legacyPointsToUpgrade") : 0;
     if (WorldInteger(*record, "amount") < copies) return EconomyRoutesRefused(400, "Not enough copies of " + id + ".");
-    if (m_worldCoins < coins) return EconomyRoutesRefused(400, "Insufficient funds.");
+    if (worldCoins < coins) return EconomyRoutesRefused(400, "Insufficient funds.");
     if (m_worldLegacyPoints < legacy) return EconomyRoutesRefused(400, "Not enough legacy points.");
     (*record)["amount"] = WorldInteger(*record, "amount") - copies;
     (*record)["level"] = level;  // one up, as the wire counts
-    m_worldCoins -= coins;
+    worldCoins -= coins;
     m_worldLegacyPoints -= legacy;
-    nlohmann::ordered_json user = m_sampleUser;
-    user["softCurrency"] = m_worldCoins;
+    nlohmann::ordered_json user = worldCrates ? worldCrates->user : m_sampleUser;
+    user["softCurrency"] = worldCoins;
+    if (worldCrates) {
+        worldCrates->user = user;
+    } else {
+        m_worldCoins = worldCoins;
+    }
     nlohmann::ordered_json reply = nlohmann::ordered_json::object();
     reply["user"] = std::move(user);
     reply["card"] = *record;
@@ -241,6 +249,9 @@ std::optional<FixtureGame::Reply> FixtureGame::AnswerWorldCollection(const std::
 
 std::string FixtureGame::WorldCollectionSync(std::string sample) const {
     if (!m_worldDeck) return sample;
+    // The world's crates serve the deck and the profile themselves (WorldSync): only the legacy
+    // points are the collection's.
+    if (worldCrates) return FixtureBackend::WithTopLevelValue(sample, "legacyPoints", std::to_string(m_worldLegacyPoints));
     nlohmann::ordered_json user = m_sampleUser;
     user["softCurrency"] = m_worldCoins;
     sample = FixtureBackend::WithTopLevelValue(sample, "deck", m_worldDeck->dump());
