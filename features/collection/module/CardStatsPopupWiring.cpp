@@ -678,6 +678,11 @@ void UIGameLevelUpPopup::Update() {
     QuarnPopupBase::Update();
     if (!m_logic || s_shown != this) return;
     m_logic->Update(GetEngine().GetTime().GetUnscaledDeltaTime(), std::exchange(m_pressed, false));
+    // A changed stat's row shows once the reveal turns it on (a tap shows the rest at once); the
+    // rows whose stat stays as it was show from the start.
+    for (std::size_t i = 0; i < m_logic->m_allStats.size() && i < m_statLabels.size(); ++i) {
+        if (m_statLabels[i] != nullptr) m_statLabels[i]->GetGameObject().SetActive(!m_logic->m_allStats[i].didChange || StatRowOn(i));
+    }
     // The closing clip's event, at once without the clip.
     if (m_revealAnimator != nullptr && m_revealAnimator->GetBool("Finish")) {
         m_revealAnimator->ResetTrigger("Finish");
