@@ -6,6 +6,7 @@
 
 #include "app/game/Game.h"
 #include "apps/pitlune-client/ClientRun.h"
+#include "apps/pitlune-client/tests/ClientFrameLoop.h"
 #include "apps/pitlune-client/tests/RenderedRegions.h"
 #include "boot/TapPaths.h"
 #include "engine/HeadlessHost.h"
@@ -30,12 +31,10 @@ namespace {
 constexpr double kFramesPerSecond = 30.0;
 
 // Frames (at most `frames`) until the condition holds.
+// Frames until the condition holds, at most `frames` of game time; game time stands while one of
+// the program's exchanges is on its way (the rush's reply on a loaded machine takes its real time).
 bool CppFramesUntil(kiln::HeadlessHost& host, const std::function<bool()>& condition, int frames = 600) {
-    for (int i = 0; i < frames; ++i) {
-        if (condition()) return true;
-        host.RunFrames(1, kFramesPerSecond);
-    }
-    return condition();
+    return boot_rig::RunUntil(host, condition, {.gameSeconds = frames / kFramesPerSecond, .framesPerSecond = kFramesPerSecond});
 }
 
 struct Shot {
