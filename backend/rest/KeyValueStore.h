@@ -22,6 +22,9 @@ public:
     virtual size_t Count() const = 0;
     // Removes every entry (and saves).
     virtual void DeleteAll() = 0;
+    // Drops what is held in memory and reads the store's file again, without writing (a store
+    // with no file of its own keeps what it holds).
+    virtual void Reload() {}
 };
 
 // A store held in memory; shared between client instances it stands for one file across starts.

@@ -31,6 +31,7 @@ public:
     void SetInt(const std::string& key, int32_t value) override { m_prefs->SetInt(key, value); }
     size_t Count() const override { return static_cast<size_t>(m_prefs->Count()); }
     void DeleteAll() override { m_prefs->Clear(); }
+    void Reload() override { m_prefs->Load(); }
 
 private:
     std::shared_ptr<Prefs> m_owned;

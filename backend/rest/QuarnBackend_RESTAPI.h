@@ -72,6 +72,9 @@ public:
     // Empties the "backend" store of the running client (or, without one, the store the
     // settings open), so no later save writes the tokens back.
     void DeleteTokens();
+    // Reads the "backend" store's file again, without writing: after its file was replaced on
+    // disk (a debug save slot loaded), the tokens held in memory must not be written back over it.
+    void ReloadTokens();
 
     void Execute(const std::string& name, const std::optional<Payload>& data, DictionarySuccess success,
                  FailureCallbackFn failure, int32_t maxRetries) override;

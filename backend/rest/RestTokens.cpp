@@ -283,6 +283,14 @@ void QuarnBackend_RESTAPI::DeleteTokens() {
     }
 }
 
+void QuarnBackend_RESTAPI::ReloadTokens() {
+    try {
+        m_tokenPrefs->Reload();
+    } catch (const std::exception& error) {
+        LogInfo(std::string("Unable to reload backend prefs tokens, ") + error.what());
+    }
+}
+
 std::optional<std::string> QuarnBackend_RESTAPI::ClaimText(const char* claim) const {
     if (!m_tokenProperties || !m_tokenProperties->contains(claim)) return std::nullopt;
     const Payload& value = (*m_tokenProperties)[claim];

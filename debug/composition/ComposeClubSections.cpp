@@ -43,13 +43,6 @@ QZ::Clubs::QZClubRole OwnRole() {
     return self ? self->ClubRole() : QZ::Clubs::QZClubRole::None;
 }
 
-// A whole number in [low, high) from one generator of the process; `low` for an empty range.
-int32_t RandomRange(int32_t low, int32_t high) {
-    static std::mt19937 generator{20260102};
-    if (high <= low) return low;
-    return std::uniform_int_distribution<int32_t>(low, high - 1)(generator);
-}
-
 int32_t CurrentDivision() {
     auto* boards = As<LeaderboardManager>(Game::LeaderboardManager());
     return boards != nullptr ? static_cast<int32_t>(boards->CurrentDivision()) : 0;
@@ -138,10 +131,7 @@ DebugClubsInboxServices InboxServices() {
     };
     s.club = UserClubModel;
     s.canSendMessages = [] { return QZClubExtensions::CanSendMessages(OwnRole()); };
-    s.playerId = [] {
-        const Save* save = CurrentSave();
-        return save != nullptr ? save->GetQuarnIdGuid() : base::Guid();
-    };
+    s.playerId = PlayerGuid;
     s.serverTime = ServerTime;
     // The game's inbox reads a sync reply: the messages go in one, with the gift state it holds.
     s.routeUnparsedMessages = [](std::vector<std::shared_ptr<QZ::Clubs::QZClubInboxMessage>> messages) {
@@ -187,10 +177,7 @@ DebugClubTournamentServices TournamentServices() {
     s.fakes.utcNow = [] { return base::DateTime::UtcNow(); };
     s.fakes.randomRange = RandomRange;
     s.fakes.newGuid = [] { return base::Guid::NewGuid(); };
-    s.fakes.playerId = [] {
-        const Save* save = CurrentSave();
-        return save != nullptr ? save->GetQuarnIdGuid() : base::Guid();
-    };
+    s.fakes.playerId = PlayerGuid;
     s.fakes.time = std::make_shared<GameClock>();
     return s;
 }

@@ -1,9 +1,13 @@
 // The sections of no single feature (save slots, memory, deep links, the screen, popup and
 // overlay launchers) and the wallet and collection cheats of debug/meta/collection.
 
+#include "app/core/NativeUtilities.h"
 #include "app/game/GameSetup.h"
 #include "app/game/IGamePopups.h"
 #include "app/game/QZRemoteConfig.h"
+#include "backend/persistence/QuarnPlayerPrefs.h"
+#include "backend/rest/QuarnBackend.h"
+#include "backend/rest/QuarnBackend_RESTAPI.h"
 #include "debug/composition/DebugComposition.h"
 #include "debug/composition/GameNeighbours.h"
 #include "debug/meta/DebugDeepLinks.h"
@@ -25,6 +29,7 @@
 #include "features/crates/CrateManager.h"
 #include "features/home/chains/HomePopupChains.h"
 #include "features/home/deeplinks/DeepLinkProcessor.h"
+#include "features/home/module/HomePopups.h"
 #include "features/race_events/module/FeatureRaceWinningsScreen.h"
 #include "features/platform_services/module/MarketingRow.h"
 #include "features/progression/stats/PlayerStatsManager.h"
@@ -42,14 +47,6 @@ namespace {
 CardManager* Cards() { return As<CardManager>(Game::CardManager()); }
 CrateManager* Crates() { return As<CrateManager>(Game::CrateManager()); }
 
-// A whole number in [low, high) from one generator of the process (the engine has no random
-// source of its own yet); `low` when the range is empty.
-int32_t RandomRange(int32_t low, int32_t high) {
-    static std::mt19937 generator{20260103};
-    if (high <= low) return low;
-    return std::uniform_int_distribution<int32_t>(low, high - 1)(generator);
-}
-
 // The boot's deep-link processor takes the payload as if the game had been opened by the link;
 // nothing before the boot makes it.
 void ProcessDeepLink(const std::string& json) {
@@ -65,11 +62,45 @@ kiln::Task ClearSaveAndRestart() {
     Game::Restart();
 }
 
+// The game's backend facade while it has an implementation; none before the login manager
+// installed one.
+QuarnBackend* Backend() {
+    const auto& facade = Game::Setup().backend;
+    QuarnBackend* backend = facade ? facade() : nullptr;
+    return backend != nullptr && backend->Implementation() != nullptr ? backend : nullptr;
+}
+
+QuarnBackend_RESTAPI* RestClient() {
+    QuarnBackend* backend = Backend();
+    return backend != nullptr ? dynamic_cast<QuarnBackend_RESTAPI*>(backend->Implementation()) : nullptr;
+}
+
 void ComposeSaveSlots(DebugComposition& composition) {
     SaveSlotSettings settings;
     settings.dataFolder = Game::DataPath();
     SaveSlotServices slots;
     slots.log = [](const std::string& line) { QZLogUtil::Log("DebugLocalSaveManager", line); };
+    // Before a slot's files are moved in: a new default save written (and on the disk, so the
+    // save thread's queued write cannot land over the slot's copy later), the token store blank.
+    slots.resetLiveState = [] {
+        if (SaveManager::HasInstance()) {
+            SaveManager::ResetLocal(SaveManager::k_saveName);
+            SaveManager::Save();
+            SaveManager::Instance().FlushWrites();
+        }
+        if (QuarnBackend_RESTAPI* rest = RestClient()) rest->DeleteTokens();
+    };
+    // After they were moved in: the save, the "user" store and the token store read the copied
+    // files, so no write before the restart puts the old state back over them.
+    slots.reloadStores = [] {
+        if (SaveManager::HasInstance() && !SaveManager::LoadLocal(SaveManager::k_saveName))
+            QZLogUtil::LogError("DebugLocalSaveManager", "The loaded slot's save could not be read.");
+        if (Prefs* prefs = QuarnPlayerPrefs::LocalPrefs()) prefs->Load();
+        if (QuarnBackend_RESTAPI* rest = RestClient()) rest->ReloadTokens();
+    };
+    slots.share = [](const std::filesystem::path& file, const std::string& title, const std::string& subject) {
+        core::NativeUtilities::Get().ShareIntent({.subject = subject, .text = title, .imageUrl = "", .filePath = file.string()});
+    };
     DebugLocalSaveServices services;
     services.currentQuarnId = [] {
         const Save* save = CurrentSave();
@@ -80,6 +111,22 @@ void ComposeSaveSlots(DebugComposition& composition) {
         const Save* save = CurrentSave();
         return save != nullptr ? save->m_lastPlayedVersion : std::string();
     };
+    services.hostType = [] {
+        const QuarnBackend* backend = Backend();
+        return backend != nullptr ? backend->Type() : SlotHostType::Dev;
+    };
+    services.hostUrl = [] {
+        const QuarnBackend* backend = Backend();
+        return backend != nullptr ? backend->Host() : std::string();
+    };
+    services.tokenType = [](const std::string& key) {
+        QuarnBackend* backend = Backend();
+        int32_t value = 0;
+        if (backend == nullptr || !backend->Implementation()->TryReadTokenTypeForKey(key, value)) return std::string();
+        return std::to_string(value);
+    };
+    // The game's clipboard, as the settings popup's "copy id" uses it.
+    services.copyToClipboard = [](const std::string& text) { client::HomePlatformCalls::Get().clipboard.push_back(text); };
     services.utcNow = [] { return base::DateTime::UtcNow(); };
     services.time = [] { return static_cast<float>(kiln::Engine::Current().GetTime().GetUnscaledTime()); };
     services.forceSave = [] { SaveManager::Save(); };
@@ -94,9 +141,7 @@ void ComposeSaveSlots(DebugComposition& composition) {
         DebugPanel::Close();
         Game::Restart();
     };
-    auto& slotsSection = composition.Add<DebugLocalSaveManager>({"resetLiveState", "reloadStores", "share", "hostType", "hostUrl",
-                                            "tokenType", "copyToClipboard"},
-                                           settings, slots, services);
+    auto& slotsSection = composition.Add<DebugLocalSaveManager>({}, settings, slots, services);
     composition.AddFrameWork([&slotsSection] { slotsSection.Update(); });
 }
 

@@ -42,14 +42,6 @@ int32_t CurrentDivision() {
     return boards != nullptr ? static_cast<int32_t>(boards->CurrentDivision()) : 0;
 }
 
-// A whole number in [low, high) from one generator of the process (the engine has no random
-// source of its own yet); `low` when the range is empty.
-int32_t RandomRange(int32_t low, int32_t high) {
-    static std::mt19937 generator{20260101};
-    if (high <= low) return low;
-    return std::uniform_int_distribution<int32_t>(low, high - 1)(generator);
-}
-
 void ComposeSeasons(DebugComposition& composition) {
     DebugSeasonServices season;
     season.schedule = &Game::SeasonSchedule();
@@ -138,7 +130,7 @@ void ComposeEvents(DebugComposition& composition) {
         inputs.serverTime = ServerTime;
         inputs.randomRange = RandomRange;
         inputs.newGuid = [] { return base::Guid::NewGuid(); };
-        if (const Save* save = CurrentSave()) inputs.playerId = save->GetQuarnIdGuid();
+        inputs.playerId = PlayerGuid();
         if (const SessionState* session = Session()) inputs.region = session->Region.value_or("");
         return inputs;
     };

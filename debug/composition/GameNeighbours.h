@@ -11,6 +11,7 @@
 #include "platform/data/IPlatformDataServices.h"
 #include "ui/core/QuarnScreenManager.h"
 
+#include <random>
 #include <string>
 
 namespace pitlune::debug_neighbours {
@@ -35,6 +36,21 @@ inline int32_t HighestSeriesReached() {
 }
 
 inline base::DateTime ServerTime() { return Game::ServerTime(); }
+
+// The player's id as a GUID for the fakes that stand in the player's rows; the empty GUID with
+// no save, or when the backend's id is not a GUID (the embedded backend's "player-N").
+inline base::Guid PlayerGuid() {
+    const Save* save = CurrentSave();
+    return save != nullptr ? base::Guid::TryParse(save->GetQuarnId()).value_or(base::Guid()) : base::Guid();
+}
+
+// A whole number in [low, high) from one generator of the process (the engine has no random
+// source of its own yet); `low` when the range is empty.
+inline int32_t RandomRange(int32_t low, int32_t high) {
+    static std::mt19937 generator{20260101};
+    if (high <= low) return low;
+    return std::uniform_int_distribution<int32_t>(low, high - 1)(generator);
+}
 
 // The row behind the accessor as the concrete manager the sections take; null when the row is
 // empty or another kind.

@@ -18,6 +18,7 @@ namespace {
 constexpr std::string_view k_slotExtension = ".slot";
 constexpr std::string_view k_zipExtension = ".zip";
 constexpr std::string_view k_stagingFolder = ".SaveSlotStaging";
+constexpr std::string_view k_backupFolder = ".SaveSlotBackup";
 
 std::string Trim(std::string_view text) {
     const auto first = text.find_first_not_of(" \t\r\n");
@@ -234,38 +235,71 @@ bool SaveSlot::CopyContentsOfActiveSave(const std::string& quarnId, int32_t curr
     return true;
 }
 
-// The slot's files are first copied into a staging folder; only when every copy succeeded is
-// the live state reset and the staged files moved over the live ones, so a failed copy leaves
-// the live save and tokens as they were.
+// The slot's files are first copied into a staging folder, and the live files into a backup
+// folder; only when every copy succeeded is the live state reset and the staged files moved over
+// the live ones. A failed copy leaves the live save and tokens as they were; a move that fails
+// part-way puts the backed-up live files back, so the data folder never holds half of each.
 bool SaveSlot::LoadSave() {
     const fs::path staging = m_settings.dataFolder / k_stagingFolder;
+    const fs::path backup = m_settings.dataFolder / k_backupFolder;
     std::error_code ignored;
     try {
         fs::remove_all(staging, ignored);
+        fs::remove_all(backup, ignored);
         fs::create_directories(staging);
         for (const auto& file : FilesIn(m_path)) {
             if (HasExtension(file, k_slotExtension)) continue;
             CopyWithLogging(file, staging / file.filename(), true);
         }
+        fs::create_directories(backup);
+        for (const auto& file : LiveFiles()) fs::copy_file(file, backup / file.filename(), fs::copy_options::overwrite_existing);
     } catch (const std::exception& e) {
         Log(fmt::format("Exception thrown when trying to load save in slot {0}: {1}", m_slotIndex, e.what()));
         fs::remove_all(staging, ignored);
+        fs::remove_all(backup, ignored);
         return false;
     }
     if (m_services.resetLiveState) m_services.resetLiveState();
     bool moved = true;
-    for (const auto& file : FilesIn(staging)) {
-        std::error_code error;
-        fs::rename(file, m_settings.dataFolder / file.filename(), error);
-        if (error) {
-            Log(fmt::format("Exception thrown when trying to load save in slot {0}: {1}", m_slotIndex, error.message()));
-            moved = false;
-            break;
-        }
+    try {
+        for (const auto& file : FilesIn(staging)) MoveFile(file, m_settings.dataFolder / file.filename());
+    } catch (const std::exception& e) {
+        Log(fmt::format("Exception thrown when trying to load save in slot {0}: {1}", m_slotIndex, e.what()));
+        moved = false;
+        RestoreLiveFiles(backup);
     }
     fs::remove_all(staging, ignored);
+    fs::remove_all(backup, ignored);
     if (m_services.reloadStores) m_services.reloadStores();
     return moved;
+}
+
+std::vector<fs::path> SaveSlot::LiveFiles() const {
+    std::vector<fs::path> files;
+    for (const auto& file : FilesIn(m_settings.dataFolder))
+        if (!HasExtension(file, k_slotExtension) && !HasExtension(file, k_zipExtension)) files.push_back(file);
+    return files;
+}
+
+void SaveSlot::MoveFile(const fs::path& source, const fs::path& destination) const {
+    if (m_services.moveFile) return m_services.moveFile(source, destination);
+    fs::rename(source, destination);
+}
+
+// Puts the data folder back as it was before the load: the files the reset or the moves wrote
+// go, the backed-up ones return. A file that cannot be put back is logged and the rest go on.
+void SaveSlot::RestoreLiveFiles(const fs::path& backup) const {
+    for (const auto& file : LiveFiles()) {
+        std::error_code error;
+        fs::remove(file, error);
+    }
+    for (const auto& file : FilesIn(backup)) {
+        std::error_code error;
+        fs::rename(file, m_settings.dataFolder / file.filename(), error);
+        if (error)
+            Log(fmt::format("Exception thrown when trying to restore {0} after a failed load of slot {1}: {2}",
+                            file.filename().string(), m_slotIndex, error.message()));
+    }
 }
 
 bool SaveSlot::DeleteSave() {

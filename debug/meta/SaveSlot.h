@@ -34,6 +34,9 @@ struct SaveSlotServices {
     // Copies one file (source, destination, overwrite), throwing on failure; the file system's
     // copy when empty. Tests make a copy fail part-way through.
     std::function<void(const std::filesystem::path&, const std::filesystem::path&, bool)> copyFile;
+    // Moves one file over another (source, destination), throwing on failure; the file system's
+    // rename when empty. Tests make a move fail part-way through a load.
+    std::function<void(const std::filesystem::path&, const std::filesystem::path&)> moveFile;
 };
 
 struct SaveSlotSettings {
@@ -90,6 +93,10 @@ public:
 private:
     void Log(const std::string& line) const;
     void CopyWithLogging(const std::filesystem::path& source, const std::filesystem::path& destination, bool overwrite) const;
+    void MoveFile(const std::filesystem::path& source, const std::filesystem::path& destination) const;
+    // The data folder's own files: everything but slot metadata and archives.
+    std::vector<std::filesystem::path> LiveFiles() const;
+    void RestoreLiveFiles(const std::filesystem::path& backup) const;
     bool IsPrivate(const std::filesystem::path& file) const;
     std::filesystem::path MetaDataPath() const;
     std::vector<std::filesystem::path> FilesIn(const std::filesystem::path& folder) const;

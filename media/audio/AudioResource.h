@@ -2,6 +2,7 @@
 // A clip the designers describe (identifier, variant paths, channel, volume, pitch) and its
 // on-demand load. Plays that arrive before the clip register a callback; a failed load hands
 // them no clip (so a waiting slot unlocks) and forgets the request, so the next play loads again.
+// A sound with no file name or no loader answers its waiting plays at once, with no clip.
 
 #include "media/audio/AudioLayer.h"
 
@@ -47,6 +48,7 @@ public:
 private:
     std::shared_ptr<AudioClip> m_audioClip;
     bool m_isLoaded = false;
+    bool m_loadInFlight = false;
     std::string m_loadingName;
     std::vector<Callback> m_callbacks;
     std::vector<int32_t> m_channelIndicies;

@@ -1,6 +1,7 @@
 #include "media/audio/EngineAudio.h"
 
 #include "engine/Log.h"
+#include "foundation/utilities/CurveUtils.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,8 +13,6 @@ namespace pitlune::audio {
 namespace {
 
 constexpr float kEpsilon = std::numeric_limits<float>::denorm_min();
-
-float SineInOut(float t) { return (1.0f - std::cos(std::numbers::pi_v<float> * t)) / 2.0f; }
 
 }  // namespace
 
@@ -84,8 +83,8 @@ void EngineAudio::SetDelay(float delay) {
 }
 
 float EngineAudio::BandWeight(int32_t band, int32_t count, float b) {
-    if (band < count - 1 && b > 0.5f) return 1.0f - SineInOut(std::clamp(b - 0.5f, 0.0f, 1.0f));
-    if (band > 0 && b < 0.5f) return SineInOut(std::clamp(b + 0.5f, 0.0f, 1.0f));
+    if (band < count - 1 && b > 0.5f) return 1.0f - CurveUtils::SineInOut(std::clamp(b - 0.5f, 0.0f, 1.0f));
+    if (band > 0 && b < 0.5f) return CurveUtils::SineInOut(std::clamp(b + 0.5f, 0.0f, 1.0f));
     return 1.0f;
 }
 
@@ -98,7 +97,7 @@ void EngineAudio::UpdateLoad(float dt) {
     m_dampedRpm += (m_rpm - m_dampedRpm) * std::clamp(dt / k_rpmSmoothing, 0.0f, 1.0f);
     m_load = std::clamp((m_rpm - m_dampedRpm) * k_loadScale + 0.5f, 0.0f, 1.0f);
     m_loadFac = m_load * k_loadSmoothing + 0.375f;
-    m_volumeOn = SineInOut(m_loadFac);
+    m_volumeOn = CurveUtils::SineInOut(m_loadFac);
     m_volumeOff = 1.0f - m_volumeOn;
 }
 

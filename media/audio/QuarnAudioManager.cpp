@@ -1,6 +1,7 @@
 #include "media/audio/QuarnAudioManager.h"
 
 #include "engine/Log.h"
+#include "foundation/utilities/CurveUtils.h"
 #include "engine/PlayerPrefs.h"
 
 #include <algorithm>
@@ -19,8 +20,6 @@ IndexDraw SeededDraw() {
 bool Contains(const std::vector<std::string>& names, const std::shared_ptr<AudioClip>& clip) {
     return clip && std::find(names.begin(), names.end(), clip->name) != names.end();
 }
-
-float SineInOut(float t) { return (1.0f - std::cos(std::numbers::pi_v<float> * t)) / 2.0f; }
 
 void NotFound(const std::string& id) { kiln::Debug::LogWarning("Audio clip not found! " + id); }
 
@@ -174,7 +173,7 @@ void QuarnAudioManager::UpdateMusicFade(AudioSource& source, MusicSourceSettings
     if (!settings.IsMusicFadingOut && !settings.IsMusicFadingIn) return;
     const float span = m_settings.m_musicCrossfadeTime;
     const float t = span > 0.0f ? std::clamp((now - settings.MusicFadeStart) / span, 0.0f, 1.0f) : 1.0f;
-    const float s = SineInOut(t);
+    const float s = CurveUtils::SineInOut(t);
     if (settings.IsMusicFadingOut) {
         source.SetVolume((1.0f - s) * settings.MusicFadeStartVolume);
         if (t < 1.0f) return;

@@ -267,6 +267,7 @@ TEST(ClientCompositionTest, TheStatsBoostFeatureRaceAndWebStoreManagersAreRows) 
 
 #ifdef PITLUNE_DEBUG_TOOLS
 #include "app/game/Game.h"
+#include "backend/persistence/SaveManager.h"
 #include "backend/sync/SessionState.h"
 #include "debug/composition/DebugComposition.h"
 #include "testing/backend/FixtureBackend.h"
@@ -333,6 +334,59 @@ TEST(ClientCompositionTest, TheDumpNamesTheDebugPanelsSections) {
     const std::string unfilled = WiringLine(boot.text, "debug panel unfilled: ");
     EXPECT_NE(unfilled.find("Series & Flags (seriesList)"), std::string::npos) << unfilled;
     EXPECT_EQ(unfilled.find("Currency ("), std::string::npos) << "the currency section has every neighbour\n" << unfilled;
+}
+
+// A slot saved, the live save changed, the slot loaded: a save forced in the second before the
+// load's restart writes the slot's state (the stores read the copied files), and the game comes
+// back on it. Before, the reset's default save in memory went over the slot's copy.
+TEST(ClientCompositionTest, ASaveSlotLoadedInTheProgramIsTheSaveTheRestartBootsOn) {
+    auto setViews = [](int32_t views) {
+        SaveManager::Current()->m_pitPassMilestoneScreenViewCount = views;
+        SaveManager::Save();
+        SaveManager::Instance().FlushWrites();
+    };
+    bool saved = false, loaded = false, forced = false;
+    int32_t afterRestart = -1;
+    const DebugPanelBoot boot = BootWithDebugPanel([&](PanelAtHome& panel) {
+        ASSERT_TRUE(SaveManager::HasInstance() && SaveManager::Current() != nullptr);
+        setViews(5);
+        saved = panel.OpenSection("Save File Manager") && panel.Press("Save current save to this slot");
+        setViews(9);
+        loaded = panel.Press("Load Save");
+        forced = panel.Press("Force Save");
+        panel.FramesUntil([] { return !DebugPanel::IsOpen(); });  // the restart closes the panel
+        panel.Frames(30);
+        if (SaveManager::HasInstance() && SaveManager::Current() != nullptr)
+            afterRestart = SaveManager::Current()->m_pitPassMilestoneScreenViewCount;
+    });
+    ASSERT_EQ(boot.outcome.exitCode, 0) << boot.text.substr(boot.text.size() > 4000 ? boot.text.size() - 4000 : 0);
+    EXPECT_TRUE(saved && loaded && forced) << "the slot's Save, Load and the Force Save buttons are drawn";
+    EXPECT_EQ(afterRestart, 5) << "the slot's save, not the live one (9) nor the reset's default (0)";
+    const std::string unfilled = WiringLine(boot.text, "debug panel unfilled: ");
+    EXPECT_EQ(unfilled.find("Save File Manager ("), std::string::npos) << unfilled;
+}
+
+// The fakes that stand in the player's rows take the player's id; the embedded backend's ids are
+// not GUIDs ("player-N"), and a press that builds them once threw out of the frame.
+TEST(ClientCompositionTest, TheSprintRacesFakesBuildForAPlayerWhoseIdIsNotAGuid) {
+    bool opened = false, pressed = false, errorShown = true;
+    std::string playerId;
+    const DebugPanelBoot boot = BootWithDebugPanel([&](PanelAtHome& panel) {
+        if (const Save* save = SaveManager::HasInstance() ? SaveManager::Current() : nullptr) playerId = save->GetQuarnId();
+        opened = panel.OpenSection("Sprint Races");
+        // The panel shows a section's exception for the frame it was thrown in, and logs it.
+        errorShown = false;
+        auto watch = kiln::Engine::Current().GetLog().MessageReceived.Subscribe(
+            [&errorShown](const std::string&, const std::string&, kiln::LogType type) {
+                errorShown = errorShown || type == kiln::LogType::Exception;
+            });
+        pressed = panel.Press("Replace with fake running event");
+        panel.Frames(2);
+    });
+    ASSERT_EQ(boot.outcome.exitCode, 0) << boot.text.substr(boot.text.size() > 4000 ? boot.text.size() - 4000 : 0);
+    EXPECT_FALSE(base::Guid::TryParse(playerId).has_value()) << "the fixture's id is not a GUID: " << playerId;
+    EXPECT_TRUE(opened && pressed) << "the Sprint Races section and its fake event button are drawn";
+    EXPECT_FALSE(errorShown) << "the section's press raised an error";
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "foundation/QZStaticCoroutine.h"
 
 #include <array>
+#include <limits>
 
 namespace pitlune {
 namespace {
@@ -43,6 +44,12 @@ int64_t Read(const SessionState& session, Balance balance) {
     return 0;
 }
 
+// The change that brings a balance from the wire to zero. The lowest int64 has no negation: it
+// moves by the largest step there is, to -1, and a second press clears the rest.
+int64_t ClearingDelta(int64_t balance) {
+    return balance == std::numeric_limits<int64_t>::min() ? std::numeric_limits<int64_t>::max() : -balance;
+}
+
 // Counts the change as pending until the backend has answered it (or refused it at once).
 kiln::Task SendTracked(std::string statKey, int64_t delta, std::shared_ptr<int32_t> pending) {
     ++*pending;
@@ -76,7 +83,7 @@ void DebugLocalCurrency::draw() {
     const bool canClear = session != nullptr && *m_pending == 0;
     for (const ClearButton& clear : kClears) {
         if (m_gui.Button(clear.caption, std::nullopt, 0, canClear) && canClear) {
-            Send(clear.statKey, -Read(*session, clear.balance));
+            Send(clear.statKey, ClearingDelta(Read(*session, clear.balance)));
         }
     }
 }

@@ -175,6 +175,43 @@ TEST_F(SaveSlotTest, ACopyFailingMidLoadLeavesTheLiveFiles) {
     EXPECT_FALSE(fs::exists(data / ".SaveSlotStaging"));
 }
 
+// The reset has already rewritten the live save when a move fails: the live files come back as
+// they were before the load (none of the slot's, none of the reset's), and the stores read them.
+TEST_F(SaveSlotTest, AMoveFailingMidLoadPutsTheLiveFilesBack) {
+    SaveSlot slot = MakeSlot(0);
+    ASSERT_TRUE(Save(slot));
+    Write(data / "SaveSlot_0" / "save.dat", "slot-save");
+    Write(data / "SaveSlot_0" / "user.dat", "slot-user");
+    Write(data / "SaveSlot_0" / "extra.dat", "slot-extra");
+    SaveSlotSettings settings;
+    settings.dataFolder = data;
+    SaveSlotServices services;
+    services.log = [this](const std::string& line) { logs.push_back(line); };
+    services.resetLiveState = [this] {
+        Write(data / "save.dat", "default-save");
+        fs::remove(data / "backend.dat");
+    };
+    services.reloadStores = [this] { events.push_back("reload:" + Read(data / "save.dat") + "," + Read(data / "backend.dat")); };
+    int moves = 0;
+    services.moveFile = [&moves](const fs::path& from, const fs::path& to) {
+        if (++moves == 3) throw fs::filesystem_error("device busy", from, to, std::make_error_code(std::errc::device_or_resource_busy));
+        fs::rename(from, to);
+    };
+    SaveSlot failing(0, settings, services);
+    EXPECT_FALSE(failing.LoadSave());
+    EXPECT_EQ(moves, 3);
+    EXPECT_EQ(Read(data / "save.dat"), "live-save");
+    EXPECT_EQ(Read(data / "user.dat"), "live-user");
+    EXPECT_EQ(Read(data / "backend.dat"), "live-tokens");
+    EXPECT_EQ(Read(data / "deviceid.dat"), "device-1");
+    EXPECT_FALSE(fs::exists(data / "extra.dat"));
+    EXPECT_TRUE(fs::exists(data / "old.zip"));
+    EXPECT_EQ(events, (std::vector<std::string>{"reload:live-save,live-tokens"}));
+    EXPECT_NE(logs.back().find("Exception thrown when trying to load save in slot 0: "), std::string::npos);
+    EXPECT_FALSE(fs::exists(data / ".SaveSlotStaging"));
+    EXPECT_FALSE(fs::exists(data / ".SaveSlotBackup"));
+}
+
 TEST_F(SaveSlotTest, ExportAndZipLeaveOutTokensAndDeviceId) {
     SaveSlot slot = MakeSlot(4);
     ASSERT_TRUE(Save(slot));

@@ -188,6 +188,40 @@ TEST(AudioManagerTest, AFailedLoadUnlocksItsSlotsAndTheNextPlayLoadsAgain) {
     EXPECT_FALSE(rig.channels[0]->IsLocked(0));
 }
 
+// A sound whose clip can never load (no file name, or no loader composed) answers its play at
+// once: the slot it took stays free for the next sound instead of locking until StopAllSounds.
+TEST(AudioManagerTest, ASoundThatCannotLoadLeavesItsSlotFree) {
+    AudioManagerRig rig({Resource("Nameless", {}), Resource("Blank", {""}), Resource("A", {"a"})});
+    rig.manager->Start();
+    for (const char* id : {"Nameless", "Blank", "Nameless"}) {
+        rig.manager->PlayOneShotSound({.m_id = id});
+        EXPECT_FALSE(rig.channels[0]->IsLocked(0)) << id;
+        EXPECT_FALSE(rig.channels[0]->IsLocked(1)) << id;
+    }
+    EXPECT_TRUE(rig.loads.requested.empty());
+    rig.manager->PlayOneShotSound({.m_id = "A"});
+    EXPECT_TRUE(rig.Slot(0, 0).IsPlaying() || rig.Slot(0, 1).IsPlaying());
+}
+
+// A clip unloaded while plays wait on it ends those plays: its late completion is ignored, and
+// the slots do not stay locked.
+TEST(AudioResourceTest, UnloadEndsThePlaysWaitingOnTheAbandonedLoad) {
+    Loads loads;
+    loads.immediate = false;
+    AudioResource resource = Resource("A", {"a"});
+    resource.Init([&](const std::string& path, std::function<void(std::shared_ptr<AudioClip>)> done) { loads.Load(path, std::move(done)); },
+                  nullptr);
+    ASSERT_EQ(resource.Clip(), nullptr);
+    std::vector<std::pair<bool, int32_t>> answered;
+    resource.NotifyWhenReady([&](const std::shared_ptr<AudioClip>& clip, int32_t slot) { answered.emplace_back(clip != nullptr, slot); }, 3);
+    resource.Unload();
+    ASSERT_EQ(answered.size(), 1u);
+    EXPECT_EQ(answered[0], std::make_pair(false, 3));
+    loads.Complete(true);  // the abandoned load's clip reaches nobody
+    EXPECT_EQ(answered.size(), 1u);
+    EXPECT_EQ(resource.LoadedClip(), nullptr);
+}
+
 TEST(AudioManagerTest, StopAllSoundsCancelsPlaysWaitingForTheirClip) {
     AudioManagerRig rig({Resource("A", {"a"})});
     rig.manager->Start();

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace pitlune {
 namespace {
 
@@ -104,6 +106,21 @@ TEST_F(DebugLocalCurrencyTest, AFailedChangeReopensClearAndAZeroBalanceSendsZero
     ASSERT_TRUE(harness.Press("Clear CC Points"));
     ASSERT_EQ(harness.requests.calls.size(), 2u);
     EXPECT_EQ(Sent(1), std::make_pair(std::string("softCurrency2"), int64_t{0}));
+}
+
+TEST_F(DebugLocalCurrencyTest, ClearingTheLowestBalanceTheWireCanHoldSendsTheLargestStepUp) {
+    session.LegacyPoints = std::numeric_limits<int64_t>::min();
+    session.PremiumCurrency = -7;
+    harness.Pass();
+    ASSERT_TRUE(harness.Press("Clear Legacy Points"));
+    ASSERT_EQ(harness.requests.calls.size(), 1u);
+    EXPECT_EQ(Sent(0), std::make_pair(std::string("legacyPoints"), std::numeric_limits<int64_t>::max()));
+    Answer(0);
+    harness.Pass();
+    harness.Pass();
+    ASSERT_TRUE(harness.Press("Clear Premium Currency"));
+    ASSERT_EQ(harness.requests.calls.size(), 2u);
+    EXPECT_EQ(Sent(1), std::make_pair(std::string("hardCurrency"), int64_t{7}));
 }
 
 TEST_F(DebugLocalCurrencyTest, WithoutASessionTheClearButtonsAreDisabledAndTheAddsStillSend) {
