@@ -18,10 +18,17 @@
 #include "debug/race/progression/DebugSeriesSections.h"
 #include "features/collection/cards/CardManager.h"
 #include "features/home/chains/HomePopupChains.h"
+#include "features/progression/module/PitPassScreensWiring.h"
+#include "features/progression/pit_pass/PitPassExhibitionWelcome.h"
+#include "features/progression/ui/PitPassMilestoneScreenData.h"
 #include "features/race_events/grand_slam/ChampionsGrandSlamManager.h"
+#include "features/race_events/module/SprintPreEnrolmentPopup.h"
+#include "features/race_events/module/SprintRaceEventScreen.h"
+#include "features/race_events/module/SprintRewardsPopup.h"
 #include "features/race_events/sprint/SprintRacesManagerWrapper.h"
 #include "features/race_weekends/RaceWeekendManager.h"
 #include "features/season/LeaderboardManager.h"
+#include "features/season/module/SeasonScoreScreens.h"
 #include "platform/data/FeatureFlagsManager.h"
 
 #include <random>
@@ -71,7 +78,14 @@ void ComposeSeasons(DebugComposition& composition) {
     score.logError = [](const std::string& message) { QZLogUtil::LogError(message); };
     score.openLoadingPopup = [] { OpenPopup(PopupNames::LoadingPopup); };
     score.closeLoadingPopup = [] { QuarnScreenManager::ClosePopup(PopupNames::LoadingPopup); };
-    composition.Add<DebugSeasonScore>({"openHub", "openCategoryPopup"}, score);
+    // The hub and the category popup the season registers; the category is the drivers' (the first).
+    score.openHub = [](const std::optional<SeasonScoreProgressData>& progress) {
+        if (progress) QuarnScreenManager::GoToScreen(ScreenNames::SeasonScoreHubScreen, std::make_shared<SeasonScoreHubScreenData>(*progress));
+    };
+    score.openCategoryPopup = [](const SeasonScoreProgressData& progress) {
+        QuarnScreenManager::OpenPopup(PopupNames::SeasonScoreCategoryPopup, std::make_shared<SeasonScoreCategoryPopupData>(progress, 0));
+    };
+    composition.Add<DebugSeasonScore>({}, score);
 }
 
 // The card cheats' upgrade between levels on the game's object, then `done` with its outcome.
@@ -134,14 +148,44 @@ void ComposeEvents(DebugComposition& composition) {
         if (const SessionState* session = Session()) inputs.region = session->Region.value_or("");
         return inputs;
     };
-    composition.Add<DebugSprintRaces>({"openPreEnrolmentPopup", "openEventScreen", "openHelpPopup", "openRewardPopup",
-                                       "openEventEndedPopup"},
-                                      sprint);
+    // The sprint popups and screen the game registers, on the section's fake data.
+    sprint.openPreEnrolmentPopup = [](std::shared_ptr<SprintRaceModel> model) {
+        QuarnScreenManager::OpenPopup(PopupNames::WeeklyRacesEnrollPopup, std::make_shared<SprintPreEnrolmentPopupData>(std::move(model)));
+    };
+    sprint.openEventScreen = [](std::shared_ptr<SprintRaceModel> model) {
+        QuarnScreenManager::GoToScreen(ScreenNames::WeeklyRacesScreen, std::make_shared<SprintRaceEventScreenData>(std::move(model)));
+    };
+    sprint.openRewardPopup = [](std::shared_ptr<SprintRaceModel> model, std::shared_ptr<SprintRacePendingPrizeModel> prize) {
+        QuarnScreenManager::OpenPopup(PopupNames::WeeklyRacesRewardPopup,
+                                      std::make_shared<SprintRewardsPopupData>(std::move(model), std::move(prize)));
+    };
+    // The ended event's rewards as the home button opens them: the player's row of the working manager.
+    sprint.openEventEndedPopup = [](std::shared_ptr<SprintRaceModel> model, std::shared_ptr<SprintRacePlayerDataModel>) {
+        QuarnScreenManager::OpenPopup(PopupNames::WeeklyRacesRewardPopup, SprintEndedRewardsPopupData(model));
+    };
+    // The game has no sprint help popup to open.
+    composition.Add<DebugSprintRaces>({"openHelpPopup"}, sprint);
 
     DebugPitPassServices pass;
     pass.manager = As<QZ::PitPass::PitPassManager>(Game::PitPassManager());
     pass.featureEnabled = [] { return FeatureEnabled(FeatureFlagKey::PitPassEnabled); };
-    composition.Add<DebugPitPass>({"openMilestoneScreen", "purchasePremiumPitPass", "openWelcomePopup", "openLeavingPopup"}, pass);
+    pass.openMilestoneScreen = [](std::shared_ptr<QZ::PitPass::PitPass> shown) {
+        QuarnScreenManager::GoToScreen(ScreenNames::PitPassMilestoneScreen, std::make_shared<QZ::PitPass::PitPassMilestoneScreenData>(std::move(shown)));
+    };
+    pass.purchasePremiumPitPass = [] {
+        if (auto* manager = As<QZ::PitPass::PitPassManager>(Game::PitPassManager())) manager->PurchasePremiumPitPass({}, {});
+    };
+    // The welcome popup reads its data as the home chain hands it: the shared record itself.
+    pass.openWelcomePopup = [](std::shared_ptr<QZ::PitPass::PitPass> fake) {
+        EventRouter::Global().RouteEvent(
+            QuarnUIEventCode::OpenPopup,
+            EventParameter(EventParameterArray{EventParameter(PopupNames::ExhibitionWelcomePopup),
+                                               EventParameter(std::make_shared<QZ::PitPass::ExhibitionWelcomePopupData>(std::move(fake)))}));
+    };
+    pass.openLeavingPopup = [](std::function<void()> onLeave) {
+        QuarnScreenManager::OpenPopup(PopupNames::LeavingPitPassPopup, std::make_shared<client::LeavingPitPassPopupData>(std::move(onLeave)));
+    };
+    composition.Add<DebugPitPass>({}, pass);
 }
 
 // The game's flag manager, looked up at each call; null without the row.
@@ -150,8 +194,7 @@ const FeatureFlagsManager* Flags() {
     return flags != nullptr ? flags->AsFeatureFlagsManager() : nullptr;
 }
 
-// "Feature Flags", display only: the flag manager's keys, live values, test ids and cache.
-// The manager has no cache clearing of its own.
+// "Feature Flags": the flag manager's keys, live values, test ids and cache, and the cache's clear.
 void ComposeFeatureFlags(DebugComposition& composition) {
     DebugFeatureFlagsServices flags;
     flags.allKeys = [] {
@@ -170,7 +213,10 @@ void ComposeFeatureFlags(DebugComposition& composition) {
         const FeatureFlagsManager* manager = Flags();
         return manager != nullptr ? manager->FeatureFlagsSaveData() : std::vector<FeatureFlagSaveData>{};
     };
-    composition.Add<DebugFeatureFlags>({"clearCache"}, flags);
+    flags.clearCache = [] {
+        if (auto* manager = dynamic_cast<FeatureFlagsManager*>(Game::FeatureFlagsManager())) manager->ClearFeatureFlagsCache();
+    };
+    composition.Add<DebugFeatureFlags>({}, flags);
 }
 
 void ComposeSeries(DebugComposition& composition) {

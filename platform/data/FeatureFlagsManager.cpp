@@ -441,6 +441,11 @@ void FeatureFlagsManager::SaveCache() {
     }
 }
 
+void FeatureFlagsManager::ClearFeatureFlagsCache() {
+    m_cache.clear();
+    SaveCache();
+}
+
 void FeatureFlagsManager::Dispose() {
     m_deferred.clear();
     ClearOnFeatureFlagChangedCallbacks();

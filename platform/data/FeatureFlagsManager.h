@@ -117,6 +117,9 @@ public:
     std::vector<FeatureFlagKey> GetAllFeatureFlagKeys() const;
     std::vector<FeatureFlagKey> GetAllFeatureFlagKeysSetByAProvider() const;
     const std::vector<FeatureFlagSaveData>& FeatureFlagsSaveData() const { return m_cache; }
+    // Forgets the cached flag values and writes the empty cache (the debug panel's button): the
+    // next report announces every flag a provider sets as changed.
+    void ClearFeatureFlagsCache();
     // The debug panel's switch: sets the live value when it differs, calling the flag's handlers.
     void Debug_SetFeatureFlagValue(FeatureFlagKey key, bool value);
     // A provider's delivery: applied at once when ready, else kept (only the newest of each

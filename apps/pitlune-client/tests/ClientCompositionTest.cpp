@@ -266,6 +266,7 @@ TEST(ClientCompositionTest, TheStatsBoostFeatureRaceAndWebStoreManagersAreRows) 
 }  // namespace pitlune::client
 
 #ifdef PITLUNE_DEBUG_TOOLS
+#include "app/compose/ScreenTemplates.h"
 #include "app/game/Game.h"
 #include "backend/persistence/SaveManager.h"
 #include "backend/sync/SessionState.h"
@@ -364,6 +365,44 @@ TEST(ClientCompositionTest, ASaveSlotLoadedInTheProgramIsTheSaveTheRestartBootsO
     EXPECT_EQ(afterRestart, 5) << "the slot's save, not the live one (9) nor the reset's default (0)";
     const std::string unfilled = WiringLine(boot.text, "debug panel unfilled: ");
     EXPECT_EQ(unfilled.find("Save File Manager ("), std::string::npos) << unfilled;
+}
+
+// The sections' launch buttons open the game's own screens and popups, with the payloads they
+// read: each press at the home screen of a fresh boot, then the screen or popup that shows.
+TEST(ClientCompositionTest, TheDebugSectionsLaunchButtonsOpenTheGamesScreensAndPopups) {
+    struct Case {
+        const char* section;
+        const char* button;
+        std::optional<ScreenNames> screen;
+        std::optional<PopupNames> popup;
+    };
+    const Case cases[] = {
+        {"Season Score", "Open Fake Season Score Hub", ScreenNames::SeasonScoreHubScreen, std::nullopt},
+        {"Season Score", "Open Fake Season Category Popup", std::nullopt, PopupNames::SeasonScoreCategoryPopup},
+        {"Pit Pass", "Welcome popup", std::nullopt, PopupNames::ExhibitionWelcomePopup},
+        {"Pit Pass", "Leave popup", std::nullopt, PopupNames::LeavingPitPassPopup},
+        {"Pit Pass", "Open Milestone Screen", ScreenNames::PitPassMilestoneScreen, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        bool pressed = false, shown = false;
+        std::vector<std::string> withoutTemplate;
+        const DebugPanelBoot boot = BootWithDebugPanel([&](PanelAtHome& panel) {
+            const size_t before = ScreenTemplates::OpenedWithoutTemplate().size();
+            pressed = panel.OpenSection(c.section) && panel.Press(c.button);
+            panel.FramesUntil([&] {
+                const QuarnScreenManager* screens = QuarnScreenManager::Installed();
+                if (screens == nullptr) return false;
+                if (c.popup) return (shown = screens->GetPopupIfOpen(*c.popup) != nullptr);
+                return (shown = screens->CurrentScreen() != nullptr && screens->CurrentScreen()->ScreenName() == *c.screen);
+            });
+            const std::vector<std::string> after = ScreenTemplates::OpenedWithoutTemplate();
+            withoutTemplate.assign(after.begin() + static_cast<std::ptrdiff_t>(std::min(before, after.size())), after.end());
+        });
+        ASSERT_EQ(boot.outcome.exitCode, 0) << c.button << "\n" << boot.text.substr(boot.text.size() > 4000 ? boot.text.size() - 4000 : 0);
+        EXPECT_TRUE(pressed) << c.section << " draws " << c.button;
+        EXPECT_TRUE(shown) << c.button;
+        EXPECT_TRUE(withoutTemplate.empty()) << c.button << " opened " << withoutTemplate.front();
+    }
 }
 
 // The fakes that stand in the player's rows take the player's id; the embedded backend's ids are

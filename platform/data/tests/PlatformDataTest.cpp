@@ -139,6 +139,22 @@ TEST_F(FeatureFlagsTest, TheReportComparesWithTheCacheAndRewritesIt) {
     EXPECT_EQ(reports.size(), 1u);
 }
 
+// The debug panel's clear forgets the values in memory and on disk: a manager made after it reads
+// an empty cache.
+TEST_F(FeatureFlagsTest, ClearingTheCacheEmptiesItInMemoryAndOnDisk) {
+    {
+        std::ofstream out(CacheFile());
+        out << R"({"FeatureFlagsSaveData":[{"FeatureFlagKey":"ClubsEnabled","LastValue":false,"LastTestID":"t1"}]})";
+    }
+    FeatureFlagsManager flags({Flag(FeatureFlagKey::ClubsEnabled, true, true)}, nullptr, CacheFile());
+    ASSERT_EQ(flags.FeatureFlagsSaveData().size(), 1u);
+    flags.ClearFeatureFlagsCache();
+    EXPECT_TRUE(flags.FeatureFlagsSaveData().empty());
+    EXPECT_EQ(base::ReadWholeFile(CacheFile()).value_or(""), R"({"FeatureFlagsSaveData":[]})");
+    FeatureFlagsManager next({Flag(FeatureFlagKey::ClubsEnabled, true, true)}, nullptr, CacheFile());
+    EXPECT_TRUE(next.FeatureFlagsSaveData().empty());
+}
+
 TEST_F(FeatureFlagsTest, AnUnreadableCacheStartsEmptyAndClearingRemovesHandlers) {
     {
         std::ofstream out(CacheFile());
