@@ -26,7 +26,10 @@
 #include "features/race_events/module/SprintRaceEventScreen.h"
 #include "features/race_events/module/SprintRewardsPopup.h"
 #include "features/race_events/sprint/SprintRacesManagerWrapper.h"
+#include "features/race_weekends/GrandPrixPalette.h"
+#include "features/race_weekends/MedalManager.h"
 #include "features/race_weekends/RaceWeekendManager.h"
+#include "features/race_weekends/module/RaceWeekendSharedWidgets.h"
 #include "features/season/LeaderboardManager.h"
 #include "features/season/module/SeasonScoreScreens.h"
 #include "platform/data/FeatureFlagsManager.h"
@@ -130,9 +133,21 @@ void ComposeEvents(DebugComposition& composition) {
     medals.serverTime = ServerTime;
     medals.randomRange = RandomRange;
     medals.logError = LogError;
-    composition.Add<DebugMedals>({"paletteLoaded", "grandPrixPalette", "subscribePaletteLoaded", "difficultyName", "medalTierName",
-                                  "hasMedal", "addPlayerMedal", "clearProfileMedals"},
-                                 medals);
+    // The grand prix palette the program installs at boot (the same the race weekend and medal
+    // managers hold): loaded before the panel can open, so nothing waits for it.
+    medals.paletteLoaded = [] { return RaceWeekendWidgetsPalette() != nullptr; };
+    medals.grandPrixPalette = [] { return RaceWeekendWidgetsPalette(); };
+    medals.difficultyName = [](int32_t difficulty) { return Localise(GrandPrixPalette::GetDifficultyNameKey(difficulty)); };
+    medals.medalTierName = [](int32_t tier) { return Localise(MedalManager::GetMedalTierNameKey(tier)); };
+    medals.hasMedal = [](const std::string& id) {
+        const auto* manager = As<MedalManager>(Game::MedalManager());
+        return manager != nullptr && manager->PlayerMedalsDataBase().HasMedalInDatabase(id);
+    };
+    medals.addPlayerMedal = [](const MedalItemDTO& medal, int32_t season) {
+        if (auto* manager = As<MedalManager>(Game::MedalManager())) manager->AddPlayerMedal(medal, season);
+    };
+    // The medal manager has no way to empty its database yet.
+    composition.Add<DebugMedals>({"subscribePaletteLoaded", "clearProfileMedals"}, medals);
 
     DebugSprintRacesServices sprint;
     sprint.manager = []() -> SprintRacesManagerImpl* {

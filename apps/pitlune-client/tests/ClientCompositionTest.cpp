@@ -405,6 +405,25 @@ TEST(ClientCompositionTest, TheDebugSectionsLaunchButtonsOpenTheGamesScreensAndP
     }
 }
 
+// The medals section reads the grand prix palette the program installed at boot: it lists the
+// themes' medals at once instead of waiting for a palette that has already come.
+TEST(ClientCompositionTest, TheMedalsSectionReadsTheBootsGrandPrixPalette) {
+    bool opened = false;
+    std::string drawn;
+    const DebugPanelBoot boot = BootWithDebugPanel([&](PanelAtHome& panel) {
+        opened = panel.OpenSection("Medals");
+        panel.Frames(2);
+        for (const DebugGuiItem& item : CurrentPanelGui().Items()) drawn += item.kind + " " + item.caption + "\n";
+    });
+    ASSERT_EQ(boot.outcome.exitCode, 0) << boot.text.substr(boot.text.size() > 4000 ? boot.text.size() - 4000 : 0);
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(drawn.find("Waiting for the grand prix palette"), std::string::npos) << drawn;
+    // The difficulty and tier pickers carry the localised names (the keys would show otherwise).
+    EXPECT_NE(drawn.find("label Difficulty\nbutton <\nlabel Junior\n"), std::string::npos) << drawn;
+    EXPECT_NE(drawn.find("label Rank\nbutton <\nlabel Medal tier 6\n"), std::string::npos) << drawn;
+    EXPECT_EQ(drawn.find("Error in the code"), std::string::npos) << drawn;
+}
+
 // The fakes that stand in the player's rows take the player's id; the embedded backend's ids are
 // not GUIDs ("player-N"), and a press that builds them once threw out of the frame.
 TEST(ClientCompositionTest, TheSprintRacesFakesBuildForAPlayerWhoseIdIsNotAGuid) {
