@@ -211,7 +211,8 @@ void ComposeCollectionSections(DebugComposition& composition) {
     loadouts.cards = Cards;
     loadouts.session = Session;
     loadouts.randomIndex = [](int32_t n) { return RandomRange(0, n); };
-    composition.Add<DebugLoadouts>({"loadouts"}, loadouts);
+    loadouts.loadouts = Loadouts;
+    composition.Add<DebugLoadouts>({}, loadouts);
 
     DebugSpinnerServices spinner;
     spinner.spinner = [] { return As<store::SpinnerState>(Game::SpinnerState()); };

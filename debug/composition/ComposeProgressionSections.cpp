@@ -125,8 +125,19 @@ void ComposeEvents(DebugComposition& composition) {
     challenge.debugUpgradeCard = [](std::shared_ptr<Card> card, int32_t ownedLevel, int32_t desiredLevel, std::function<void(bool)> done) {
         if (Game* game = Game::Instance()) game->StartCoroutine(UpgradeCardThen(std::move(card), ownedLevel, desiredLevel, std::move(done)));
     };
-    // The game keeps no loadouts beyond the cards held: nothing to swap the upgraded card into.
-    composition.Add<DebugLoadoutChallenge>({"upgradeDriverInLoadouts", "upgradeComponentInLoadouts"}, challenge);
+    // The upgraded card takes the old one's place in every loadout that holds it.
+    challenge.upgradeDriverInLoadouts = [](std::shared_ptr<Card> upgraded) {
+        LoadoutManager* loadouts = Loadouts();
+        if (auto driver = std::dynamic_pointer_cast<DriverCard>(upgraded); loadouts != nullptr && driver != nullptr)
+            loadouts->UpgradeDriverInLoadouts(driver);
+    };
+    challenge.upgradeComponentInLoadouts = [](std::shared_ptr<Card> before, std::shared_ptr<Card> upgraded) {
+        LoadoutManager* loadouts = Loadouts();
+        const auto* old = dynamic_cast<const ComponentCard*>(before.get());
+        const auto* now = dynamic_cast<const ComponentCard*>(upgraded.get());
+        if (loadouts != nullptr && old != nullptr && now != nullptr) loadouts->UpgradeComponentInLoadouts(*old, *now);
+    };
+    composition.Add<DebugLoadoutChallenge>({}, challenge);
 
     DebugMedalsServices medals;
     medals.userSeason = UserSeason;

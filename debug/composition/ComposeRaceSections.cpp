@@ -85,7 +85,8 @@ void ComposeCollection(DebugComposition& composition) {
     };
     std::vector<std::string> titles = {DebugCards::DriversSectionTitle};
     for (const auto type : DebugCards::s_supportedCarpartTypes) titles.emplace_back(DebugCards::SectionTitle(type));
-    composition.AddPages<DebugCards>(titles, {"loadouts"}, cards);
+    cards.loadouts = Loadouts;
+    composition.AddPages<DebugCards>(titles, {}, cards);
 
     DebugCratesServices crates;
     crates.crates = Crates;
@@ -106,7 +107,9 @@ void ComposeCollection(DebugComposition& composition) {
     DebugCardStatsServices stats;
     stats.cards = Cards;
     stats.userSeason = UserSeason;
-    composition.Add<DebugCardStats>({"loadouts", "openCardStatsPopup"}, stats);
+    stats.loadouts = Loadouts;
+    stats.openCardStatsPopup = [](std::shared_ptr<CardPopupData> data) { QuarnScreenManager::OpenPopup(PopupNames::CardStatsPopup, std::move(data)); };
+    composition.Add<DebugCardStats>({}, stats);
 }
 
 }  // namespace

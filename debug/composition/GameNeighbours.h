@@ -5,6 +5,8 @@
 #include "app/game/Game.h"
 #include "backend/persistence/SaveManager.h"
 #include "backend/sync/SessionState.h"
+#include "features/collection/loadouts/LoadoutManager.h"
+#include "features/collection/module/LoadoutsRow.h"
 #include "features/crates/UIOpenCratePopup.h"
 #include "foundation/EventRouter.h"
 #include "foundation/logging/QZLogUtil.h"
@@ -42,6 +44,12 @@ inline base::DateTime ServerTime() { return Game::ServerTime(); }
 inline base::Guid PlayerGuid() {
     const Save* save = CurrentSave();
     return save != nullptr ? base::Guid::TryParse(save->GetQuarnId()).value_or(base::Guid()) : base::Guid();
+}
+
+// The game's loadouts (row 54's manager over the save); none without the row.
+inline LoadoutManager* Loadouts() {
+    auto* saved = dynamic_cast<rows::SavedLoadouts*>(Game::LoadoutManager());
+    return saved != nullptr ? &saved->Manager() : nullptr;
 }
 
 // A whole number in [low, high) from one generator of the process (the engine has no random
