@@ -31,6 +31,7 @@
 #include "features/race_weekends/RaceWeekendManager.h"
 #include "features/race_weekends/module/RaceWeekendSharedWidgets.h"
 #include "features/season/LeaderboardManager.h"
+#include "features/season/SeriesList.h"
 #include "features/season/module/SeasonScoreScreens.h"
 #include "platform/data/FeatureFlagsManager.h"
 
@@ -265,7 +266,8 @@ void ComposeSeries(DebugComposition& composition) {
             WriteSave();
         }
     };
-    composition.Add<DebugFlags>({"seriesList"}, flags);
+    flags.seriesList = []() -> const SeriesList* { return dynamic_cast<const SeriesList*>(Game::SeriesList()); };
+    composition.Add<DebugFlags>({}, flags);
 
     DebugFramesServices frames;
     frames.playerFrameId = [] {

@@ -340,6 +340,8 @@ private:
 // Boots the fixture's player to its first screen with the program's debug panel; `atHome`
 // drives the panel there.
 inline DebugPanelBoot BootWithDebugPanel(const std::function<void(PanelAtHome&)>& atHome, bool gameSide = false) {
+    // The rows the program composes (its simulation content, season asset, store settings).
+    const boot_rig::ProgramRows rows;
     auto fixture = std::make_unique<DebugFixture>(gameSide);
     const std::filesystem::path data = boot_rig::FreshDataFolder("pitlune-client-debug-");
     ProgramOptions options = boot_rig::BootOptions(data);

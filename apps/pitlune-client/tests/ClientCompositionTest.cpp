@@ -333,7 +333,7 @@ TEST(ClientCompositionTest, TheDumpNamesTheDebugPanelsSections) {
         EXPECT_NE(sections.find(title), std::string::npos) << title << "\n" << sections;
     }
     const std::string unfilled = WiringLine(boot.text, "debug panel unfilled: ");
-    EXPECT_NE(unfilled.find("Series & Flags (seriesList)"), std::string::npos) << unfilled;
+    EXPECT_EQ(unfilled.find("Series & Flags ("), std::string::npos) << "the series section reads the game's series list\n" << unfilled;
     EXPECT_EQ(unfilled.find("Currency ("), std::string::npos) << "the currency section has every neighbour\n" << unfilled;
 }
 
@@ -422,6 +422,26 @@ TEST(ClientCompositionTest, TheMedalsSectionReadsTheBootsGrandPrixPalette) {
     EXPECT_NE(drawn.find("label Difficulty\nbutton <\nlabel Junior\n"), std::string::npos) << drawn;
     EXPECT_NE(drawn.find("label Rank\nbutton <\nlabel Medal tier 6\n"), std::string::npos) << drawn;
     EXPECT_EQ(drawn.find("Error in the code"), std::string::npos) << drawn;
+}
+
+// The series section reads the game's series list: its flag buttons are drawn, one per series
+// past the first run's, and a press reaches the fixture's stats route.
+TEST(ClientCompositionTest, TheSeriesSectionDrawsTheGamesSeriesAndSendsAFlag) {
+    bool opened = false, pressed = false;
+    const DebugPanelBoot boot = BootWithDebugPanel([&](PanelAtHome& panel) {
+        auto flags = [] {
+            std::vector<int32_t> all;
+            for (int32_t series = 0; series < 16; ++series) all.push_back(Game::BackendSessionState()->GetSeriesFlags(series));
+            return all;
+        };
+        const std::vector<int32_t> before = flags();
+        opened = panel.OpenSection("Series & Flags");
+        pressed = panel.Press("Add S1 Flag");
+        panel.FramesUntil([&] { return flags() != before; });
+    }, true);
+    ASSERT_EQ(boot.outcome.exitCode, 0) << boot.text.substr(boot.text.size() > 4000 ? boot.text.size() - 4000 : 0);
+    EXPECT_TRUE(opened && pressed) << "the section draws the first series' flag button";
+    EXPECT_EQ(CountOf(boot.fixtureRequests, "POST debug/api/user/updatestats"), 1u);
 }
 
 // The fakes that stand in the player's rows take the player's id; the embedded backend's ids are
