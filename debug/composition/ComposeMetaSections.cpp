@@ -27,6 +27,7 @@
 #include "features/collection/cards/CardManager.h"
 #include "features/clubs/game/QZClubManager.h"
 #include "features/crates/CrateManager.h"
+#include "features/home/chains/HomeChainNeighbours.h"
 #include "features/home/chains/HomePopupChains.h"
 #include "features/home/deeplinks/DeepLinkProcessor.h"
 #include "features/home/module/HomePopups.h"
@@ -252,9 +253,23 @@ void ComposeCollectionSections(DebugComposition& composition) {
     offers.rebuildOfferData = [] {
         if (auto* manager = As<store::OffersManager>(Game::OffersManager())) manager->RebuildOfferData();
     };
-    composition.Add<DebugOffers>({"openOptIn", "openNewSpecialOffer", "optInSeen",
-                                  "optInResponse", "copyToClipboard"},
-                                 offers);
+    // The home's new-special-offer popup reads its data as the home chain hands it.
+    offers.openNewSpecialOffer = [](const std::string& offerId) {
+        EventRouter::Global().RouteEvent(QuarnUIEventCode::OpenPopup,
+                                         EventParameter(EventParameterArray{EventParameter(PopupNames::NewSpecialOfferPopup),
+                                                                            EventParameter(NewSpecialOfferData{offerId, false, ""})}));
+    };
+    offers.optInSeen = [] {
+        const Save* save = CurrentSave();
+        return save != nullptr && save->m_optInPopupSeen;
+    };
+    offers.optInResponse = [] {
+        const Save* save = CurrentSave();
+        return save != nullptr ? save->m_optInPopupResponse : 0;
+    };
+    offers.copyToClipboard = [](const std::string& text) { client::HomePlatformCalls::Get().clipboard.push_back(text); };
+    // The newsletter opt-in popup has no template in this build.
+    composition.Add<DebugOffers>({"openOptIn"}, offers);
 
     DebugMarketingServices marketing;
     marketing.cards = Cards;

@@ -382,6 +382,7 @@ TEST(ClientCompositionTest, TheDebugSectionsLaunchButtonsOpenTheGamesScreensAndP
         {"Pit Pass", "Welcome popup", std::nullopt, PopupNames::ExhibitionWelcomePopup},
         {"Pit Pass", "Leave popup", std::nullopt, PopupNames::LeavingPitPassPopup},
         {"Pit Pass", "Open Milestone Screen", ScreenNames::PitPassMilestoneScreen, std::nullopt},
+        {"Offers / OptIn", "Test New Special Offer popup", std::nullopt, PopupNames::NewSpecialOfferPopup},
     };
     for (const Case& c : cases) {
         bool pressed = false, shown = false;
