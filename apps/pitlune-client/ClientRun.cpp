@@ -231,6 +231,11 @@ pitlune::ClientOutcome RunClient(const ProgramOptions& options, std::ostream& ou
     // running backend.
     if (fixture) parties.receivedRequests = [&fixture] { return static_cast<int>(fixture->RequestCount()); };
     auto capture = std::make_shared<FirstScreenCaptureResult>();
+    // The panel's capture wraps the program's tools directly (it looks for the panel inside them);
+    // the first screen's picture wraps both.
+    auto panelCapture = std::make_shared<FirstScreenCaptureResult>();
+    if (!options.debugCaptureFile.empty())
+        parties.composeTools = CaptureDebugPanelAtFirstScreen(options.debugCaptureFile, parties.composeTools, panelCapture);
     if (!options.pngFile.empty()) parties.composeTools = CaptureFirstScreen(options.pngFile, parties.composeTools, capture);
     if (!options.taps.empty() || !options.pngAfterFile.empty()) {
         parties.playAtFirstScreen = [&options, &out](kiln::HeadlessHost& host) {
@@ -264,6 +269,11 @@ pitlune::ClientOutcome RunClient(const ProgramOptions& options, std::ostream& ou
     if (capture->written) out << "png: " << options.pngFile << "\n";
     if (!capture->error.empty()) {
         err << "png: " << capture->error << "\n";
+        outcome.exitCode = 1;
+    }
+    if (panelCapture->written) out << "debug capture: " << options.debugCaptureFile << "\n";
+    if (!panelCapture->error.empty()) {
+        err << "debug capture: " << panelCapture->error << "\n";
         outcome.exitCode = 1;
     }
     if (fixture) fixture->ReleaseHeld();

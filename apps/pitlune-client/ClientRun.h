@@ -46,6 +46,9 @@ struct ProgramOptions {
     bool debugPanel = false;
     // A PNG picture of the first screen goes here; empty: none.
     std::string pngFile;
+    // A PNG picture of the debug panel's grid of sections, opened at the first screen (builds
+    // with the debug tools); empty: none.
+    std::string debugCaptureFile;
     // The websocket endpoint table and the CA file its servers chain to; empty: the shipped
     // data/client/game_sockets.json and the system's CAs.
     std::string socketEndpoints;

@@ -25,4 +25,10 @@ std::function<std::unique_ptr<ClientTools>(kiln::HeadlessHost&)> CaptureFirstScr
     std::string file, std::function<std::unique_ptr<ClientTools>(kiln::HeadlessHost&)> tools,
     std::shared_ptr<FirstScreenCaptureResult> result);
 
+// Wraps the tools' factory so that, at the first screen, the debug panel the tools hold is opened
+// and its frame written to `file` (builds with the debug tools; without a panel the result says so).
+std::function<std::unique_ptr<ClientTools>(kiln::HeadlessHost&)> CaptureDebugPanelAtFirstScreen(
+    std::string file, std::function<std::unique_ptr<ClientTools>(kiln::HeadlessHost&)> tools,
+    std::shared_ptr<FirstScreenCaptureResult> result);
+
 }  // namespace pitlune::client

@@ -237,6 +237,9 @@ int main(int argc, char** argv) {
     app.add_flag("--quiet", client.quiet, "Print only the outcome line");
 #ifdef PITLUNE_DEBUG_TOOLS
     app.add_flag("--debug-panel", options.debugPanel, "Draw the debug panel (its \"Open Debug\" button) from the start");
+    app.add_option("--debug-capture", options.debugCaptureFile,
+                   "At the first screen, open the debug panel on its grid of sections and write the frame SDL's "
+                   "software renderer draws of it to this PNG file (the panel draws from then on)");
 #endif
     try {
         app.parse(argc, argv);
