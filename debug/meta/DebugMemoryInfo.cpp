@@ -1,6 +1,6 @@
 #include "debug/meta/DebugMemoryInfo.h"
 
-#include "debug/meta/FrameCounters.h"
+#include "app/core/FrameCounters.h"
 
 #include <fmt/format.h>
 

@@ -1,4 +1,4 @@
-#include "debug/meta/FrameCounters.h"
+#include "app/core/FrameCounters.h"
 
 #include <gtest/gtest.h>
 
