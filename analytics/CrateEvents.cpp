@@ -154,7 +154,7 @@ void GameAnalyticsCollector::CrateClaimed(const CrateFacts& crate, const std::ve
             const std::string key = "Item" + std::to_string(item++);
             payload.Add(key + "Name", name).Add(key + "Amount", amount);
         }
-        if (m_settings.features.addFrameRate) m_settings.features.addFrameRate(payload);
+        AddFrameRate(payload);
         if (crateRecordId.empty()) return;
         const auto record = m_settings.features.crateRecord ? m_settings.features.crateRecord(crateRecordId) : std::nullopt;
         if (!record) {

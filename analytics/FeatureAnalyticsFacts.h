@@ -261,7 +261,6 @@ struct FeatureAnalyticsServices {
     std::function<void(const std::string& recordId)> removeRaceWeekendCrateMark;
     // Runs a call later on the game clock (the process-wide task runner); now when empty.
     std::function<void(float seconds, std::function<void()> call)> runLater;
-    std::function<void(AnalyticsPayload&)> addFrameRate;
     // The current race's cars without the safety car; none without a race.
     std::function<std::optional<std::vector<DebriefCarFacts>>()> raceCars;
 };

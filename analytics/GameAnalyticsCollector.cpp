@@ -1,5 +1,6 @@
 #include "analytics/GameAnalyticsCollector.h"
 
+#include "app/game/Diagnostics.h"
 #include "base/DurableFile.h"
 #include "engine/Engine.h"
 #include "foundation/logging/QZLogUtil.h"
@@ -95,6 +96,39 @@ void GameAnalyticsCollector::Update() {
     const double now = engine->GetTime().GetRealtimeSinceStartupAsDouble();
     m_stats->SetFloat(k_gameTime, GetFloatStat(k_gameTime, 0.0f) + static_cast<float>(now - m_lastFrameRealTimeSinceStartup));
     m_lastFrameRealTimeSinceStartup = now;
+    if (m_fpsCounting && m_frameRateFirst5Seconds == 0.0f && now - m_fpsStartTime >= 5.0) TrackFiveSeconds(*engine);
+}
+
+void GameAnalyticsCollector::StartFrameRateCount() {
+    kiln::Engine* engine = kiln::Engine::TryCurrent();
+    if (!engine) return;
+    // Made when the game has none yet (a collector working without the game's wake).
+    pitlune::Diagnostics* diagnostics = pitlune::Diagnostics::Exists() ? pitlune::Diagnostics::Get() : pitlune::Diagnostics::Create();
+    if (diagnostics != nullptr) diagnostics->ResetFPS();
+    m_fpsFirstFrame = engine->GetTime().GetFrameCount();
+    m_fpsStartTime = engine->GetTime().GetRealtimeSinceStartupAsDouble();
+    m_frameRateFirst5Seconds = 0.0f;
+    m_fpsCounting = true;
+}
+
+void GameAnalyticsCollector::TrackFiveSeconds(const kiln::Engine& engine) {
+    const double seconds = engine.GetTime().GetRealtimeSinceStartupAsDouble() - m_fpsStartTime;
+    if (seconds <= 0.0) return;
+    m_frameRateFirst5Seconds = static_cast<float>(static_cast<double>(engine.GetTime().GetFrameCount() - m_fpsFirstFrame) / seconds);
+}
+
+void GameAnalyticsCollector::AddFrameRate(AnalyticsPayload& payload) const {
+    const kiln::Engine* engine = kiln::Engine::TryCurrent();
+    float average = 0.0f;
+    if (engine != nullptr && m_fpsCounting) {
+        const double seconds = engine->GetTime().GetRealtimeSinceStartupAsDouble() - m_fpsStartTime;
+        if (seconds > 0.0) average = static_cast<float>(static_cast<double>(engine->GetTime().GetFrameCount() - m_fpsFirstFrame) / seconds);
+    }
+    const pitlune::Diagnostics* diagnostics = pitlune::Diagnostics::Exists() ? pitlune::Diagnostics::Get() : nullptr;
+    payload.Add("FrameRate", m_frameRateFirst5Seconds != 0.0f ? m_frameRateFirst5Seconds : average)
+        .Add("FrameRateAverage", average)
+        .Add("FrameRateMin", diagnostics != nullptr ? diagnostics->MinFps() : 0)
+        .Add("FrameRateMax", diagnostics != nullptr ? diagnostics->MaxFps() : 0);
 }
 
 void GameAnalyticsCollector::OnApplicationPause(bool paused) {

@@ -38,6 +38,10 @@
 #include <set>
 #include <string>
 #include <utility>
+
+namespace kiln {
+class Engine;
+}
 #include <vector>
 
 namespace Quarn::Analytics {
@@ -242,6 +246,12 @@ public:
     void TrackLoadStart() { StartTimer("TrackLoadTime"); }
     void TrackLoadFinish();
     void RaceStarted();
+    // The frame-rate window the race and crate events report: started at a race's start and at
+    // a crate opening (the diagnostics counter made when missing, its minimum and maximum reset);
+    // five seconds in, the frame rate of those first seconds is kept.
+    void StartFrameRateCount();
+    // "FrameRate", "FrameRateAverage", "FrameRateMin", "FrameRateMax" of the window.
+    void AddFrameRate(AnalyticsPayload& payload) const;
     void QualifyingComplete();
     void RaceComplete(RaceResult result);
     // "Connection.Abort" after a disconnection or a restart during a race.
@@ -589,6 +599,13 @@ private:
     std::filesystem::path m_ledgerPath;
     std::map<std::string, float> m_timers;
     double m_lastFrameRealTimeSinceStartup = 0.0;
+    // The frame-rate window: its first engine frame and its start (real time), and the frame
+    // rate of its first five seconds (0 until they have passed).
+    int64_t m_fpsFirstFrame = 0;
+    double m_fpsStartTime = 0.0;
+    float m_frameRateFirst5Seconds = 0.0f;
+    bool m_fpsCounting = false;
+    void TrackFiveSeconds(const kiln::Engine& engine);
     // Shared with the events built later, which may be built after the collector is gone.
     std::shared_ptr<int32_t> m_droppedEvents = std::make_shared<int32_t>(0);
     std::string m_lastRaceEndMatchID;

@@ -68,6 +68,7 @@ void GameAnalyticsCollector::RaceStarted() {
     }
     IncrementIntStat(k_racesToday, 1, true);
     IncrementIntStat(k_totalRaces, 1, true);
+    StartFrameRateCount();
 }
 
 void GameAnalyticsCollector::QualifyingComplete() {

@@ -175,7 +175,7 @@ TEST_F(ProgressionCrateEventsTest, AnOpenedCrateCountsItsCardsAndNumbersItsItems
     const EventParameters claimed = Only("Crate.Claimed");
     EXPECT_EQ(OwnKeys(claimed), (Strings{"CrateType", "Series", "MinSeries", "CrateSource", "CrateSourceInfo", "NumberCommons", "NumberRare",
                                          "NumberEpics", "NumberLegendaries", "AssetBundle", "GUID", "Item1Name", "Item1Amount", "Item2Name",
-                                         "Item2Amount"}));
+                                         "Item2Amount", "FrameRate", "FrameRateAverage", "FrameRateMin", "FrameRateMax"}));
     EXPECT_EQ(claimed["Item1Name"], "SoftCurrency");
     EXPECT_EQ(claimed["Item1Amount"].get<int64_t>(), 100);
     EXPECT_EQ(claimed["Item2Name"], "Boost");

@@ -2,6 +2,7 @@
 // "Race.Complete" once per match with "RacesWon" counted first, the completed-race events and
 // the flag-gated marketing event of the second race.
 #include "analytics/tests/CollectorFixture.h"
+#include "app/game/Diagnostics.h"
 
 namespace Quarn::Analytics {
 namespace {
@@ -178,6 +179,41 @@ TEST_F(RaceEventsTest, ABadConnectionIsReportedOncePerMatchmakingAndAnAbortSaysH
     EXPECT_EQ(Events().back().first, "Track.Load.Failed");
     EXPECT_EQ(Events().back().second["MatchmakingState"], "InMatchmakingQueue");
     EXPECT_EQ(unresolvedCleared, 1);
+}
+
+// The frame-rate window a race start opens: the run's counter is reset (made when missing), the
+// average counts the frames since the start, and five seconds in the first seconds' rate is kept
+// while a faster stretch after it raises the average and the maximum only.
+TEST_F(RaceEventsTest, ARaceStartOpensTheFrameRateWindowTheRaceEventsReport) {
+    auto frames = [this](int count, double framesPerSecond) {
+        for (int i = 0; i < count; ++i) {
+            world.RunFrame(framesPerSecond);
+            collector->Update();
+        }
+    };
+    auto keys = [this] {
+        AnalyticsPayload payload;
+        collector->AddFrameRate(payload);
+        return payload.Json();
+    };
+    frames(10, 10.0);  // a slow stretch before the race: left out of its window
+    ASSERT_FALSE(pitlune::Diagnostics::Exists());
+    collector->RaceStarted();
+    ASSERT_TRUE(pitlune::Diagnostics::Exists()) << "made by the collector";
+    EXPECT_EQ(keys()["FrameRateMin"], 0) << "reset at the start";
+    frames(90, 30.0);
+    EventParameters early = keys();
+    EXPECT_NEAR(early["FrameRateAverage"].get<double>(), 30.0, 0.5);
+    EXPECT_NEAR(early["FrameRate"].get<double>(), 30.0, 0.5) << "the average until five seconds have passed";
+    EXPECT_EQ(early["FrameRateMin"], 30);
+    EXPECT_EQ(early["FrameRateMax"], 30);
+    frames(90, 30.0);    // past five seconds
+    frames(180, 60.0);   // three seconds at 60
+    EventParameters late = keys();
+    EXPECT_NEAR(late["FrameRate"].get<double>(), 30.0, 0.5) << "the first five seconds' rate";
+    EXPECT_NEAR(late["FrameRateAverage"].get<double>(), 360.0 / 9.0, 0.5);
+    EXPECT_EQ(late["FrameRateMin"], 30);
+    EXPECT_EQ(late["FrameRateMax"], 60);
 }
 
 }  // namespace

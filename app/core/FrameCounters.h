@@ -1,7 +1,8 @@
 #pragma once
 // The frame-rate counters and the memory read-out of the diagnostics pages: the window of the
-// last 30 per-frame rates whose minimum and maximum the analytics collector reports, the
-// corner read-out's geometry and fade, and the heap label.
+// last 30 per-frame rates whose minimum and maximum the analytics collector reports (in every
+// build: the diagnostics singleton of app/game ticks it each frame), the corner read-out's geometry and fade, and the
+// heap label.
 
 #include <cstdint>
 #include <deque>

@@ -1967,6 +1967,10 @@ TEST(ClientCompositionTest, ALocalDuelsRaceEventsReachTheProvidersWithTheirGolde
         const auto& complete = byName["Race.Complete"];
         EXPECT_EQ(complete["RaceType"].get<std::string>(), "Normal");
         EXPECT_EQ(complete["EndState"].get<std::string>(), "finishedNormally");
+        // The frame rate since the race started, from the run's diagnostics: this race steps
+        // without engine frames, so none were counted.
+        EXPECT_EQ(complete["FrameRateAverage"].get<double>(), 0.0);
+        EXPECT_EQ(complete["FrameRateMax"].get<int>(), 0);
         EXPECT_EQ(complete["RaceWon"].get<std::string>(), outcome.won ? "True" : "False");
         EXPECT_EQ(complete["RaceWonSim"].get<std::string>(), outcome.won ? "True" : "False");
         EXPECT_TRUE(outcome.won) << "the host's debug win";

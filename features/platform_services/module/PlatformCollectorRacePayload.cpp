@@ -165,6 +165,8 @@ void AddRacePayload(AnalyticsPayload& payload) {
     ClientRace* race = GameRace();
     MatchMakingManager* matchmaking = Matchmaking();
     if (const QZSimulation::AbstractRace* local = LocalHostRace(); local != nullptr && local->IsDebugRace()) return;
+    // The frame rate since the race started (the collector's window), first.
+    if (const Quarn::Analytics::GameAnalyticsCollector* collector = GameCollector()) collector->AddFrameRate(payload);
     if (matchmaking != nullptr) payload.Add("Port", matchmaking->MostRecentUDPPort);
     const MatchMakingManager::MatchRequest* request = matchmaking != nullptr ? matchmaking->CurrentMatchRequest() : nullptr;
     const bool trackLoaded = race != nullptr && race->Track() != nullptr;
