@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -311,6 +312,11 @@ TEST_F(PitPassClaimsOnFixtureTest, SkipChargesBucksAndAFailedSkipReachesTheFailu
     ASSERT_TRUE(saved);
     EXPECT_TRUE(saved->WasMilestoneReachedThroughSkip(2));
     EXPECT_FALSE(saved->WasMilestoneReachedThroughSkip(3));
+    // The reply's player data and the skip itself both name milestone 2: the saved list holds it once.
+    ASSERT_TRUE(saved->m_milestonesReachedViaSkip);
+    const std::vector<int32_t>& skipped = *saved->m_milestonesReachedViaSkip;
+    EXPECT_EQ(std::count(skipped.begin(), skipped.end(), 2), 1) << ::testing::PrintToString(skipped);
+    EXPECT_EQ(std::set<int32_t>(skipped.begin(), skipped.end()).size(), skipped.size()) << ::testing::PrintToString(skipped);
 
     // An estimate that is not the server's price is refused too, and changes nothing.
     const Snapshot reached = Take();
