@@ -167,6 +167,13 @@ void PitPassManager::UpdatePitPassPlayerData(PitPass& pass, const PitPassPlayerD
         m_analytics.bucksDeposited(data->BonusBankHardCurrencyAmount, data->CurrentPoints, pass.Event()->Index);
     }
     pass.SetPitPassPlayerData(std::move(data));
+    // The record handed out for the current pass carries the player data the claims, skips and
+    // round-ups bring, not the sync's: a new record, as the sync's may be held elsewhere.
+    if (&pass == m_current.get() && m_currentRecord) {
+        auto record = std::make_shared<PitPassDTO>(*m_currentRecord);
+        record->pitPassPlayerData = std::make_shared<PitPassPlayerDataDTO>(dto);
+        m_currentRecord = std::move(record);
+    }
     Raise(PitPassEventCodes::Network_ReceivedPitPassPlayerData);
     const int32_t reached = pass.GetLastUnlockedMilestoneIndex();
     if (m_infoCache && reached > m_infoCache->m_lastRecordedMilestoneIndexReached) {

@@ -307,6 +307,10 @@ TEST_F(PitPassClaimsOnFixtureTest, SkipChargesBucksAndAFailedSkipReachesTheFailu
     EXPECT_FALSE(failed);
     EXPECT_EQ(Data().CurrentPoints, 40);
     EXPECT_EQ(Balance("hardCurrency"), 5);
+    // The pass the game asks for (the sprint events' screen, the pit pass's opening) has the skip's
+    // trophies too, not the sync's.
+    ASSERT_TRUE(manager->CurrentPitPass() && manager->CurrentPitPass()->pitPassPlayerData);
+    EXPECT_EQ(manager->CurrentPitPass()->pitPassPlayerData->currentPoints, 40);
     EXPECT_EQ(manager->Current()->GetLastUnlockedMilestoneIndex(), 2);
     auto saved = PitPassInfoCache::FromJson(savedCache);  // what the save file holds
     ASSERT_TRUE(saved);
