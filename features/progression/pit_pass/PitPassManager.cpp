@@ -222,6 +222,10 @@ void PitPassManager::OnActivePitPassFinished() {
 
 void PitPassManager::Update() {
     if (m_syncRetryAt && Now() > *m_syncRetryAt) PitPassSync();
+    if (m_finishRetryAt && Now() > *m_finishRetryAt) {
+        m_finishRetryAt.reset();
+        m_finishSentFor.clear();  // the check below sends it again
+    }
     if (m_routineSyncPending) RoutineSync();
     CheckActivePassEnded();
     CheckFuturePassStarted();
@@ -243,14 +247,17 @@ bool PitPassManager::RoutineSync() {
 bool PitPassManager::PitPassSync() {
     if (m_services.requestPitPassSync) return m_services.requestPitPassSync();
     m_syncRetryAt.reset();
-    return Network().TryRequestPitPassSync([this](const std::shared_ptr<PitPassSyncResponse>& reply) {
-        if (reply && reply->pitPasses) {
-            ProcessPitPassServerResponse(reply.get());
-            return;
-        }
-        // A reply without its pass list is asked for again a while later.
-        m_syncRetryAt = Now().AddSeconds(k_defaultPitPassRequestDelay);
-    });
+    return Network().TryRequestPitPassSync(
+        [this](const std::shared_ptr<PitPassSyncResponse>& reply) {
+            if (reply && reply->pitPasses) {
+                ProcessPitPassServerResponse(reply.get());
+                return;
+            }
+            // A reply without its pass list is asked for again a while later.
+            m_syncRetryAt = Now().AddSeconds(k_defaultPitPassRequestDelay);
+        },
+        // A failed sync too: the player is not left on an ended pass until the next start.
+        [this](int32_t, const std::string&) { m_syncRetryAt = Now().AddSeconds(k_defaultPitPassRequestDelay); });
 }
 
 void PitPassManager::CheckActivePassEnded() {

@@ -227,6 +227,8 @@ private:
     std::string m_finishSentFor;
     std::optional<base::DateTime> m_lastRoutineSync;
     std::optional<base::DateTime> m_syncRetryAt;
+    // A finish that failed goes out again once this time has passed.
+    std::optional<base::DateTime> m_finishRetryAt;
     bool m_routineSyncPending = false;
     int32_t m_routineSyncRequests = 0;
 };

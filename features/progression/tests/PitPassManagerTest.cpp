@@ -369,6 +369,44 @@ TEST(PitPassManager, AnEndedPassWithNothingLeftIsFinishedThenSyncedThroughItsOwn
     EXPECT_EQ(rig.manager->GetActivePitPass()->Event()->PassId(), k_idC);
 }
 
+// The manager's finish and sync fail: each goes out again once the request delay has passed
+// (not at once, not never), and the pass the sync brings replaces the ended one.
+TEST(PitPassManager, AFailedFinishAndAFailedSyncAreSentAgainAfterTheDelay) {
+    RequestRig rig;
+    PitPassSyncResponse sync;
+    sync.pitPasses = std::vector<std::shared_ptr<PitPassDTO>>{Pass(k_idB, k_now.AddDays(-1), k_now.AddDays(29), true, 5)};
+    rig.manager->ProcessPitPassServerResponse(&sync);
+    rig.now = k_now.AddDays(30);
+    rig.manager->Update();
+    ASSERT_EQ(rig.requests.calls.size(), 1u);
+    ASSERT_EQ(rig.requests.Last().Url, "api/game/pitpass/finish");
+    rig.requests.Fail(0);
+    rig.manager->Update();
+    EXPECT_EQ(rig.requests.calls.size(), 1u) << "no retry before the delay";
+    rig.now = rig.now.AddSeconds(PitPassManager::k_defaultPitPassRequestDelay + 1);
+    rig.manager->Update();
+    ASSERT_EQ(rig.requests.calls.size(), 2u) << "the failed finish goes out again";
+    EXPECT_EQ(rig.requests.Last().Url, "api/game/pitpass/finish");
+    rig.requests.Succeed(1, std::make_shared<FinishPitPassResponse>());
+    ASSERT_EQ(rig.requests.calls.size(), 3u);
+    ASSERT_EQ(rig.requests.Last().Url, "api/user/pitpass/sync");
+
+    rig.requests.Fail(2);
+    rig.manager->Update();
+    EXPECT_EQ(rig.requests.calls.size(), 3u) << "no retry before the delay";
+    rig.now = rig.now.AddSeconds(PitPassManager::k_defaultPitPassRequestDelay + 1);
+    rig.manager->Update();
+    ASSERT_EQ(rig.requests.calls.size(), 4u) << "the failed sync goes out again";
+    EXPECT_EQ(rig.requests.Last().Url, "api/user/pitpass/sync");
+    auto next = std::make_shared<PitPassSyncResponse>();
+    next->pitPasses = std::vector<std::shared_ptr<PitPassDTO>>{Pass(k_idC, k_now.AddDays(29), k_now.AddDays(59), true, 0)};
+    rig.requests.Succeed(3, next);
+    ASSERT_TRUE(rig.manager->Current());
+    EXPECT_EQ(rig.manager->Current()->Event()->PassId(), k_idC);
+    rig.manager->Update();
+    EXPECT_EQ(rig.requests.calls.size(), 4u);
+}
+
 // A race's round-up: the trophies it earned are reported once, less the loadout challenge's
 // bonus, from the duel or the race weekend's event, with the trophies power-up's share (40
 // doubled trophies: 20 from the power-up) outside race weekends only.
