@@ -149,6 +149,7 @@ void PitPassManager::HandleSync() {
     Raise(PitPassEventCodes::Network_ReceivedPitPassPlayerData);
     CheckActivePassEnded();
     CheckFuturePassStarted();
+    CheckMilestoneCalendarUnlock();
 }
 
 void PitPassManager::CacheNewPitPass(const PitPass& pass) {
@@ -229,6 +230,32 @@ void PitPassManager::Update() {
     if (m_routineSyncPending) RoutineSync();
     CheckActivePassEnded();
     CheckFuturePassStarted();
+    CheckMilestoneCalendarUnlock();
+}
+
+int32_t PitPassManager::FirstCalendarRestrictedMilestone() const {
+    const PitPassEvent* event = m_current ? m_current->Event().get() : nullptr;
+    if (event == nullptr) return -1;
+    for (int32_t i = 0; i < static_cast<int32_t>(event->Milestones.size()); ++i)
+        if (event->IsMilestoneCalendarRestricted(i)) return i;
+    return -1;
+}
+
+void PitPassManager::CheckMilestoneCalendarUnlock() {
+    const PitPassEvent* event = m_current ? m_current->Event().get() : nullptr;
+    if (event == nullptr) {
+        m_calendarPassId.clear();
+        m_calendarMilestone = -1;
+        return;
+    }
+    if (m_calendarPassId != event->PassId()) {
+        m_calendarPassId = event->PassId();
+        m_calendarMilestone = FirstCalendarRestrictedMilestone();
+    }
+    if (m_calendarMilestone < 0 || !(event->GetMilestoneUnlockTimestamp(m_calendarMilestone) < Now())) return;
+    const int32_t unlocked = m_calendarMilestone;
+    m_calendarMilestone = FirstCalendarRestrictedMilestone();
+    Raise(PitPassEventCodes::PitPass_MilestoneCalendarUnlocked, unlocked);
 }
 
 bool PitPassManager::RoutineSync() {
