@@ -132,6 +132,11 @@ bool ScreenshotTexture::LoadImage(std::string_view bytes) {
         png_image_free(&png);
         return false;
     }
+    if (png.width == 0 || png.height == 0 || png.width > k_maxSide || png.height > k_maxSide ||
+        static_cast<uint64_t>(png.width) * png.height > k_maxPixels) {
+        png_image_free(&png);
+        return false;
+    }
     png.format = PNG_FORMAT_RGBA;
     std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(png));
     if (png_image_finish_read(&png, nullptr, pixels.data(), 0, nullptr) == 0) {

@@ -39,7 +39,10 @@ public:
     // Takes a captured screen's pixels, resizing to the picture's own size.
     void ReadPixels(const kiln::CaptureImage& image);
     // Decodes a PNG; the texture takes the image's size. False (texture unchanged) when the
-    // bytes are not a PNG.
+    // bytes are not a PNG, or when the image is wider or taller than k_maxSide or holds more
+    // than k_maxPixels (a header alone would otherwise size the buffer).
+    static constexpr uint32_t k_maxSide = 16384;
+    static constexpr uint64_t k_maxPixels = 8192ull * 8192ull;
     bool LoadImage(std::string_view png);
     // Rebuilds the mipmap chain from level 0 (a 2×2 box filter per level).
     void Apply(bool updateMipmaps = true);

@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <chrono>
 #include <filesystem>
@@ -293,6 +294,53 @@ TEST_F(ScreenshotTest, ByteCaptureHandsPngBytesAndHalvesOnlyOverALimit) {
         EXPECT_EQ(lines.back(), "QuarnCore.TakeScreenshotBytes sending bytes...");
     }
     EXPECT_THAT(Matching("downsizing"), ::testing::IsEmpty());  // the last case was under its limit
+}
+
+// A PNG whose header claims a size over the limits (a side, or the pixels of two sides each
+// within theirs) is refused before any pixel buffer is made, and the texture keeps its picture.
+TEST(ScreenshotTexture, AnImageOverThePixelLimitsIsRefusedAndTheTextureKept) {
+    kiln::CaptureImage one;
+    one.width = one.height = 1;
+    one.rgba = {10, 20, 30, 255};
+    const std::string small = core::EncodePng(one);
+    ASSERT_GT(small.size(), 33u);
+    // The header's width and height (bytes 16..23) rewritten, its checksum made again.
+    const auto withSize = [&small](uint32_t width, uint32_t height) {
+        std::string png = small;
+        for (int i = 0; i < 4; ++i) {
+            png[16 + i] = static_cast<char>((width >> (24 - 8 * i)) & 0xff);
+            png[20 + i] = static_cast<char>((height >> (24 - 8 * i)) & 0xff);
+        }
+        const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(png.data() + 12), 17);
+        for (int i = 0; i < 4; ++i) png[29 + i] = static_cast<char>((crc >> (24 - 8 * i)) & 0xff);
+        return png;
+    };
+    // Whole images one pixel over a side, which decode; headers alone for the pixel limit.
+    const auto whole = [](int32_t width, int32_t height) {
+        kiln::CaptureImage image;
+        image.width = width;
+        image.height = height;
+        image.rgba.assign(static_cast<size_t>(width) * static_cast<size_t>(height) * 4, 200);
+        return core::EncodePng(image);
+    };
+    const int32_t over = static_cast<int32_t>(ScreenshotTexture::k_maxSide) + 1;
+    const std::pair<const char*, std::string> cases[] = {
+        {"a row one pixel too wide", whole(over, 1)},
+        {"a column one pixel too tall", whole(1, over)},
+        {"two sides at their limit", withSize(ScreenshotTexture::k_maxSide, ScreenshotTexture::k_maxSide)},
+        {"a header of the largest sizes", withSize(0x7fffffffu, 0x7fffffffu)},
+    };
+    for (const auto& [name, png] : cases) {
+        SCOPED_TRACE(name);
+        ScreenshotTexture picture(2, 3, ScreenshotTexture::Format::ARGB32, false);
+        EXPECT_FALSE(picture.LoadImage(png));
+        EXPECT_EQ(picture.width(), 2);
+        EXPECT_EQ(picture.height(), 3);
+    }
+    ScreenshotTexture picture(2, 3, ScreenshotTexture::Format::ARGB32, false);
+    ASSERT_TRUE(picture.LoadImage(small));
+    EXPECT_EQ(picture.width(), 1);
+    EXPECT_EQ(picture.GetPixel(0, 0).g, 20);
 }
 
 TEST_F(ScreenshotTest, AlbumSavesTakeTheNextNumberedName) {

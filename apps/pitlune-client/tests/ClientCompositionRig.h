@@ -19,7 +19,10 @@
 #include "engine/ui/RectTransform.h"
 #include "features/club_chat/chat/ClubChatManager.h"
 #include "features/collection/cards/CardManager.h"
+#include "features/ftue/FTUEIntroScreens.h"
 #include "features/ftue/UIFTUEDialog.h"
+#include "features/ftue/module/FirstRunIntroScreen.h"
+#include "ui/core/GestureController.h"
 #include "app/compose/FeatureRowSettings.h"
 #include "features/collection/module/LoadoutsRow.h"
 #include "features/race/module/LocalRaceRow.h"
@@ -534,9 +537,10 @@ inline std::string PracticeRaceFirstRun() {
       "steps": [
         {"id": "Intro", "nextStep": "Race Setup", "openScreen": "FTUEIntroScreenFacebook",
          "userHasActionToPerform": true, "unblockEvent": 33, "analyticsEvent": "FTUE_START", "analyticsIndex": 1},
-        {"id": "Race Setup", "nextStep": "Race Start", "localFlag": 16, "userHasActionToPerform": true, "unblockEvent": 34},
+        {"id": "Race Setup", "nextStep": "Race Start", "localFlag": 16, "openOverlay": "FTUEStartOfRaceOverlay",
+         "userHasActionToPerform": true, "unblockEvent": 34},
         {"id": "Race Start", "nextStep": "Race Pause", "localFlag": 8},
-        {"id": "Race Pause", "nextStep": "Race Finish", "delay": 2.0, "pauseRace": true,
+        {"id": "Race Pause", "nextStep": "Race Finish", "delay": 2.0, "pauseRace": true, "openOverlay": "FTUENotificationsOverlay",
          "userHasActionToPerform": true, "unblockEvent": 35},
         {"id": "Race Finish", "nextStep": "BackFromTraining", "userHasActionToPerform": true, "unblockEvent": 7},
         {"id": "BackFromTraining", "nextStep": "Crate Opened", "resumeStep": "BackFromTraining", "localFlag": 9,
@@ -557,6 +561,8 @@ struct PracticeSeen {
     bool finished = false;           // the host race reached its finish
     bool endedMatch = false;
     bool flowDone = false;
+    bool startTapped = false;  // the start-of-race overlay's button took the player's tap
+    bool pauseTapped = false;  // the notifications overlay's button took it at the guide's pause
 };
 
 // One boot on the fixture in the data folder, on the virtual clock; `play` runs at the first
@@ -593,10 +599,68 @@ inline std::pair<ClientOutcome, std::string> BootOnFixture(testing::FixtureBacke
     return {outcome, out.str() + *raceLog};
 }
 
+// A touch on the middle of the control through the engine's input, as a finger would; false when
+// something else lies in front of it.
+inline bool TapControl(kiln::HeadlessHost& host, kiln::GameObject& control) {
+    auto* rect = control.GetComponent<kiln::RectTransform>();
+    if (rect == nullptr) return false;
+    const auto corners = rect->GetWorldCorners();
+    const kiln::Vector2 centre{(corners[0].x + corners[2].x) / 2.0f, (corners[0].y + corners[2].y) / 2.0f};
+    std::vector<kiln::RaycastResult> hits;
+    kiln::UIRaycast(host.GetEngine(), centre, hits);
+    if (hits.empty() || hits.front().gameObject != &control) return false;
+    kiln::Touch touch;
+    touch.position = centre;
+    touch.phase = kiln::TouchPhase::Began;
+    host.GetEngine().GetInput().SetTouches({touch});
+    host.RunFrames(1, 30.0);
+    touch.phase = kiln::TouchPhase::Ended;
+    host.GetEngine().GetInput().SetTouches({touch});
+    host.RunFrames(1, 30.0);
+    host.GetEngine().GetInput().SetTouches({});
+    host.RunFrames(1, 30.0);
+    return true;
+}
+
+// The active button of that name on the open overlay, or null.
+inline kiln::GameObject* OpenOverlayButton(OverlayNames overlay, const std::string& name) {
+    QuarnScreenManager* screens = Game::ScreenManager();
+    QuarnScreenBase* shown = screens != nullptr && screens->IsOverlayOpen(overlay) ? screens->GetOverlay(overlay) : nullptr;
+    if (shown == nullptr || !shown->IsOpen()) return nullptr;
+    for (kiln::Button* button : shown->GetGameObject().GetComponentsInChildren<kiln::Button>())
+        if (button->GetGameObject().GetName() == name && button->GetGameObject().IsActiveInHierarchy()) return &button->GetGameObject();
+    return nullptr;
+}
+
+// Waits (at most `frames`) for the overlay's button to show and taps it; false when it never
+// showed or something covers it.
+inline bool TapOverlayButton(kiln::HeadlessHost& host, OverlayNames overlay, const std::string& name, int frames = 600) {
+    kiln::GameObject* button = nullptr;
+    if (!host.RunUntil([&] { return (button = OpenOverlayButton(overlay, name)) != nullptr; }, frames, 30.0)) return false;
+    return TapControl(host, *button);
+}
+
+// The intro screen's accept button tapped once the screen is current and settled.
+inline bool TapIntroAccept(kiln::HeadlessHost& host) {
+    UIFTUEIntroScreen* intro = nullptr;
+    if (!host.RunUntil(
+            [&] {
+                QuarnScreenManager* screens = Game::ScreenManager();
+                intro = dynamic_cast<UIFTUEIntroScreen*>(screens != nullptr ? screens->CurrentScreen() : nullptr);
+                return intro != nullptr && !GestureController::WaitingForScreens();
+            },
+            600, 30.0))
+        return false;
+    host.RunFrames(5, 30.0);
+    auto* buttons = intro->GetGameObject().GetComponent<FirstRunIntroButtons>();
+    kiln::Button* accept = buttons != nullptr ? buttons->m_accept.Get() : nullptr;
+    return accept != nullptr && TapControl(host, accept->GetGameObject());
+}
+
 // The practice run, step by step, as a player who taps the guide's prompts.
-// `startRouted`: the run starts by the intro's start event routed here; false: the player's tap
-// on the intro screen started it already.
-inline void PlayPracticeRun(kiln::HeadlessHost& host, PracticeSeen& seen, bool startRouted = true) {
+// `startTapped`: the run starts by the player's tap on the intro's accept button here; false:
+// the player's tap on the intro screen started it already.
+inline void PlayPracticeRun(kiln::HeadlessHost& host, PracticeSeen& seen, bool startTapped = true) {
     FirstRunRow* row = ComposedFirstRun();
     FTUEManager* flow = ComposedFtueManager();
     auto* matchMaking = dynamic_cast<QZSimulation::MatchMakingManager*>(Game::MatchMaking());
@@ -616,12 +680,13 @@ inline void PlayPracticeRun(kiln::HeadlessHost& host, PracticeSeen& seen, bool s
     };
     const double fps = 30.0;
     note();
-    if (startRouted) EventRouter::Global().RouteEvent(MultiplayerEventCode::FTUEStart);
+    if (startTapped && !TapIntroAccept(host)) return;
     if (!host.RunUntil([&] { return shown("Race Setup"); }, 600, fps)) return;
     host.RunFrames(60, fps);  // the race holds at the countdown while the guide talks
     if (QZSimulation::AbstractRace* race = hostRace()) seen.heldMode = pitlune::ToString(race->Mode());
     seen.heldPaused = matchMaking->GetFakeServer()->DebugPause;
-    EventRouter::Global().RouteEvent(MultiplayerEventCode::FTUEStartRace);
+    seen.startTapped = TapOverlayButton(host, OverlayNames::FTUEStartOfRaceOverlay, "StartRaceButton");
+    if (!seen.startTapped) return;
     if (!host.RunUntil([&] { return shown("Race Pause"); }, 600, fps)) return;
     host.RunUntil(
         [&] {
@@ -630,7 +695,8 @@ inline void PlayPracticeRun(kiln::HeadlessHost& host, PracticeSeen& seen, bool s
             return seen.lowestSpeed == 0.0f;
         },
         600, fps);
-    EventRouter::Global().RouteEvent(MultiplayerEventCode::FTUENext);
+    seen.pauseTapped = TapOverlayButton(host, OverlayNames::FTUENotificationsOverlay, "NoButton");
+    if (!seen.pauseTapped) return;
     host.RunFrames(60, fps);  // two seconds: the speed-up curve has ended
     if (QZSimulation::AbstractRace* race = hostRace()) seen.speedAfterPause = race->Speed();
     // The race to its finish (a lap on the virtual clock), then the steps after it.
@@ -908,7 +974,7 @@ inline long CountRequests(const std::vector<std::string>& requests, const std::s
 inline std::string RestartableFirstRun() {
     std::string text = PracticeRaceFirstRun();
     const std::string from = R"("localFlag": 9,)";
-    text.replace(text.find(from), from.size(), R"("localFlag": 9, "userHasActionToPerform": true, "unblockEvent": 35,)");
+    text.replace(text.find(from), from.size(), R"("localFlag": 9, "openOverlay": "FTUENotificationsOverlay", "userHasActionToPerform": true, "unblockEvent": 35,)");
     return text;
 }
 
@@ -950,19 +1016,19 @@ inline void PlayUntil(kiln::HeadlessHost& host, const std::string& stopAt, Resta
         return;
     }
     if (flow->CurrentStepId() == "Intro") {
-        EventRouter::Global().RouteEvent(MultiplayerEventCode::FTUEStart);
+        if (!TapIntroAccept(host)) return;
         if (!host.RunUntil([&] { return shown("Race Setup"); }, 600, fps)) return;
-        EventRouter::Global().RouteEvent(MultiplayerEventCode::FTUEStartRace);
+        if (!TapOverlayButton(host, OverlayNames::FTUEStartOfRaceOverlay, "StartRaceButton")) return;
         if (!host.RunUntil([&] { return shown("Race Pause"); }, 600, fps)) return;
         if (stopAt == "Race Pause") return void(seen.reached = true);
         host.RunFrames(90, fps);  // the step's delay and the slow-down
-        EventRouter::Global().RouteEvent(MultiplayerEventCode::FTUENext);
+        if (!TapOverlayButton(host, OverlayNames::FTUENotificationsOverlay, "NoButton")) return;
         if (!host.RunUntil([&] { return shown("BackFromTraining"); }, 200000, fps)) return;
         if (stopAt == "BackFromTraining") return void(seen.reached = true);
     } else if (!host.RunUntil([&] { return shown("BackFromTraining"); }, 600, fps)) {
         return;
     }
-    EventRouter::Global().RouteEvent(MultiplayerEventCode::FTUENext);
+    if (!TapOverlayButton(host, OverlayNames::FTUENotificationsOverlay, "NoButton")) return;
     seen.reached = host.RunUntil(
         [&] {
             seen.steps = row->LoadedSteps();

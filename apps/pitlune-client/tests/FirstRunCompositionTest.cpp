@@ -609,10 +609,10 @@ std::string WholeRunTestFirstRun() {
       "steps": [
         {"id": "Intro", "nextStep": "Race Setup", "openScreen": "FTUEIntroScreenFacebook",
          "userHasActionToPerform": true, "unblockEvent": 33, "analyticsEvent": "FTUE_START", "analyticsIndex": 1},
-        {"id": "Race Setup", "nextStep": "Race Start", "localFlag": 16, "userHasActionToPerform": true, "unblockEvent": 34,
-         "analyticsEvent": "RaceSetup", "analyticsIndex": 2},
+        {"id": "Race Setup", "nextStep": "Race Start", "localFlag": 16, "openOverlay": "FTUEStartOfRaceOverlay",
+         "userHasActionToPerform": true, "unblockEvent": 34, "analyticsEvent": "RaceSetup", "analyticsIndex": 2},
         {"id": "Race Start", "nextStep": "Race Pause", "localFlag": 8, "analyticsEvent": "RaceStart", "analyticsIndex": 3},
-        {"id": "Race Pause", "nextStep": "Race Finish", "delay": 2.0, "pauseRace": true,
+        {"id": "Race Pause", "nextStep": "Race Finish", "delay": 2.0, "pauseRace": true, "openOverlay": "FTUENotificationsOverlay",
          "userHasActionToPerform": true, "unblockEvent": 35, "analyticsEvent": "RacePause", "analyticsIndex": 4},
         {"id": "Race Finish", "nextStep": "Show Summary Panel", "userHasActionToPerform": true, "unblockEvent": 7,
          "analyticsEvent": "RaceFinish", "analyticsIndex": 5},
@@ -632,6 +632,10 @@ struct WholeRunTestSeen {
     bool introShown = false, acceptTapped = false;
     std::vector<std::string> steps;  // each step id once, in the order the flow loaded them
     bool flowDone = false;
+    bool startButtonEarly = true;   // the start-of-race button showed before its second had passed
+    bool startTapped = false, pauseTapped = false;
+    bool notificationsKept = true;  // the save's reminders switch after the player's "not now"
+    std::string screenAtEnd;        // the current screen once the flow ended
     int summaryTaps = 0;  // the Continue taps the summary popup took
     std::map<std::string, int> flagsAtFlowEnd;  // the fixture's flags once the flow's writes are done
     int easyStarted = 0, easyEnded = 0;
@@ -708,8 +712,26 @@ void WholeRunTestEasyRace(kiln::HeadlessHost& host, WholeRunTestSeen& seen) {
     ++seen.easyEnded;
 }
 
-// The player's run from the intro's accept button to "FTUE_END", then easy races until the
-// fixture's reply ends them.
+// The active button of that name on the open overlay, or null.
+kiln::GameObject* WholeRunTestOverlayButton(OverlayNames overlay, const std::string& name) {
+    QuarnScreenManager* screens = Game::ScreenManager();
+    QuarnScreenBase* shown = screens != nullptr && screens->IsOverlayOpen(overlay) ? screens->GetOverlay(overlay) : nullptr;
+    if (shown == nullptr || !shown->IsOpen()) return nullptr;
+    for (kiln::Button* button : shown->GetGameObject().GetComponentsInChildren<kiln::Button>())
+        if (button->GetGameObject().GetName() == name && button->GetGameObject().IsActiveInHierarchy()) return &button->GetGameObject();
+    return nullptr;
+}
+
+// The overlay's button tapped once it shows; false when it never showed or something covers it.
+bool WholeRunTestTapOverlay(kiln::HeadlessHost& host, OverlayNames overlay, const std::string& name) {
+    kiln::GameObject* button = nullptr;
+    if (!boot_rig::RunUntil(host, [&] { return (button = WholeRunTestOverlayButton(overlay, name)) != nullptr; }))
+        return false;
+    return SignInTestTap(host, *button);
+}
+
+// The player's run from the intro's accept button to "FTUE_END", by taps only, then easy races
+// until the fixture's reply ends them.
 void WholeRunTestPlay(kiln::HeadlessHost& host, testing::FixtureBackend& fixture, WholeRunTestSeen& seen) {
     FTUEManager* flow = ComposedFtueManager();
     FirstRunRow* row = ComposedFirstRun();
@@ -738,8 +760,12 @@ void WholeRunTestPlay(kiln::HeadlessHost& host, testing::FixtureBackend& fixture
     // The grid holds while the guide talks; the player starts the race.
     if (!boot_rig::RunUntil(host, [&] { return shown("Race Setup"); }, {.gameSeconds = 20.0}))
         return void(seen.failure = "the grid step never showed");
+    // The start-of-race overlay over the grid: its button appears a second after the overlay came
+    // in, and the player's tap on it starts the race.
+    seen.startButtonEarly = WholeRunTestOverlayButton(OverlayNames::FTUEStartOfRaceOverlay, "StartRaceButton") != nullptr;
     boot_rig::RunFor(host, 2.0);
-    EventRouter::Global().RouteEvent(MultiplayerEventCode::FTUEStartRace);
+    seen.startTapped = WholeRunTestTapOverlay(host, OverlayNames::FTUEStartOfRaceOverlay, "StartRaceButton");
+    if (!seen.startTapped) return void(seen.failure = "the start-of-race overlay's button did not take the tap");
     // The guide's pause: the race slows to a stop, then the player's tap moves on.
     if (!boot_rig::RunUntil(host, [&] { return shown("Race Pause"); }, {.gameSeconds = 60.0}))
         return void(seen.failure = "the pause step never showed");
@@ -748,7 +774,10 @@ void WholeRunTestPlay(kiln::HeadlessHost& host, testing::FixtureBackend& fixture
         QZSimulation::AbstractRace* race = WholeRunTestHostRace();
         return race != nullptr && race->Speed() == 0.0f;
     }, {.gameSeconds = 20.0});
-    EventRouter::Global().RouteEvent(MultiplayerEventCode::FTUENext);
+    // The reminders' question over the stopped race: the player's "not now" moves the guide on.
+    seen.pauseTapped = WholeRunTestTapOverlay(host, OverlayNames::FTUENotificationsOverlay, "NoButton");
+    if (!seen.pauseTapped) return void(seen.failure = "the notifications overlay's button did not take the tap");
+    if (Save* save = rows::CurrentSave()) seen.notificationsKept = save->m_showLocalNotifications;
     // The race to its finish; the summary's pages, each taken by the player's Continue, the last
     // closing it; then the steps after it.
     const auto summary = [] {
@@ -774,6 +803,9 @@ void WholeRunTestPlay(kiln::HeadlessHost& host, testing::FixtureBackend& fixture
     }, {.gameSeconds = 3000.0, .realSeconds = 240.0});
     note();
     if (!seen.flowDone) return void(seen.failure = "the flow did not reach its end");
+    boot_rig::RunUntil(host, [] { return !GestureController::WaitingForScreens(); });
+    if (QuarnScreenManager* screens = Game::ScreenManager(); screens != nullptr && screens->CurrentScreen() != nullptr)
+        seen.screenAtEnd = pitlune::ToString(screens->CurrentScreen()->ScreenName());
     boot_rig::RunUntil(host, [] {
         QuarnBackend* backend = Game::Setup().backend ? Game::Setup().backend() : nullptr;
         return backend == nullptr || !backend->IsRequestActiveOrQueued("api/user/setftueflag");
@@ -844,6 +876,11 @@ TEST(FirstRunCompositionTest, ANewPlayersWholeRunWritesItsFlagsAndReportsItsStep
     ASSERT_TRUE(seen.flowDone) << seen.failure << "\n" << out.str();
     EXPECT_EQ(seen.steps, (std::vector<std::string>{"Intro", "Race Setup", "Race Start", "Race Pause", "Race Finish",
                                                     "Show Summary Panel", "BackFromTraining", "Crate Opened", "FTUE_END"}));
+    EXPECT_FALSE(seen.startButtonEarly) << "the start button waits a second after the overlay came in";
+    EXPECT_TRUE(seen.startTapped);
+    EXPECT_TRUE(seen.pauseTapped);
+    EXPECT_FALSE(seen.notificationsKept) << "the player's \"not now\" switches the reminders off in the save";
+    EXPECT_EQ(seen.screenAtEnd, "HomeScreen") << "the first run ends at home";
     EXPECT_EQ(seen.summaryTaps, 3) << "one Continue per page, the third closing the popup";
     // The summary's pages report theirs while the flow is at its step, between the finish and the
     // return from training.

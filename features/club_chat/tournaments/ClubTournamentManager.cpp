@@ -297,9 +297,17 @@ void ClubTournamentManagerImpl::ClaimPrizes(const ClubTournamentMemberResultMode
     auto claimed = result ? std::make_shared<ClubTournamentMemberResultModel>(*result) : nullptr;
     const bool queued = m_services.network && m_services.network->ClaimPrizes(
         eventId,
-        [alive, eventId, claimed, onSuccess](const std::shared_ptr<ClubTournamentClaimPrizeResponse>& reply) {
+        [alive, eventId, claimed, onSuccess, onFailure](const std::shared_ptr<ClubTournamentClaimPrizeResponse>& reply) {
             ClubTournamentManagerImpl* self = *alive;
-            if (!self || !reply) return;
+            if (!self) return;
+            // A success without a body says nothing of what was claimed: the caller hears a
+            // failure (its loading popup closes) and the results stay for the next claim.
+            if (!reply) {
+                QZLogUtil::LogError(kClubTournamentManagerSection,
+                                    "Failed to claim rewards. Event: " + eventId.ToString() + ". The reply had no body");
+                if (onFailure) onFailure();
+                return;
+            }
             if (auto model = self->m_eventModel) {
                 model->Results.clear();
                 model->ClubLeaderboardEntries = ModelsFrom<ClubTournamentClubLeaderboardEntryModel>(reply->clubLeaderboardEntries);

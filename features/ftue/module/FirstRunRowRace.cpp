@@ -97,6 +97,7 @@ void PracticeRaceStage::Update(FTUEManager& flow) {
         matchMaking->EndMatch({});
         m_race.reset();
         m_ended = true;
+        if (m_services.goHome) m_services.goHome();
         return;
     }
     const FTUEStepConfig* step = flow.CurrentStep();
@@ -126,6 +127,11 @@ PracticeRaceStage::Services MakeGamePracticeRaceStage() {
     s.userSeason = [] {
         const SessionState* session = Game::BackendSessionState();
         return session != nullptr && session->UserSeason >= 0 ? session->UserSeason : 0;
+    };
+    s.goHome = [] {
+        const QuarnScreenManager* screens = Game::ScreenManager();
+        const QuarnScreenBase* current = screens != nullptr ? screens->CurrentScreen() : nullptr;
+        if (current == nullptr || current->ScreenName() != ScreenNames::HomeScreen) QuarnScreenManager::GoToScreen(ScreenNames::HomeScreen);
     };
     s.log = [](const std::string& line) { QZLogUtil::Log(kFirstRunRowRaceSection, line); };
     s.logError = [](const std::string& line) { QZLogUtil::LogError(kFirstRunRowRaceSection, line); };

@@ -9,7 +9,7 @@
 // flow reaches a step that acts on the race (its grid or its start) with no race made, it asks
 // the flow for the practice match (`CreateTrainingMatch`, the track loading screen's call), hands
 // the client race its track and readies the player; once the race has finished and the flow has
-// left it, it ends the match, as the race screens do on the way back home.
+// left it, it ends the match and takes the player home, as the race screens do on the way back.
 
 #include "features/ftue/FTUEManager.h"
 
@@ -34,6 +34,8 @@ public:
     struct Services {
         std::function<QZSimulation::MatchMakingManager*()> matchMaking;
         std::function<int()> userSeason;
+        // The way back from the finished race: the home screen, unless it is current already.
+        std::function<void()> goHome;
         std::function<void(const std::string&)> log;
         std::function<void(const std::string&)> logError;
     };

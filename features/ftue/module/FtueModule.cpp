@@ -1,6 +1,7 @@
 #include "features/ftue/module/FtueModule.h"
 
 #include "features/ftue/module/FirstRunIntroScreen.h"
+#include "features/ftue/module/FirstRunRaceOverlays.h"
 #include "features/ftue/module/TutorialsComposition.h"
 #include "app/game/Game.h"
 #include "features/ftue/IFtueServices.h"
@@ -12,6 +13,7 @@ namespace {
 
 void InstallFtue(const compose::ModuleParties&) {
     UseFirstRunIntroScreen();  // the first run's intro screen: the terms and the start
+    UseFirstRunRaceOverlays();  // the practice race's start and the reminders' question at its pause
     UseTutorialOverlays(clientfolders::InSource("/data/client/ftue/summary_pages.json"));  // the tutorials' overlays and popups
 }
 

@@ -13,8 +13,13 @@ void RouteShowStoreSection(const UIStoreScreenData& data) {
     EventRouter::Global().RouteEvent(kShowStoreSection, ScreenPayload(shown));
 }
 
+void RouteGoToScreenEvent(const EventPayloadGoToScreen& payload) {
+    EventRouter::Global().RouteEvent(QuarnUIEventCode::GoToScreen, EventParameter(payload));
+}
+
 MainScreensStateManager::MainScreensStateManager(MainScreensServices services) : m_services(std::move(services)) {
     if (!m_services.ShowOpenStore) m_services.ShowOpenStore = RouteShowStoreSection;
+    if (!m_services.RouteGoToScreen) m_services.RouteGoToScreen = RouteGoToScreenEvent;
 }
 
 void MainScreensStateManager::GoToHomeScreen() { ChangeScreenTo(ScreenNames::HomeScreen, {}); }

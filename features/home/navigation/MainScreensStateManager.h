@@ -60,7 +60,8 @@ public:
 // an empty screen getter reads as no current screen, an empty club query as "not in a club".
 struct MainScreensServices {
     std::function<ScreenNames()> CurrentScreen;
-    // Routes QuarnUIEventCode.GoToScreen.
+    // Routes QuarnUIEventCode.GoToScreen; empty: RouteGoToScreenEvent, on the global router (a
+    // move is never dropped for want of a hook).
     std::function<void(const EventPayloadGoToScreen&)> RouteGoToScreen;
     // Routes the car customisation screen's exit with [destination, payload].
     std::function<void(ScreenNames, const EventParameter&)> RouteExitCarCustomisation;
@@ -68,7 +69,7 @@ struct MainScreensServices {
     std::function<void(const UIStoreScreenData&)> ShowOpenStore;
     std::function<void(const std::string& trigger, const std::map<std::string, std::string>&)> LogObjectivesScreenViewed;
 
-    // The clubs manager's state (Part of the clubs feature).
+    // The clubs manager's state (from the clubs feature).
     std::function<bool()> IsInClub;
     std::function<bool()> HasExhibitionResultsReady;
     std::function<bool()> IsExhibitionRunning;
@@ -82,6 +83,8 @@ struct MainScreensServices {
 // kShowStoreSection on the global router with the data's web store data, section and offer index,
 // jumping there (JumpToPosition) whatever scroll mode the data asked for.
 void RouteShowStoreSection(const UIStoreScreenData& data);
+// The move as QuarnUIEventCode.GoToScreen on the global router, its payload with it.
+void RouteGoToScreenEvent(const EventPayloadGoToScreen& payload);
 
 // The changed members a move to the clubs activity screen carries.
 class ClubsActivityUpdateData : public QuarnScreenData {

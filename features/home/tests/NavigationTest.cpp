@@ -148,10 +148,25 @@ TEST(MainScreensStateManager, ClubsDestinationTable) {
     }
 }
 
-TEST(MainScreensStateManager, EmptyServicesMoveWithoutCrashing) {
+// With no services at all the moves still happen: each goes to the global router as the screen
+// manager's go-to-screen event, forward, with its payload; an empty club query reads as "not in
+// a club".
+TEST(MainScreensStateManager, EmptyServicesRouteTheirMovesOnTheGlobalRouter) {
     MainScreensStateManager manager({});
-    manager.GoToClubsScreen();
-    manager.GoToCardsScreen();
+    std::vector<EventPayloadGoToScreen> moves;
+    {
+        RouterSubscription subscription(EventRouter::Global(), EventRouter::Handler2([&moves](EventValue, const EventParameter& p) {
+                                            if (const auto* move = std::any_cast<EventPayloadGoToScreen>(&p)) moves.push_back(*move);
+                                        }),
+                                        {EventValue(QuarnUIEventCode::GoToScreen)});
+        manager.GoToClubsScreen();
+        manager.GoToCardsScreen();
+    }
+    ASSERT_EQ(moves.size(), 2u);
+    EXPECT_EQ(moves[0].m_target, ScreenNames::ClubJoinCreateScreen);
+    EXPECT_EQ(moves[1].m_target, ScreenNames::CardsScreen);
+    EXPECT_TRUE(PayloadRecord<UICardScreenData>(moves[1].m_payload)) << "the cards screen's data travels with the move";
+    for (const auto& move : moves) EXPECT_TRUE(move.m_isForward);
 }
 
 TEST(UiSessionState, FreshStateStartsFromTheBoot) {

@@ -295,6 +295,16 @@ void UIGamePitPassMilestoneScreen::Update() {
     m_logic.FlushEnded();
     QZ::PitPass::PitPassMilestoneScreen* screen = m_logic.Get();
     if (screen == nullptr) return;
+    // Each reward cell's group takes its rotation step.
+    const base::DateTime now = Game::ServerTime();
+    if (!m_nextRewardRotation) m_nextRewardRotation = now.AddSeconds(k_rewardRotationSeconds);
+    if (now >= *m_nextRewardRotation) {
+        m_nextRewardRotation = now.AddSeconds(k_rewardRotationSeconds);
+        for (const auto& row : m_rows) {
+            for (QZ::PitPass::PitPassMilestoneRewardElementGroup* group : {row->freeGroup.get(), row->premiumGroup.get()})
+                if (group != nullptr) group->OnRewardElementRotation();
+        }
+    }
     ShowTimer();
     ShowUnlockCountdowns();
     // The list's callbacks, once a frame after its rows or its scroll changed: the scroll's
@@ -583,15 +593,18 @@ void UIGamePitPassMilestoneScreen::ReplaceRows(const std::vector<QZ::PitPass::Pi
                 QZ::PitPass::PitPassMilestoneRewardElement* element = cell.get();
                 info.GetComponent<kiln::Button>()->onClick.AddListener([element] { element->ShowInfoPopup(); });
                 cell->OnEnable();
+                // The group's animator has no parameters to set in the program: its rotation steps
+                // come from the screen's frames.
+                (premium ? holder->premiumGroup : holder->freeGroup) = std::make_unique<QZ::PitPass::PitPassMilestoneRewardElementGroup>(
+                    std::vector<QZ::PitPass::PitPassMilestoneRewardElement*>{element}, nullptr, nullptr);
                 (premium ? holder->premiumCell : holder->freeCell) = std::move(cell);
             }
             const int32_t milestone = models[position].MilestoneIndex;
             const auto setUp = [this, holder, milestone](bool premium, const QZ::PitPass::PitPassMilestoneCell& cell) {
-                QZ::PitPass::PitPassMilestoneRewardElement* element = premium ? holder->premiumCell.get() : holder->freeCell.get();
-                if (element == nullptr || !m_shownPass) return;
-                element->SetRewardElement(QZ::PitPass::PitPassMilestoneRewardElementData::Make(m_shownPass, milestone, premium, cell.Claimed,
-                                                                                              cell.CalendarRestricted),
-                                          0);
+                QZ::PitPass::PitPassMilestoneRewardElementGroup* group = premium ? holder->premiumGroup.get() : holder->freeGroup.get();
+                if (group == nullptr || !m_shownPass) return;
+                group->SetUpAllRewardElements(QZ::PitPass::PitPassMilestoneRewardElementData::Make(m_shownPass, milestone, premium,
+                                                                                                  cell.Claimed, cell.CalendarRestricted));
             };
             reward.setUpFreeCells = [setUp](const QZ::PitPass::PitPassMilestoneCell& cell) { setUp(false, cell); };
             reward.setUpPremiumCells = [setUp](const QZ::PitPass::PitPassMilestoneCell& cell) { setUp(true, cell); };
@@ -692,6 +705,12 @@ std::string UIGamePitPassMilestoneScreen::RowText(size_t position) const {
 QZ::PitPass::PitPassMilestoneRewardElement* UIGamePitPassMilestoneScreen::RowCell(size_t position, bool premium) const {
     if (position >= m_rows.size()) return nullptr;
     return premium ? m_rows[position]->premiumCell.get() : m_rows[position]->freeCell.get();
+}
+
+std::optional<size_t> UIGamePitPassMilestoneScreen::RowCellRewardIndex(size_t position, bool premium) const {
+    const QZ::PitPass::PitPassMilestoneRewardElement* cell = RowCell(position, premium);
+    if (cell == nullptr) return std::nullopt;
+    return cell->ShownRewardIndex();
 }
 
 void UIGamePitPassMilestoneScreen::PressRowCell(size_t position, bool premium) {

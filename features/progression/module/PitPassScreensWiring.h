@@ -95,6 +95,10 @@ public:
     // the cell is claimable).
     QZ::PitPass::PitPassMilestoneRewardElement* RowCell(size_t position, bool premium) const;
     void PressRowCell(size_t position, bool premium);
+    // The reward index a reward row's cell shows now: its track's group turns it to the next of
+    // the milestone's rewards every k_rewardRotationSeconds of server time, wrapping to the first.
+    static constexpr double k_rewardRotationSeconds = 2.0;
+    std::optional<size_t> RowCellRewardIndex(size_t position, bool premium) const;
     // A reward cell's last animator trigger ("PremiumLocked", "FreeLocked", "Claimable",
     // "Claimed", "Banner"), whether its "LockIcon" and its reward's "InfoButton" show, and a press
     // of that button (the reward's info popup: a card's card stats popup, the legacy points' one).
@@ -124,6 +128,8 @@ private:
         kiln::GameObject* object = nullptr;
         std::unique_ptr<QZ::PitPass::PitPassEnsembleView> view;
         std::unique_ptr<QZ::PitPass::PitPassMilestoneRewardElement> freeCell, premiumCell;
+        // Each track's group over its cell: it rotates the cell through the milestone's rewards.
+        std::unique_ptr<QZ::PitPass::PitPassMilestoneRewardElementGroup> freeGroup, premiumGroup;
         std::optional<base::DateTime> unlockAt;  // the unlock row's countdown
         std::function<void()> onUnlock;
         std::string freeTrigger, premiumTrigger;  // the cells' last animator triggers
@@ -133,6 +139,7 @@ private:
         // The bank row's amounts as its view set them.
         int32_t bankDeposit = 0, bankMax = 0;
     };
+    std::optional<base::DateTime> m_nextRewardRotation;
     void Drop();
     QZ::PitPass::PitPassMilestoneScreenWidgets RowWidgets();
     void ReplaceRows(const std::vector<QZ::PitPass::PitPassScrollerModel>& models);

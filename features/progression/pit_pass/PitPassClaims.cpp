@@ -251,10 +251,13 @@ void PitPassManager::FinishActivePitPass() {
     Network().FinishActivePitPass(
         active->PlayerData()->PassId,
         [this](const std::shared_ptr<FinishPitPassResponse>&) {
+            m_finishRetryAt.reset();
             OnActivePitPassFinished();
             PitPassSync();
         },
-        {});
+        // A failed finish is sent again a while later: until it goes through, the player stays
+        // on the ended pass.
+        [this](int32_t, const std::string&) { m_finishRetryAt = Now().AddSeconds(k_defaultPitPassRequestDelay); });
 }
 
 void PitPassManager::QueueUpCrate(const std::string& crateRecordId, std::function<void()> onSuccess) {

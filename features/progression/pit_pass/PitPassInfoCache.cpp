@@ -18,6 +18,8 @@ PitPassInfoCache PitPassInfoCache::ForNewPass(const std::string& passId, int32_t
 
 void PitPassInfoCache::RecordMilestoneSkipped(int32_t milestoneIndex) {
     if (!m_milestonesReachedViaSkip) m_milestonesReachedViaSkip = std::vector<int32_t>();
+    // A skip's reply records the milestones it reached and the skip records its own: once each.
+    if (WasMilestoneReachedThroughSkip(milestoneIndex)) return;
     m_milestonesReachedViaSkip->push_back(milestoneIndex);
 }
 

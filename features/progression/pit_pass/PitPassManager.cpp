@@ -149,6 +149,7 @@ void PitPassManager::HandleSync() {
     Raise(PitPassEventCodes::Network_ReceivedPitPassPlayerData);
     CheckActivePassEnded();
     CheckFuturePassStarted();
+    CheckMilestoneCalendarUnlock();
 }
 
 void PitPassManager::CacheNewPitPass(const PitPass& pass) {
@@ -167,6 +168,13 @@ void PitPassManager::UpdatePitPassPlayerData(PitPass& pass, const PitPassPlayerD
         m_analytics.bucksDeposited(data->BonusBankHardCurrencyAmount, data->CurrentPoints, pass.Event()->Index);
     }
     pass.SetPitPassPlayerData(std::move(data));
+    // The record handed out for the current pass carries the player data the claims, skips and
+    // round-ups bring, not the sync's: a new record, as the sync's may be held elsewhere.
+    if (&pass == m_current.get() && m_currentRecord) {
+        auto record = std::make_shared<PitPassDTO>(*m_currentRecord);
+        record->pitPassPlayerData = std::make_shared<PitPassPlayerDataDTO>(dto);
+        m_currentRecord = std::move(record);
+    }
     Raise(PitPassEventCodes::Network_ReceivedPitPassPlayerData);
     const int32_t reached = pass.GetLastUnlockedMilestoneIndex();
     if (m_infoCache && reached > m_infoCache->m_lastRecordedMilestoneIndexReached) {
@@ -215,9 +223,39 @@ void PitPassManager::OnActivePitPassFinished() {
 
 void PitPassManager::Update() {
     if (m_syncRetryAt && Now() > *m_syncRetryAt) PitPassSync();
+    if (m_finishRetryAt && Now() > *m_finishRetryAt) {
+        m_finishRetryAt.reset();
+        m_finishSentFor.clear();  // the check below sends it again
+    }
     if (m_routineSyncPending) RoutineSync();
     CheckActivePassEnded();
     CheckFuturePassStarted();
+    CheckMilestoneCalendarUnlock();
+}
+
+int32_t PitPassManager::FirstCalendarRestrictedMilestone() const {
+    const PitPassEvent* event = m_current ? m_current->Event().get() : nullptr;
+    if (event == nullptr) return -1;
+    for (int32_t i = 0; i < static_cast<int32_t>(event->Milestones.size()); ++i)
+        if (event->IsMilestoneCalendarRestricted(i)) return i;
+    return -1;
+}
+
+void PitPassManager::CheckMilestoneCalendarUnlock() {
+    const PitPassEvent* event = m_current ? m_current->Event().get() : nullptr;
+    if (event == nullptr) {
+        m_calendarPassId.clear();
+        m_calendarMilestone = -1;
+        return;
+    }
+    if (m_calendarPassId != event->PassId()) {
+        m_calendarPassId = event->PassId();
+        m_calendarMilestone = FirstCalendarRestrictedMilestone();
+    }
+    if (m_calendarMilestone < 0 || !(event->GetMilestoneUnlockTimestamp(m_calendarMilestone) < Now())) return;
+    const int32_t unlocked = m_calendarMilestone;
+    m_calendarMilestone = FirstCalendarRestrictedMilestone();
+    Raise(PitPassEventCodes::PitPass_MilestoneCalendarUnlocked, unlocked);
 }
 
 bool PitPassManager::RoutineSync() {
@@ -236,14 +274,17 @@ bool PitPassManager::RoutineSync() {
 bool PitPassManager::PitPassSync() {
     if (m_services.requestPitPassSync) return m_services.requestPitPassSync();
     m_syncRetryAt.reset();
-    return Network().TryRequestPitPassSync([this](const std::shared_ptr<PitPassSyncResponse>& reply) {
-        if (reply && reply->pitPasses) {
-            ProcessPitPassServerResponse(reply.get());
-            return;
-        }
-        // A reply without its pass list is asked for again a while later.
-        m_syncRetryAt = Now().AddSeconds(k_defaultPitPassRequestDelay);
-    });
+    return Network().TryRequestPitPassSync(
+        [this](const std::shared_ptr<PitPassSyncResponse>& reply) {
+            if (reply && reply->pitPasses) {
+                ProcessPitPassServerResponse(reply.get());
+                return;
+            }
+            // A reply without its pass list is asked for again a while later.
+            m_syncRetryAt = Now().AddSeconds(k_defaultPitPassRequestDelay);
+        },
+        // A failed sync too: the player is not left on an ended pass until the next start.
+        [this](int32_t, const std::string&) { m_syncRetryAt = Now().AddSeconds(k_defaultPitPassRequestDelay); });
 }
 
 void PitPassManager::CheckActivePassEnded() {

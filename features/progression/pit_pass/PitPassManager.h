@@ -199,6 +199,11 @@ private:
     void CacheNewPitPass(const PitPass& pass);
     void CheckActivePassEnded();
     void CheckFuturePassStarted();
+    // The current pass's first milestone still behind the calendar is watched every frame: once
+    // its unlock time has passed, PitPass_MilestoneCalendarUnlocked is raised with its index (the
+    // milestone screen and the home button listen) and the next one is watched.
+    void CheckMilestoneCalendarUnlock();
+    int32_t FirstCalendarRestrictedMilestone() const;
     bool RoutineSync();
     void Raise(PitPassEventCodes code, int32_t payload = 0) const;
     base::DateTime Now() const;
@@ -227,6 +232,11 @@ private:
     std::string m_finishSentFor;
     std::optional<base::DateTime> m_lastRoutineSync;
     std::optional<base::DateTime> m_syncRetryAt;
+    // A finish that failed goes out again once this time has passed.
+    std::optional<base::DateTime> m_finishRetryAt;
+    // The pass and the milestone the calendar check watches (-1: none is behind the calendar).
+    std::string m_calendarPassId;
+    int32_t m_calendarMilestone = -1;
     bool m_routineSyncPending = false;
     int32_t m_routineSyncRequests = 0;
 };

@@ -136,10 +136,11 @@ void PitPassNetworkHandler::DequeueCrate(const std::string& crateRecordId, Succe
                                std::move(fail));
 }
 
-bool PitPassNetworkHandler::TryRequestPitPassSync(Success<PitPassSyncResponse> ok) const {
-    auto request = pitlune::Request<PitPassSyncResponse>::Builder(PitPassEndPoints::k_PitPassSyncEndpoint)
-                       .WithSuccessCallback(std::move(ok))
-                       .Build();
+bool PitPassNetworkHandler::TryRequestPitPassSync(Success<PitPassSyncResponse> ok, Failure fail) const {
+    typename pitlune::Request<PitPassSyncResponse>::Builder builder(PitPassEndPoints::k_PitPassSyncEndpoint);
+    builder.WithSuccessCallback(std::move(ok));
+    if (fail) builder.WithFailureCallback(std::move(fail));
+    auto request = builder.Build();
     pitlune::IRequestHandler* handler = m_handler ? m_handler : pitlune::RequestHandlerWrapper::GlobalRequestHandler;
     return request->Execute(handler);
 }

@@ -51,8 +51,9 @@ public:
     void QueueUpCrate(const std::string& crateRecordId, Success<QueueUpCrateResponse> ok, Failure fail) const;
     void DequeueCrate(const std::string& crateRecordId, Success<DequeueCrateResponse> ok, Failure fail) const;
     // Asks for the pit pass sync; false (nothing sent) when the request layer refuses it, as it
-    // does while a sync is already on its way. A failed sync takes the shared failure path.
-    bool TryRequestPitPassSync(Success<PitPassSyncResponse> ok) const;
+    // does while a sync is already on its way. A failed sync takes the shared failure path, and
+    // `fail` (when given) is told of it.
+    bool TryRequestPitPassSync(Success<PitPassSyncResponse> ok, Failure fail = {}) const;
 
 private:
     template <class T>

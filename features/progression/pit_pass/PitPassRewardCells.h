@@ -66,6 +66,8 @@ public:
     void ShowInfoPopup() const;
     void PlayPulsatingAnimation() const;
     State CurrentState() const { return m_data.ElementRewardState; }
+    // Which reward of its data the cell shows.
+    size_t ShownRewardIndex() const { return m_index; }
 
 private:
     void OnClaimedReward(const pitlune::EventParameter& payload);

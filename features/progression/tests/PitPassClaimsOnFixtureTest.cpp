@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -306,11 +307,20 @@ TEST_F(PitPassClaimsOnFixtureTest, SkipChargesBucksAndAFailedSkipReachesTheFailu
     EXPECT_FALSE(failed);
     EXPECT_EQ(Data().CurrentPoints, 40);
     EXPECT_EQ(Balance("hardCurrency"), 5);
+    // The pass the game asks for (the sprint events' screen, the pit pass's opening) has the skip's
+    // trophies too, not the sync's.
+    ASSERT_TRUE(manager->CurrentPitPass() && manager->CurrentPitPass()->pitPassPlayerData);
+    EXPECT_EQ(manager->CurrentPitPass()->pitPassPlayerData->currentPoints, 40);
     EXPECT_EQ(manager->Current()->GetLastUnlockedMilestoneIndex(), 2);
     auto saved = PitPassInfoCache::FromJson(savedCache);  // what the save file holds
     ASSERT_TRUE(saved);
     EXPECT_TRUE(saved->WasMilestoneReachedThroughSkip(2));
     EXPECT_FALSE(saved->WasMilestoneReachedThroughSkip(3));
+    // The reply's player data and the skip itself both name milestone 2: the saved list holds it once.
+    ASSERT_TRUE(saved->m_milestonesReachedViaSkip);
+    const std::vector<int32_t>& skipped = *saved->m_milestonesReachedViaSkip;
+    EXPECT_EQ(std::count(skipped.begin(), skipped.end(), 2), 1) << ::testing::PrintToString(skipped);
+    EXPECT_EQ(std::set<int32_t>(skipped.begin(), skipped.end()).size(), skipped.size()) << ::testing::PrintToString(skipped);
 
     // An estimate that is not the server's price is refused too, and changes nothing.
     const Snapshot reached = Take();

@@ -67,7 +67,10 @@ struct PitPassManagerRig {
         s.storeInfoCacheText = [this](const std::string& text) { saved = text; };
         s.requestPitPassSync = [this] { ++syncs; return true; };
         s.finishPitPass = [this](const std::string& id) { finished.push_back(id); };
-        s.raise = [this](PitPassEventCodes code, int32_t) { events.push_back(code); };
+        s.raise = [this](PitPassEventCodes code, int32_t payload) {
+            events.push_back(code);
+            if (code == PitPassEventCodes::PitPass_MilestoneCalendarUnlocked) calendarUnlocks.push_back(payload);
+        };
         s.milestoneScreenShown = [this] { return milestoneScreenShown; };
         s.goToHomeScreen = [this] { ++wentHome; };
         manager = std::make_unique<PitPassManager>(std::move(s));
@@ -78,6 +81,7 @@ struct PitPassManagerRig {
         response.pitPasses = std::move(passes);
         manager->ProcessPitPassServerResponse(&response);
     }
+    std::vector<int32_t> calendarUnlocks;  // the milestone of each calendar unlock raised
     int Count(PitPassEventCodes code) const { return static_cast<int>(std::count(events.begin(), events.end(), code)); }
 };
 
@@ -367,6 +371,73 @@ TEST(PitPassManager, AnEndedPassWithNothingLeftIsFinishedThenSyncedThroughItsOwn
     EXPECT_EQ(rig.manager->Current()->Event()->PassId(), k_idC);
     ASSERT_TRUE(rig.manager->GetActivePitPass());
     EXPECT_EQ(rig.manager->GetActivePitPass()->Event()->PassId(), k_idC);
+}
+
+// Milestones behind the calendar (days 0, 0, 2, 2, 5 from the pass's start) unlock on their dates
+// on the clock: each frame checks; at each date the first milestone of that day is announced once
+// (its screen and home button listen), never before, and nothing after the last.
+TEST(PitPassManager, CalendarMilestonesAreAnnouncedOnTheirDatesOnly) {
+    PitPassManagerRig rig;
+    const base::DateTime start = k_now.AddHours(-1);
+    auto pass = Pass(k_idB, start, start.AddDays(30), true, 0, {}, 5);
+    const int32_t days[] = {0, 0, 2, 2, 5};
+    for (size_t i = 0; i < 5; ++i) (*pass->pitPassEvent->milestones)[i]->calendarDayIndex = days[i];
+    rig.Sync({pass});
+    ASSERT_TRUE(rig.manager->Current());
+    const auto frames = [&](base::DateTime until) {
+        while (rig.now < until) {
+            rig.now = rig.now.AddMinutes(30);
+            rig.manager->Update();
+        }
+    };
+    frames(start.AddDays(2).AddMinutes(-1));
+    EXPECT_TRUE(rig.calendarUnlocks.empty()) << "nothing before the second day's date";
+    frames(start.AddDays(2).AddHours(1));
+    EXPECT_EQ(rig.calendarUnlocks, (std::vector<int32_t>{2}));
+    frames(start.AddDays(5).AddMinutes(-1));
+    EXPECT_EQ(rig.calendarUnlocks, (std::vector<int32_t>{2})) << "milestone 3 shares day 2: no second announcement";
+    frames(start.AddDays(6));
+    EXPECT_EQ(rig.calendarUnlocks, (std::vector<int32_t>{2, 4}));
+    frames(start.AddDays(10));
+    EXPECT_EQ(rig.calendarUnlocks, (std::vector<int32_t>{2, 4}));
+}
+
+// The manager's finish and sync fail: each goes out again once the request delay has passed
+// (not at once, not never), and the pass the sync brings replaces the ended one.
+TEST(PitPassManager, AFailedFinishAndAFailedSyncAreSentAgainAfterTheDelay) {
+    RequestRig rig;
+    PitPassSyncResponse sync;
+    sync.pitPasses = std::vector<std::shared_ptr<PitPassDTO>>{Pass(k_idB, k_now.AddDays(-1), k_now.AddDays(29), true, 5)};
+    rig.manager->ProcessPitPassServerResponse(&sync);
+    rig.now = k_now.AddDays(30);
+    rig.manager->Update();
+    ASSERT_EQ(rig.requests.calls.size(), 1u);
+    ASSERT_EQ(rig.requests.Last().Url, "api/game/pitpass/finish");
+    rig.requests.Fail(0);
+    rig.manager->Update();
+    EXPECT_EQ(rig.requests.calls.size(), 1u) << "no retry before the delay";
+    rig.now = rig.now.AddSeconds(PitPassManager::k_defaultPitPassRequestDelay + 1);
+    rig.manager->Update();
+    ASSERT_EQ(rig.requests.calls.size(), 2u) << "the failed finish goes out again";
+    EXPECT_EQ(rig.requests.Last().Url, "api/game/pitpass/finish");
+    rig.requests.Succeed(1, std::make_shared<FinishPitPassResponse>());
+    ASSERT_EQ(rig.requests.calls.size(), 3u);
+    ASSERT_EQ(rig.requests.Last().Url, "api/user/pitpass/sync");
+
+    rig.requests.Fail(2);
+    rig.manager->Update();
+    EXPECT_EQ(rig.requests.calls.size(), 3u) << "no retry before the delay";
+    rig.now = rig.now.AddSeconds(PitPassManager::k_defaultPitPassRequestDelay + 1);
+    rig.manager->Update();
+    ASSERT_EQ(rig.requests.calls.size(), 4u) << "the failed sync goes out again";
+    EXPECT_EQ(rig.requests.Last().Url, "api/user/pitpass/sync");
+    auto next = std::make_shared<PitPassSyncResponse>();
+    next->pitPasses = std::vector<std::shared_ptr<PitPassDTO>>{Pass(k_idC, k_now.AddDays(29), k_now.AddDays(59), true, 0)};
+    rig.requests.Succeed(3, next);
+    ASSERT_TRUE(rig.manager->Current());
+    EXPECT_EQ(rig.manager->Current()->Event()->PassId(), k_idC);
+    rig.manager->Update();
+    EXPECT_EQ(rig.requests.calls.size(), 4u);
 }
 
 // A race's round-up: the trophies it earned are reported once, less the loadout challenge's

@@ -243,7 +243,7 @@ TEST(PitPassInfoCache, RoundTripsUnderMemberNamesAndUnreadableIsNone) {
     ASSERT_TRUE(back);
     EXPECT_TRUE(back->IsValid());
     EXPECT_EQ(back->m_lastSeenTrophiesTotal, 30);
-    EXPECT_EQ(back->m_milestonesReachedViaSkip, (std::vector<int32_t>{2, 2}));
+    EXPECT_EQ(back->m_milestonesReachedViaSkip, (std::vector<int32_t>{2})) << "a milestone skipped twice is recorded once";
     EXPECT_TRUE(back->WasMilestoneReachedThroughSkip(2));
     EXPECT_FALSE(back->WasMilestoneReachedThroughSkip(1));
 

@@ -134,7 +134,7 @@ void QuarnCampaigns::ParseCampaigns() {
     // request is applied, so an older one arriving late cannot replace a newer list.
     const uint64_t serial = ++m_requestSerial;
     m_services.post(m_server.GetEndpointServerUrl(k_getCampaignsEndpoint), m_server.FormatAuthHeader(),
-                    RequestBody(ids), [this, serial, alive = std::weak_ptr<std::atomic<bool>>(m_updateCampaigns)](
+                    RequestBody(ids), [this, serial, alive = std::weak_ptr<const bool>(m_replyToken)](
                                        bool ok, const std::string& body) {
                         // A reply after the client is gone is dropped.
                         if (alive.lock()) OnReply(serial, ok, body);

@@ -107,6 +107,10 @@ private:
     bool m_destroyed = false;
     int32_t m_refreshTime = 3600;
     std::shared_ptr<std::atomic<bool>> m_updateCampaigns = std::make_shared<std::atomic<bool>>(false);
+    // The client's liveness for its replies, which arrive on the main thread: only the client
+    // holds it, so a reply after the client is gone finds it expired. (The fetch's completion,
+    // on the SDK's worker, holds the flag above while it sets it; it must not keep a reply alive.)
+    std::shared_ptr<const bool> m_replyToken = std::make_shared<const bool>(true);
     double m_lastFetchTime = 0;
     bool m_firstFetch = true;
     bool m_taskRunning = false;

@@ -223,6 +223,12 @@ TEST_F(ClubTournamentManagerTest, AClaimEmptiesTheResultsReportsEachPrizeAndFail
     Manager().ClaimPrizes(&otherResult, nullptr, Note("failed"));
     network->sent.back().fail(500, "Internal Server Error");
     EXPECT_EQ(answers, (std::vector<std::string>{"no event", "failed"}));
+
+    // A success with no reply body: the caller hears a failure, nothing is reported claimed.
+    Manager().ClaimPrizes(&otherResult, [&](const auto&) { answers.push_back("claimed"); }, Note("no body"));
+    network->sent.back().claim(nullptr);
+    EXPECT_EQ(answers, (std::vector<std::string>{"no event", "failed", "no body"}));
+    EXPECT_EQ(reports.size(), 3u) << "no claim reported for a reply without a body";
 }
 
 TEST_F(ClubTournamentManagerTest, TheWrapperSwitchesByTheFlagAndARepeatedValueChangesNothing) {

@@ -133,12 +133,18 @@ TEST_F(CampaignsFixture, FailedOrUnreadableReplyKeepsCampaignsAndSeenRecords) {
     EXPECT_EQ(client->Seen().Records().size(), 1u);
 }
 
+// A reply that comes after the client is gone touches nothing: no list is announced and no line
+// is logged (a reply run on the freed client would log or crash here).
 TEST_F(CampaignsFixture, ReplyAfterTheClientIsGoneIsDropped) {
     values = Values{{"QPCampaign1", "a"}};
+    int announced = 0;
+    auto h = client->CampaignsUpdated.Subscribe([&](const CampaignList&, bool) { ++announced; });
     Parse();
     client.reset();
-    posts[0].reply(true, R"([{"id":"a"}])");  // under ASan a use after free would stop here
-    SUCCEED();
+    const size_t linesBefore = logLines.size();
+    posts[0].reply(true, R"([{"id":"a"}])");
+    EXPECT_EQ(announced, 0);
+    EXPECT_EQ(logLines.size(), linesBefore);
 }
 
 TEST_F(CampaignsFixture, FetchCompletedOnAWorkerIsParsedOnTheNextFrame) {
