@@ -217,6 +217,7 @@ void FeatureRace::SetupDifficultyTiers(std::vector<std::shared_ptr<FeatureRaceDi
         const bool repeated = std::any_of(m_tiers.begin(), m_tiers.end(), [&](const auto& t) { return t->Type == tier->Type; });
         if (!repeated) m_tiers.push_back(std::move(tier));
     }
+    m_serverTypes = types;
     m_order = FeatureRaceTierOrder(types, logError);
 }
 
@@ -226,9 +227,15 @@ bool FeatureRace::HasUnclaimedRewards() const {
 
 void FeatureRace::UpdateRaceChallengeProgress(const base::WireRecordArray<FeatureRaceDifficultyProgressDTO>& difficulties,
                                               const std::function<void(const std::string&)>& logWarning) {
+    // Entry i is the server's tier i: it goes to the tier of that type, and the entry of a
+    // repeated tier (dropped when the race was built) goes nowhere.
     const auto& entries = Entries(difficulties);
-    for (size_t i = 0; i < entries.size() && i < m_tiers.size(); ++i) {
-        if (entries[i]) m_tiers[i]->UpdateProgress(*entries[i], logWarning);
+    for (size_t i = 0; i < entries.size() && i < m_serverTypes.size(); ++i) {
+        const FeatureRaceDifficultyType type = m_serverTypes[i];
+        const bool repeat = std::find(m_serverTypes.begin(), m_serverTypes.begin() + static_cast<std::ptrdiff_t>(i), type) !=
+                            m_serverTypes.begin() + static_cast<std::ptrdiff_t>(i);
+        if (!entries[i] || repeat) continue;
+        if (const auto tier = TryGetDifficulty(type)) tier->UpdateProgress(*entries[i], logWarning);
     }
 }
 
