@@ -2,6 +2,7 @@
 
 #include "base/AsciiCase.h"
 #include "base/Exceptions.h"
+#include "base/WireInt.h"
 
 #include <algorithm>
 #include <array>
@@ -147,7 +148,7 @@ base::DateTime RaceWeekendRound::ComputeClientEndDate(base::DateTime start, base
 
 void LoadoutChallengeRequirement::SetData(const LoadoutChallengeRequirementDTO& dto) {
     CardId = RaceWeekendDataText(dto.cardId);
-    MinLevel = dto.minLevel + 1;
+    MinLevel = base::WireSum(dto.minLevel, 1);
     Rarity = dto.rarity;
     CardType = dto.cardType;
 }
@@ -333,7 +334,7 @@ RaceWeekendDifficultyTier::RaceWeekendDifficultyTier(const RaceWeekendDifficulty
     : Division(static_cast<pitlune::Division>(dto.divisionRequired)),
       EntryFee(dto.eventEntryFee),
       PricePerRace(dto.raceEntryFee),
-      WinningPerRace(2 * dto.raceEntryFee),
+      WinningPerRace(base::WireProduct(2, dto.raceEntryFee)),
       DifficultyIndex(dto.index),
       CardPrizeSeries(dto.cardPrizeSeries),
       MaxSeries(dto.maxSeries) {

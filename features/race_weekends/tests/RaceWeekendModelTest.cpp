@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <optional>
 
 namespace pitlune {
@@ -173,6 +174,33 @@ TEST(RaceWeekendDifficultyTier, FeesMapsBracketsAndLimits) {
     EXPECT_EQ(static_cast<int32_t>(data.GetLimitationType(limited)), 5);
     data.AllowLegendaryDrivers = false;
     EXPECT_EQ(static_cast<int32_t>(data.GetLimitationType(limited)), 3);
+}
+
+// A card's level and a race's winnings derived from the wire's integers stay at the type's ends
+// instead of wrapping: a required level at the limit is still out of reach, a fee near the limit
+// still pays the most there is.
+TEST(RaceWeekendWireIntegers, DerivedValuesPinAtTheLimitsInsteadOfWrapping) {
+    struct Case {
+        int32_t wire;
+        int32_t minLevel;        // the requirement's level from minLevel = wire
+        int32_t winningPerRace;  // the tier's winnings from raceEntryFee = wire
+    };
+    const Case cases[] = {{4, 5, 8},
+                          {INT32_MAX, INT32_MAX, INT32_MAX},
+                          {INT32_MAX / 2 + 1, INT32_MAX / 2 + 2, INT32_MAX},
+                          {INT32_MIN, INT32_MIN + 1, INT32_MIN}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.wire);
+        LoadoutChallengeRequirementDTO requirement;
+        requirement.cardId = "A";
+        requirement.minLevel = c.wire;
+        LoadoutChallengeRequirement read;
+        read.SetData(requirement);
+        EXPECT_EQ(read.MinLevel, c.minLevel);
+        auto tier = Tier(0);
+        tier->raceEntryFee = c.wire;
+        EXPECT_EQ(RaceWeekendDifficultyTier(*tier).WinningPerRace, c.winningPerRace);
+    }
 }
 
 TEST(RaceWeekendLoadoutChallenge, RequirementsBonusesAndRewards) {
