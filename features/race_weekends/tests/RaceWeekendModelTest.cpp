@@ -333,6 +333,38 @@ TEST(RaceWeekendCratesStorage, FifthCrateEvictsTheEarliest) {
     EXPECT_EQ(save.m_RaceWeekendCrateMetas.size(), 4u);
 }
 
+// Equal entries share a hash, also where two averages sit either side of a step of the epsilon and
+// for an entry without races beside one that raced and scored nothing.
+TEST(RaceWeekendLeaderboardEntry, EqualEntriesShareAHash) {
+    const auto entry = [](std::vector<int64_t> scores, int64_t total, int32_t races) {
+        RaceWeekendLeaderboardEntry e;
+        e.RaceScores = std::move(scores);
+        e.TotalEventScore = total;
+        e.NumEventRacesPlayed = races;
+        e.NumRacesPlayedToQualify = races;
+        return e;
+    };
+    struct Case {
+        const char* name;
+        RaceWeekendLeaderboardEntry x, y;
+        bool equal;
+    };
+    const Case cases[] = {
+        {"averages 1.00004 and 0.99996: one step", entry({1}, 100004, 100000), entry({1}, 99996, 100000), true},
+        {"averages 1.0 and 1.0003: three steps apart", entry({1}, 10000, 10000), entry({1}, 10003, 10000), false},
+        {"no races beside races that scored nothing", entry({}, 0, 0), entry({0}, 0, 0), false},
+        {"neither raced", entry({}, 0, 0), entry({}, 7, 0), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(RaceWeekendLeaderboardEntryComparer::Equals(&c.x, &c.y), c.equal);
+        EXPECT_EQ(RaceWeekendLeaderboardEntryComparer::Equals(&c.y, &c.x), c.equal);
+        if (c.equal) {
+            EXPECT_EQ(RaceWeekendLeaderboardEntryComparer::GetHashCode(c.x), RaceWeekendLeaderboardEntryComparer::GetHashCode(c.y));
+        }
+    }
+}
+
 TEST(RaceWeekendLeaderboardEntry, ComparerHashAndPlaceholder) {
     RaceWeekendLeaderboardEntryDTO dto;
     dto.totalScore = 100;
