@@ -946,9 +946,11 @@ bool RaceWeekendManager::CanShowResultScreen(const RaceWeekendResultsData* resul
         return false;
     }
     if (GetLeaderboard(result->BucketID) != nullptr) return true;
-    if (!result->BucketID.empty() && !IsEmptyBucket(result->BucketID) && !result->LeaderboardRequestFails) return true;
-    LogError("Unable to show reward for GP Event '" + result->RaceWeekendID +
-             "' because leaderboard request is known to fail, or bucket ID is null.");
+    // A board whose fetch failed (flagged in the save) is fetched again when the results show: a
+    // passing network fault must not lose the player's results. Only a bucket there is no board
+    // of cannot be shown.
+    if (!result->BucketID.empty() && !IsEmptyBucket(result->BucketID)) return true;
+    LogError("Unable to show reward for GP Event '" + result->RaceWeekendID + "' because its bucket ID is null.");
     return false;
 }
 
@@ -988,14 +990,14 @@ void RaceWeekendManager::ShowRaceWeekendResults(std::shared_ptr<const RaceWeeken
         if (m_services.showRoundResultsScreen) m_services.showRoundResultsScreen(results);
     };
     if (GetLeaderboard(results->BucketID) == nullptr) {
-        if (!results->BucketID.empty() && !IsEmptyBucket(results->BucketID) && !results->LeaderboardRequestFails) {
+        if (!results->BucketID.empty() && !IsEmptyBucket(results->BucketID)) {
             if (m_services.openLoadingPopup) m_services.openLoadingPopup();
             RequestLeaderboardByBucket(results->RaceWeekendID, results->BucketID, false, [this, toResults](bool) {
                 if (m_services.closeLoadingPopup) m_services.closeLoadingPopup();
                 toResults();
             });
         } else {
-            LogError("Should not be calling ShowRaceWeekendResults on a RaceWeekendResults with LeaderboardRequestFails");
+            LogError("Should not be calling ShowRaceWeekendResults on a RaceWeekendResults without a bucket");
             home();
         }
         return;
