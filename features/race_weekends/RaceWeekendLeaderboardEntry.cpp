@@ -1,5 +1,7 @@
 #include "features/race_weekends/RaceWeekendLeaderboardEntry.h"
 
+#include "base/WireTextOr.h"
+
 #include "base/Guid.h"
 
 #include <algorithm>
@@ -10,8 +12,6 @@ namespace pitlune {
 
 namespace {
 
-std::string RaceWeekendLeaderboardEntryText(const base::WireText& t) { return t.value_or(std::string()); }
-
 template <class T>
 std::vector<T> List(const base::WireArray<T>& a) {
     return a.value_or(std::vector<T>{});
@@ -20,18 +20,18 @@ std::vector<T> List(const base::WireArray<T>& a) {
 }  // namespace
 
 RaceWeekendLeaderboardEntry::RaceWeekendLeaderboardEntry(const RaceWeekendLeaderboardEntryDTO& dto, const std::string& playerId)
-    : QuarnID(RaceWeekendLeaderboardEntryText(dto.quarnId)),
-      SocialID(RaceWeekendLeaderboardEntryText(dto.socialId)),
-      DisplayName(RaceWeekendLeaderboardEntryText(dto.displayName)),
-      FrameID(RaceWeekendLeaderboardEntryText(dto.profileFrame)),
-      Region(RaceWeekendLeaderboardEntryText(dto.region)),
+    : QuarnID(base::TextOrEmpty(dto.quarnId)),
+      SocialID(base::TextOrEmpty(dto.socialId)),
+      DisplayName(base::TextOrEmpty(dto.displayName)),
+      FrameID(base::TextOrEmpty(dto.profileFrame)),
+      Region(base::TextOrEmpty(dto.region)),
       RaceScores(List(dto.raceScores)),
       TotalEventScore(dto.totalScore),
       CurrentRoundScore(dto.eventScore),
       NumEventRacesPlayed(dto.eventRacesPlayed),
       NumRacesPlayedToQualify(dto.numRacesPlayedToQualify),
-      PitPassProId(RaceWeekendLeaderboardEntryText(dto.pitPassProId)),
-      BucketId(RaceWeekendLeaderboardEntryText(dto.bucketId)),
+      PitPassProId(base::TextOrEmpty(dto.pitPassProId)),
+      BucketId(base::TextOrEmpty(dto.bucketId)),
       BestLapTimes(List(dto.bestLapTimes)),
       EventBestLapTimes(List(dto.eventBestLapTimes)),
       EventBestLapTimesPreviousRounds(List(dto.eventBestLapTimesPreviousRounds)),

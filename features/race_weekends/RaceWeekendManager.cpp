@@ -1,5 +1,7 @@
 #include "features/race_weekends/RaceWeekendManager.h"
 
+#include "base/WireTextOr.h"
+
 #include "app/QZEventCode.h"
 #include "backend/persistence/Save.h"
 #include "backend/request/EndPoints.h"
@@ -15,8 +17,6 @@ namespace pitlune {
 namespace {
 
 constexpr int32_t Code(QZEventCode code) { return static_cast<int32_t>(code); }
-
-std::string RaceWeekendManagerText(const base::WireText& t) { return t.value_or(std::string()); }
 
 nlohmann::ordered_json ParseJson(const base::JsonText& text) {
     return nlohmann::ordered_json::parse(text.Text(), nullptr, false);
@@ -199,7 +199,7 @@ void RaceWeekendManager::SetRaceWeekendDataFromServer(const SyncRecords<RaceWeek
                 data = std::make_shared<RaceWeekendData>(*dto, clock);
             } catch (const base::Exception& e) {
                 // One malformed event must not stop the others or the theme download.
-                LogError("Refusing race weekend '" + RaceWeekendManagerText(dto->id) + "': " + e.what());
+                LogError("Refusing race weekend '" + base::TextOrEmpty(dto->id) + "': " + e.what());
                 continue;
             }
             if (m_services.palette) {

@@ -1,5 +1,7 @@
 #include "features/race_events/feature_races/FeatureRace.h"
 
+#include "base/WireTextOr.h"
+
 #include "features/race_events/feature_races/FeatureRacePalette.h"
 #include "base/TimeSpan.h"
 #include "foundation/logging/QZLogUtil.h"
@@ -19,8 +21,6 @@ const std::vector<std::shared_ptr<T>>& Entries(const base::WireRecordArray<T>& a
     static const std::vector<std::shared_ptr<T>> none;
     return array ? *array : none;
 }
-
-std::string FeatureRaceText(const base::WireText& text) { return text.value_or(std::string()); }
 
 // A server tier: null when it has no challenges.
 std::shared_ptr<FeatureRaceDifficulty> MakeTier(const std::string& raceId, const FeatureRaceDifficultyTierDTO& dto,
@@ -62,11 +62,11 @@ std::shared_ptr<FeatureRaceDifficulty> MakeTier(const std::string& raceId, const
         }
         tier->RaceChallenges->push_back(std::move(challenge));
     }
-    tier->RaceTitleKey = FeatureRaceText(dto.title);
-    tier->NarrativeTextKey = FeatureRaceText(dto.description);
-    tier->CharacterName = FeatureRaceText(dto.characterName);
+    tier->RaceTitleKey = base::TextOrEmpty(dto.title);
+    tier->NarrativeTextKey = base::TextOrEmpty(dto.description);
+    tier->CharacterName = base::TextOrEmpty(dto.characterName);
     tier->CharacterType = dto.characterType;
-    tier->ThemeName = FeatureRaceText(dto.theme);
+    tier->ThemeName = base::TextOrEmpty(dto.theme);
     FeatureRacePalette::Current()->TryGetTheme(tier->ThemeName, tier->Theme);
     if (dto.secondDriverId && !dto.secondDriverId->empty()) tier->SecondDriverId = *dto.secondDriverId;
     tier->UpdateTotalProgress();
@@ -169,9 +169,9 @@ void FeatureRaceDifficulty::UpdateTotalProgress() {
 std::shared_ptr<FeatureRace> FeatureRace::TryCreateFromDto(const FeatureRaceDTO& dto, const FeatureRaceUserProgressDTO* progress,
                                                            const BuildServices& services) {
     auto race = std::make_shared<FeatureRace>();
-    race->Id = FeatureRaceText(dto.id);
+    race->Id = base::TextOrEmpty(dto.id);
     race->InternalName = dto.internalName && !dto.internalName->empty() ? *dto.internalName : race->Id;
-    race->TrackId = FeatureRaceText(dto.trackId);
+    race->TrackId = base::TextOrEmpty(dto.trackId);
     bool valid = true;
     if (!services.trackExists || !services.trackExists(race->TrackId)) {
         Call(services.logError,
