@@ -4,6 +4,7 @@
 #include "base/Exceptions.h"
 #include "features/collection/cards/CardManager.h"
 #include "features/platform_services/module/PlatformCollector.h"
+#include "features/race_events/grand_slam/ChampionsGrandSlamManager.h"
 #include "features/race_weekends/module/RaceWeekendSharedWidgets.h"
 #include "platform/data/ClientFolders.h"
 #include "race/live/ClientTrackData.h"
@@ -70,11 +71,16 @@ FeatureRowSettings ProgramRowSettings() {
     static const auto season =
         std::make_shared<const SeasonRefreshConfig>(ReadSeasonAssetFile(clientfolders::InSource("/data/client/season_asset.json")));
     static const auto commentary = ReadCommentaryFile(clientfolders::InSource("/data/client/commentary.json"));
+    static const auto grandSlam = [] {
+        const std::string path = clientfolders::InSource("/data/client/grand_slam_config.json");
+        return std::make_shared<const ChampionsGrandSlamConfig>(ReadChampionsGrandSlamConfig(ReadBundledClientFile("grand slam configuration", path), path));
+    }();
     FeatureRowSettings settings;
     settings.bakedSimData = baked;
     settings.trackList = tracks;
     settings.seasonAsset = season;
     settings.commentary = commentary;
+    settings.grandSlamConfig = grandSlam;
     settings.platformStore = true;
     settings.storeItemName = [](const store::StoreItem& item) {
         return GameItemName(item, dynamic_cast<CardManager*>(Game::CardManager()));

@@ -24,6 +24,7 @@ namespace pitlune {
 namespace store { class StoreItem; }
 class GrandPrixPalette;
 struct SeasonRefreshConfig;
+struct ChampionsGrandSlamConfig;
 
 // What the program's build has of the rows' neighbours outside the game. Set before the game
 // wakes; the rows made at each wake read it.
@@ -52,6 +53,10 @@ struct FeatureRowSettings {
     // and 17 MedalManager are made): the event's analytics type, its theme's assets to load and
     // boosted team, the medal flags. Unset or null: the managers' theme lookups find nothing.
     std::function<std::shared_ptr<const GrandPrixPalette>()> grandPrixPalette;
+    // The designers' grand slam values (data/client/grand_slam_config.json), read as row 50
+    // ChampionsGrandSlamManager is made; unset: every value at its default (the grand slam off
+    // until the remote configuration and the sync's dates turn it on).
+    std::shared_ptr<const ChampionsGrandSlamConfig> grandSlamConfig;
 };
 void SetFeatureRowSettings(FeatureRowSettings settings);
 

@@ -1,5 +1,7 @@
 #include "features/race_weekends/MedalManager.h"
 
+#include "base/WireTextOr.h"
+
 #include "app/QZEventCode.h"
 #include "sim/race/PlayerMatchmakingData.h"
 
@@ -8,11 +10,10 @@
 namespace pitlune {
 
 namespace {
-std::string MedalManagerText(const base::WireText& t) { return t.value_or(std::string()); }
 }  // namespace
 
 MedalDataItem::MedalDataItem(const MedalItemDTO& dto)
-    : Id(MedalManagerText(dto.grandPrixId)), Difficulty(dto.difficulty), ThemeName(MedalManagerText(dto.icon)), SeasonId(dto.season),
+    : Id(base::TextOrEmpty(dto.grandPrixId)), Difficulty(dto.difficulty), ThemeName(base::TextOrEmpty(dto.icon)), SeasonId(dto.season),
       MedalTier(dto.tier), DateAwarded(dto.dateAwarded) {}
 
 MedalDataItem::MedalDataItem(std::string id, int32_t difficulty, std::string themeName, int32_t seasonId, int32_t medalTier,
@@ -78,7 +79,7 @@ MatchmakingMedalCollection::MatchmakingMedalCollection(const base::WireArray<bas
     }
     MatchMakingMedalCollectionItems.emplace();
     for (size_t i = 0; i < std::min(ids->size(), themes->size()); ++i) {
-        MatchMakingMedalCollectionItems->push_back({MedalManagerText((*themes)[i]), MedalManagerText((*ids)[i])});
+        MatchMakingMedalCollectionItems->push_back({base::TextOrEmpty((*themes)[i]), base::TextOrEmpty((*ids)[i])});
     }
 }
 

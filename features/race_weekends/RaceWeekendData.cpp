@@ -1,7 +1,10 @@
 #include "features/race_weekends/RaceWeekendData.h"
 
+#include "base/WireTextOr.h"
+
 #include "base/AsciiCase.h"
 #include "base/Exceptions.h"
+#include "base/WireInt.h"
 
 #include <algorithm>
 #include <array>
@@ -13,8 +16,6 @@ namespace pitlune {
 namespace {
 
 constexpr int64_t kTicksPerMinute = base::TimeSpan::TicksPerMinute;
-
-std::string RaceWeekendDataText(const base::WireText& t) { return t.value_or(std::string()); }
 
 std::string Upper(std::string text) {
     return base::AsciiUppered(text);
@@ -116,7 +117,7 @@ std::shared_ptr<const RaceWeekendThemeOverridesData> RaceWeekendThemeOverridesDa
 // ---- rounds ----
 
 RaceWeekendTrackConfig::RaceWeekendTrackConfig(const RaceWeekendTrackConfigDTO& dto)
-    : TrackDataGUID(RaceWeekendDataText(dto.id)), TrackLayoutGUID(RaceWeekendDataText(dto.trackGuid)), LapCount(dto.lapCount) {
+    : TrackDataGUID(base::TextOrEmpty(dto.id)), TrackLayoutGUID(base::TextOrEmpty(dto.trackGuid)), LapCount(dto.lapCount) {
     if (dto.weather) {
         MinWeatherFactor = dto.weather->MinWeatherFactor;
         MaxWeatherFactor = dto.weather->MaxWeatherFactor;
@@ -146,8 +147,8 @@ base::DateTime RaceWeekendRound::ComputeClientEndDate(base::DateTime start, base
 // ---- loadout challenges ----
 
 void LoadoutChallengeRequirement::SetData(const LoadoutChallengeRequirementDTO& dto) {
-    CardId = RaceWeekendDataText(dto.cardId);
-    MinLevel = dto.minLevel + 1;
+    CardId = base::TextOrEmpty(dto.cardId);
+    MinLevel = base::WireSum(dto.minLevel, 1);
     Rarity = dto.rarity;
     CardType = dto.cardType;
 }
@@ -236,9 +237,9 @@ std::map<ECarStat, float> LoadoutChallengeStatsBonusReward::GetStatBonusPercenta
 }
 
 void RaceWeekendLoadoutChallenge::SetData(const RaceWeekendLoadoutChallengeDTO& dto) {
-    Name = RaceWeekendDataText(dto.name);
-    Description = RaceWeekendDataText(dto.description);
-    Theme = RaceWeekendDataText(dto.theme);
+    Name = base::TextOrEmpty(dto.name);
+    Description = base::TextOrEmpty(dto.description);
+    Theme = base::TextOrEmpty(dto.theme);
     WinnerOnly = dto.winnerOnly;
     RequiresAll = dto.requiresAll;
     Requirements.clear();
@@ -301,7 +302,7 @@ std::optional<int32_t> ParseCrateType(const std::string& text) {
 RaceWeekendPrizeDef::RaceWeekendPrizeDef(const std::string& raceweekendName, int32_t difficultyIndex,
                                          int32_t cardPrizeSeries, const RaceWeekendPrizeDefDTO& dto,
                                          const std::function<void(const std::string&)>& logError)
-    : CrateIcon(RaceWeekendDataText(dto.crateIcon)),
+    : CrateIcon(base::TextOrEmpty(dto.crateIcon)),
       PrizeBracketWidth(dto.width),
       NumberOfRewards(dto.numRewards),
       NumberOfCommonCards(dto.commons),
@@ -333,7 +334,7 @@ RaceWeekendDifficultyTier::RaceWeekendDifficultyTier(const RaceWeekendDifficulty
     : Division(static_cast<pitlune::Division>(dto.divisionRequired)),
       EntryFee(dto.eventEntryFee),
       PricePerRace(dto.raceEntryFee),
-      WinningPerRace(2 * dto.raceEntryFee),
+      WinningPerRace(base::WireProduct(2, dto.raceEntryFee)),
       DifficultyIndex(dto.index),
       CardPrizeSeries(dto.cardPrizeSeries),
       MaxSeries(dto.maxSeries) {
@@ -431,18 +432,18 @@ bool RaceWeekendDifficultyTier::HasRaceWeekendCrateForRound(ERaceWeekendStage st
 // ---- the event ----
 
 RaceWeekendData::RaceWeekendData(const RaceWeekendDTO& dto, Clock serverTime)
-    : RaceWeekendID(RaceWeekendDataText(dto.id)),
+    : RaceWeekendID(base::TextOrEmpty(dto.id)),
       StartDate(dto.startDate),
       EndDate(dto.endDate),
       AdvertiseFrom(dto.advertiseFrom),
-      Name(RaceWeekendDataText(dto.name)),
-      ThemeName(Upper(RaceWeekendDataText(dto.themeName))),
+      Name(base::TextOrEmpty(dto.name)),
+      ThemeName(Upper(base::TextOrEmpty(dto.themeName))),
       BuffPercentage(dto.buffPercentage),
       BuffedCardsGuids(),
       AllowLegendaryDrivers(dto.enableLegendaryDrivers),
       m_serverTime(std::move(serverTime)) {
     if (dto.buffedCards) {
-        for (const auto& id : *dto.buffedCards) BuffedCardsGuids.push_back(RaceWeekendDataText(id));
+        for (const auto& id : *dto.buffedCards) BuffedCardsGuids.push_back(base::TextOrEmpty(id));
     }
     int32_t qualifying = 0;
     if (dto.rounds) {

@@ -1,5 +1,7 @@
 #include "features/race_weekends/RaceWeekendLeaderboardEntry.h"
 
+#include "base/WireTextOr.h"
+
 #include "base/Guid.h"
 
 #include <algorithm>
@@ -10,8 +12,6 @@ namespace pitlune {
 
 namespace {
 
-std::string RaceWeekendLeaderboardEntryText(const base::WireText& t) { return t.value_or(std::string()); }
-
 template <class T>
 std::vector<T> List(const base::WireArray<T>& a) {
     return a.value_or(std::vector<T>{});
@@ -20,18 +20,18 @@ std::vector<T> List(const base::WireArray<T>& a) {
 }  // namespace
 
 RaceWeekendLeaderboardEntry::RaceWeekendLeaderboardEntry(const RaceWeekendLeaderboardEntryDTO& dto, const std::string& playerId)
-    : QuarnID(RaceWeekendLeaderboardEntryText(dto.quarnId)),
-      SocialID(RaceWeekendLeaderboardEntryText(dto.socialId)),
-      DisplayName(RaceWeekendLeaderboardEntryText(dto.displayName)),
-      FrameID(RaceWeekendLeaderboardEntryText(dto.profileFrame)),
-      Region(RaceWeekendLeaderboardEntryText(dto.region)),
+    : QuarnID(base::TextOrEmpty(dto.quarnId)),
+      SocialID(base::TextOrEmpty(dto.socialId)),
+      DisplayName(base::TextOrEmpty(dto.displayName)),
+      FrameID(base::TextOrEmpty(dto.profileFrame)),
+      Region(base::TextOrEmpty(dto.region)),
       RaceScores(List(dto.raceScores)),
       TotalEventScore(dto.totalScore),
       CurrentRoundScore(dto.eventScore),
       NumEventRacesPlayed(dto.eventRacesPlayed),
       NumRacesPlayedToQualify(dto.numRacesPlayedToQualify),
-      PitPassProId(RaceWeekendLeaderboardEntryText(dto.pitPassProId)),
-      BucketId(RaceWeekendLeaderboardEntryText(dto.bucketId)),
+      PitPassProId(base::TextOrEmpty(dto.pitPassProId)),
+      BucketId(base::TextOrEmpty(dto.bucketId)),
       BestLapTimes(List(dto.bestLapTimes)),
       EventBestLapTimes(List(dto.eventBestLapTimes)),
       EventBestLapTimesPreviousRounds(List(dto.eventBestLapTimesPreviousRounds)),
@@ -88,20 +88,27 @@ int32_t RaceWeekendLeaderboardEntryComparer::CompareAverageScore(const RaceWeeke
     return a - b > 0.0f ? 1 : -1;
 }
 
+// What Equals compares and GetHashCode hashes, so that equal entries always share a hash: entries
+// without races are all one; an entry with races has its round score, its qualifying race count
+// and its average score counted in steps of the epsilon (rounded to the nearest step, so two
+// averages are equal exactly when they fall in the same step).
+RaceWeekendLeaderboardEntryComparer::EqualityKey RaceWeekendLeaderboardEntryComparer::KeyOf(const RaceWeekendLeaderboardEntry& entry) {
+    if (entry.RaceScores.empty()) return {};
+    const double steps = std::round(static_cast<double>(CalculateAverageScore(entry)) / static_cast<double>(AverageScoreEpsilon));
+    const int64_t average = std::isfinite(steps) && std::fabs(steps) < 9.0e18 ? static_cast<int64_t>(steps) : 0;
+    return {true, entry.CurrentRoundScore, average, entry.NumRacesPlayedToQualify};
+}
+
 bool RaceWeekendLeaderboardEntryComparer::Equals(const RaceWeekendLeaderboardEntry* x, const RaceWeekendLeaderboardEntry* y) {
     if (x == nullptr || y == nullptr) return false;
-    if (x->RaceScores.empty() && y->RaceScores.empty()) return true;
-    return x->CurrentRoundScore == y->CurrentRoundScore && CompareAverageScore(*x, *y) == 0 &&
-           x->NumRacesPlayedToQualify == y->NumRacesPlayedToQualify;
+    return KeyOf(*x) == KeyOf(*y);
 }
 
 int32_t RaceWeekendLeaderboardEntryComparer::GetHashCode(const RaceWeekendLeaderboardEntry& entry) {
-    // Entries without races are all equal, so they share one hash.
-    if (entry.RaceScores.empty()) return 0;
-    const float scaled = CalculateAverageScore(entry) / AverageScoreEpsilon;
-    const int32_t average = std::isfinite(scaled) && std::fabs(scaled) < 2.1e9f ? static_cast<int32_t>(scaled) : 0;
-    const std::string text = std::to_string(entry.CurrentRoundScore) + ":" + std::to_string(average) + ":" +
-                             std::to_string(entry.NumRacesPlayedToQualify);
+    const EqualityKey key = KeyOf(entry);
+    if (!key.raced) return 0;
+    const std::string text =
+        std::to_string(key.roundScore) + ":" + std::to_string(key.averageSteps) + ":" + std::to_string(key.racesToQualify);
     return static_cast<int32_t>(std::hash<std::string>{}(text) & 0x7fffffff);
 }
 

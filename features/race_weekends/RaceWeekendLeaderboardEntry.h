@@ -57,7 +57,7 @@ public:
     // By server position, smaller first: -1, 0 or 1.
     static int32_t Compare(const RaceWeekendLeaderboardEntry& x, const RaceWeekendLeaderboardEntry& y);
     static int32_t Compare(const std::vector<RaceWeekendLeaderboardEntry>& x, const std::vector<RaceWeekendLeaderboardEntry>& y);
-    // Ties for display; GetHashCode agrees with it except where the epsilon straddles a truncation step.
+    // Ties for display; equal entries share GetHashCode's hash (both read KeyOf).
     static bool Equals(const RaceWeekendLeaderboardEntry* x, const RaceWeekendLeaderboardEntry* y);
     static int32_t GetHashCode(const RaceWeekendLeaderboardEntry& entry);
     static float CalculateAverageScore(const RaceWeekendLeaderboardEntry& entry);
@@ -65,6 +65,16 @@ public:
     static int32_t LegacyCompare(const RaceWeekendLeaderboardEntry& x, const RaceWeekendLeaderboardEntry& y);
     static int32_t CompareDifferentEntryVersions(const RaceWeekendLeaderboardEntry& x, const RaceWeekendLeaderboardEntry& y);
     static int64_t CalculateListMin(const std::vector<int64_t>* list);
+
+private:
+    struct EqualityKey {
+        bool raced = false;
+        int64_t roundScore = 0;
+        int64_t averageSteps = 0;
+        int32_t racesToQualify = 0;
+        bool operator==(const EqualityKey&) const = default;
+    };
+    static EqualityKey KeyOf(const RaceWeekendLeaderboardEntry& entry);
 };
 
 }  // namespace pitlune

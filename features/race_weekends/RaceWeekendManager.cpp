@@ -1,5 +1,7 @@
 #include "features/race_weekends/RaceWeekendManager.h"
 
+#include "base/WireTextOr.h"
+
 #include "app/QZEventCode.h"
 #include "backend/persistence/Save.h"
 #include "backend/request/EndPoints.h"
@@ -15,8 +17,6 @@ namespace pitlune {
 namespace {
 
 constexpr int32_t Code(QZEventCode code) { return static_cast<int32_t>(code); }
-
-std::string RaceWeekendManagerText(const base::WireText& t) { return t.value_or(std::string()); }
 
 nlohmann::ordered_json ParseJson(const base::JsonText& text) {
     return nlohmann::ordered_json::parse(text.Text(), nullptr, false);
@@ -199,7 +199,7 @@ void RaceWeekendManager::SetRaceWeekendDataFromServer(const SyncRecords<RaceWeek
                 data = std::make_shared<RaceWeekendData>(*dto, clock);
             } catch (const base::Exception& e) {
                 // One malformed event must not stop the others or the theme download.
-                LogError("Refusing race weekend '" + RaceWeekendManagerText(dto->id) + "': " + e.what());
+                LogError("Refusing race weekend '" + base::TextOrEmpty(dto->id) + "': " + e.what());
                 continue;
             }
             if (m_services.palette) {
@@ -946,9 +946,11 @@ bool RaceWeekendManager::CanShowResultScreen(const RaceWeekendResultsData* resul
         return false;
     }
     if (GetLeaderboard(result->BucketID) != nullptr) return true;
-    if (!result->BucketID.empty() && !IsEmptyBucket(result->BucketID) && !result->LeaderboardRequestFails) return true;
-    LogError("Unable to show reward for GP Event '" + result->RaceWeekendID +
-             "' because leaderboard request is known to fail, or bucket ID is null.");
+    // A board whose fetch failed (flagged in the save) is fetched again when the results show: a
+    // passing network fault must not lose the player's results. Only a bucket there is no board
+    // of cannot be shown.
+    if (!result->BucketID.empty() && !IsEmptyBucket(result->BucketID)) return true;
+    LogError("Unable to show reward for GP Event '" + result->RaceWeekendID + "' because its bucket ID is null.");
     return false;
 }
 
@@ -988,14 +990,14 @@ void RaceWeekendManager::ShowRaceWeekendResults(std::shared_ptr<const RaceWeeken
         if (m_services.showRoundResultsScreen) m_services.showRoundResultsScreen(results);
     };
     if (GetLeaderboard(results->BucketID) == nullptr) {
-        if (!results->BucketID.empty() && !IsEmptyBucket(results->BucketID) && !results->LeaderboardRequestFails) {
+        if (!results->BucketID.empty() && !IsEmptyBucket(results->BucketID)) {
             if (m_services.openLoadingPopup) m_services.openLoadingPopup();
             RequestLeaderboardByBucket(results->RaceWeekendID, results->BucketID, false, [this, toResults](bool) {
                 if (m_services.closeLoadingPopup) m_services.closeLoadingPopup();
                 toResults();
             });
         } else {
-            LogError("Should not be calling ShowRaceWeekendResults on a RaceWeekendResults with LeaderboardRequestFails");
+            LogError("Should not be calling ShowRaceWeekendResults on a RaceWeekendResults without a bucket");
             home();
         }
         return;

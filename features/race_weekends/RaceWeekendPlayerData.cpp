@@ -1,5 +1,7 @@
 #include "features/race_weekends/RaceWeekendPlayerData.h"
 
+#include "base/WireTextOr.h"
+
 #include "backend/persistence/Save.h"
 #include "base/Exceptions.h"
 
@@ -8,8 +10,6 @@
 namespace pitlune {
 
 namespace {
-
-std::string RaceWeekendPlayerDataText(const base::WireText& t) { return t.value_or(std::string()); }
 
 bool Entered(const std::vector<std::string>& buckets, size_t index) {
     return index < buckets.size() && !IsEmptyBucket(buckets[index]);
@@ -51,8 +51,8 @@ const char* PlayerDataStateName(PlayerDataState state) {
 
 RaceWeekendPlayerData::RaceWeekendPlayerData(const RaceWeekendPlayerDataDTO& dto, bool wasResponseFromRefresh,
                                              base::DateTime serverTime)
-    : QuarnID(RaceWeekendPlayerDataText(dto.quarnId)),
-      RaceWeekendID(RaceWeekendPlayerDataText(dto.eventId)),
+    : QuarnID(base::TextOrEmpty(dto.quarnId)),
+      RaceWeekendID(base::TextOrEmpty(dto.eventId)),
       EventVersion(dto.eventVersion),
       DifficultyTierIndex(static_cast<RaceWeekendEventDifficultyTierIndex>(dto.difficultyTier)),
       PlayerState(static_cast<PlayerDataState>(dto.status)),
@@ -185,7 +185,7 @@ RaceWeekendResultsData::RaceWeekendResultsData(const RaceWeekendPlayerData& play
         logError("Error attempting to show GP results for player " + playerData.QuarnID + ". State is '" + stateName +
                  "'. Buckets are: " + b[0] + ", " + b[1] + ", " + b[2] + ", " + b[3] + ", " + b[4] + ".");
     }
-    CrateIcon = RaceWeekendPlayerDataText(reply.crateIcon);
+    CrateIcon = base::TextOrEmpty(reply.crateIcon);
     CrateType = 1;
     CrateRewards.emplace();
     if (!reply.crateRewards || reply.crateRewards->empty()) return;

@@ -1,9 +1,9 @@
 #include "features/season/HallOfFame.h"
 
 #include "backend/request/EndPoints.h"
+#include "base/WireInt.h"
 
 #include <algorithm>
-#include <climits>
 
 namespace pitlune {
 
@@ -12,7 +12,7 @@ HallOfFameCard::HallOfFameCard(const CardRecordDTO& record)
 
 HallOfFameCard::HallOfFameCard(std::string cardId, int32_t recordLevel, int64_t amount)
     : m_cardId(std::move(cardId)),
-      Level(recordLevel >= INT32_MAX ? INT32_MAX : std::max(k_minLevel, recordLevel + 1)),
+      Level(std::max(k_minLevel, base::WireSum(recordLevel, 1))),
       Amount(amount) {}
 
 HallOfFameMedal::HallOfFameMedal(const MedalItemDTO& record)

@@ -1,5 +1,7 @@
 #include "features/season/LeaderboardManager.h"
 
+#include "base/WireTextOr.h"
+
 #include "backend/persistence/Save.h"
 #include "backend/request/EndPoints.h"
 #include "wire/core/messages/ChangeContext.h"
@@ -11,8 +13,6 @@ namespace pitlune {
 namespace {
 
 size_t Slot(LeaderboardRequestState state) { return static_cast<size_t>(state); }
-
-std::string LeaderboardManagerText(const base::WireText& text) { return text.value_or(std::string()); }
 
 }  // namespace
 
@@ -519,12 +519,12 @@ void LeaderboardManager::SetWeeklyLeaguePlayerDataFromServer(
         return;
     }
     for (const auto& record : records) {
-        if (!record || LeaderboardManagerText(record->eventId).empty()) {
+        if (!record || base::TextOrEmpty(record->eventId).empty()) {
             Log("SetWeeklyLeaguePlayerDataFromServer - a weeklyPlayerData is null.");
             continue;
         }
         // A stored entry is never overwritten.
-        m_weeklyLeaguePlayerData.try_emplace(LeaderboardManagerText(record->eventId), *record);
+        m_weeklyLeaguePlayerData.try_emplace(base::TextOrEmpty(record->eventId), *record);
     }
     if (m_services.leagueDataUpdated) m_services.leagueDataUpdated();
     TriggerLeaderboardChanged();

@@ -1,5 +1,7 @@
 #include "features/season/LeagueRecords.h"
 
+#include "base/WireTextOr.h"
+
 #include "sim/race/UsernameUtil.h"
 
 #include <algorithm>
@@ -7,8 +9,6 @@
 namespace pitlune {
 
 namespace {
-
-std::string LeagueRecordsText(const base::WireText& text) { return text.value_or(std::string()); }
 
 void AppendRewards(const base::WireRecordArray<RewardDataDTO>& records, std::vector<std::shared_ptr<RewardData>>& out) {
     if (!records) return;
@@ -26,12 +26,12 @@ void SortByScore(std::vector<LeaderboardEntry>& entries) {
 }  // namespace
 
 WeeklyLeague::WeeklyLeague(const WeeklyLeagueDTO& record, base::DateTime serverNow)
-    : LeagueID(LeagueRecordsText(record.id)),
+    : LeagueID(base::TextOrEmpty(record.id)),
       EventVersion(record.version),
       StartDate(record.startDate),
       EndDate(record.endDate.AddSeconds(-30.0)),
-      Name(LeagueRecordsText(record.name)),
-      Description(LeagueRecordsText(record.description)),
+      Name(base::TextOrEmpty(record.name)),
+      Description(base::TextOrEmpty(record.description)),
       EventType(record.eventType),
       State(static_cast<WeeklyLeagueState>(record.state)),
       BucketSize(record.bucketSize) {
@@ -66,19 +66,19 @@ void WeeklyLeague::SetAwarded() {
 }
 
 WeeklyLeaguePlayerData::WeeklyLeaguePlayerData(const WeeklyLeaguePlayerDataDTO& record)
-    : QuarnID(LeagueRecordsText(record.quarnId)),
-      LeagueID(LeagueRecordsText(record.eventId)),
+    : QuarnID(base::TextOrEmpty(record.quarnId)),
+      LeagueID(base::TextOrEmpty(record.eventId)),
       EventVersion(record.eventVersion),
       EntryDateTime(record.entryDateTime),
-      Region(LeagueRecordsText(record.region)),
-      SocialID(LeagueRecordsText(record.socialId)),
-      DisplayName(LeagueRecordsText(record.displayName)),
-      BucketID(LeagueRecordsText(record.bucketId)) {}
+      Region(base::TextOrEmpty(record.region)),
+      SocialID(base::TextOrEmpty(record.socialId)),
+      DisplayName(base::TextOrEmpty(record.displayName)),
+      BucketID(base::TextOrEmpty(record.bucketId)) {}
 
 WeeklyLeaguePendingPrize::WeeklyLeaguePendingPrize(const WeeklyLeaguePendingPrizeDTO& record)
-    : UserID(LeagueRecordsText(record.userId)),
-      BucketID(LeagueRecordsText(record.bucketId)),
-      LeagueID(LeagueRecordsText(record.eventId)),
+    : UserID(base::TextOrEmpty(record.userId)),
+      BucketID(base::TextOrEmpty(record.bucketId)),
+      LeagueID(base::TextOrEmpty(record.eventId)),
       FinalScore(record.finalScore),
       LeaderboardPosition(record.leaderboardPosition),
       NumEntrants(record.numEntrants) {
@@ -88,18 +88,18 @@ WeeklyLeaguePendingPrize::WeeklyLeaguePendingPrize(const WeeklyLeaguePendingPriz
 LeaderboardEntry LeaderboardEntry::MakeLeaderboardEntry(const LeaderboardEntryDTO& record,
                                                         const LeaderboardPlayerIdentity& player) {
     LeaderboardEntry entry;
-    entry.QuarnID = LeagueRecordsText(record.quarnId);
-    entry.SocialID = LeagueRecordsText(record.socialId);
-    entry.SocialName = LeagueRecordsText(record.socialName);
+    entry.QuarnID = base::TextOrEmpty(record.quarnId);
+    entry.SocialID = base::TextOrEmpty(record.socialId);
+    entry.SocialName = base::TextOrEmpty(record.socialName);
     if (entry.SocialName.empty()) entry.SocialName = QZSimulation::UsernameUtil::FakeUsernameFromID(entry.QuarnID);
-    entry.Region = LeagueRecordsText(record.region);
+    entry.Region = base::TextOrEmpty(record.region);
     entry.Score = record.eventScore;
     entry.IsPlayer = entry.QuarnID == player.UserId;
     if (entry.IsPlayer && entry.SocialID.empty()) entry.SocialID = player.AssociatedSocialId;
     entry.LeaderboardPosition = -1;
-    entry.FrameID = LeagueRecordsText(record.profileFrame);
+    entry.FrameID = base::TextOrEmpty(record.profileFrame);
     entry.ClubProperties = record.clubProperties;
-    entry.PitPassProId = LeagueRecordsText(record.pitPassProId);
+    entry.PitPassProId = base::TextOrEmpty(record.pitPassProId);
     return entry;
 }
 

@@ -142,12 +142,13 @@ void SeasonTransitionService::SendRefresh() {
 
 bool SeasonChangeOver::Start(std::function<void(const Json& progress, const Json& rewards)> onRefreshed,
                              std::function<void()> onFailed) {
-    if (m_inProgress) {
+    if (InProgress()) {
         if (m_hooks.log) m_hooks.log("A season change-over is already in progress: this 442 starts nothing.");
         return false;
     }
     m_inProgress = true;
     auto service = std::make_shared<SeasonTransitionService>(m_hooks.service);
+    m_running = service;
     std::weak_ptr<bool> alive = m_alive;
     service->OnSeasonRefreshed = [this, alive, onRefreshed](const Json& progress, const Json& rewards) {
         if (alive.expired()) return;

@@ -77,7 +77,9 @@ private:
 
 // The single gate in front of the services. Start() begins a change-over unless one is running
 // (then it logs and returns false); the outcome handlers run before the gate opens again, so a
-// 442 raised while they restart the session starts nothing more.
+// 442 raised while they restart the session starts nothing more. A change-over runs as long as
+// its service lives: a restart that drops its request unanswered (Game::Restart abandons every
+// request without calling back) frees the service and so opens the gate for the next game.
 class SeasonChangeOver {
 public:
     using Json = nlohmann::ordered_json;
@@ -92,11 +94,12 @@ public:
     // onRefreshed: Game.HandleSeasonRefresh (stores the rewards, restarts); onFailed:
     // Game.HandleSeasonRefreshFailure. False (and nothing sent) while a change-over runs.
     bool Start(std::function<void(const Json& progress, const Json& rewards)> onRefreshed, std::function<void()> onFailed);
-    bool InProgress() const { return m_inProgress; }
+    bool InProgress() const { return m_inProgress && !m_running.expired(); }
 
 private:
     Hooks m_hooks;
     bool m_inProgress = false;
+    std::weak_ptr<SeasonTransitionService> m_running;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 
 public:

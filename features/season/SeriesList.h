@@ -5,6 +5,7 @@
 // in it is logged and skipped, the rest applied.
 
 #include "base/Record.h"
+#include "base/WireInt.h"
 #include "features/season/ISeasonServices.h"
 #include "sim/race/RaceEnums.h"
 #include "sim/race/SeriesExportData.h"
@@ -92,7 +93,7 @@ public:
     TeamLoadoutData RivalLoadout;
     std::array<TeamLoadoutData, k_aiTeamCount> AiTeamLoadouts;
 
-    int32_t Prize() const { return Wager * 2; }
+    int32_t Prize() const { return base::WireProduct(Wager, 2); }
     // An id the track data does not know is skipped and logged.
     void SetTracks(const std::vector<std::string>& trackDataGuids, std::vector<std::string> comingSoonTrackDataGuids,
                    const SeriesTrackLookup& tracks, const SeriesLog& log);

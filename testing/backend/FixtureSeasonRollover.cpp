@@ -22,6 +22,9 @@ void FixtureGame::RegisterSeasonRolloverRoutes() {
                                         std::chrono::system_clock::now().time_since_epoch())
                                         .count();
         if (now < seasonRollover->at) return std::nullopt;
+        // The game's paths past the sign-in check the season; the consent, registration and
+        // sign-in paths do not (a boot after a restart reaches its sync, which answers 442).
+        if (path.rfind("api/game/", 0) != 0 || path == "api/game/login_v2" || path == "api/game/register_v2") return std::nullopt;
         Player& player = PlayerOf(bearer, claims);
         const nlohmann::ordered_json& held = player.user["season"];
         const int64_t season = held.is_number_integer() ? held.get<int64_t>() : 0;

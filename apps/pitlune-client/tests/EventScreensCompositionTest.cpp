@@ -296,6 +296,7 @@ struct EscRun {
     std::string endState;
     bool placeholderShown = false;
     int64_t placeholderPosition = 0;
+    std::string placeholderMessage;  // the placeholder's message label as drawn
 };
 
 // The program ships no crate art: for one run the crates' palette falls back to one picture of
@@ -536,6 +537,7 @@ EscRun PlaySprintButton() {
                 run.placeholderPosition = placeholder->HasData() && placeholder->Data()->prize != nullptr
                                               ? placeholder->Data()->prize->LeaderboardPosition()
                                               : 0;
+                run.placeholderMessage = placeholder->m_messageLabel != nullptr ? placeholder->m_messageLabel->GetText() : "";
             }
         },
         text);
@@ -629,6 +631,7 @@ TEST(ProgramSprintHomeButton, FollowsTheEntryCountsUpOpensItsScreensAndEndsWithT
     EXPECT_EQ(run.endPopups, 1) << run.endState;
     EXPECT_TRUE(run.placeholderShown);
     EXPECT_EQ(run.placeholderPosition, -1);
+    EXPECT_EQ(run.placeholderMessage, "The event has ended") << "the placeholder's own text, no position";
 }
 
 

@@ -12,6 +12,8 @@
 #include "app/QZEventCode.h"
 #include "boot/GameBoot.h"
 #include "boot/HeadlessClientScene.h"
+#include "apps/pitlune-client/tests/RenderedRegions.h"
+#include "boot/TapPaths.h"
 #include "app/game/Game.h"
 #include "apps/pitlune-client/ClientRun.h"
 #include "apps/pitlune-client/tests/ClientBootRig.h"
@@ -507,7 +509,10 @@ size_t Count(const std::vector<std::string>& lines, const std::string& line) {
 // The program as it ships (its season asset supports season 423) boots the heavy player of season
 // 422; the fixture's season ends an hour later and the next global season is `nextSeason`. At
 // the end the game sends ten requests at once.
-ChangeOverRun PlaySeasonRollover(int32_t nextSeason, bool failCleanUp, int scoreHubStage = 0) {
+//
+// restartDuringCleanUp: the first clean-up is held at the backend while another request answers
+// 406 and the player taps the new-content popup's restart; the boot after it meets the 442 again.
+ChangeOverRun PlaySeasonRollover(int32_t nextSeason, bool failCleanUp, int scoreHubStage = 0, bool restartDuringCleanUp = false) {
     const int64_t serverStart = kSaturdayNoon;
     SetFeatureRowSettings(ProgramRowSettings());
     struct ClearSettings {
@@ -523,6 +528,15 @@ ChangeOverRun PlaySeasonRollover(int32_t nextSeason, bool failCleanUp, int score
         // Every clean-up fails (the 442s that follow a failure start the change-over again).
         rig.backend.ScriptTimes("api/game/cleanupseason", 100, refused);
     }
+    if (restartDuringCleanUp) {
+        testing::ScriptedReply held;
+        held.hold = true;
+        rig.backend.ScriptTimes("api/game/cleanupseason", 1, held);
+        testing::ScriptedReply newContent;
+        newContent.status = 406;
+        newContent.body = R"({"message":"The content has changed."})";
+        rig.backend.ScriptTimes("api/game/gpevent/refreshplayerdata", 1, newContent);
+    }
     ChangeOverRun run;
     run.outcome = rig.Boot(
         [&](kiln::HeadlessHost& host) {
@@ -535,6 +549,18 @@ ChangeOverRun PlaySeasonRollover(int32_t nextSeason, bool failCleanUp, int score
                 auto request = Request<RaceWeekendResponse>::Builder(EndPoints::k_RefreshPlayerEndpoint).WithPayload(payload).Build();
                 run.queued += request->Execute() ? 1 : 0;
             }
+            if (restartDuringCleanUp) {
+                // The first refresh's 406 opens the new-content popup while the clean-up is held;
+                // the player restarts from it.
+                QuarnScreenManager* screens = Game::ScreenManager();
+                const bool noticeUp = rig.RunUntil(host, [&] {
+                    return !rig.backend.RequestsTo("api/game/cleanupseason").empty() && screens->IsPopupOpen(PopupNames::NewContentPopup) &&
+                           !rendered::TappablePathTo(host, *screens, "RestartButton").empty();
+                }, 30.0);
+                ASSERT_TRUE(noticeUp) << tappaths::OpenNow(*screens).Line();
+                const std::string error = tappaths::TapPath(host, *screens, rendered::TappablePathTo(host, *screens, "RestartButton"), 30.0);
+                ASSERT_TRUE(error.empty()) << error;
+            }
             // The change-over's clean-up, refresh and restart, then the boot to its first screen.
             QuarnScreenManager* screens = nullptr;
             run.restarted = rig.RunUntil(host, [&] {
@@ -542,7 +568,8 @@ ChangeOverRun PlaySeasonRollover(int32_t nextSeason, bool failCleanUp, int score
                 GameBoot* boot = GameBoot::Current();
                 screens = Game::ScreenManager();
                 if (screens != nullptr && screens->IsPopupOpen(PopupNames::SeasonChangeServerDown)) run.changeOverPopup = true;
-                return syncs.size() >= 2 && Game::IsLoaded && boot != nullptr && boot->SequenceFinished();
+                // The boot after a restart in the clean-up meets the 442 and restarts once more.
+                return syncs.size() >= (restartDuringCleanUp ? 3u : 2u) && Game::IsLoaded && boot != nullptr && boot->SequenceFinished();
             }, 120.0);
             rig.Settle(host, 5.0);
             screens = Game::ScreenManager();
@@ -578,6 +605,21 @@ TEST(ProgramSeasonChangeOver, TenRequestsAcrossTheRolloverGiveOneCleanUpOneRefre
     EXPECT_EQ(rewards.value("MilestonePercentage", -1.0), 0.0) << run.cachedRewards;
     EXPECT_EQ(rewards.value("CCPoints", -1), 0) << run.cachedRewards;
     EXPECT_EQ(run.screenAfterRestart, "SeasonRefreshCompleteScreen") << run.text;
+}
+
+// The player restarts (from the new-content popup) while the change-over's clean-up is on its way:
+// the restart drops the clean-up unanswered, and the boot after it meets the 442 again and runs
+// the change-over to its end: one refresh, the new season, its rewards stored.
+TEST(ProgramSeasonChangeOver, ARestartDuringTheCleanUpStillEndsInOneChangeOver) {
+    const ChangeOverRun run = PlaySeasonRollover(423, false, 0, true);
+    ASSERT_EQ(run.outcome.exitCode, 0) << run.text;
+    EXPECT_TRUE(run.restarted) << ::testing::PrintToString(run.requests) << run.text;
+    EXPECT_EQ(Count(run.requests, "POST api/game/cleanupseason"), 2u) << "the dropped one and the one after the restart: "
+                                                                        << ::testing::PrintToString(run.requests);
+    EXPECT_EQ(Count(run.requests, "POST api/game/refreshseason"), 1u) << ::testing::PrintToString(run.requests);
+    EXPECT_EQ(run.userSeasonAfter, 423);
+    EXPECT_FALSE(run.changeOverPopup);
+    EXPECT_FALSE(run.cachedRewards.empty());
 }
 
 // A global season beyond the build's opens the season change notice and changes nothing; a

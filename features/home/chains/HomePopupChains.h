@@ -25,10 +25,17 @@ public:
 
     explicit HomePopupChains(HomeChainNeighbours& neighbours) : m_n(neighbours) {}
 
-    // Process-wide: true at start, the next arrival is the first since launch. The debug
-    // local-save restart sets it again.
+    // The program's launch: true at start, the next arrival is the first since launch. The debug
+    // local-save restart sets it again; a restart of the game (Game.Restart) does not.
     static inline bool HasJustLaunchedApp = true;
     static inline bool m_didSeeFacebookLoginThisSession = false;
+    // A launch of the program begins: its first arrival home runs the launch-only popups. The home
+    // module calls it as the program composes its features, so a second run of the program in one
+    // process (the program's tests) starts as the first did.
+    static void ProgramLaunched() {
+        HasJustLaunchedApp = true;
+        m_didSeeFacebookLoginThisSession = false;
+    }
 
     void OpenRelevantPopups();
     void OnClosePopupChecks(PopupNames closedPopup);

@@ -1,6 +1,7 @@
 #include "features/home/module/HomeModule.h"
 
 #include "features/ftue/module/FirstRunRow.h"
+#include "features/home/chains/HomePopupChains.h"
 #include "features/home/module/HomeChainsRow.h"
 #include "features/home/module/HomePopups.h"
 #include "features/home/module/HomeShowroom.h"
@@ -15,6 +16,7 @@ namespace pitlune {
 namespace {
 
 void InstallHome(const compose::ModuleParties&) {
+    HomePopupChains::ProgramLaunched();
     UseGameHomeScreen({[] { return ComposedFtueManager(); }, [] { return ComposedMainScreens(); }, ShowClubsUnlockBlocker, [] {
                            if (Quarn::Analytics::GameAnalyticsCollector* collector = GameCollector()) collector->ClubUnlocked();
                        }, PressSprintRacesHomeButtonOfHome, BuildSprintRacesHomeButton, SprintRacesHomeButtonColumnState});

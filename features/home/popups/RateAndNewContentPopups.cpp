@@ -1,5 +1,7 @@
 #include "features/home/popups/RateAndNewContentPopups.h"
 
+#include "app/game/ScreenManagerPopups.h"
+
 #include "engine/GameObject.h"
 #include "engine/ui/Canvas.h"
 #include "foundation/EventRouter.h"
@@ -71,9 +73,18 @@ void UINewContentPopup::Show(NewContentConfig config) {
 
 void UINewContentPopup::RefreshContent(const EventParameter& payload) {
     QuarnScreenBase::RefreshContent(payload);
-    const auto* config = std::any_cast<NewContentConfig>(&payload);
-    if (config == nullptr) return;
-    m_currentConfig = *config;
+    // Its own config (UINewContentPopup::Show), or the game's error handling's notice (a 406:
+    // the settings' texts and the restart as its yes).
+    if (const auto* config = std::any_cast<NewContentConfig>(&payload)) {
+        m_currentConfig = *config;
+    } else if (const std::shared_ptr<YesNoPopupData> notice = PayloadRecord<YesNoPopupData>(payload)) {
+        m_currentConfig = NewContentConfig{};
+        m_currentConfig.Title = notice->m_settings.Title.Value();
+        m_currentConfig.Text = notice->m_settings.Content.Value();
+        m_currentConfig.RestartButton = ButtonConfig(QuarnText::Localise("GENERAL_BUTTON_REBOOT"), notice->m_onYes);
+    } else {
+        return;
+    }
     if (m_headerLabel != nullptr) m_headerLabel->SetText(m_currentConfig.Title);
     if (m_textLabel != nullptr) m_textLabel->SetText(m_currentConfig.Text);
     if (m_restartButtonLabel != nullptr) m_restartButtonLabel->SetText(m_currentConfig.RestartButton.Text);

@@ -1,5 +1,7 @@
 #include "features/race_events/feature_races/FeatureRace.h"
 
+#include "base/WireTextOr.h"
+
 #include "features/race_events/feature_races/FeatureRacePalette.h"
 #include "base/TimeSpan.h"
 #include "foundation/logging/QZLogUtil.h"
@@ -19,8 +21,6 @@ const std::vector<std::shared_ptr<T>>& Entries(const base::WireRecordArray<T>& a
     static const std::vector<std::shared_ptr<T>> none;
     return array ? *array : none;
 }
-
-std::string FeatureRaceText(const base::WireText& text) { return text.value_or(std::string()); }
 
 // A server tier: null when it has no challenges.
 std::shared_ptr<FeatureRaceDifficulty> MakeTier(const std::string& raceId, const FeatureRaceDifficultyTierDTO& dto,
@@ -62,11 +62,11 @@ std::shared_ptr<FeatureRaceDifficulty> MakeTier(const std::string& raceId, const
         }
         tier->RaceChallenges->push_back(std::move(challenge));
     }
-    tier->RaceTitleKey = FeatureRaceText(dto.title);
-    tier->NarrativeTextKey = FeatureRaceText(dto.description);
-    tier->CharacterName = FeatureRaceText(dto.characterName);
+    tier->RaceTitleKey = base::TextOrEmpty(dto.title);
+    tier->NarrativeTextKey = base::TextOrEmpty(dto.description);
+    tier->CharacterName = base::TextOrEmpty(dto.characterName);
     tier->CharacterType = dto.characterType;
-    tier->ThemeName = FeatureRaceText(dto.theme);
+    tier->ThemeName = base::TextOrEmpty(dto.theme);
     FeatureRacePalette::Current()->TryGetTheme(tier->ThemeName, tier->Theme);
     if (dto.secondDriverId && !dto.secondDriverId->empty()) tier->SecondDriverId = *dto.secondDriverId;
     tier->UpdateTotalProgress();
@@ -169,9 +169,9 @@ void FeatureRaceDifficulty::UpdateTotalProgress() {
 std::shared_ptr<FeatureRace> FeatureRace::TryCreateFromDto(const FeatureRaceDTO& dto, const FeatureRaceUserProgressDTO* progress,
                                                            const BuildServices& services) {
     auto race = std::make_shared<FeatureRace>();
-    race->Id = FeatureRaceText(dto.id);
+    race->Id = base::TextOrEmpty(dto.id);
     race->InternalName = dto.internalName && !dto.internalName->empty() ? *dto.internalName : race->Id;
-    race->TrackId = FeatureRaceText(dto.trackId);
+    race->TrackId = base::TextOrEmpty(dto.trackId);
     bool valid = true;
     if (!services.trackExists || !services.trackExists(race->TrackId)) {
         Call(services.logError,
@@ -217,6 +217,7 @@ void FeatureRace::SetupDifficultyTiers(std::vector<std::shared_ptr<FeatureRaceDi
         const bool repeated = std::any_of(m_tiers.begin(), m_tiers.end(), [&](const auto& t) { return t->Type == tier->Type; });
         if (!repeated) m_tiers.push_back(std::move(tier));
     }
+    m_serverTypes = types;
     m_order = FeatureRaceTierOrder(types, logError);
 }
 
@@ -226,9 +227,15 @@ bool FeatureRace::HasUnclaimedRewards() const {
 
 void FeatureRace::UpdateRaceChallengeProgress(const base::WireRecordArray<FeatureRaceDifficultyProgressDTO>& difficulties,
                                               const std::function<void(const std::string&)>& logWarning) {
+    // Entry i is the server's tier i: it goes to the tier of that type, and the entry of a
+    // repeated tier (dropped when the race was built) goes nowhere.
     const auto& entries = Entries(difficulties);
-    for (size_t i = 0; i < entries.size() && i < m_tiers.size(); ++i) {
-        if (entries[i]) m_tiers[i]->UpdateProgress(*entries[i], logWarning);
+    for (size_t i = 0; i < entries.size() && i < m_serverTypes.size(); ++i) {
+        const FeatureRaceDifficultyType type = m_serverTypes[i];
+        const bool repeat = std::find(m_serverTypes.begin(), m_serverTypes.begin() + static_cast<std::ptrdiff_t>(i), type) !=
+                            m_serverTypes.begin() + static_cast<std::ptrdiff_t>(i);
+        if (!entries[i] || repeat) continue;
+        if (const auto tier = TryGetDifficulty(type)) tier->UpdateProgress(*entries[i], logWarning);
     }
 }
 

@@ -175,6 +175,9 @@ public:
 
 private:
     std::vector<std::shared_ptr<FeatureRaceDifficulty>> m_tiers;
+    // The tiers' types in the server's order, repeats kept: the server's progress entry i is
+    // that of its tier i.
+    std::vector<FeatureRaceDifficultyType> m_serverTypes;
     FeatureRaceTierOrder m_order;
 };
 

@@ -32,7 +32,13 @@ void FeatureRacesRewardsManager::LogError(const std::string& line) const {
 void FeatureRacesRewardsManager::GetFeatureRaceRewards(const std::string& featureRaceId, int32_t difficultyIndex,
                                                        std::function<void(const FeatureRaceRewardsData&)> onSuccess,
                                                        std::function<void()> onFailure) {
-    if (!m_services.featureRacesEnabled || !m_services.featureRacesEnabled()) return;
+    // The winnings screen waits on its loading popup for one of the two: with the flag off the
+    // claim has failed.
+    if (!FeatureRacesEnabled()) {
+        Log("Feature races are off: the claim of [" + featureRaceId + "] fails.");
+        if (onFailure) onFailure();
+        return;
+    }
     m_retriesRemaining = k_maxGetWinningsRetries;
     auto claim = std::make_shared<Claim>();
     claim->featureRaceId = featureRaceId;
@@ -43,7 +49,7 @@ void FeatureRacesRewardsManager::GetFeatureRaceRewards(const std::string& featur
 }
 
 void FeatureRacesRewardsManager::GetAllUnclaimedRewards(std::function<void(const FeatureRaceRewardsData&)> callback) {
-    if (!m_services.featureRacesEnabled || !m_services.featureRacesEnabled()) return;
+    if (!FeatureRacesEnabled()) return;
     m_retriesRemaining = k_maxGetWinningsRetries;
     auto claim = std::make_shared<Claim>();
     claim->all = true;
@@ -51,10 +57,20 @@ void FeatureRacesRewardsManager::GetAllUnclaimedRewards(std::function<void(const
     Start(claim, 0.0);
 }
 
+bool FeatureRacesRewardsManager::FeatureRacesEnabled() const {
+    return m_services.featureRacesEnabled && m_services.featureRacesEnabled();
+}
+
 void FeatureRacesRewardsManager::Start(std::shared_ptr<const Claim> claim, double delay) {
     std::weak_ptr<bool> alive = m_alive;
     auto send = [this, alive, claim] {
-        if (!alive.expired()) Send(claim);
+        if (alive.expired()) return;
+        // The flag switched off between two tries: a race's claim fails rather than waits.
+        if (!FeatureRacesEnabled()) {
+            if (!claim->all && claim->onFailure) claim->onFailure();
+            return;
+        }
+        Send(claim);
     };
     if (m_services.runAfter) {
         m_services.runAfter(delay, std::move(send));

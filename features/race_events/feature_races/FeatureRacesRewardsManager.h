@@ -70,6 +70,7 @@ private:
         std::function<void(const FeatureRaceRewardsData&)> onSuccess;
         std::function<void()> onFailure;
     };
+    bool FeatureRacesEnabled() const;
     void Start(std::shared_ptr<const Claim> claim, double delay);
     void Send(const std::shared_ptr<const Claim>& claim);
     void OnReply(const std::shared_ptr<const Claim>& claim, const FeatureRaceClaimRewardsResponseDTO& reply);

@@ -3,6 +3,7 @@
 #include "base/TimeSpan.h"
 
 #include <cctype>
+#include <stdexcept>
 
 namespace pitlune {
 namespace {
@@ -125,6 +126,67 @@ void ChampionsGrandSlamManager::SetDatesAndQualificationStateFromServer(const Re
     HasQualified = grandSlamInfo ? grandSlamInfo->qualificationStatus : ChampionsGrandSlamQualificationResult::NotSet;
 }
 
+namespace {
+
+ChampionsGrandSlamRequirementsData RequirementsFromJson(const nlohmann::ordered_json& json) {
+    ChampionsGrandSlamRequirementsData data;
+    data.NumMaxLevelDrivers = ValueOr(json, "NumMaxLevelDrivers", 0);
+    data.NumMaxLevelLegendaryDrivers = ValueOr(json, "NumMaxLevelLegendaryDrivers", 0);
+    data.NumMaxLevelComponents = ValueOr(json, "NumMaxLevelComponents", 0);
+    data.NumTeamFlags = ValueOr(json, "NumTeamFlags", 0);
+    return data;
+}
+
+ChampionsGrandSlamFinalResultsData FinalResultsFromJson(const nlohmann::ordered_json& json) {
+    ChampionsGrandSlamFinalResultsData data;
+    if (const auto players = json.find("TopPlayers"); players != json.end() && players->is_array()) {
+        for (const auto& p : *players) {
+            if (!p.is_object()) continue;
+            CGSTopPlayerData row;
+            row.QuarnId = ValueOr(p, "QuarnId", std::string());
+            row.SocialId = ValueOr(p, "SocialId", std::string());
+            row.SocialName = ValueOr(p, "SocialName", std::string());
+            row.Score = ValueOr(p, "Score", 0);
+            row.PitPassProId = ValueOr(p, "PitPassProId", std::string());
+            row.FrameId = ValueOr(p, "FrameId", std::string());
+            row.IsBanned = ValueOr(p, "IsBanned", false);
+            data.TopPlayers.push_back(std::move(row));
+        }
+    }
+    return data;
+}
+
+}  // namespace
+
+ChampionsGrandSlamConfig ReadChampionsGrandSlamConfig(const std::string& text, const std::string& source) {
+    const nlohmann::ordered_json json = nlohmann::ordered_json::parse(text, nullptr, false);
+    if (!json.is_object()) throw std::runtime_error("grand slam configuration " + source + ": not a JSON object");
+    // A member of the wrong kind is refused by name; a missing one keeps its default.
+    const auto member = [&](const char* key, bool (nlohmann::ordered_json::*isKind)() const noexcept, const char* kind)
+        -> const nlohmann::ordered_json* {
+        const auto found = json.find(key);
+        if (found == json.end()) return nullptr;
+        if (!((*found).*isKind)()) throw std::runtime_error("grand slam configuration " + source + ": \"" + key + "\" is not " + kind);
+        return &*found;
+    };
+    ChampionsGrandSlamConfig config;
+    if (const auto* v = member("UseClientBakedData", &nlohmann::ordered_json::is_boolean, "true or false")) config.UseClientBakedData = v->get<bool>();
+    if (const auto* v = member("IsEnabled", &nlohmann::ordered_json::is_boolean, "true or false")) config.IsEnabled = v->get<bool>();
+    if (const auto* v = member("HaveResultsBeenSet", &nlohmann::ordered_json::is_boolean, "true or false")) config.HaveResultsBeenSet = v->get<bool>();
+    if (const auto* v = member("RequirementsData", &nlohmann::ordered_json::is_object, "an object")) config.RequirementsData = RequirementsFromJson(*v);
+    if (const auto* v = member("FinalResultsData", &nlohmann::ordered_json::is_object, "an object")) config.FinalResultsData = FinalResultsFromJson(*v);
+    const std::pair<const char*, std::string*> texts[] = {{"QualifyingStartTime", &config.QualifyingStartTime},
+                                                          {"QualifyingEndTime", &config.QualifyingEndTime},
+                                                          {"EventStartTime", &config.EventStartTime},
+                                                          {"EventEndTime", &config.EventEndTime},
+                                                          {"GrandSlamWebsiteURL", &config.GrandSlamWebsiteURL}};
+    for (const auto& [key, field] : texts) {
+        if (const auto* v = member(key, &nlohmann::ordered_json::is_string, "a text")) *field = v->get<std::string>();
+    }
+    if (const auto* v = member("KrcPollingInterval", &nlohmann::ordered_json::is_number, "a number")) config.KrcPollingInterval = v->get<float>();
+    return config;
+}
+
 void ChampionsGrandSlamManager::SetRemoteConfigValues(const nlohmann::ordered_json& remoteConfig) {
     if (m_useClientBakedData) return;
     static const nlohmann::ordered_json empty = nlohmann::ordered_json::object();
@@ -135,30 +197,10 @@ void ChampionsGrandSlamManager::SetRemoteConfigValues(const nlohmann::ordered_js
     WebsiteURL = ValueOr(json, CGSWebsiteUrlRemoteConfigKey, std::string());
     KrcPollingInterval = ValueOr(json, CGSPollingIntervalRemoteConfigKey, 0.0f);
     if (const auto it = json.find(CGSRequirementsRemoteConfigKey); it != json.end() && it->is_object()) {
-        ChampionsGrandSlamRequirementsData data;
-        data.NumMaxLevelDrivers = ValueOr(*it, "NumMaxLevelDrivers", 0);
-        data.NumMaxLevelLegendaryDrivers = ValueOr(*it, "NumMaxLevelLegendaryDrivers", 0);
-        data.NumMaxLevelComponents = ValueOr(*it, "NumMaxLevelComponents", 0);
-        data.NumTeamFlags = ValueOr(*it, "NumTeamFlags", 0);
-        RequirementsData = data;
+        RequirementsData = RequirementsFromJson(*it);
     }
     if (const auto it = json.find(CGSResultsRemoteConfigKey); it != json.end() && it->is_object()) {
-        ChampionsGrandSlamFinalResultsData data;
-        if (const auto players = it->find("TopPlayers"); players != it->end() && players->is_array()) {
-            for (const auto& p : *players) {
-                if (!p.is_object()) continue;
-                CGSTopPlayerData row;
-                row.QuarnId = ValueOr(p, "QuarnId", std::string());
-                row.SocialId = ValueOr(p, "SocialId", std::string());
-                row.SocialName = ValueOr(p, "SocialName", std::string());
-                row.Score = ValueOr(p, "Score", 0);
-                row.PitPassProId = ValueOr(p, "PitPassProId", std::string());
-                row.FrameId = ValueOr(p, "FrameId", std::string());
-                row.IsBanned = ValueOr(p, "IsBanned", false);
-                data.TopPlayers.push_back(std::move(row));
-            }
-        }
-        FinalResultsData = std::move(data);
+        FinalResultsData = FinalResultsFromJson(*it);
     }
 }
 

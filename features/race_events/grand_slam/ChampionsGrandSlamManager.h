@@ -54,6 +54,11 @@ struct ChampionsGrandSlamConfig {
     float KrcPollingInterval = 0.0f;
 };
 
+// The designers' values as the build ships them (data/client/grand_slam_config.json): the
+// members of ChampionsGrandSlamConfig by name, a missing one at its default. A member of the
+// wrong kind throws, naming the file and the member.
+ChampionsGrandSlamConfig ReadChampionsGrandSlamConfig(const std::string& text, const std::string& source);
+
 class ChampionsGrandSlamManager final : public IChampionsGrandSlamManager {
 public:
     static constexpr const char* CGSEnabledRemoteConfigKey = "CGSEnabled";

@@ -50,12 +50,14 @@ class SprintRewardsPopupData;
 
 // The text keys of the sprint screens' labels, each text taking the label's one parameter: a
 // row's points, the event's goal (the event screen's and the pre-enrolment popup's description),
-// the rewards popup's finishing position and prize amount.
+// the rewards popup's finishing position and prize amount; the rewards popup's text of an event
+// that ended without a known position takes none.
 struct SprintRaceTexts {
     static constexpr const char* Points = "SPRINT_RACE_POINTS";
     static constexpr const char* EventDescription = "SPRINT_RACE_EVENT_DESCRIPTION";
     static constexpr const char* RewardsPosition = "SPRINT_RACE_REWARDS_POSITION";
     static constexpr const char* RewardsAmount = "SPRINT_RACE_REWARDS_AMOUNT";
+    static constexpr const char* RewardsNoPosition = "SPRINT_RACE_REWARDS_NO_POSITION";
 };
 
 class SprintRaceEventScreenData : public QuarnScreenData {

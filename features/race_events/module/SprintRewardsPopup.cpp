@@ -154,7 +154,13 @@ void UISprintRaceRewardsPopup::OnDataReceived(const std::shared_ptr<SprintReward
     }
     // The editor's crate picture stays for other prizes.
     if (m_crateImage != nullptr && m_shown.crateImageShown) m_crateImage->SetActive(true);
-    if (m_messageLabel != nullptr) m_messageLabel->SetLocalisationParam(m_shown.messageParameter);
+    // The placeholder of an event that ended without a known position has its own text.
+    if (m_messageLabel != nullptr && position > 0) {
+        m_messageLabel->SetCustomKey(SprintRaceTexts::RewardsPosition);
+        m_messageLabel->SetLocalisationParam(m_shown.messageParameter);
+    } else if (m_messageLabel != nullptr) {
+        m_messageLabel->SetCustomKey(SprintRaceTexts::RewardsNoPosition);
+    }
     if (m_amountLabel != nullptr && reward != nullptr) m_amountLabel->SetLocalisationParam(m_shown.amountText);
 }
 

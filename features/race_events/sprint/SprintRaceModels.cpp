@@ -1,5 +1,7 @@
 #include "features/race_events/sprint/SprintRaceModels.h"
 
+#include "base/WireTextOr.h"
+
 #include <nlohmann/json.hpp>
 
 #include <charconv>
@@ -7,15 +9,13 @@
 namespace pitlune {
 namespace {
 
-std::string SprintRaceModelsText(const base::WireText& text) { return text.value_or(std::string()); }
-
 ObservableCollectionPtr<RewardData> MakeRewards(const base::WireRecordArray<RewardDataDTO>& dtos) {
     std::vector<std::shared_ptr<RewardData>> rewards;
     if (dtos) {
         for (const auto& dto : *dtos) {
             if (!dto) continue;
             rewards.push_back(std::make_shared<RewardData>(static_cast<RewardData::Type>(dto->type),
-                                                           SprintRaceModelsText(dto->itemGUID), dto->amount));
+                                                           base::TextOrEmpty(dto->itemGUID), dto->amount));
         }
     }
     return std::make_shared<ObservableCollection<RewardData>>(std::move(rewards));
@@ -65,9 +65,9 @@ SprintRaceParticipantModel::SprintRaceParticipantModel(base::Guid quarnId, base:
 
 std::shared_ptr<SprintRaceParticipantModel> SprintRaceParticipantModel::MakeFromDTO(
     const SprintRaceLeaderboardEntryDTO& dto) {
-    return std::make_shared<SprintRaceParticipantModel>(dto.quarnId, dto.bucketId, SprintRaceModelsText(dto.socialId),
-                                                        SprintRaceModelsText(dto.socialName), SprintRaceModelsText(dto.region), SprintRaceModelsText(dto.profileFrame),
-                                                        SprintRaceModelsText(dto.pitPassProId), dto.eventScore, dto.clubProperties,
+    return std::make_shared<SprintRaceParticipantModel>(dto.quarnId, dto.bucketId, base::TextOrEmpty(dto.socialId),
+                                                        base::TextOrEmpty(dto.socialName), base::TextOrEmpty(dto.region), base::TextOrEmpty(dto.profileFrame),
+                                                        base::TextOrEmpty(dto.pitPassProId), dto.eventScore, dto.clubProperties,
                                                         LiveryInfo{});
 }
 
@@ -98,7 +98,7 @@ std::shared_ptr<SprintRaceModel> SprintRaceModel::MakeFromDTO(const SprintRaceDT
         }
     }
     return std::make_shared<SprintRaceModel>(
-        dto.bucketSize, dto.id, dto.version, dto.startDate, dto.endDate, SprintRaceModelsText(dto.name), SprintRaceModelsText(dto.description),
+        dto.bucketSize, dto.id, dto.version, dto.startDate, dto.endDate, base::TextOrEmpty(dto.name), base::TextOrEmpty(dto.description),
         dto.eventType, StateFromWire(dto.state),
         std::make_shared<ObservableCollection<SprintRacePrizeDefinitionModel>>(std::move(steps)),
         std::make_shared<ObservableCollection<SprintRaceParticipantModel>>());
@@ -117,7 +117,7 @@ SprintRacePlayerDataModel::SprintRacePlayerDataModel(base::Guid quarnId, base::G
 
 std::shared_ptr<SprintRacePlayerDataModel> SprintRacePlayerDataModel::MakeFromDTO(const SprintRacePlayerDataDTO& dto) {
     return std::make_shared<SprintRacePlayerDataModel>(dto.quarnId, dto.eventId, dto.bucketId, dto.entryDateTime,
-                                                       SprintRaceModelsText(dto.region), SprintRaceModelsText(dto.socialId), SprintRaceModelsText(dto.displayName));
+                                                       base::TextOrEmpty(dto.region), base::TextOrEmpty(dto.socialId), base::TextOrEmpty(dto.displayName));
 }
 
 SprintRacePendingPrizeModel::SprintRacePendingPrizeModel(base::Guid bucketId, base::Guid userId, base::Guid eventId,

@@ -3,6 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <string>
+#include <vector>
 #include <ctime>
 
 namespace pitlune {
@@ -18,6 +23,40 @@ ChampionsGrandSlamConfig Config() {
     config.EventStartTime = "2026-03-29T14:00:00Z";
     config.EventEndTime = "2026-03-29T16:00:00Z";
     return config;
+}
+
+// The designers' file the build ships reads whole, and its manager starts off without an error
+// (its times are left to the sync); a member of the wrong kind is refused naming it.
+TEST(ChampionsGrandSlam, TheShippedDesignersFileReadsAndAMalformedMemberIsRefusedByName) {
+    const std::string path = std::string(PITLUNE_SOURCE_DIR) + "/data/client/grand_slam_config.json";
+    std::ifstream file(path);
+    ASSERT_TRUE(file) << path;
+    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const ChampionsGrandSlamConfig shipped = ReadChampionsGrandSlamConfig(text, path);
+    EXPECT_EQ(shipped.RequirementsData, (ChampionsGrandSlamRequirementsData{2, 1, 4, 1}));
+    EXPECT_FLOAT_EQ(shipped.KrcPollingInterval, 60.0f);
+    std::vector<std::string> errors;
+    const ChampionsGrandSlamManager manager(shipped, [] { return base::DateTime(2027, 1, 3, 12, 0, 0, base::DateTimeKind::Utc); },
+                                            [&](const std::string& line) { errors.push_back(line); });
+    EXPECT_TRUE(errors.empty()) << errors.front();
+    EXPECT_FALSE(manager.IsEnabled);
+    EXPECT_EQ(manager.RequirementsData, shipped.RequirementsData);
+    EXPECT_EQ(manager.GetCurrentState(), ChampionsGrandSlamState::ComingSoon);
+
+    const std::pair<const char*, const char*> malformed[] = {{R"({"IsEnabled": "yes"})", "\"IsEnabled\""},
+                                                             {R"({"RequirementsData": []})", "\"RequirementsData\""},
+                                                             {R"({"EventEndTime": 5})", "\"EventEndTime\""},
+                                                             {R"({"KrcPollingInterval": "60"})", "\"KrcPollingInterval\""},
+                                                             {R"([])", "not a JSON object"}};
+    for (const auto& [json, named] : malformed) {
+        try {
+            ReadChampionsGrandSlamConfig(json, "f.json");
+            ADD_FAILURE() << json << " was read";
+        } catch (const std::runtime_error& e) {
+            EXPECT_NE(std::string(e.what()).find(named), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find("f.json"), std::string::npos) << e.what();
+        }
+    }
 }
 
 base::DateTime At(int h, int m, int s = 0) { return base::DateTime(2026, 3, 29, h, m, s, base::DateTimeKind::Utc); }

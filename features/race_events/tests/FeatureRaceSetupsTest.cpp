@@ -157,6 +157,33 @@ TEST(FeatureRaceSetups, TheExportIsAServerRecordTheClientReadsBackAsTheSameRace)
     EXPECT_THROW(DeserialiseFeatureRaceSetup(json), base::NotImplementedException);
 }
 
+// The server's progress entry i is that of its tier i, repeats included: after a repeated tier was
+// dropped, each entry still reaches the tier of its own type and the repeat's reaches none.
+TEST(FeatureRaceSetups, ServerProgressReachesTheTierOfItsTypeAfterARepeatWasDropped) {
+    ClientFeatureRaceSetup setup;
+    setup.Track = "track-a";
+    setup.DificultyTiersSetup = {Tier(FT::Junior, {Goal(CT::PerformXOvertakes, 9, 100)}),
+                                 Tier(FT::Junior, {Goal(CT::PerformXOvertakes, 9, 100)}),
+                                 Tier(FT::Challenger, {Goal(CT::PerformXOvertakes, 9, 300)})};
+    const auto json = SerialiseFeatureRaceSetup(setup, "race-1", base::DateTime(2026, 12, 31, 18, 0, 0, base::DateTimeKind::Local));
+    const auto dto = base::ReadWire<FeatureRaceDTO>(json.dump(), "featureRace");
+    FeatureRace::BuildServices services;
+    services.trackExists = [](const std::string&) { return true; };
+    const auto race = FeatureRace::TryCreateFromDto(*dto, nullptr, services);
+    ASSERT_NE(race, nullptr);
+    ASSERT_EQ(race->TiersInAddedOrder().size(), 2u);
+
+    const auto entry = [](int progress) {
+        return nlohmann::json{{"completed", false}, {"claimed", false}, {"progress", {{{"type", 0}, {"progress", progress}}}},
+                              {"completedChallenges", nlohmann::json::array()}, {"claimedRewards", nlohmann::json::array()}};
+    };
+    const nlohmann::json progress = {{"quarnId", "p"}, {"featureRaceId", "race-1"}, {"difficulties", {entry(2), entry(7), entry(4)}}};
+    const auto user = base::ReadWire<FeatureRaceUserProgressDTO>(progress.dump(), "progress");
+    race->UpdateRaceChallengeProgress(user->difficulties, nullptr);
+    EXPECT_EQ((*race->TryGetDifficulty(FT::Junior)->RaceChallenges)[0].Progress, 2);
+    EXPECT_EQ((*race->TryGetDifficulty(FT::Challenger)->RaceChallenges)[0].Progress, 4);
+}
+
 TEST(FeatureRaceSetups, AMalformedFileIsRefusedNamingTheField) {
     const std::string goal = R"({"RaceChallengeSetup": {"Type": 1, "Amount": 1}})";
     const auto race = [&](const std::string& tierType, const std::string& goals) {

@@ -101,10 +101,37 @@ TEST_F(FeatureRacesRewards, SevenEmptyAnswersGiveEmptyRewardsAndAFailureIsNotRet
     EXPECT_TRUE(pending.empty());
     EXPECT_EQ(errors.back(), "Error (500) getting Feature Race Rewards: Internal Server Error");
 
-    // The flag off: nothing starts, no callback.
+}
+
+// The winnings screen waits on one of the claim's two callbacks: with the flag off, when the claim
+// starts or between two of its tries, the claim fails at once and sends nothing more. The claim of
+// every pending reward has no failure to report and ends silently.
+TEST_F(FeatureRacesRewards, WithTheFlagOffTheClaimFailsAndSendsNothing) {
+    for (const bool offBetweenTries : {false, true}) {
+        SCOPED_TRACE(offBetweenTries ? "switched off between two tries" : "off at the claim");
+        SetUp();
+        pending.clear();
+        int failures = 0, successes = 0;
+        if (!offBetweenTries) enabled = false;
+        manager->GetFeatureRaceRewards("fr-1", 0, [&](const auto&) { ++successes; }, [&] { ++failures; });
+        if (offBetweenTries) {
+            RunNext();
+            requests.Succeed(0, Empty());  // empty: another try is due
+            enabled = false;
+            RunNext();
+        }
+        EXPECT_EQ(failures, 1);
+        EXPECT_EQ(successes, 0);
+        EXPECT_TRUE(pending.empty());
+        EXPECT_EQ(requests.calls.size(), offBetweenTries ? 1u : 0u);
+        requests.calls.clear();
+        enabled = true;
+    }
     enabled = false;
-    manager->GetFeatureRaceRewards("fr-1", 0, [&](const auto&) { ++successes; }, [&] { ++failures; });
+    int all = 0;
+    manager->GetAllUnclaimedRewards([&](const FeatureRaceRewardsData&) { ++all; });
     EXPECT_TRUE(pending.empty());
+    EXPECT_EQ(all, 0);
 }
 
 TEST_F(FeatureRacesRewards, StartingOneClaimResetsTheSharedCounter) {

@@ -29,7 +29,9 @@ TEST(SprintRacesManagerWrapper, FlagOffOnOnRoutesEachRealSwitchOnceAndTheDummySt
     EXPECT_TRUE(requests.calls.empty());
     EXPECT_FALSE(wrapper.CanParticipate());
     ASSERT_TRUE(wrapper.EventModel());  // an empty event, not none
-    EXPECT_NE(wrapper.PendingPrizeModels(), wrapper.PendingPrizeModels());
+    // No prize to claim while off, even after the working side held one.
+    ASSERT_TRUE(wrapper.PendingPrizeModels());
+    EXPECT_EQ(wrapper.PendingPrizeModels()->Count(), 0u);
 
     // On, on: one announcement; the working side's models survive a switch off and back.
     wrapper.RefreshImplementation(true);
@@ -42,8 +44,13 @@ TEST(SprintRacesManagerWrapper, FlagOffOnOnRoutesEachRealSwitchOnceAndTheDummySt
     const auto held = wrapper.EventModel();
     wrapper.RequestSync(nullptr, nullptr);
     EXPECT_EQ(requests.CountTo("api/game/sprintrace/player/sync_v2"), 1u);
+    working->SetPendingPrizeModels(std::make_shared<ObservableCollection<SprintRacePendingPrizeModel>>(
+        std::vector{std::make_shared<SprintRacePendingPrizeModel>(base::Guid::NewGuid(), base::Guid::NewGuid(), base::Guid::NewGuid(), 80, 2, 4,
+                                                                  std::make_shared<ObservableCollection<RewardData>>())}));
     wrapper.RefreshImplementation(false);
     EXPECT_NE(wrapper.EventModel(), held);
+    ASSERT_TRUE(wrapper.PendingPrizeModels());
+    EXPECT_EQ(wrapper.PendingPrizeModels()->Count(), 0u) << "the dummy has no prize of the working side";
     wrapper.RefreshImplementation(true);
     EXPECT_EQ(wrapper.EventModel(), held);
     EXPECT_EQ(announced, (std::vector<bool>{false, true, false, true}));

@@ -4,6 +4,9 @@
 #include "features/race_weekends/module/RaceWeekendsModule.h"
 
 #include "app/compose/RowSupport.h"
+#include "app/content/AddressableAssetHandlingUtilities.h"
+#include "app/content/AddressablesManager.h"
+#include "app/core/QZLogger.h"
 #include "app/game/Game.h"
 #include "backend/persistence/Save.h"
 #include "features/collection/module/LoadoutsRow.h"
@@ -13,14 +16,19 @@
 #include "features/race_weekends/module/RaceWeekendScreenHooks.h"
 #include "app/compose/FeatureRowSettings.h"
 #include "foundation/logging/QZLogUtil.h"
+#include "foundation/QZStaticCoroutine.h"
 #include "race/live/ClientRace.h"
 
+#include <map>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace pitlune::rows {
 
 namespace {
 constexpr std::string_view kFeatureRowsSection = "FeatureRows";
+constexpr std::string_view kRaceWeekendManagerSection = "RaceWeekendManager";
 }  // namespace
 
 void RegisterRaceWeekendRows(GameRowFactories& factories) {
@@ -58,6 +66,29 @@ void RegisterRaceWeekendRows(GameRowFactories& factories) {
             return scores;
         };
         if (Settings().grandPrixPalette) services.palette = Settings().grandPrixPalette();
+        // The theme's bundles through the content system, on the process-wide task runner: each
+        // address's download logs its own failure and the run goes on, so the manager hears back
+        // once the last address is done; a content system not set up fails at once. A download
+        // that never ends is cut short by the manager's own limit, and the event stays playable
+        // without its theme either way.
+        services.downloadThemeBundles = [](const std::map<std::string, GPAssetType>& addresses, std::function<void(bool ok)> done) {
+            if (AddressableAssetHandlingUtilities::GetContext().system == nullptr) {
+                QZLogUtil::LogError(kRaceWeekendManagerSection, "The theme's bundles cannot be downloaded: the content system is not set up.");
+                done(false);
+                return;
+            }
+            std::vector<std::string> keys;
+            keys.reserve(addresses.size());
+            for (const auto& [address, type] : addresses) keys.push_back(address);
+            static QZLogger logger{std::string(kRaceWeekendManagerSection)};
+            QZStaticCoroutine::Start(AddressableAssetHandlingUtilities::DownloadRequiredAssetBundles(logger, std::move(keys),
+                                                                                                     [done] { done(true); }));
+        };
+        // Into the game's asset cache (row 53), from the bundles on the device; a load that
+        // fails is logged by the cache and leaves the theme without that asset.
+        services.preloadAsset = [](const std::string& address, GPAssetType) {
+            if (AddressablesManager* addressables = Game::AddressablesManager()) addressables->LoadAsset<kiln::Asset>(address);
+        };
         // The results screen, the loading popup and the router the screens listen on.
         AddRaceWeekendScreenHooks(services);
         return std::make_shared<RaceWeekendManager>(std::move(services));

@@ -687,12 +687,28 @@ TEST(RaceWeekendManager, RoundResultsAcrossRestart) {
     EXPECT_EQ(after.handler.calls[0].Url, "api/game/gpevents/leaderboard/E1/A");
     after.handler.Fail(0, 500);
     EXPECT_EQ(after.screens, (std::vector<std::string>{"loading", "loaded", "results:E1"}));
-    // The failed board marks the event's results: they cannot be shown again and are dropped.
-    after.manager->Reset();
-    after.manager->LoadCachedRaceweekendRewards();
-    EXPECT_EQ(after.manager->GetFirstResultsToShow(), nullptr);
-    EXPECT_TRUE(after.save->m_raceWeekendRewards.empty());
-    EXPECT_FALSE(after.errors.empty());
+    // The failed board flags the event's results in the save; they stay, through another process
+    // restart, and the next showing fetches the board again.
+    ASSERT_EQ(after.save->m_raceWeekendRewards.size(), 2u);
+    const std::string flagged = SaveManager::SerializeSave(*after.save);
+    RaceWeekendManagerRig again(At(12, 0, 0, 3));
+    again.save = SaveManager::ParseSave(flagged, "save");
+    again.Make();
+    again.Sync({}, {});
+    again.manager->LoadCachedRaceweekendRewards();
+    ASSERT_EQ(again.manager->CachedResults().size(), 2u);
+    EXPECT_TRUE(again.manager->CachedResults()[0]->LeaderboardRequestFails);
+    const auto retried = again.manager->GetFirstResultsToShow();
+    ASSERT_NE(retried, nullptr);
+    EXPECT_EQ(retried->RaceWeekendID, "E1");
+    again.manager->ShowRaceWeekendResults(retried);
+    ASSERT_EQ(again.handler.calls.size(), 1u);
+    EXPECT_EQ(again.handler.calls[0].Url, "api/game/gpevents/leaderboard/E1/A");
+    auto board = std::make_shared<RaceWeekendResponse>();
+    board->gpLeaderboardEntries = base::WireRecordArray<RaceWeekendLeaderboardEntryDTO>{{Row("me", 1, "A")}};
+    again.handler.Succeed(0, board);
+    EXPECT_EQ(again.screens, (std::vector<std::string>{"loading", "loaded", "results:E1"}));
+    EXPECT_NE(again.manager->GetLeaderboard("A"), nullptr);
 
     // Session restart (Game.Restart): a reset and a new sync keep the cached results.
     rig.manager->Reset();

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <optional>
 
 namespace pitlune {
@@ -175,6 +176,33 @@ TEST(RaceWeekendDifficultyTier, FeesMapsBracketsAndLimits) {
     EXPECT_EQ(static_cast<int32_t>(data.GetLimitationType(limited)), 3);
 }
 
+// A card's level and a race's winnings derived from the wire's integers stay at the type's ends
+// instead of wrapping: a required level at the limit is still out of reach, a fee near the limit
+// still pays the most there is.
+TEST(RaceWeekendWireIntegers, DerivedValuesPinAtTheLimitsInsteadOfWrapping) {
+    struct Case {
+        int32_t wire;
+        int32_t minLevel;        // the requirement's level from minLevel = wire
+        int32_t winningPerRace;  // the tier's winnings from raceEntryFee = wire
+    };
+    const Case cases[] = {{4, 5, 8},
+                          {INT32_MAX, INT32_MAX, INT32_MAX},
+                          {INT32_MAX / 2 + 1, INT32_MAX / 2 + 2, INT32_MAX},
+                          {INT32_MIN, INT32_MIN + 1, INT32_MIN}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.wire);
+        LoadoutChallengeRequirementDTO requirement;
+        requirement.cardId = "A";
+        requirement.minLevel = c.wire;
+        LoadoutChallengeRequirement read;
+        read.SetData(requirement);
+        EXPECT_EQ(read.MinLevel, c.minLevel);
+        auto tier = Tier(0);
+        tier->raceEntryFee = c.wire;
+        EXPECT_EQ(RaceWeekendDifficultyTier(*tier).WinningPerRace, c.winningPerRace);
+    }
+}
+
 TEST(RaceWeekendLoadoutChallenge, RequirementsBonusesAndRewards) {
     RaceWeekendLoadoutChallengeDTO dto;
     for (const char* id : {"A", "B"}) {
@@ -303,6 +331,38 @@ TEST(RaceWeekendCratesStorage, FifthCrateEvictsTheEarliest) {
     EXPECT_EQ(division, Division::ExpertI);
     storage.AddRaceWeekendCrate("", Division::Legend);
     EXPECT_EQ(save.m_RaceWeekendCrateMetas.size(), 4u);
+}
+
+// Equal entries share a hash, also where two averages sit either side of a step of the epsilon and
+// for an entry without races beside one that raced and scored nothing.
+TEST(RaceWeekendLeaderboardEntry, EqualEntriesShareAHash) {
+    const auto entry = [](std::vector<int64_t> scores, int64_t total, int32_t races) {
+        RaceWeekendLeaderboardEntry e;
+        e.RaceScores = std::move(scores);
+        e.TotalEventScore = total;
+        e.NumEventRacesPlayed = races;
+        e.NumRacesPlayedToQualify = races;
+        return e;
+    };
+    struct Case {
+        const char* name;
+        RaceWeekendLeaderboardEntry x, y;
+        bool equal;
+    };
+    const Case cases[] = {
+        {"averages 1.00004 and 0.99996: one step", entry({1}, 100004, 100000), entry({1}, 99996, 100000), true},
+        {"averages 1.0 and 1.0003: three steps apart", entry({1}, 10000, 10000), entry({1}, 10003, 10000), false},
+        {"no races beside races that scored nothing", entry({}, 0, 0), entry({0}, 0, 0), false},
+        {"neither raced", entry({}, 0, 0), entry({}, 7, 0), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(RaceWeekendLeaderboardEntryComparer::Equals(&c.x, &c.y), c.equal);
+        EXPECT_EQ(RaceWeekendLeaderboardEntryComparer::Equals(&c.y, &c.x), c.equal);
+        if (c.equal) {
+            EXPECT_EQ(RaceWeekendLeaderboardEntryComparer::GetHashCode(c.x), RaceWeekendLeaderboardEntryComparer::GetHashCode(c.y));
+        }
+    }
 }
 
 TEST(RaceWeekendLeaderboardEntry, ComparerHashAndPlaceholder) {

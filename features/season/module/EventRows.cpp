@@ -308,9 +308,10 @@ void RegisterEventRows(GameRowFactories& factories) {
     factories.Register<37>(MakeSprint);
     factories.Register<39>([](GameBuildContext&) { return MakeMilestones(); });
     factories.Register<50>([](GameBuildContext&) {
-        // The program ships no designers' grand slam values: off until the sync's dates and the
-        // remote configuration turn it on.
-        return std::make_shared<ChampionsGrandSlamManager>(ChampionsGrandSlamConfig{}, ServerTime, LogError);
+        // The designers' values the build ships; without them every value at its default. Either
+        // way the grand slam stays off until the remote configuration and the sync's dates turn it on.
+        const auto& designers = Settings().grandSlamConfig;
+        return std::make_shared<ChampionsGrandSlamManager>(designers ? *designers : ChampionsGrandSlamConfig{}, ServerTime, LogError);
     });
 }
 

@@ -131,6 +131,27 @@ TEST(SeasonChangeOver, FailedCleanUpSendsNoRefreshAndTheNext442StartsAgain) {
     EXPECT_EQ(rig.restarts, 0);
 }
 
+// A restart drops the requests on their way without calling back: the change-over whose request
+// went ends with it, at the clean-up or at the refresh, and the next 442 starts one again.
+TEST(SeasonChangeOver, ARequestDroppedUnansweredEndsItsChangeOver) {
+    for (const bool atRefresh : {false, true}) {
+        SCOPED_TRACE(atRefresh ? "dropped at the refresh" : "dropped at the clean-up");
+        ChangeOverRig rig;
+        ASSERT_TRUE(rig.On442());
+        if (atRefresh) rig.handler.Succeed(0, std::make_shared<CleanUpSeasonResponse>());
+        EXPECT_FALSE(rig.On442()) << "still on its way";
+        rig.handler.calls.clear();  // the backend abandons them; their callbacks go
+        EXPECT_FALSE(rig.changeOver->InProgress());
+        ASSERT_TRUE(rig.On442());
+        ASSERT_EQ(rig.handler.calls.size(), 1u);
+        EXPECT_EQ(rig.handler.Last().Url, "api/game/cleanupseason");
+        rig.handler.Succeed(0, std::make_shared<CleanUpSeasonResponse>());
+        rig.handler.Succeed(1, RefreshReply());
+        EXPECT_EQ(rig.restarts, 1);
+        EXPECT_EQ(rig.failures, 0);
+    }
+}
+
 TEST(SeasonSchedule, FromSync) {
     SeasonSchedule schedule;
     EXPECT_EQ(schedule.CurrentSeason, SeasonSchedule::k_nullSeason);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "base/DurableFile.h"
 #include "base/Exceptions.h"
 
@@ -75,6 +77,12 @@ TEST(SeriesList, ContentOverwritesPerIndex) {
     // No bot loadout: the rival stays, the numbers and tracks apply.
     EXPECT_EQ(all[3].RivalLoadout.m_driver1Component.Guid, "");
     EXPECT_EQ(all[3].Wager, 1500);
+    // The prize of a wager from the wire near the limit is the most there is, not a wrapped loss.
+    Series large = all[3];
+    for (const auto& [wager, prize] : std::vector<std::pair<int32_t, int32_t>>{{INT32_MAX / 2 + 1, INT32_MAX}, {INT32_MIN, INT32_MIN}}) {
+        large.Wager = wager;
+        EXPECT_EQ(large.Prize(), prize) << wager;
+    }
     // An unknown track is skipped, the others keep their order.
     ASSERT_EQ(all[0].GetTotalTrackCount(), 2);
     EXPECT_EQ((*all[0].m_trackDatas)[1].Id, "t2");
