@@ -16,11 +16,15 @@
 #include <openssl/x509v3.h>
 
 #include <chrono>
+#include <condition_variable>
+#include <cstdlib>
 #include <deque>
 #include <exception>
 #include <future>
+#include <mutex>
 #include <optional>
 #include <thread>
+#include <vector>
 
 namespace Quarn::SocketNetwork {
 
@@ -31,6 +35,9 @@ namespace ssl = net::ssl;
 using tcp = net::ip::tcp;
 
 namespace {
+
+// A message is read in pieces of at most this size, so the read bound holds within one piece.
+constexpr std::size_t kReadChunkBytes = 16 * 1024;
 
 constexpr const char* kInterrupted = "An interruption has occurred while attempting to connect.";
 
@@ -91,23 +98,129 @@ struct SocketIoThread::Impl {
     net::io_context ioc;
     net::executor_work_guard<net::io_context::executor_type> work{ioc.get_executor()};
     std::thread thread;
+    std::thread::id id;
+    bool orphaned = false;  // set and read on the I/O thread only
 };
 
+namespace {
+
+// Every I/O thread of the process. A thread whose last owner let go on the thread itself frees
+// its io_context when its run() returns and is joined later: when the next I/O thread is made,
+// or at exit. At exit the process first waits (a bounded time) for the I/O threads still
+// finishing a close, so none of them runs while the TLS library and the other statics are torn
+// down: the wait is registered after the TLS library's own exit handler, so it runs before it.
+// The registry itself is never freed: a thread that outlives the wait may still report to it.
+class IoThreads {
+public:
+    static IoThreads& Get() {
+        static IoThreads* const threads = [] {
+            OPENSSL_init_ssl(0, nullptr);
+            auto* made = new IoThreads;
+            std::atexit([] { Get().WaitAtExit(); });
+            return made;
+        }();
+        return *threads;
+    }
+
+    void Started() {
+        std::lock_guard lock(m_mutex);
+        ++m_live;
+        JoinFinishedLocked();
+    }
+    // The owner joined the thread.
+    void Joined() {
+        std::lock_guard lock(m_mutex);
+        --m_live;
+        m_changed.notify_all();
+    }
+    // The owner let go on the thread itself: it ends alone.
+    void Retire(std::thread thread, std::shared_ptr<std::atomic<bool>> done) {
+        std::lock_guard lock(m_mutex);
+        --m_live;
+        m_retired.push_back({std::move(thread), std::move(done)});
+    }
+    // A retired thread's run() returned and its io_context is freed.
+    void Finished() {
+        std::lock_guard lock(m_mutex);
+        m_changed.notify_all();
+    }
+
+private:
+    struct Entry {
+        std::thread thread;
+        std::shared_ptr<std::atomic<bool>> done;
+    };
+
+    void JoinFinishedLocked() {
+        std::erase_if(m_retired, [](Entry& entry) {
+            if (!entry.done->load()) return false;
+            entry.thread.join();
+            return true;
+        });
+    }
+
+    void WaitAtExit() {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait_for(lock, std::chrono::seconds(2), [this] {
+            if (m_live > 0) return false;
+            for (const auto& entry : m_retired) {
+                if (!entry.done->load()) return false;
+            }
+            return true;
+        });
+        for (auto& entry : m_retired) {
+            if (entry.done->load()) {
+                entry.thread.join();
+            } else {
+                entry.thread.detach();
+            }
+        }
+        m_retired.clear();
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    int m_live = 0;  // threads whose SocketIoThread exists
+    std::vector<Entry> m_retired;
+};
+
+}  // namespace
+
 SocketIoThread::SocketIoThread() : m_impl(std::make_unique<Impl>()) {
-    m_impl->thread = std::thread([impl = m_impl.get()] { impl->ioc.run(); });
+    IoThreads::Get().Started();
+    m_done = std::make_shared<std::atomic<bool>>(false);
+    m_impl->thread = std::thread([impl = m_impl.get(), done = m_done] {
+        impl->ioc.run();
+        // Stopped by an owner that let go here: the io_context is this thread's to free.
+        if (impl->orphaned) {
+            delete impl;
+            done->store(true);
+            IoThreads::Get().Finished();
+            return;
+        }
+        done->store(true);
+    });
+    m_impl->id = m_impl->thread.get_id();
 }
 
 SocketIoThread::~SocketIoThread() {
     m_impl->work.reset();
     m_impl->ioc.stop();
-    if (m_impl->thread.get_id() == std::this_thread::get_id()) {
-        m_impl->thread.detach();  // the last owner let go on the I/O thread itself
-        // The io_context must outlive the thread's return from run(): hand it to the thread.
+    if (m_impl->id == std::this_thread::get_id()) {
+        // The last owner let go inside a handler: run() returns once it ends, and the thread
+        // frees the io_context then.
+        m_impl->orphaned = true;
+        IoThreads::Get().Retire(std::move(m_impl->thread), m_done);
         static_cast<void>(m_impl.release());
         return;
     }
     if (m_impl->thread.joinable()) m_impl->thread.join();
+    IoThreads::Get().Joined();
 }
+
+bool SocketIoThread::OnThisThread() const { return m_impl->id == std::this_thread::get_id(); }
+
+void SocketIoThread::Post(std::function<void()> work) { net::post(m_impl->ioc, std::move(work)); }
 
 struct GameWebSocket::Impl {
     explicit Impl(net::io_context& context) : ioc(context), resolver(context), pingTimer(context), closeTimer(context) {}
@@ -136,6 +249,7 @@ struct GameWebSocket::Impl {
     WebSocketUrl url;
     std::string urlForLog;
     int32_t sentBytes = 0;
+    std::size_t queuedBytes = 0;  // bytes in writes
 };
 
 std::shared_ptr<GameWebSocket> GameWebSocket::Create(std::shared_ptr<SocketIoThread> io,
@@ -160,7 +274,7 @@ GameWebSocket::~GameWebSocket() {
     // sockets on the main thread. The rest of the state (the handlers among it) goes here.
     Impl& impl = *m_impl;
     if (!impl.stream && !impl.sslContext) return;
-    if (m_io->Get().thread.get_id() == std::this_thread::get_id()) return;
+    if (m_io->OnThisThread()) return;
     try {
         net::post(m_io->Get().ioc, [io = m_io, stream = std::move(impl.stream), context = std::move(impl.sslContext)]() mutable {
             stream.reset();
@@ -272,6 +386,10 @@ void GameWebSocket::StartConnect(std::function<void()> done) {
                     timeouts.idle_timeout = websocket::stream_base::none();
                     timeouts.keep_alive_pings = false;
                     k.stream->set_option(timeouts);
+                    // The bound is kept by the read loop, which stops reading a message past it;
+                    // the stream's own limit (twice the bound) only ends frames whose header
+                    // already says they are larger, before any of their bytes are read.
+                    k.stream->read_message_max(2 * self->m_settings.readMessageMaxBytes);
                     k.stream->control_callback([weak = std::weak_ptr<GameWebSocket>(self)](
                                                    websocket::frame_type kind, beast::string_view) {
                         auto s = weak.lock();
@@ -307,7 +425,7 @@ void GameWebSocket::StartConnect(std::function<void()> done) {
                         auto read = std::make_shared<std::function<void()>>();
                         *read = [self, read] {
                             Impl& r = *self->m_impl;
-                            r.stream->async_read(r.buffer, [self, read](beast::error_code ec5, std::size_t) {
+                            r.stream->async_read_some(r.buffer, kReadChunkBytes, [self, read](beast::error_code ec5, std::size_t) {
                                 Impl& q = *self->m_impl;
                                 if (ec5) {
                                     if (!q.callbacksRemoved) {
@@ -331,6 +449,20 @@ void GameWebSocket::StartConnect(std::function<void()> done) {
                                     *read = nullptr;  // ends the loop's self-reference
                                     return;
                                 }
+                                if (q.buffer.size() > self->m_settings.readMessageMaxBytes) {
+                                    // What was read of it goes unparsed; the connection ends here.
+                                    SocketLog::Error("GameWebSocket: a message above " +
+                                                     std::to_string(self->m_settings.readMessageMaxBytes) +
+                                                     " bytes arrived from " + q.urlForLog + "; the socket closes.");
+                                    q.buffer.clear();
+                                    q.buffer.shrink_to_fit();
+                                    self->Drop("The message is larger than " +
+                                                   std::to_string(self->m_settings.readMessageMaxBytes) + " bytes",
+                                               GameCloseStatusCode::TooBig);
+                                    *read = nullptr;
+                                    return;
+                                }
+                                if (!q.stream->is_message_done()) return (*read)();
                                 const std::string data = beast::buffers_to_string(q.buffer.data());
                                 const bool text = q.stream->got_text();
                                 q.buffer.consume(q.buffer.size());
@@ -368,6 +500,15 @@ void GameWebSocket::SendText(std::string_view messageType, std::string data) {
                                          GameSocketErrorCode::INVALID_OPERATION);
             return;
         }
+        if (impl.queuedBytes + data.size() > self->m_settings.writeQueueMaxBytes) {
+            // The server is not taking what is sent: the connection fails rather than grow.
+            SocketLog::Error("GameWebSocket: more than " + std::to_string(self->m_settings.writeQueueMaxBytes) +
+                             " bytes wait to be written to " + impl.urlForLog + "; the socket closes.");
+            impl.handlers.send->OnSendFailure(*self, type, FAILED_TO_SEND_DATA_MSG);
+            self->Drop("The write queue is full", GameCloseStatusCode::PolicyViolation);
+            return;
+        }
+        impl.queuedBytes += data.size();
         impl.writes.emplace_back(type, std::move(data));
         const std::string& queued = impl.writes.back().second;
         impl.handlers.send->OnSendBegin(
@@ -381,14 +522,23 @@ void GameWebSocket::SendText(std::string_view messageType, std::string data) {
             w.stream->text(true);
             w.stream->async_write(net::buffer(w.writes.front().second), [self, write](beast::error_code ec, std::size_t) {
                 Impl& c = *self->m_impl;
+                if (c.writes.empty()) {  // dropped meanwhile (the queue was cleared)
+                    c.writing = false;
+                    *write = nullptr;
+                    return;
+                }
                 const std::string type = c.writes.front().first;
+                c.queuedBytes -= c.writes.front().second.size();
                 c.writes.pop_front();
                 if (ec) {
                     c.handlers.send->OnSendFailure(*self, type, FAILED_TO_SEND_DATA_MSG);
                 } else {
                     c.handlers.send->OnSendSuccess(*self, type, c.sentBytes);
                 }
-                if (ec) c.writes.clear();
+                if (ec) {
+                    c.writes.clear();
+                    c.queuedBytes = 0;
+                }
                 if (c.writes.empty()) {
                     c.writing = false;
                     *write = nullptr;  // ends the loop's self-reference (not from inside it)
@@ -412,7 +562,7 @@ void GameWebSocket::Close() {
 void GameWebSocket::CloseAsync() { StartClose({}); }
 
 void GameWebSocket::StartClose(std::function<void()> done) {
-    if (!m_clientMade.load()) {
+    if (!m_clientMade.load() || m_closeRequested.exchange(true)) {
         if (done) done();
         return;
     }
@@ -460,6 +610,30 @@ void GameWebSocket::StartClose(std::function<void()> done) {
             finish();
         });
     });
+}
+
+void GameWebSocket::Drop(const std::string& reason, GameCloseStatusCode code) {
+    // I/O thread: the connection fails at once, reported like a server's drop.
+    Impl& impl = *m_impl;
+    m_doCountdown.store(false);
+    if (!impl.callbacksRemoved) {
+        auto handlers = impl.handlers;
+        impl.handlers = Filled({});
+        impl.callbacksRemoved = true;
+        handlers.connection->OnClose(*this, reason, code);
+    }
+    m_state.store(GameSocketState::CLOSED);
+    impl.pinging = false;
+    impl.pingTimer.cancel();
+    impl.closeTimer.cancel();
+    // A write in flight keeps its buffer until it completes (it fails on the closed socket).
+    const std::size_t keep = impl.writing && !impl.writes.empty() ? 1 : 0;
+    impl.writes.erase(impl.writes.begin() + static_cast<std::ptrdiff_t>(keep), impl.writes.end());
+    impl.queuedBytes = keep ? impl.writes.front().second.size() : 0;
+    if (impl.stream) {
+        beast::error_code ignored;
+        beast::get_lowest_layer(*impl.stream).socket().close(ignored);
+    }
 }
 
 void GameWebSocket::TestSocketIsAlive() {

@@ -15,6 +15,7 @@
 #include "features/clubs/socket/GameSocket.h"
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -37,7 +38,13 @@ struct GameWebSocketSettings {
     std::string caFile;                  // the CA to trust; empty: the system's store
     double handshakeLimitSeconds = 10.0;  // frame time a connect may take before it fails
     double pingTimeoutSeconds = 5.0;      // wait for the pong, on the I/O thread's clock
-    double closeWaitSeconds = 1.0;        // how long a blocking close waits before dropping TCP
+    double closeWaitSeconds = 1.0;        // how long a close waits for the server's answer before dropping TCP
+    // The largest message read: a 50-member Sync or a page of chat history is a few tens of KiB.
+    // A larger one closes the socket (1009) before its body reaches the main thread.
+    std::size_t readMessageMaxBytes = 256 * 1024;
+    // The most bytes waiting to be written; a send beyond it closes the socket. Outgoing messages
+    // are a chat line or a channel request (well under 4 KiB each).
+    std::size_t writeQueueMaxBytes = 256 * 1024;
 };
 
 // A countdown in frame time; the socket's ping interval.
@@ -79,7 +86,10 @@ private:
     std::function<void()> m_action;
 };
 
-// The I/O thread that runs the sockets of one socket manager.
+// The I/O thread that runs the sockets of one socket manager. Sockets and the work posted for
+// them hold it, so the last owner may let go on the I/O thread itself (a close finishing after
+// its manager went): the thread then stops and frees its io_context once run() returned, and is
+// joined by the next I/O thread made or at exit.
 class SocketIoThread {
 public:
     SocketIoThread();
@@ -89,9 +99,13 @@ public:
 
     struct Impl;
     Impl& Get() { return *m_impl; }
+    bool OnThisThread() const;
+    // Runs the work on the I/O thread.
+    void Post(std::function<void()> work);
 
 private:
     std::unique_ptr<Impl> m_impl;
+    std::shared_ptr<std::atomic<bool>> m_done;  // set by the thread as it ends
 };
 
 class IGameSocketUpdateable : public IGameSocket {
@@ -125,7 +139,9 @@ public:
     // handshake limit in real time); ConnectAsync returns at once.
     void Connect() override;
     void ConnectAsync() override;
-    // Close waits at most the close wait, then drops the connection; CloseAsync returns at once.
+    // Close waits at most the close wait, then drops the connection; CloseAsync returns at once
+    // and the close runs on the I/O thread (the game's frame thread uses only CloseAsync). Its
+    // outcome reaches the handlers as for Close. A second close is ignored.
     void Close() override;
     void CloseAsync() override;
     void SendText(std::string_view messageType, std::string data) override;
@@ -141,6 +157,7 @@ private:
                   float pingIntervalTimeSecs, GameWebSocketSettings settings);
     void StartConnect(std::function<void()> done);
     void StartClose(std::function<void()> done);
+    void Drop(const std::string& reason, GameCloseStatusCode code);
     void TestSocketIsAlive();
 
     std::shared_ptr<SocketIoThread> m_io;
@@ -153,6 +170,7 @@ private:
     std::atomic<GameSocketState> m_state{GameSocketState::NOT_CONNECTED};
     std::atomic<bool> m_hasError{false};
     std::atomic<bool> m_clientMade{false};
+    std::atomic<bool> m_closeRequested{false};
     std::atomic<int32_t> m_currentPingTime{0};
     double m_connectingFor = 0.0;  // main thread: frame time spent connecting
     bool m_handshakeLimitHit = false;
