@@ -18,6 +18,7 @@
 #include "features/club_chat/chat/ClubChatManager.h"
 #include "testing/clubsocket/ChatSocketFixture.h"
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <fstream>
@@ -81,6 +82,17 @@ TEST(ClientCompositionTest, TheHeavyPlayersClubChatOpensOnTheChatServerAndShowsT
     const auto targets = chat.Server().Targets();
     ASSERT_FALSE(targets.empty());
     EXPECT_NE(targets.front().find("ClubId=" + clubId), std::string::npos) << targets.front();
+    // ... and the versions the REST requests carry in their headers.
+    const auto requests = backend.Requests();
+    const auto versioned = std::find_if(requests.begin(), requests.end(), [](const testing::RecordedRequest& request) {
+        return request.HasHeader("Quarn-App-Version") && request.HasHeader("Quarn-Data-Version");
+    });
+    ASSERT_NE(versioned, requests.end());
+    const std::string query = targets.front().substr(targets.front().find("&Quarn-App-Version"));  // no token
+    for (const char* name : {"Quarn-App-Version", "Quarn-Data-Version"}) {
+        EXPECT_NE(query.find(std::string("&") + name + "=" + versioned->Header(name) + "&"), std::string::npos)
+            << name << " " << versioned->Header(name) << ": " << query;
+    }
 }
 
 }  // namespace

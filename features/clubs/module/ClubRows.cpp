@@ -5,7 +5,9 @@
 #include "app/game/GameBuildContext.h"
 #include "app/game/GameSetup.h"
 #include "backend/persistence/SaveManager.h"
+#include "backend/rest/LoginManager.h"
 #include "backend/rest/QuarnBackend.h"
+#include "backend/rest/RestText.h"
 #include "backend/sync/SessionState.h"
 #include "base/DurableFile.h"
 #include "engine/Engine.h"
@@ -30,6 +32,7 @@
 #include <filesystem>
 #include <memory>
 #include <random>
+#include <stdexcept>
 
 namespace pitlune {
 namespace {
@@ -58,14 +61,32 @@ double RealSeconds() {
 
 QZ::Clubs::QZClubManager* ClubManager();
 
+// The versions the socket servers read in each URL, as the REST headers carry them: the app's
+// "<major>.<minor>.00" (none when the bundle's version has no such form; the REST header is then
+// left out too) and the login manager's data version.
+std::string SocketAppVersion() {
+    try {
+        return rest::SafeAppVersion(QuarnCore::GetBundleVersion());
+    } catch (const std::invalid_argument& error) {
+        QZLogUtil::LogError(kClubRowsSection, std::string("No app version in the socket URL: ") + error.what());
+        return std::string();
+    }
+}
+
+int32_t SocketDataVersion() {
+    Game* game = Game::Instance();
+    const LoginManager* login = game != nullptr ? game->GetGameObject().GetComponentInChildren<LoginManager>(true) : nullptr;
+    return login != nullptr ? login->DataVersion() : 0;
+}
+
 // The socket servers take the player's bearer token in each URL and the chat server the player's
 // club; both are read when a socket is made, from the game's backend and club manager then.
 void FillCredentials(QZ::Clubs::QZGameServerDetails& details) {
     details.credentials = [] {
         const GameSetup& setup = Game::Setup();
         QuarnBackend* backend = setup.backend ? setup.backend() : nullptr;
-        return QZ::Clubs::SocketCredentials{backend != nullptr ? backend->UserToken() : std::string(),
-                                            QuarnCore::GetBundleVersion(), 0};
+        return QZ::Clubs::SocketCredentials{backend != nullptr ? backend->UserToken() : std::string(), SocketAppVersion(),
+                                            SocketDataVersion()};
     };
     if (auto* chat = dynamic_cast<QZ::Clubs::QZClubChatGameServerDetails*>(&details)) {
         chat->clubId = []() -> std::optional<base::Guid> {
