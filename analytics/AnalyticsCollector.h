@@ -69,6 +69,8 @@ public:
         (void)statusCode;
         (void)error;
     }
+    // The easy race's configuration, as the product-analytics provider's "EasyRaceConfigName".
+    virtual void UpdateEasyRaceUserProperty(const std::string& configName) { (void)configName; }
     // "Featureflags.Fetched" for a flag whose change the feature flags report.
     virtual void LogFeatureFlagChanged(const std::string& flagName, bool value, const std::string& testId, const std::string& provider) {
         (void)flagName;

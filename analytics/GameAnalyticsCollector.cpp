@@ -213,6 +213,12 @@ void GameAnalyticsCollector::UserUpdateEvent() {
     }
 }
 
+void GameAnalyticsCollector::UpdateEasyRaceUserProperty(const std::string& configName) {
+    QuarnAnalytics* analytics = m_settings.analytics ? m_settings.analytics() : nullptr;
+    if (!analytics) return;
+    analytics->LogUserUpdate(EventParameters{{"EasyRaceConfigName", configName}}, ProviderMaskBit(AnalyticsProviderKind::Amplitude));
+}
+
 std::string GameAnalyticsCollector::FlowRegion() const {
     pitlune::ConsentManager* manager = pitlune::ConsentManager::Exists() ? pitlune::ConsentManager::Get() : nullptr;
     return manager ? pitlune::ConsentRegionName(manager->GetConsentRegion()) : "UK";

@@ -271,6 +271,8 @@ public:
     // never see tokens, the matchmaking key or query parameters.
     void LogServerError(const std::string& url, const std::optional<std::string>& postData, int statusCode,
                         const std::string& error) override;
+    // "EasyRaceConfigName" = the configuration's name, a text property, to product analytics only.
+    void UpdateEasyRaceUserProperty(const std::string& configName) override;
     // "Deeplink.Interact": the standard payload, then each deep-link key as text ("No Value"
     // for a null); a key the payload holds already is kept (logged), then "eventsName" to the
     // attribution provider alone.

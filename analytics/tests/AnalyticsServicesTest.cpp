@@ -253,12 +253,18 @@ TEST_F(CollectorTest, TheUserUpdateCarriesThePlayersAndTheDevicesFacts) {
     EXPECT_EQ(p["EmulatorPossibleIndicators"], "Battery: 1 Full");
     EXPECT_EQ(p["CatalogHash"], "catalog-7");
 
+    // The easy race's configuration: one text property, to product analytics alone.
+    collector->UpdateEasyRaceUserProperty("easy-config-2");
+    ASSERT_EQ(updates.size(), 2u);
+    EXPECT_EQ(updates[1], (EventParameters{{"EasyRaceConfigName", "easy-config-2"}}));
+    EXPECT_EQ(services->Front()->ProviderOfKind(Kind::FirebaseAnalytics)->userProperties.size(), 1u);
+
     facts.screenDpi = 0.0f;
     facts.catalogHash.reset();
     collector->UserUpdateEvent();
-    ASSERT_EQ(updates.size(), 2u);
-    EXPECT_EQ(updates[1]["ScreenSize(inches)"].get<double>(), 0.0);
-    EXPECT_TRUE(updates[1]["CatalogHash"].is_null());
+    ASSERT_EQ(updates.size(), 3u);
+    EXPECT_EQ(updates[2]["ScreenSize(inches)"].get<double>(), 0.0);
+    EXPECT_TRUE(updates[2]["CatalogHash"].is_null());
 }
 
 // The support desk's properties: the game's facts beside the collector's own counts, each as

@@ -12,7 +12,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
+#include <deque>
 #include <fstream>
+#include <map>
+#include <mutex>
 #include <thread>
 
 #if defined(__SSE2__)
@@ -44,13 +48,193 @@ float Peak(const std::vector<float>& samples, float peak) {
     return peak;
 }
 
+// The audio's one worker, joined when the audio goes: the device's opening first, then the clips'
+// decoding, in the order posted. Only the main thread posts; the queue is bounded, and a load
+// that finds it full is refused (Full) rather than queued.
+class AudioWorker {
+public:
+    static constexpr std::size_t k_maxQueued = 64;
+
+    AudioWorker() { m_thread = std::thread([this] { Run(); }); }
+    // What is still queued is dropped; a job under way ends first.
+    ~AudioWorker() {
+        {
+            std::lock_guard lock(m_lock);
+            m_stopping = true;
+        }
+        m_wake.notify_one();
+        m_thread.join();
+    }
+    AudioWorker(const AudioWorker&) = delete;
+    AudioWorker& operator=(const AudioWorker&) = delete;
+
+    bool Full() const {
+        std::lock_guard lock(m_lock);
+        return m_jobs.size() >= k_maxQueued;
+    }
+    void Post(std::function<void()> job) {
+        {
+            std::lock_guard lock(m_lock);
+            m_jobs.push_back(std::move(job));
+        }
+        m_wake.notify_one();
+    }
+
+private:
+    void Run() {
+        for (;;) {
+            std::function<void()> job;
+            {
+                std::unique_lock lock(m_lock);
+                m_wake.wait(lock, [this] { return m_stopping || !m_jobs.empty(); });
+                if (m_stopping) return;
+                job = std::move(m_jobs.front());
+                m_jobs.pop_front();
+            }
+            job();
+        }
+    }
+
+    mutable std::mutex m_lock;
+    std::condition_variable m_wake;
+    std::deque<std::function<void()>> m_jobs;
+    bool m_stopping = false;
+    std::thread m_thread;
+};
+
+// The mixer the manager holds from the start: until the device is open it keeps the levels it
+// is given (read back as OpenAL's mixer reads an unset one: 0), then hands them to the device's
+// mixer and forwards to it.
+class DeferredMixer final : public AudioMixer {
+public:
+    void SetFloat(const std::string& name, float value) override {
+        if (m_device) m_device->SetFloat(name, value);
+        else m_values[name] = value;
+    }
+    float GetFloat(const std::string& name) const override {
+        if (m_device) return m_device->GetFloat(name);
+        const auto found = m_values.find(name);
+        return found == m_values.end() ? 0.0f : found->second;
+    }
+    void Adopt(OpenALDevice& device) {
+        m_device = device.Mixer();
+        for (const auto& [name, value] : m_values) m_device->SetFloat(name, value);
+        m_values.clear();
+    }
+
+private:
+    std::shared_ptr<AudioMixer> m_device;
+    std::map<std::string, float> m_values;
+};
+
+// A source the manager holds from the start: until the device is open it keeps what it is told
+// (clip, levels, place, loop, where it stands in its clip and whether it plays), then gives it
+// all to a source of the device and forwards to that one. A sound asked for before the device
+// opened plays once it has.
+class DeferredSource final : public AudioSource {
+public:
+    explicit DeferredSource(MixerGroup group) : m_group(group) {}
+
+    void Adopt(OpenALDevice& device) {
+        m_device = device.CreateSource(m_group);
+        m_device->SetVolume(m_volume);
+        m_device->SetPitch(m_pitch);
+        m_device->SetPosition(m_position);
+        m_device->SetSpatialBlend(m_blend);
+        m_device->SetLoop(m_loop);
+        if (m_clip) m_device->SetClip(std::move(m_clip));
+        m_device->SetTimeSamples(m_offset);
+        if (m_playing || m_paused) m_device->Play();
+        if (m_paused) m_device->Pause();
+        m_maySound = m_playing;
+    }
+    // Whether the source may sound now: it was told to play since it was last found silent (a
+    // source that finished its clip, or never played, is asked no more).
+    bool Sounding() {
+        if (!m_maySound) return false;
+        m_maySound = IsPlaying();
+        return m_maySound;
+    }
+
+    void SetClip(std::shared_ptr<AudioClip> clip) override {
+        if (m_device) return m_device->SetClip(std::move(clip));
+        m_clip = std::move(clip);
+        m_playing = m_paused = false;  // a new clip stops the source, as the device's does
+    }
+    const std::shared_ptr<AudioClip>& GetClip() const override { return m_device ? m_device->GetClip() : m_clip; }
+    void SetVolume(float volume) override {
+        if (m_device) return m_device->SetVolume(volume);
+        m_volume = std::clamp(volume, 0.0f, 1.0f);
+    }
+    float GetVolume() const override { return m_device ? m_device->GetVolume() : m_volume; }
+    void SetPitch(float pitch) override {
+        if (m_device) return m_device->SetPitch(pitch);
+        m_pitch = pitch;
+    }
+    float GetPitch() const override { return m_device ? m_device->GetPitch() : m_pitch; }
+    void SetPosition(kiln::Vector3 position) override {
+        if (m_device) return m_device->SetPosition(position);
+        m_position = position;
+    }
+    void SetSpatialBlend(float blend) override {
+        if (m_device) return m_device->SetSpatialBlend(blend);
+        m_blend = std::clamp(blend, 0.0f, 1.0f);
+    }
+    void SetLoop(bool loop) override {
+        if (m_device) return m_device->SetLoop(loop);
+        m_loop = loop;
+    }
+    void Play() override {
+        m_maySound = true;
+        if (m_device) return m_device->Play();
+        // The device's source plays only a clip it could take.
+        if (!m_clip || m_clip->samples.empty()) return;
+        m_playing = true;
+        m_paused = false;
+    }
+    void Pause() override {
+        if (m_device) return m_device->Pause();
+        if (m_playing) m_playing = false, m_paused = true;
+    }
+    void Stop() override {
+        if (m_device) return m_device->Stop();
+        m_playing = m_paused = false;
+        m_offset = 0;
+    }
+    bool IsPlaying() const override { return m_device ? m_device->IsPlaying() : m_playing; }
+    void SetTimeSamples(int32_t offset) override {
+        if (m_device) return m_device->SetTimeSamples(offset);
+        m_offset = std::max(0, offset);
+    }
+    int32_t GetTimeSamples() const override { return m_device ? m_device->GetTimeSamples() : m_offset; }
+
+private:
+    MixerGroup m_group;
+    std::shared_ptr<AudioSource> m_device;
+    std::shared_ptr<AudioClip> m_clip;
+    float m_volume = 1.0f;
+    float m_pitch = 1.0f;
+    float m_blend = 0.0f;
+    kiln::Vector3 m_position{};
+    bool m_loop = false;
+    bool m_playing = false;
+    bool m_paused = false;
+    int32_t m_offset = 0;
+    bool m_maySound = false;
+};
+
 }  // namespace
 
 struct ClientAudio::State {
+    int32_t frequency = 0;
+    // Null until the worker has opened it (and for good when it could not: `deviceError`).
     std::shared_ptr<OpenALDevice> device;
+    std::string deviceError;
+    std::shared_ptr<DeferredMixer> mixer = std::make_shared<DeferredMixer>();
+    std::vector<std::shared_ptr<DeferredSource>> sources;
     std::unique_ptr<QuarnAudioManager> manager;
     AudioEventSubscriptions events;
-    // Decoded clips come back here and are taken at the next frame.
+    // The opened device and the decoded clips come back here and are taken at the next frame.
     MainThreadExecutor decoded;
     kiln::GameObject* object = nullptr;
     double owedFrames = 0.0;
@@ -58,17 +242,44 @@ struct ClientAudio::State {
     int64_t rendered = 0;
     std::size_t clips = 0;
     std::vector<float> samples;  // the frame's sound, its memory kept across frames
+    // Last, so it goes first: joined while the rest still stands.
+    std::unique_ptr<AudioWorker> worker;
 
-    // One engine frame: clips handed back, the manager's fades, then the frame's sound.
+    std::shared_ptr<AudioSource> Source(MixerGroup group) { return sources.emplace_back(std::make_shared<DeferredSource>(group)); }
+
+    // On the main thread, the device the worker opened: the manager's mixer and sources move
+    // onto it.
+    void Adopt(std::shared_ptr<OpenALDevice> opened, const std::string& error) {
+        if (!opened) {
+            deviceError = error;
+            kiln::Debug::LogWarning("Audio is off: " + error);
+            return;
+        }
+        device = std::move(opened);
+        // A frame renders at most a second of stereo sound: room for it now, so a frame longer
+        // than any before it (a late one) does not grow the buffer mid-game.
+        samples.reserve(static_cast<std::size_t>(std::max(0, device->Frequency())) * 2);
+        mixer->Adopt(*device);
+        for (const auto& source : sources) source->Adopt(*device);
+    }
+
+    // One engine frame: the device and clips handed back, the manager's fades, then the frame's
+    // sound (none owed before the device is open).
     void Frame(float deltaTime) {
         decoded.RunQueued();
         manager->Update(deltaTime);
+        if (!device) return;
         owedFrames += static_cast<double>(std::max(deltaTime, 0.0f)) * device->Frequency();
         const auto frames = static_cast<int32_t>(std::min(owedFrames, static_cast<double>(device->Frequency())));
         owedFrames -= frames;
         if (frames <= 0) return;
-        device->Render(frames, samples);
-        peak = Peak(samples, peak);
+        // While no source plays the speaker takes silence: the library is not asked to mix it.
+        bool sounding = false;
+        for (const auto& source : sources) sounding = source->Sounding() || sounding;
+        if (sounding) {
+            device->Render(frames, samples);
+            peak = Peak(samples, peak);
+        }
         rendered += frames;
     }
 };
@@ -126,30 +337,48 @@ std::unique_ptr<ClientAudio> ClientAudio::Compose(kiln::Engine& engine, const Cl
     nlohmann::json table;
     if (!ReadTable(settings.folder + "/audio.json", table, error)) return nullptr;
     auto state = std::make_shared<State>();
-    state->device = OpenALDevice::OpenLoopback(settings.frequency, error);
-    if (!state->device) return nullptr;
-    OpenALDevice& device = *state->device;
-    // A frame renders at most a second of stereo sound: room for it now, so a frame longer than
-    // any before it (a late one) does not grow the buffer mid-game.
-    state->samples.reserve(static_cast<std::size_t>(std::max(0, device.Frequency())) * 2);
+    state->frequency = settings.frequency;
+    state->worker = std::make_unique<AudioWorker>();
+    // The loopback device opens on the worker (the audio library's start takes a while, and the
+    // frame does not wait for it): the manager is made now over sources that wait for it.
+    state->worker->Post([frequency = settings.frequency, poster = state->decoded.GetPoster(), raw = state.get()] {
+        std::string reason;
+        std::shared_ptr<OpenALDevice> opened = OpenALDevice::OpenLoopback(frequency, &reason);
+        // Run by the state's own executor, so the state is there; dropped once it is gone.
+        poster.Append([raw, opened = std::move(opened), reason = std::move(reason)]() mutable { raw->Adopt(std::move(opened), reason); });
+    });
     AudioManagerSettings mixer;
-    mixer.m_masterMixer = device.Mixer();
-    mixer.m_musicSource = device.CreateSource(MixerGroup::Music);
-    mixer.m_musicSourceAlt = device.CreateSource(MixerGroup::Music);
-    mixer.m_ambientSource = device.CreateSource(MixerGroup::Ambient);
+    mixer.m_masterMixer = state->mixer;
+    mixer.m_musicSource = state->Source(MixerGroup::Music);
+    mixer.m_musicSourceAlt = state->Source(MixerGroup::Music);
+    mixer.m_ambientSource = state->Source(MixerGroup::Ambient);
     mixer.m_musicCrossfadeTime = table.value("musicCrossfadeTime", 1.0f);
     const std::vector<int> slots = table.value("slotsPerChannel", std::vector<int>{4});
     for (const int count : slots) {
         std::vector<std::shared_ptr<AudioSource>> pool;
-        for (int i = 0; i < std::clamp(count, 1, 32); ++i) pool.push_back(device.CreateSource(MixerGroup::SFX));
+        for (int i = 0; i < std::clamp(count, 1, 32); ++i) pool.push_back(state->Source(MixerGroup::SFX));
         mixer.m_soundChannels.push_back(
             std::make_shared<AudioChannel>(std::move(pool), [&engine] { return engine.GetTime().GetUnscaledTime(); }));
     }
     AudioManagerServices services;
-    // The worker owns what it reads; a clip decoded after the audio has gone is dropped.
-    services.loadClip = MakeDecodingClipLoader(
-        settings.folder, [](std::function<void()> job) { std::thread(std::move(job)).detach(); },
-        [poster = state->decoded.GetPoster()](std::function<void()> done) { poster.Append(std::move(done)); });
+    // The clips decode on the worker and come back through the frame; a clip decoded after the
+    // audio has gone is dropped. A load that finds the worker's queue full is refused (the
+    // resource asks again at its next play).
+    AudioWorker* worker = state->worker.get();
+    const MainThreadExecutor::Poster poster = state->decoded.GetPoster();
+    ClipLoader decode = MakeDecodingClipLoader(
+        settings.folder, [worker](std::function<void()> job) { worker->Post(std::move(job)); },
+        [poster](std::function<void()> done) { poster.Append(std::move(done)); });
+    services.loadClip = [worker, poster, decode = std::move(decode)](const std::string& path,
+                                                                      std::function<void(std::shared_ptr<AudioClip>)> done) {
+        if (worker->Full()) {
+            kiln::Debug::LogWarning("Audio clip '" + path + "' not loaded now: " + std::to_string(AudioWorker::k_maxQueued) +
+                                    " loads wait already");
+            poster.Append([done = std::move(done)] { done(nullptr); });
+            return;
+        }
+        decode(path, std::move(done));
+    };
     services.gameTime = [&engine] { return engine.GetTime().GetTime(); };
     services.prefs = &engine.GetPrefs();
     std::vector<AudioResource> music = Resources(table["music"]), ambient = Resources(table["ambient"]),
@@ -183,9 +412,12 @@ float ClientAudio::TakePeak() { return std::exchange(m_state->peak, 0.0f); }
 int64_t ClientAudio::RenderedFrames() const { return m_state->rendered; }
 
 std::string ClientAudio::Describe() const {
-    return "audio: loopback at " + std::to_string(m_state->device->Frequency()) + " Hz, " + std::to_string(m_state->clips) +
-           " clips, " + std::to_string(m_state->rendered) + " frames rendered";
+    if (!m_state->deviceError.empty()) return "audio: off (" + m_state->deviceError + ")";
+    return "audio: loopback at " + std::to_string(m_state->frequency) + " Hz, " + std::to_string(m_state->clips) + " clips, " +
+           (m_state->device ? std::to_string(m_state->rendered) + " frames rendered" : std::string("the device still opening"));
 }
+
+bool ClientAudio::DeviceOpen() const { return m_state->device != nullptr; }
 
 ClientAudio* ClientAudio::Current() { return s_current; }
 

@@ -2,8 +2,10 @@
 // The program's audio: the audio manager over OpenAL's loopback device (there is no sound card
 // headless: what plays is rendered into memory every frame, as a speaker would take it), its
 // clips and their table in data/client/audio, and the router's audio events. The engine's frame
-// drives it: the manager's update, the clips decoded on a worker handed back, one frame of
-// sound rendered. It is composed with the program's tools, so it lives while the game does.
+// drives it: the manager's update, what the audio's one worker handed back (the device it
+// opened, the clips it decoded), one frame of sound rendered. The manager is there from the
+// start; what it plays before the device is open waits for it. It is composed with the
+// program's tools, so it lives while the game does.
 
 #include "boot/ClientComposition.h"
 #include "media/audio/QuarnAudioManager.h"
@@ -23,7 +25,8 @@ struct ClientAudioSettings {
 
 class ClientAudio {
 public:
-    // Null, with the reason, when the loopback device or the clip table can't be had.
+    // Null, with the reason, when the clip table can't be had. The loopback device opens on the
+    // worker: one that can't be had leaves the audio silent, with a warning.
     static std::unique_ptr<ClientAudio> Compose(kiln::Engine& engine, const ClientAudioSettings& settings, std::string* error);
     ~ClientAudio();
     ClientAudio(const ClientAudio&) = delete;
@@ -35,6 +38,8 @@ public:
     int64_t RenderedFrames() const;
     // "audio: ..." for --dump-wiring.
     std::string Describe() const;
+    // The worker has opened the loopback device and the manager's sources play through it.
+    bool DeviceOpen() const;
     // The running program's audio (none outside a run), for the program's checks.
     static ClientAudio* Current();
 

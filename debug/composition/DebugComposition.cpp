@@ -31,7 +31,7 @@ DebugComposition::DebugComposition(kiln::Engine& engine, bool drawing)
     m_panel = std::make_unique<DebugPanel>(std::move(services));
     m_panel->SetDrawingEnabled(drawing);
     m_host.SetPanel(m_panel.get());
-    m_host.AddDrawer([self = std::weak_ptr<DebugComposition*>(m_self)](DebugGui&, float, float) {
+    m_host.AddFrameWork([self = std::weak_ptr<DebugComposition*>(m_self)] {
         if (const auto alive = self.lock()) (*alive)->OnFrame();
     });
 }

@@ -25,13 +25,19 @@ std::string DebugLocalSaveManager::PortalUrl(const std::string& host, const std:
 
 void DebugLocalSaveManager::Report(int32_t index, Result which, const std::string& text) {
     m_results[static_cast<size_t>(index)][which] = {text, Now()};
+    m_resultsShown = m_resultsShown || !text.empty();
 }
 
 void DebugLocalSaveManager::Update() {
+    // Every frame of the client, the panel open or not: nothing to look at, nothing read.
+    if (!m_resultsShown && !m_restartAt) return;
     const float now = Now();
+    m_resultsShown = false;
     for (auto& slot : m_results)
-        for (auto& result : slot)
+        for (auto& result : slot) {
             if (!result.text.empty() && now - result.setAt >= k_resultSeconds) result.text.clear();
+            m_resultsShown = m_resultsShown || !result.text.empty();
+        }
     if (m_restartAt && now >= *m_restartAt) {
         m_restartAt.reset();
         if (m_services.restartAfterLoad) m_services.restartAfterLoad();

@@ -68,6 +68,7 @@ private:
     DebugLocalSaveServices m_services;
     std::vector<std::unique_ptr<SaveSlot>> m_slots;
     std::vector<std::array<TimedText, ResultCount>> m_results;
+    bool m_resultsShown = false;  // some result's text is up
     std::vector<std::string> m_renameTexts;
     std::optional<float> m_restartAt;
 };

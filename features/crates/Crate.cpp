@@ -1,12 +1,12 @@
 #include "features/crates/Crate.h"
 
+#include "base/AsciiCase.h"
 #include "features/crates/CrateTexts.h"
 #include "features/crates/CratesPalette.h"
 #include "features/crates/Iso8601Duration.h"
 #include "foundation/logging/QZLogUtil.h"
 
 #include <algorithm>
-#include <cctype>
 #include <functional>
 
 namespace pitlune {
@@ -21,11 +21,7 @@ std::vector<std::string> ListOf(const base::WireArray<base::WireText>& list) {
     return out;
 }
 
-std::string Lower(std::string_view text) {
-    std::string out(text);
-    std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return out;
-}
+std::string Lower(std::string_view text) { return base::AsciiLowered(text); }
 
 }  // namespace
 

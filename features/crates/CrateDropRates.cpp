@@ -231,10 +231,17 @@ void CrateDropRatesManager::GetDropRates(const base::Guid& guid, DropRatesSucces
     std::weak_ptr<bool> alive = m_alive;
     m_networkHandler->FetchDropRates(
         guid,
-        [this, alive, onSuccess](const std::shared_ptr<CrateDropRatesDTO>& dto) {
+        [this, alive, guid, onSuccess, onFailure](const std::shared_ptr<CrateDropRatesDTO>& dto) {
             if (alive.expired()) return;
             m_services.closeLoadingPopup();
-            if (!dto) return;
+            if (!dto) {
+                // A reply without drop rates answers nothing the caller asked: it is told so, with
+                // code 0 (no status went wrong), rather than left waiting.
+                const std::string text = "The drop rates reply for crate " + guid.ToString() + " holds no drop rates";
+                QZLogUtil::LogError(k_logSection, text);
+                if (onFailure) onFailure(0, text);
+                return;
+            }
             auto rates = std::make_shared<CrateDropRates>(*dto);
             PutFromDto(rates);
             if (onSuccess) onSuccess(rates);

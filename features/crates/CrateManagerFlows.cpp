@@ -281,7 +281,7 @@ void CrateManager::OpenCrateRewardsFromServerResponse(const std::string& crateId
     ReportClaimed(crate.get(), *data, changeContext.get(), crateRecordId, hardCurrencyIncreasedChance);
     const CrateVisualInformation visual = crate ? crate->VisualInformation() : CrateVisualInformation::None();
     auto payload = std::make_shared<UIOpenCratePopup::Data>(data, visual,
-                                                            static_cast<int32_t>(hardCurrencyIncreasedChance.value_or(0)),
+                                                            hardCurrencyIncreasedChance.value_or(0),
                                                             std::move(onCratePopupClosed));
     if (m_services.openPopupWithData) {
         m_services.openPopupWithData(PopupNames::OpenCratePopup, payload);
@@ -338,7 +338,7 @@ void CrateManager::OpenCrateRewardsFromServerResponse(const std::vector<std::str
         return;
     }
     auto payload = std::make_shared<UIOpenCratePopup::Data>(std::move(shown), std::move(visuals),
-                                                            static_cast<int32_t>(hardCurrencyIncreasedChance.value_or(0)),
+                                                            hardCurrencyIncreasedChance.value_or(0),
                                                             std::move(onCratePopupClosed));
     if (m_services.openPopupWithData) {
         m_services.openPopupWithData(PopupNames::OpenCratePopup, payload);

@@ -1,11 +1,11 @@
 #include "features/crates/CratesPalette.h"
 
 #include "app/content/AddressableAssetHandlingUtilities.h"
+#include "base/AsciiCase.h"
 #include "foundation/EventRouter.h"
 #include "foundation/logging/QZLogUtil.h"
 
 #include <algorithm>
-#include <cctype>
 
 namespace pitlune {
 
@@ -23,11 +23,7 @@ Installed& State() {
     return state;
 }
 
-bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
-}
+bool EqualsIgnoreCase(std::string_view a, std::string_view b) { return base::EqualsIgnoreAsciiCase(a, b); }
 
 // The file name of an address without folders and extension.
 std::string_view FileStem(std::string_view address) {

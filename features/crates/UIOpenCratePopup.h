@@ -19,13 +19,13 @@ public:
     class Data : public QuarnPopupData {
     public:
         Data(std::shared_ptr<crates::CrateRewardsData> rewards, CrateVisualInformation visual,
-             int32_t increasedBucksDropChance, std::function<void()> onHasTransitionedOut)
+             int64_t increasedBucksDropChance, std::function<void()> onHasTransitionedOut)
             : m_rewards{std::move(rewards)},
               m_visuals{std::move(visual)},
               m_increasedBucksDropChance(increasedBucksDropChance),
               m_onHasTransitionedOut(std::move(onHasTransitionedOut)) {}
         Data(std::vector<std::shared_ptr<crates::CrateRewardsData>> rewards, std::vector<CrateVisualInformation> visuals,
-             int32_t increasedBucksDropChance, std::function<void()> onHasTransitionedOut)
+             int64_t increasedBucksDropChance, std::function<void()> onHasTransitionedOut)
             : m_rewards(std::move(rewards)),
               m_visuals(std::move(visuals)),
               m_increasedBucksDropChance(increasedBucksDropChance),
@@ -33,14 +33,14 @@ public:
 
         const std::vector<std::shared_ptr<crates::CrateRewardsData>>& Rewards() const { return m_rewards; }
         const std::vector<CrateVisualInformation>& Visuals() const { return m_visuals; }
-        int32_t IncreasedBucksDropChance() const { return m_increasedBucksDropChance; }
+        int64_t IncreasedBucksDropChance() const { return m_increasedBucksDropChance; }
         // Called when the popup has gone (may be empty).
         const std::function<void()>& OnHasTransitionedOut() const { return m_onHasTransitionedOut; }
 
     private:
         std::vector<std::shared_ptr<crates::CrateRewardsData>> m_rewards;
         std::vector<CrateVisualInformation> m_visuals;
-        int32_t m_increasedBucksDropChance = 0;
+        int64_t m_increasedBucksDropChance = 0;  // in percent, as the server sends it (64-bit)
         std::function<void()> m_onHasTransitionedOut;
     };
 };

@@ -1,5 +1,6 @@
 #include "features/race_weekends/RaceWeekendData.h"
 
+#include "base/AsciiCase.h"
 #include "base/Exceptions.h"
 
 #include <algorithm>
@@ -16,8 +17,7 @@ constexpr int64_t kTicksPerMinute = base::TimeSpan::TicksPerMinute;
 std::string RaceWeekendDataText(const base::WireText& t) { return t.value_or(std::string()); }
 
 std::string Upper(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return text;
+    return base::AsciiUppered(text);
 }
 
 int32_t OpenState(ERaceWeekendRoundType t) { return 2 * static_cast<int32_t>(t) + 2; }

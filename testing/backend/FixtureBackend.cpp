@@ -567,6 +567,14 @@ void FixtureBackend::UseCoherentWorld() {
         m_game.syncSample = folder + "/sync_player.json";
         m_game.contentSample = folder + "/content_latest.json";
         m_game.ReadSamples();
+        m_game.worldCollection = true;  // the world's cards upgrade and the syncs read them back
+        m_game.UseWorldCrates();
+        // The race weekends the world's sync lists have their prize tiers.
+        const nlohmann::json events = nlohmann::json::parse(TopLevelText(SampleReply(m_game.syncSample), "gpEvents").value_or("null"), nullptr, false);
+        if (events.is_array()) {
+            for (const auto& event : events)
+                if (event.is_object() && event.contains("id") && event["id"].is_string()) m_raceWeekends.sampleEventIds.insert(event["id"].get<std::string>());
+        }
     }
     SetClock([start = *start, since] {
         return start + std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - since).count();

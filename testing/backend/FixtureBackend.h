@@ -139,8 +139,10 @@ public:
     // economy samples, new players of the game side start from the world's user, and, unless a
     // test sets its own clock afterwards, the server's clock starts at the world's moment (the
     // world sync's "serverTime") and runs on with the wall clock, so the world's season, events
-    // and timers run when a client boots on it. The game side's own routes (clubs, events,
-    // leagues) keep reading the heavy samples. Call before the first request.
+    // and timers run when a client boots on it. The crate routes keep the world player's crates,
+    // balances, deck and crate-timer adverts as his requests change them, and the sync serves
+    // them so (FixtureGame::UseWorldCrates). The game side's own routes (clubs, events, leagues)
+    // keep reading the heavy samples. Call before the first request.
     void UseCoherentWorld();
     static constexpr const char* kWorldFolder = "world";
 

@@ -35,6 +35,11 @@ std::vector<FixtureCrates::Definition> FixtureCrates::Content() const {
     return m_content;
 }
 
+void FixtureCrates::SetContent(std::vector<Definition> content) {
+    std::lock_guard lock(m_mutex);
+    m_content = std::move(content);
+}
+
 nlohmann::ordered_json FixtureCrates::ContentJson() const {
     std::lock_guard lock(m_mutex);
     nlohmann::ordered_json list = nlohmann::ordered_json::array();

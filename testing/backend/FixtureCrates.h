@@ -53,6 +53,8 @@ public:
     // crate 99 is FTUE (30 s), crate 98 a Gold crate of series 1 with a highlighted card.
     std::vector<Definition> Content() const;
     nlohmann::ordered_json ContentJson() const;
+    // Another content in place of the fixture's own (the coherent world's crates).
+    void SetContent(std::vector<Definition> content);
 
     // The clock every route reads, in milliseconds since the Unix epoch.
     void SetNowMs(int64_t nowMs);

@@ -1,11 +1,13 @@
 #include "testing/backend/FixtureEconomyRoutes.h"
 
+#include "testing/backend/FixtureBackend.h"
 #include "testing/backend/FixtureEventRoutes.h"
 #include "pitlune_config/DebugTools.h"
 
 #include <algorithm>
 #include <iterator>
 #include <map>
+#include <tuple>
 #include <memory>
 #include <string>
 #include <utility>
@@ -167,6 +169,94 @@ void FixtureGame::RegisterEconomyRoutes() {
         reply["legacyPoints"] = holdings.legacyPoints;
         return WithUser(player, std::move(reply));
     });
+}
+
+namespace {
+
+// The content's definition of a card of the world: its per-level entries, or null.
+const nlohmann::json* WorldCardLevels(const nlohmann::json& content, const std::string& id, bool& driver) {
+    for (const auto& [list, levels, isDriver] : {std::tuple{"drivers", "driverStatsPerLevel", true}, std::tuple{"carparts", "carPartStatsPerLevel", false}}) {
+        if (!content.contains(list) || !content[list].is_array()) continue;
+        for (const nlohmann::json& card : content[list]) {
+            if (card.is_object() && card.value("id", std::string()) == id && card.contains(levels) && card[levels].is_array()) {
+                driver = isDriver;
+                return &card[levels];
+            }
+        }
+    }
+    return nullptr;
+}
+
+int64_t WorldInteger(const nlohmann::json& object, const char* key) {
+    return object.is_object() && object.contains(key) && object[key].is_number_integer() ? object[key].get<int64_t>() : 0;
+}
+
+}  // namespace
+
+std::optional<FixtureGame::Reply> FixtureGame::AnswerWorldCollection(const std::string& method, const std::string& path,
+                                                                     const nlohmann::json& body) {
+    if (method != "POST" || path != "api/game/upgradecard") return std::nullopt;
+    const std::string& sync = FixtureBackend::SampleReply(syncSample);
+    if (!m_worldDeck) {
+        m_worldDeck = nlohmann::ordered_json::parse(FixtureBackend::TopLevelText(sync, "deck").value_or("{}"));
+        m_worldCoins = WorldInteger(m_sampleUser, "softCurrency");
+        if (const auto points = FixtureBackend::TopLevelText(sync, "legacyPoints")) m_worldLegacyPoints = std::stoll(*points);
+    }
+    if (!body.is_object() || !body.contains("cardId") || !body["cardId"].is_string()) return EconomyRoutesRefused(400, "The upgrade names no cardId.");
+    const std::string id = body["cardId"].get<std::string>();
+    nlohmann::ordered_json* record = nullptr;
+    // With the world's crates on, their state holds the deck and the coins the crate routes move.
+    nlohmann::ordered_json& deck = worldCrates ? worldCrates->deck : *m_worldDeck;
+    int64_t worldCoins = worldCrates ? WorldInteger(worldCrates->user, "softCurrency") : m_worldCoins;
+    for (const char* list : {"drivers", "carparts"}) {
+        if (!deck.contains(list) || !deck[list].is_array()) continue;
+        for (nlohmann::ordered_json& held : deck[list]) {
+            if (held.is_object() && held.value("cardId", std::string()) == id) record = &held;
+        }
+    }
+    if (record == nullptr) return EconomyRoutesRefused(404, "The player owns no card " + id + ".");
+    bool driver = false;
+    const nlohmann::json content = nlohmann::json::parse(FixtureBackend::SampleReply(contentSample), nullptr, false);
+    const nlohmann::json* levels = WorldCardLevels(content, id, driver);
+    const int64_t level = WorldInteger(*record, "level") + 1;  // the wire counts from 0
+    if (levels == nullptr || level < 1 || level >= static_cast<int64_t>(levels->size())) {
+        return EconomyRoutesRefused(400, "The card " + id + " is at its last level.");
+    }
+    // The definition of a level carries the price of the upgrade from it.
+    const nlohmann::json& price = (*levels)[static_cast<std::size_t>(level - 1)];
+    const int64_t copies = WorldInteger(price, "cardsToUpgrade"), coins = WorldInteger(price, "softCurrencyToUpgrade");
+    const int64_t legacy = driver ? WorldInteger(price, "legacyPointsToUpgrade") : 0;
+    if (WorldInteger(*record, "amount") < copies) return EconomyRoutesRefused(400, "Not enough copies of " + id + ".");
+    if (worldCoins < coins) return EconomyRoutesRefused(400, "Insufficient funds.");
+    if (m_worldLegacyPoints < legacy) return EconomyRoutesRefused(400, "Not enough legacy points.");
+    (*record)["amount"] = WorldInteger(*record, "amount") - copies;
+    (*record)["level"] = level;  // one up, as the wire counts
+    worldCoins -= coins;
+    m_worldLegacyPoints -= legacy;
+    nlohmann::ordered_json user = worldCrates ? worldCrates->user : m_sampleUser;
+    user["softCurrency"] = worldCoins;
+    if (worldCrates) {
+        worldCrates->user = user;
+    } else {
+        m_worldCoins = worldCoins;
+    }
+    nlohmann::ordered_json reply = nlohmann::ordered_json::object();
+    reply["user"] = std::move(user);
+    reply["card"] = *record;
+    reply["legacyPoints"] = m_worldLegacyPoints;
+    return Reply{200, reply.dump()};
+}
+
+std::string FixtureGame::WorldCollectionSync(std::string sample) const {
+    if (!m_worldDeck) return sample;
+    // The world's crates serve the deck and the profile themselves (WorldSync): only the legacy
+    // points are the collection's.
+    if (worldCrates) return FixtureBackend::WithTopLevelValue(sample, "legacyPoints", std::to_string(m_worldLegacyPoints));
+    nlohmann::ordered_json user = m_sampleUser;
+    user["softCurrency"] = m_worldCoins;
+    sample = FixtureBackend::WithTopLevelValue(sample, "deck", m_worldDeck->dump());
+    sample = FixtureBackend::WithTopLevelValue(sample, "user", user.dump());
+    return FixtureBackend::WithTopLevelValue(sample, "legacyPoints", std::to_string(m_worldLegacyPoints));
 }
 
 }  // namespace pitlune::testing

@@ -199,9 +199,14 @@ std::optional<FixtureGame::Reply> FixtureGame::Answer(const std::string& method,
             for (const Route& route : matchmakingRoutes)
                 if (auto answer = route(method, path, bearer, body, claims)) return answer;
         }
-        if (method == "GET" && (path == "api/content/latest_v2" || path == "api/game/sync_v2")) {
-            return Reply{200, FixtureBackend::SampleReply(path == "api/game/sync_v2" ? syncSample : contentSample)};
+        if (auto crate = WorldCrateAnswer(path, body)) return crate;
+        if (worldCollection) {
+            if (auto upgrade = AnswerWorldCollection(method, path, body)) return upgrade;
         }
+        if (method == "GET" && path == "api/game/sync_v2") {
+            return Reply{200, WorldCollectionSync(WorldSync(FixtureBackend::SampleReply(syncSample)))};
+        }
+        if (method == "GET" && path == "api/content/latest_v2") return Reply{200, FixtureBackend::SampleReply(contentSample)};
         return std::nullopt;
     }
     // A round-up that reports a match gives the configured crate, whichever route answered it.

@@ -104,6 +104,14 @@ public:
     // Takes the user new players start from and the content hash from the current samples.
     void ReadSamples();
     std::optional<std::string> contentHash;  // the hash the sync accepts; none: any
+    // The coherent world's collection while the game side is off (FixtureEconomyRoutes.cpp):
+    // "api/game/upgradecard" upgrades a card of the world's sync deck at the content's price of
+    // its level (copies, the profile's coins, legacy points), and every later sync carries the
+    // deck, the coins and the legacy points as they then stand. Off (the default): both as stored.
+    bool worldCollection = false;
+    std::optional<Reply> AnswerWorldCollection(const std::string& method, const std::string& path, const nlohmann::json& body);
+    // The sync sample with the world collection's changes (the sample itself before the first one).
+    std::string WorldCollectionSync(std::string sample) const;
     int staleRoundupCalls = 0;
     // The feature race claim (FixtureMatchmaking.cpp): with a crate id set, the first claim of
     // a player's reported feature race brings that crate with `featureRaceCrateCoins` coins
@@ -132,6 +140,10 @@ public:
     nlohmann::ordered_json offers;
     std::map<std::string, std::string> socialAccounts;  // social access token -> quarn id
     std::map<std::string, Player> players;
+    // The world collection's state: the sync's deck, the profile's coins and the legacy points,
+    // read from the samples at the first upgrade.
+    std::optional<nlohmann::ordered_json> m_worldDeck;
+    int64_t m_worldCoins = 0, m_worldLegacyPoints = 0;
     nlohmann::json raceHost;  // null: the backend's own host
     std::optional<int> racePort;
     // When the server ends a player's easy races: the end of an easy race that brings his wins to
@@ -191,6 +203,30 @@ public:
     // The crate side (FixtureCrates.cpp): made and routed once by FixtureBackend.
     std::shared_ptr<FixtureCrates> crates;
     void RegisterCrateRoutes();
+    // The coherent world's crates as the backend keeps them (FixtureWorldCrates.cpp), on with the
+    // world (UseWorldCrates, called by FixtureBackend::UseCoherentWorld) while the game side is
+    // off (the game side keeps its own players' crates): the world player's records on the crate side with the world content's crates and
+    // opening times; "api/game/unlockcrate" starts one, "api/game/opencrate" opens a ready one
+    // or rushes one for his cash (refused when short), crediting the crate's coins (100 per
+    // series from the first) and one more of his first driver card, and
+    // "api/game/claimcratetimereductionad_v2" takes the world's crate-timer cut off an
+    // unlocking one, counting the advert against the world's cap (refused past it). Each reply
+    // carries his profile, records and card as they stand after it, and so does the sync, so a
+    // client that boots again reads them back.
+    struct WorldCrates {
+        std::string quarnId;
+        nlohmann::ordered_json user;           // the sync's "user", balances as the routes left them
+        nlohmann::ordered_json deck;           // the sync's "deck"
+        nlohmann::ordered_json rewardedAd;     // the sync's "rewardedAd", the crate timer's count kept
+        int64_t adSeconds = 0;                 // the crate timer's cut
+        int32_t adCap = 0;
+    };
+    std::optional<WorldCrates> worldCrates;
+    void UseWorldCrates();
+    // A world crate route's answer; none for other paths or without the world's crates.
+    std::optional<Reply> WorldCrateAnswer(const std::string& path, const nlohmann::json& body);
+    // The world's sync with the crate side's state in it.
+    std::string WorldSync(std::string sample) const;
     void RegisterSpinCreatorRoutes();  // the spin game and creator codes (FixtureSpinCreator.cpp)
     bool sampleSpinWheel = false;      // spins roll the sample wheel (FixtureSpinCreator.h)
     bool collectionTrack = false;      // the content's collection milestones are the claims' (FixtureEventRoutes.h)

@@ -289,7 +289,7 @@ std::optional<FixtureRaceWeekends::Reply> FixtureRaceWeekends::Route(const std::
         return Reply{200, nlohmann::ordered_json{{"gpLeaderboardEntries", Board(*e, s[5], quarnId)}}.dump()};
     }
     if (s.size() == 7 && s[2] == "gpevents" && s[3] == "event" && s[5] == "prizetiers") {
-        if (Find(s[4]) == nullptr) return Error(400, "No such race weekend.");
+        if (Find(s[4]) == nullptr && sampleEventIds.count(s[4]) == 0) return Error(400, "No such race weekend.");
         nlohmann::ordered_json tiers = nlohmann::ordered_json::array();
         for (int width : {1, 2, 7}) {
             tiers.push_back({{"width", width}, {"crateIcon", "gold"}, {"numRewards", 3}, {"commons", 2}, {"rares", 1}, {"epics", 0},

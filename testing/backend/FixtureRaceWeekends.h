@@ -15,6 +15,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,9 @@ public:
     // One event whose first round started `startedSecondsAgo` before now; its id "gp-<n>".
     std::string AddEvent(int64_t startedSecondsAgo, const std::string& theme = "spring");
     bool HasEvents() const { return !m_events.empty(); }
+    // Events a sample sync lists (the coherent world's): their prize tiers are answered as the
+    // fixture's own events' are.
+    std::set<std::string> sampleEventIds;
     // The sync's "gpEvents" and "gpEventPlayerDataArray" for a player.
     nlohmann::ordered_json GpEvents() const;
     nlohmann::ordered_json PlayerDataArray(const std::string& quarnId) const;

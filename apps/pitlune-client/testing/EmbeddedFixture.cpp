@@ -122,13 +122,18 @@ public:
         Settle(false);
         // A race allocated for a search whose reply is still on its way to the game: its
         // connection wait stands with the session clock until the phone's session is made.
-        const bool held = m_host->RaceCount() > m_racesWithPhone && RestService::Transport().ActiveCount() > 0;
+        const std::size_t races = m_host->RaceCount();
+        const bool held = races > m_racesWithPhone && RestService::Transport().ActiveCount() > 0;
         m_owedMilliseconds += std::max(frameSeconds, 0.0) * 1000.0;
         const auto step = static_cast<int64_t>(std::floor(m_owedMilliseconds));
         if (!held && step > 0) {
             m_owedMilliseconds -= static_cast<double>(step);
             m_clock->Advance(step);
         }
+        // No race allocated and no phone session (the boot, the menus): no send loop to wait for,
+        // no link to settle and nothing to step; the session clock has moved on with the frame,
+        // so a race allocated later starts on the same clock as before.
+        if (races == 0 && !m_phone) return;
         testing::WaitUntil([this] { return m_clock->Sleepers() >= m_host->Host().RunningSendLoops(); }, std::chrono::milliseconds(1000));
         Settle(true);
         m_host->Step();

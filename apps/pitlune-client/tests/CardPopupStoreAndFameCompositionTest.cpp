@@ -166,8 +166,8 @@ CpsStoreRun PlayCardPopupPurchases() {
             run.copiesAfterUnlock = card->CCAmountAfterUnlock;
 
             const auto open = [&](CardDisplayMode mode) -> UIGameCardStatsPopup* {
-                auto data = std::make_shared<CardPopupData>(*cards);
-                data->SetPlayerOwnedCard(card->GUID);
+                auto data = std::make_shared<CardPopupData>();
+                data->SetPlayerOwnedCard(*cards, card->GUID);
                 data->DisplayMode = mode;
                 QuarnScreenManager::OpenPopup(PopupNames::CardStatsPopup, data);
                 UIGameCardStatsPopup* popup = nullptr;

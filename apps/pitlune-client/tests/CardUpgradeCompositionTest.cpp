@@ -146,8 +146,8 @@ TEST(CardUpgradeCompositionTest, AnUpgradesCollectionPointsFillThePopupsBarOnlyS
                                    std::vector<EventValue>{CollectionMilestoneEventCodes::CollectionMilestones_ReadyToUpdateEntryButtonState});
 
         const auto upgrade = [&](const std::string& guid, Upgrade& outcome) {
-            auto card = std::make_shared<CardPopupData>(*cards);
-            card->SetCard(guid, 1);
+            auto card = std::make_shared<CardPopupData>();
+            card->SetCard(*cards, guid, 1);
             QuarnScreenManager::OpenPopup(PopupNames::CardStatsPopup, card);
             outcome.shown = CuctFramesUntil(host, [] {
                 auto* popup = UIGameCardStatsPopup::Shown();

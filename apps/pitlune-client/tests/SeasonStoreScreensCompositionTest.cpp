@@ -651,7 +651,7 @@ TEST(SeasonStoreScreensComposition, TheSeasonRefreshScreensShowTheCachedRewardsR
         {"a frame the palette lacks, a crate the manager lacks", 95.0f, "M3", 14, 30.0f, "no-such-frame", "unknown"},
     };
     std::vector<SssRewardSeen> seen;
-    std::string year, crateName;
+    std::string year, crateName, unknownCrateName;
     std::optional<std::string> titleParams;
     float landscapeFov = 0.0f, designersFov = 0.0f, tallFov = 0.0f;
     struct Confirm {
@@ -700,6 +700,8 @@ TEST(SeasonStoreScreensComposition, TheSeasonRefreshScreensShowTheCachedRewardsR
                 return;
             }
             crateName = CrateExtensions::GetLocalisedName(knownCrate.get(), CrateType::Standard);
+            // In the game's localisation, as the screen names it.
+            unknownCrateName = CrateExtensions::GetLocalisedName(nullptr, CrateType::Standard);
             for (const Case& c : cases) {
                 nlohmann::json rewards = {{"MilestonePercentage", c.percent}, {"CrateReductionTime", c.reduction},
                                           {"Frame", c.frame == "known" ? std::string("season-frame") : c.frame}, {"CCPoints", 345},
@@ -829,7 +831,7 @@ TEST(SeasonStoreScreensComposition, TheSeasonRefreshScreensShowTheCachedRewardsR
             EXPECT_EQ(look.crateNameKey, "CRATE_TYPE_LABEL");
             EXPECT_EQ(look.crateParams, year);
             // A crate the manager lacks is named as a standard crate.
-            EXPECT_EQ(look.crateNameParams, c.crate == "known" ? crateName : CrateExtensions::GetLocalisedName(nullptr, CrateType::Standard));
+            EXPECT_EQ(look.crateNameParams, c.crate == "known" ? crateName : unknownCrateName);
         }
     }
     EXPECT_EQ(titleParams, year);

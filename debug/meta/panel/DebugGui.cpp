@@ -97,6 +97,17 @@ DebugGui::DebugGui() {
     ImGuiIO& io = ImGui::GetIO();
     io.IniFilename = nullptr;
     io.LogFilename = nullptr;
+    ImGui::SetCurrentContext(previous ? previous : m_context);
+}
+
+// The font's atlas is rasterised at the first pass (or capture), not when the adapter is made: a
+// run whose panel never draws never pays for it.
+void DebugGui::EnsureFonts() {
+    if (m_fontsBuilt) return;
+    m_fontsBuilt = true;
+    ImGuiContext* previous = ImGui::GetCurrentContext();
+    ImGui::SetCurrentContext(m_context);
+    ImGuiIO& io = ImGui::GetIO();
     unsigned char* pixels = nullptr;
     int width = 0, height = 0;
     io.Fonts->AddFontDefault();
@@ -108,6 +119,7 @@ DebugGui::DebugGui() {
 DebugGui::~DebugGui() { ImGui::DestroyContext(m_context); }
 
 void DebugGui::BeginPass(float width, float height, const DebugPointer& pointer, float deltaTime) {
+    EnsureFonts();
     ImGui::SetCurrentContext(m_context);
     ImGuiIO& io = ImGui::GetIO();
     io.DisplaySize = ImVec2(std::max(width, 1.0f), std::max(height, 1.0f));

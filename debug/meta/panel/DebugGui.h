@@ -58,6 +58,8 @@ public:
     // Opens one frame of the GUI over a screen of this size, with the pointer as given.
     void BeginPass(float width, float height, const DebugPointer& pointer, float deltaTime);
     void EndPass();
+    // A frame with no pass: its item log is empty, as a pass that drew nothing leaves it.
+    void SkipPass() { m_itemCount = 0; }
 
     // A button at its place in the flow, or at a fixed rect; true when pressed this pass.
     bool Button(const std::string& caption, std::optional<DebugRect> rect = std::nullopt, uint32_t background = 0,
@@ -82,12 +84,16 @@ public:
     const DebugGuiItem* Find(const std::string& caption, size_t nth = 0) const;
     const std::vector<DebugTextRun>& Runs(const std::string& richText);
     ImGuiContext* Context() const { return m_context; }
+    // Builds the font atlas once (the first pass does; a renderer that takes the atlas as its
+    // texture asks first).
+    void EnsureFonts();
 
 private:
     const std::string& NextId(const std::string& caption);
     void LogLast(std::string_view kind, const std::string& caption, bool enabled, uint32_t color, uint32_t textColor);
 
     ImGuiContext* m_context = nullptr;
+    bool m_fontsBuilt = false;
     std::vector<DebugGuiItem> m_items;
     size_t m_itemCount = 0;
     // A caption's runs and its shown text, parsed once per distinct text. A label draws its

@@ -3,6 +3,12 @@
 namespace pitlune {
 
 void DebugGuiHost::OnBeforeEndOfFrame() {
+    if (!m_drawers.empty() || (m_panel != nullptr && m_panel->DrawingEnabled())) Pass();
+    else m_gui.SkipPass();
+    for (const auto& work : m_frameWork) work();
+}
+
+void DebugGuiHost::Pass() {
     const kiln::Screen& screen = m_engine.GetScreen();
     const kiln::Input& input = m_engine.GetInput();
     const float width = static_cast<float>(screen.GetWidth());

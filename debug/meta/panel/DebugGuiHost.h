@@ -2,7 +2,11 @@
 // Opens one GUI frame per engine frame, after LateUpdate: the display size comes from the
 // engine's screen and the pointer from its input (screen positions count up from the bottom;
 // the GUI's from the top), then the panel and the other debug drawers (the frame-rate read-out,
-// the race overlay's labels) draw in that frame.
+// the race overlay's labels) draw in that frame. A frame in which nothing can draw (no drawer,
+// and no panel or one whose drawing is off, as in a default run of the client) opens no GUI
+// frame at all: its pass would cost the main thread a whole GUI frame to draw nothing. The
+// frame work (what runs every frame beside the GUI, the debug composition's) runs after the
+// pass, or in its place.
 
 #include "debug/meta/panel/DebugPanel.h"
 #include "engine/Engine.h"
@@ -20,16 +24,22 @@ public:
 
     void SetPanel(DebugPanel* panel) { m_panel = panel; }
     void AddDrawer(Drawer drawer) { m_drawers.push_back(std::move(drawer)); }
+    // Work for every frame that draws nothing: it runs after the frame's pass, or without one.
+    void AddFrameWork(std::function<void()> work) { m_frameWork.push_back(std::move(work)); }
     DebugGui& Gui() { return m_gui; }
+    // The GUI frames opened (frames in which something could draw).
     uint64_t Frames() const { return m_frames; }
 
     void OnBeforeEndOfFrame() override;
 
 private:
+    void Pass();
+
     kiln::Engine& m_engine;
     DebugGui m_gui;
     DebugPanel* m_panel = nullptr;
     std::vector<Drawer> m_drawers;
+    std::vector<std::function<void()>> m_frameWork;
     uint64_t m_frames = 0;
 };
 

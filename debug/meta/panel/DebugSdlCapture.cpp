@@ -32,6 +32,7 @@ DebugSdlCapture::DebugSdlCapture(DebugGui& gui, int width, int height) : m_gui(g
     if (m_surface == nullptr) return;
     m_renderer = SDL_CreateSoftwareRenderer(m_surface);
     if (m_renderer == nullptr) return;
+    m_gui.EnsureFonts();
     ContextScope scope(m_gui.Context());
     ImGui_ImplSDLRenderer_Init(m_renderer);
     // The font atlas becomes the renderer's texture now, so the next pass's draw lists name it.

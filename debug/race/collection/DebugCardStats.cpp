@@ -93,7 +93,7 @@ void DebugCardStats::ShowDriver(bool fromLoadout) {
     }
     auto copy = CardExtensions::Clone(*card, cards->Rules());
     copy->SetBuffPercentage(static_cast<float>(m_buffPercentage));
-    auto data = std::make_shared<CardPopupData>(*cards);
+    auto data = std::make_shared<CardPopupData>();
     data->Driver = copy;
     data->DisplayMode = CardDisplayMode::StoreItem;
     data->CardRestrictionsActive = false;
@@ -110,7 +110,7 @@ void DebugCardStats::ShowComponent(bool fromLoadout) {
     }
     auto copy = CardExtensions::Clone(*card, cards->Rules());
     copy->SetBuffPercentage(static_cast<float>(m_buffPercentage));
-    auto data = std::make_shared<CardPopupData>(*cards);
+    auto data = std::make_shared<CardPopupData>();
     data->Component = copy;
     data->DisplayMode = CardDisplayMode::StoreItem;
     data->CardRestrictionsActive = false;

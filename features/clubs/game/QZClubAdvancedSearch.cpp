@@ -1,5 +1,6 @@
 #include "features/clubs/game/QZClubAdvancedSearch.h"
 
+#include "base/AsciiCase.h"
 #include "base/Utf16.h"
 #include "foundation/CodeUnitClasses.h"
 
@@ -94,9 +95,7 @@ bool QZClubAdvancedSearch::CheckIfPossibleShortCode(const std::string& trimmedTe
 std::shared_ptr<ClubSearchBuilder> QZClubAdvancedSearch::CreateAdvancedSearchBuilder() {
     const bool noTerm = !ClubSearchTerm || ClubSearchTerm->empty();
     std::optional<std::string> language = m_services.systemLanguage ? m_services.systemLanguage() : std::nullopt;
-    if (language) std::transform(language->begin(), language->end(), language->begin(), [](unsigned char c) {
-        return static_cast<char>(std::tolower(c));
-    });
+    if (language) *language = base::AsciiLowered(*language);
     auto builder = std::make_shared<ClubSearchBuilder>(language, 0, kMaxResults, noTerm);
 
     auto members = std::make_shared<ClubSearchFilterRange>();

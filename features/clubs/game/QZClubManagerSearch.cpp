@@ -1,6 +1,7 @@
 // The game club manager's searches and their stored results, the reputation caches the
 // activity update screen reads, the series-win reputation and the clubmate gift claim.
 #include "app/QZEventCode.h"
+#include "base/AsciiCase.h"
 #include "features/clubs/game/QZClubManager.h"
 
 #include <stdexcept>
@@ -17,9 +18,7 @@ using Quarn::Clubs::ClubSearchFilterField;
 using Op = ClubSearchFilterRange::Operator;
 
 std::optional<std::string> Lower(std::optional<std::string> text) {
-    if (text) {
-        for (char& c : *text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    }
+    if (text) *text = base::AsciiLowered(*text);
     return text;
 }
 }  // namespace

@@ -1,5 +1,6 @@
 #include "features/collection/cards/Card.h"
 
+#include "base/AsciiCase.h"
 #include "base/Exceptions.h"
 #include "base/JsonWireReader.h"
 #include "foundation/logging/QZLogUtil.h"
@@ -479,9 +480,7 @@ std::string DeriveTagName(const std::string& guid, const std::string& name) {
     }
     const std::size_t blank = name.find(' ');
     std::string tag = blank == std::string::npos ? name.substr(0, 3) : name.substr(blank + 1, 3);
-    std::transform(tag.begin(), tag.end(), tag.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    return tag;
+    return base::AsciiUppered(tag);
 }
 
 DriverStats ToStatsUnbuffed(const DriverCard* card) {

@@ -1,5 +1,6 @@
 #include "features/collection/cards/CardManager.h"
 
+#include "base/AsciiCase.h"
 #include "app/QZEventCode.h"
 #include "foundation/EventRouter.h"
 #include "foundation/logging/QZLogUtil.h"
@@ -39,9 +40,7 @@ void SortByRarity(std::vector<std::shared_ptr<T>>& cards) {
 }
 
 bool EqualsIgnoreCase(const std::string& a, const std::string& b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
+    return base::EqualsIgnoreAsciiCase(a, b);
 }
 
 // The simulation data's rules, until content brings its own.
@@ -330,7 +329,8 @@ Card::Type CardManager::ApplyRecord(const CardRecordDTO& record) {
     }
     auto it = m_cardRecords.find(guid);
     CardRecord& owned = it != m_cardRecords.end() ? it->second : AddNewCardRecord(guid, record.amount);
-    owned.SetLevel(record.level + 1);
+    // The wire counts levels from 0; its largest level stays the largest rather than wrapping.
+    owned.SetLevel(record.level < std::numeric_limits<int32_t>::max() ? record.level + 1 : record.level);
     owned.SetAmount(record.amount);
     if (owned.Level() == 0) {
         owned.SetLevel(1);

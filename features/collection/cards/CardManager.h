@@ -7,6 +7,7 @@
 // BoostsChanged, CardsNotificationsChange). Main thread only.
 
 #include "base/DateTime.h"
+#include "features/collection/cards/CardTradeOption.h"
 #include "features/collection/ICollectionServices.h"
 #include "features/collection/cards/Card.h"
 #include "foundation/RouterSubscription.h"
@@ -210,11 +211,7 @@ public:
     bool CanEquipLoadout(const TeamLoadoutData& loadout) const;
 
     // ---- upgrade and trade-in ----
-    struct CardTradeOption {
-        std::string ID;
-        int64_t AmountGained = 0;
-        bool operator==(const CardTradeOption&) const = default;
-    };
+    using CardTradeOption = pitlune::CardTradeOption;
     struct TradeInCost {
         Rarity rarity = Rarity::Starter;
         int64_t amount = 0;

@@ -30,6 +30,8 @@
 #include "ui/core/UIEnumTable.h"
 #include "ui/widgets/QuarnImage.h"
 #include "ui/core/TemplateRoot.h"
+#include "ui/widgets/TemplateBoxes.h"
+#include "sim/race/GameRules.h"
 
 #include <algorithm>
 #include <any>
@@ -92,18 +94,37 @@ void BuildCardStatsPopupTemplate(kiln::GameObject& root) {
     UIGameCardStatsPopup* popup = nullptr;
     kiln::GameObject& canvas = CspPopupRoot(root, PopupNames::CardStatsPopup, CardStatsPopupColours::Backdrop, popup);
     popup->m_name = &CspLabel(canvas, "Name", {0.1f, 0.78f, 0.8f, 0.06f});
-    popup->m_level = &CspLabel(canvas, "Level", {0.1f, 0.70f, 0.8f, 0.05f});
-    popup->m_upgradeButton = &CspButton(canvas, "UpgradeButton", {0.3f, 0.18f, 0.4f, 0.08f}, CardStatsPopupColours::Button);
-    popup->m_purchaseButton = &CspButton(canvas, "PurchaseButton", {0.3f, 0.28f, 0.4f, 0.08f}, CardStatsPopupColours::Purchase);
+    popup->m_level = &CspLabel(canvas, "Level", {0.1f, 0.70f, 0.4f, 0.05f});
+    popup->m_copies = &CspLabel(canvas, "Copies", {0.1f, 0.64f, 0.4f, 0.05f});
+    popup->m_upgradeButton = &CspButton(canvas, "UpgradeButton", {0.1f, 0.15f, 0.35f, 0.08f}, CardStatsPopupColours::Button);
+    template_boxes::Caption(*popup->m_upgradeButton, "CARD_STATS_UPGRADE");
+    popup->m_closeButton = &CspButton(canvas, "CloseButton", {0.55f, 0.15f, 0.35f, 0.08f}, CardStatsPopupColours::Close);
+    template_boxes::Caption(*popup->m_closeButton, "CARD_STATS_CLOSE");
+    // The purchase (CC store mode) and the assign buttons (no display mode) share a row: one mode shows either.
+    popup->m_purchaseButton = &CspButton(canvas, "PurchaseButton", {0.3f, 0.25f, 0.4f, 0.07f}, CardStatsPopupColours::Purchase);
+    template_boxes::Caption(*popup->m_purchaseButton, "CARD_STATS_PURCHASE");
     popup->m_purchaseButton->GetGameObject().SetActive(false);
     for (std::size_t i = 0; i < popup->m_assignButtons.size(); ++i) {
         const float left = 0.1f + 0.45f * static_cast<float>(i);
-        popup->m_assignButtons[i] = &CspButton(canvas, "Assign" + std::to_string(i + 1) + "Button", {left, 0.60f, 0.35f, 0.07f},
+        popup->m_assignButtons[i] = &CspButton(canvas, "Assign" + std::to_string(i + 1) + "Button", {left, 0.25f, 0.35f, 0.07f},
                                                CardStatsPopupColours::Assign);
+        template_boxes::Caption(*popup->m_assignButtons[i], "CARD_STATS_ASSIGN_" + std::to_string(i + 1));
         popup->m_assignButtons[i]->GetGameObject().SetActive(false);
     }
-    // The collection points bar across the middle, hidden until its entrance.
-    kiln::GameObject& bar = CspPanel(canvas, "CollectionPointsBar", {0.15f, 0.45f, 0.7f, 0.05f}, CardStatsPopupColours::BarEmpty);
+    // The stat block on the right: per row the stat's name, its value and a bar to the stat's maximum.
+    kiln::GameObject& stats = CspBox(canvas, "Stats", {0.52f, 0.35f, 0.38f, 0.33f});
+    for (std::size_t i = 0; i < popup->m_statRows.size(); ++i) {
+        const float height = 1.0f / static_cast<float>(UIGameCardStatsPopup::k_statRows);
+        UIGameCardStatsPopup::StatRow& row = popup->m_statRows[i];
+        row.row = &CspBox(stats, "Stat" + std::to_string(i), {0.0f, 1.0f - static_cast<float>(i + 1) * height, 1.0f, height});
+        row.name = &CspLabel(*row.row, "Name", {0.0f, 0.4f, 0.7f, 0.6f});
+        row.value = &CspLabel(*row.row, "Value", {0.7f, 0.4f, 0.3f, 0.6f});
+        kiln::GameObject& track = CspPanel(*row.row, "Bar", {0.0f, 0.1f, 1.0f, 0.25f}, CardStatsPopupColours::BarEmpty);
+        row.fill = &CspPanel(track, "Fill", {0.0f, 0.0f, 0.0f, 1.0f}, CardStatsPopupColours::StatFill);
+        row.row->SetActive(false);
+    }
+    // The collection points bar on the left, hidden until its entrance.
+    kiln::GameObject& bar = CspPanel(canvas, "CollectionPointsBar", {0.1f, 0.45f, 0.4f, 0.05f}, CardStatsPopupColours::BarEmpty);
     popup->m_pointsBar = &bar;
     popup->m_pointsFill = &CspPanel(bar, "Fill", {0.0f, 0.0f, 0.0f, 1.0f}, CardStatsPopupColours::BarFill);
     popup->m_pointsText = &CspLabel(bar, "Progress", {0.0f, 0.0f, 1.0f, 1.0f});
@@ -128,9 +149,9 @@ void BuildCardStatsPopupTemplate(kiln::GameObject& root) {
         return &made;
     };
     popup->m_eventFeaturingBanner =
-        banner("EventFeaturingBanner", {0.1f, 0.52f, 0.8f, 0.06f}, CardStatsPopupColours::EventBanner, popup->m_eventFeaturingLabel);
+        banner("EventFeaturingBanner", {0.1f, 0.52f, 0.4f, 0.06f}, CardStatsPopupColours::EventBanner, popup->m_eventFeaturingLabel);
     popup->m_loadoutChallengeBanner =
-        banner("LoadoutChallengeBanner", {0.1f, 0.38f, 0.8f, 0.06f}, CardStatsPopupColours::ChallengeBanner, popup->m_loadoutChallengeLabel);
+        banner("LoadoutChallengeBanner", {0.1f, 0.38f, 0.4f, 0.06f}, CardStatsPopupColours::ChallengeBanner, popup->m_loadoutChallengeLabel);
     popup->m_loadoutChallengeHitZone = &CspBox(*popup->m_loadoutChallengeBanner, "HitZone", {0.0f, 0.0f, 1.0f, 1.0f});
 }
 
@@ -138,6 +159,7 @@ void BuildLevelUpPopupTemplate(kiln::GameObject& root) {
     UIGameLevelUpPopup* popup = nullptr;
     kiln::GameObject& canvas = CspPopupRoot(root, PopupNames::LevelUpPopup, CardStatsPopupColours::LevelUp, popup);
     popup->m_button = &CspButton(canvas, "Button", {0.3f, 0.18f, 0.4f, 0.08f}, CardStatsPopupColours::Button);
+    template_boxes::Caption(*popup->m_button, "LEVEL_UP_CONTINUE");
     popup->m_name = &CspLabel(canvas, "Name", {0.1f, 0.80f, 0.8f, 0.06f});
     popup->m_currentLevel = &CspLabel(canvas, "CurrentLevel", {0.1f, 0.72f, 0.3f, 0.05f});
     popup->m_nextLevel = &CspLabel(canvas, "NextLevel", {0.6f, 0.72f, 0.3f, 0.05f});
@@ -174,6 +196,23 @@ std::vector<CspLevelUpStat> CspLevelUpStats(const CardManager& cards, const Card
         for (const ECarStat stat : component->GetInspectionStatsList()) stats.push_back({stat, from.GetStat(stat), to.GetStat(stat)});
     }
     return stats;
+}
+
+// The stat's name as the player reads it.
+const char* CspStatKey(ECarStat stat) {
+    switch (stat) {
+        case ECarStat::Speed: return "COMPONENT_STAT_SPEED";
+        case ECarStat::Cornering: return "COMPONENT_STAT_CORNERING";
+        case ECarStat::PowerUnit: return "COMPONENT_STAT_POWER_UNIT";
+        case ECarStat::PitStopTime: return "COMPONENT_STAT_PIT_STOP_TIME";
+        case ECarStat::Qualifying: return "DRIVER_STAT_QUALIFYING";
+        case ECarStat::Overtaking: return "DRIVER_STAT_OVERTAKING";
+        case ECarStat::Blocking: return "DRIVER_STAT_DEFENDING";
+        case ECarStat::TyreUse: return "DRIVER_STAT_TYRE_MANAGEMENT";
+        case ECarStat::RaceStart: return "DRIVER_STAT_RACE_START";
+        case ECarStat::Drs: return "COMPONENT_STAT_DRS";
+    }
+    return "";
 }
 
 const char* CspStatName(ECarStat stat) {
@@ -234,6 +273,21 @@ void UIGameCardStatsPopup::RemapReferences(const kiln::ReferenceRemap& remap) {
     remap(m_loadoutChallengeBanner);
     remap(m_loadoutChallengeLabel);
     remap(m_loadoutChallengeHitZone);
+    remap(m_closeButton);
+    remap(m_copies);
+    for (StatRow& row : m_statRows) {
+        remap(row.row);
+        remap(row.name);
+        remap(row.value);
+        remap(row.fill);
+    }
+}
+
+std::string UIGameCardStatsPopup::StatRowText(std::size_t row) const {
+    if (row >= m_statRows.size()) return {};
+    const StatRow& shown = m_statRows[row];
+    if (shown.row == nullptr || !shown.row->IsActiveSelf() || shown.name == nullptr || shown.value == nullptr) return {};
+    return shown.name->GetText() + " " + shown.value->GetText();
 }
 
 std::string UIGameCardStatsPopup::ViewShown() const {
@@ -327,6 +381,7 @@ void UIGameCardStatsPopup::Awake() {
     m_logic = std::make_unique<UICardStatsPopup>(std::move(services));
     for (std::size_t i = 0; i < m_viewAnimators.size(); ++i) m_logic->m_viewAnimators[i] = ViewAnimator(m_viewAnimators[i]);
     m_logic->m_animatorCardInfo = ViewAnimator(m_cardInfoAnimator);
+    if (m_closeButton != nullptr) m_closeButton->onClick.AddListener([] { QuarnScreenManager::ClosePopup(PopupNames::CardStatsPopup); });
     if (m_upgradeButton != nullptr) m_upgradeButton->onClick.AddListener([this] {
         if (m_logic) m_logic->UpgradeSelected();
     });
@@ -365,6 +420,7 @@ void UIGameCardStatsPopup::OnDataReceived(const std::shared_ptr<CardPopupData>& 
     m_logic->SetCardRestrictionsActive(data->CardRestrictionsActive);
     m_logic->OnDataReceived(std::move(facts), data->DisplayMode == CardDisplayMode::Debrief);
     ShowLevel();
+    ShowStats();
     RefreshBonusBanner();
 }
 
@@ -431,7 +487,49 @@ void UIGameCardStatsPopup::RefreshBonusBanner() {
 void UIGameCardStatsPopup::ShowLevel() {
     CardManager* cards = CspCards();
     if (cards == nullptr || m_guid.empty()) return;
-    CspSetText(m_level, "Level " + std::to_string(cards->GetCardRecordLevel(m_guid)));
+    const int32_t level = cards->GetCardRecordLevel(m_guid);
+    CspSetText(m_level, QuarnText::Localise("CARD_STATS_LEVEL", std::to_string(level)));
+    // The copies against those the next level needs; the upgrade is ready with enough of them
+    // (a card at its last level needs none and is never ready).
+    const std::shared_ptr<Card> atLevel = cards->GetCard(m_guid, std::max(level, 1));
+    const int64_t owned = cards->GetCardRecordAmount(m_guid);
+    const int32_t needed = atLevel != nullptr ? atLevel->CardsToUpgrade : 0;
+    CspSetText(m_copies, needed > 0 ? std::to_string(owned) + "/" + std::to_string(needed) : QuarnText::Localise("POPUP_CARD_MAX"));
+    if (m_upgradeButton != nullptr) m_upgradeButton->SetInteractable(level > 0 && needed > 0 && owned >= needed);
+}
+
+void UIGameCardStatsPopup::ShowStats() {
+    const CardManager* cards = CspCards();
+    if (cards == nullptr || m_guid.empty()) return;
+    const int32_t level = std::max(cards->GetCardRecordLevel(m_guid), 1);
+    struct Shown {
+        ECarStat stat;
+        float value, max;
+    };
+    std::vector<Shown> shown;
+    const GameRules& rules = cards->Rules();
+    if (const std::shared_ptr<DriverCard> driver = cards->GetDriverCard(m_guid, level)) {
+        const DriverStats stats = CardExtensions::ToStatsUnbuffed(driver.get());
+        for (const ECarStat stat : {ECarStat::Overtaking, ECarStat::Blocking, ECarStat::Qualifying, ECarStat::TyreUse, ECarStat::RaceStart})
+            shown.push_back({stat, static_cast<float>(stats.GetStat(stat)), static_cast<float>(rules.GetMaximumDriverStatValue(stat))});
+    } else if (const std::shared_ptr<ComponentCard> component = cards->GetComponentCard(m_guid, level)) {
+        const ComponentStats stats = CardExtensions::ToStatsUnbuffed(component.get());
+        for (const ECarStat stat : component->GetInspectionStatsList()) {
+            const float max = stat == ECarStat::PitStopTime ? 0.0f : static_cast<float>(rules.GetMaximumComponentStatValue(stat));
+            shown.push_back({stat, stats.GetStat(stat), max});
+        }
+    }
+    for (std::size_t i = 0; i < m_statRows.size(); ++i) {
+        StatRow& row = m_statRows[i];
+        if (row.row == nullptr) continue;
+        row.row->SetActive(i < shown.size());
+        if (i >= shown.size()) continue;
+        CspSetText(row.name, QuarnText::Localise(CspStatKey(shown[i].stat)));
+        CspSetText(row.value, UICardStat::General(shown[i].value));
+        // The pit stop is a time, not a level: its bar stays empty.
+        const float share = shown[i].max > 0.0f ? std::clamp(shown[i].value / shown[i].max, 0.0f, 1.0f) : 0.0f;
+        if (row.fill != nullptr) kiln::EnsureRectTransform(*row.fill).SetLayout({0, 0}, {share, 1}, {0, 0}, {0, 0}, {0.5f, 0.5f});
+    }
 }
 
 void UIGameCardStatsPopup::OnWillTransitionIn() {
@@ -443,6 +541,11 @@ void UIGameCardStatsPopup::OnWillTransitionIn() {
     m_triggers.clear();
     if (m_pointsBar != nullptr) m_pointsBar->SetActive(false);
     if (m_logic) m_logic->OnWillTransitionIn();
+    // An upgrade's reply changes the card's level: the popup shows the new level and stats.
+    m_cardChanges = RouterSubscription(EventRouter::Global(), EventRouter::Handler0([this] {
+        ShowLevel();
+        ShowStats();
+    }), std::vector<EventValue>{QZEventCode::CardsChanged});
     // Only the level-up popup's closing counts (the popup's logic tells them apart).
     m_closings = RouterSubscription(EventRouter::Global(), EventRouter::Handler2([this](EventValue, const EventParameter& payload) {
         const auto* closed = std::any_cast<PopupNames>(&payload);
@@ -501,6 +604,7 @@ void UIGameCardStatsPopup::Leave() {
     if (m_sequence) m_sequence->OnDisabled();
     if (m_pointsBar != nullptr) m_pointsBar->SetActive(false);
     m_closings = {};
+    m_cardChanges = {};
     if (s_shown == this) s_shown = nullptr;
 }
 
@@ -574,6 +678,11 @@ void UIGameLevelUpPopup::Update() {
     QuarnPopupBase::Update();
     if (!m_logic || s_shown != this) return;
     m_logic->Update(GetEngine().GetTime().GetUnscaledDeltaTime(), std::exchange(m_pressed, false));
+    // A changed stat's row shows once the reveal turns it on (a tap shows the rest at once); the
+    // rows whose stat stays as it was show from the start.
+    for (std::size_t i = 0; i < m_logic->m_allStats.size() && i < m_statLabels.size(); ++i) {
+        if (m_statLabels[i] != nullptr) m_statLabels[i]->GetGameObject().SetActive(!m_logic->m_allStats[i].didChange || StatRowOn(i));
+    }
     // The closing clip's event, at once without the clip.
     if (m_revealAnimator != nullptr && m_revealAnimator->GetBool("Finish")) {
         m_revealAnimator->ResetTrigger("Finish");

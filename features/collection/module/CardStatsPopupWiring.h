@@ -54,6 +54,8 @@ struct CardStatsPopupColours {
     static constexpr kiln::Color LevelUp{0.20f, 0.45f, 0.25f, 1.0f};
     static constexpr kiln::Color EventBanner{0.85f, 0.30f, 0.55f, 1.0f};
     static constexpr kiln::Color ChallengeBanner{0.55f, 0.35f, 0.85f, 1.0f};
+    static constexpr kiln::Color Close{0.45f, 0.45f, 0.50f, 1.0f};
+    static constexpr kiln::Color StatFill{0.95f, 0.80f, 0.25f, 1.0f};
 };
 
 class UIGameCardStatsPopup final : public QuarnPopupBase<CardPopupData> {
@@ -65,7 +67,7 @@ public:
           m_viewAnimators(other.m_viewAnimators), m_cardInfoAnimator(other.m_cardInfoAnimator),
           m_eventFeaturingBanner(other.m_eventFeaturingBanner), m_eventFeaturingLabel(other.m_eventFeaturingLabel),
           m_loadoutChallengeBanner(other.m_loadoutChallengeBanner), m_loadoutChallengeLabel(other.m_loadoutChallengeLabel),
-          m_loadoutChallengeHitZone(other.m_loadoutChallengeHitZone) {}
+          m_loadoutChallengeHitZone(other.m_loadoutChallengeHitZone), m_closeButton(other.m_closeButton), m_copies(other.m_copies), m_statRows(other.m_statRows) {}
     void RemapReferences(const kiln::ReferenceRemap& remap) override;
     void Awake() override;
     void OnDataReceived(const std::shared_ptr<CardPopupData>& data) override;
@@ -106,6 +108,19 @@ public:
     kiln::GameObject* m_loadoutChallengeBanner = nullptr;
     UIEventStatBoostLabel* m_loadoutChallengeLabel = nullptr;
     kiln::GameObject* m_loadoutChallengeHitZone = nullptr;
+    kiln::Button* m_closeButton = nullptr;
+    QuarnText* m_copies = nullptr;  // the copies held against those the next level needs, or the last level's word
+    // The stat block's rows ("Stats/Stat<i>"): the stat's name, its value and the value bar's fill.
+    struct StatRow {
+        kiln::GameObject* row = nullptr;
+        QuarnText* name = nullptr;
+        QuarnText* value = nullptr;
+        kiln::GameObject* fill = nullptr;
+    };
+    static constexpr std::size_t k_statRows = 6;
+    std::array<StatRow, k_statRows> m_statRows{};
+    // Row `row`'s texts as shown ("<name> <value>"), empty when the row is hidden.
+    std::string StatRowText(std::size_t row) const;
 
     // The two bonus banners for the card shown (run with every refresh of the popup).
     void RefreshBonusBanner();
@@ -116,6 +131,8 @@ public:
 
 private:
     void ShowLevel();
+    // The card's stats at the player's level: a driver's five, a part's inspection list.
+    void ShowStats();
     void StartPointsBar();
     void Leave();
 
@@ -124,6 +141,7 @@ private:
     std::unique_ptr<CardUpgradeCollectionPointsBar> m_sequence;
     std::vector<std::string> m_triggers;
     RouterSubscription m_closings;
+    RouterSubscription m_cardChanges;
     std::string m_guid;
     std::shared_ptr<Card> m_card;  // the card as the popup was opened with it (before an upgrade)
     CardDisplayMode m_displayMode = CardDisplayMode::None;

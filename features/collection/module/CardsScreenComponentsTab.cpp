@@ -1,6 +1,7 @@
 // The program's cards screen and components tab, and the tutorial steps' use of them.
 
 #include "features/collection/module/CardsScreenComponentsTab.h"
+#include "features/collection/module/CardsScreenTabs.h"
 
 #include "app/compose/ScreenTemplates.h"
 #include "app/game/Game.h"
@@ -25,6 +26,8 @@
 #include "ui/core/QuarnScreenManager.h"
 #include "ui/extras/UITag.h"
 #include "ui/widgets/QuarnImage.h"
+#include "ui/widgets/TemplateBoxes.h"
+#include "engine/ui/Selectable.h"
 
 #include <deque>
 
@@ -57,12 +60,22 @@ void CardsTabRoot(kiln::GameObject& root) {
     root.AddComponent<QuarnAnimatedUI>();
 }
 
+// The tab buttons in a row under the top bar; the tabs' overlays draw below them.
 void BuildCardScreen(kiln::GameObject& root) {
     CardsTabRoot(root);
-    CardsTabBox(root, "Canvas").AddComponent<kiln::Canvas>();
+    kiln::GameObject& canvas = CardsTabBox(root, "Canvas");
+    canvas.AddComponent<kiln::Canvas>();
+    canvas.AddComponent<kiln::GraphicRaycaster>();
     auto& screen = root.AddComponent<UICardScreenView>();
     screen.SetAnimationType(ScreenAnimationNames::None);
     screen.SetScreenName(ScreenNames::CardsScreen);
+    constexpr const char* captions[3] = {"CARDS_TAB_COMPONENTS", "CARDS_TAB_DRIVERS", "CARDS_TAB_BOOSTS"};
+    for (std::size_t tab = 0; tab < screen.m_tabButtons.size(); ++tab) {
+        kiln::Button& button = template_boxes::ButtonPanel(canvas, CardsScreenLook::k_tabButtons[tab],
+                                                           {0.02f + 0.33f * static_cast<float>(tab), 0.85f, 0.3f, 0.06f}, CardsScreenLook::TabOff);
+        template_boxes::Caption(button, captions[tab]);
+        screen.m_tabButtons[tab] = &button;
+    }
 }
 
 // A scroll view over the six card lists, stacked from the top in their sibling order.
@@ -100,10 +113,17 @@ void AddCardsTabCard(kiln::GameObject& list, const std::shared_ptr<ComponentCard
     kiln::GameObject& object = list.GetEngine().CreateGameObject(card->GUID, &list);
     kiln::EnsureRectTransform(object).SetLayout({0, 0}, {0, 1}, {0, 0}, {kCardsTabCardWidth, 0}, {0.5f, 0.5f});
     object.AddComponent<kiln::LayoutElement>().SetPreferredWidth(kCardsTabCardWidth);
-    object.AddComponent<QuarnImage>();
+    object.AddComponent<QuarnImage>().SetColor(CardsScreenLook::CardEntry);
     auto& tag = object.AddComponent<UITag>();
     tag.m_tagName = UITagNamesClass(UITagNames::Custom);
     tag.SetCustomTag(card->GUID);
+    // A tap opens the card stats popup for the part at the player's level.
+    object.AddComponent<kiln::Button>().onClick.AddListener([guid = card->GUID] {
+        if (const auto* now = dynamic_cast<const CardManager*>(Game::CardManager())) OpenPlayerCardStats(*now, guid);
+    });
+    template_boxes::LiteralWhiteLabel(object, "Name", {0.05f, 0.55f, 0.9f, 0.3f}).SetText(card->Name);
+    template_boxes::LiteralWhiteLabel(object, "Level", {0.05f, 0.2f, 0.9f, 0.25f})
+        .SetText(QuarnText::Localise("HOF_CARD_LEVEL", std::to_string(cards.GetCardRecordLevel(card->GUID))));
     auto& view = object.AddComponent<UILootCardObject>();
     LootCardContentServices content;
     content.doesOwnCard = [](const std::string& guid) {
@@ -185,7 +205,51 @@ Tutorials::DrsCardSearch CardsTabHighlightDrsRearWing(const std::string& rootNam
 UICardScreenView::UICardScreenView() : m_tabs(CardsTabScreenServices()) {}
 
 UICardScreenView::UICardScreenView(const UICardScreenView& other)
-    : QuarnScreenBaseOf<UICardScreenData>(other), m_tabs(CardsTabScreenServices()) {}
+    : QuarnScreenBaseOf<UICardScreenData>(other), m_tabButtons(other.m_tabButtons), m_tabs(CardsTabScreenServices()) {}
+
+void UICardScreenView::RemapReferences(const kiln::ReferenceRemap& remap) {
+    QuarnScreenBaseOf<UICardScreenData>::RemapReferences(remap);
+    for (kiln::Button*& button : m_tabButtons) remap(button);
+}
+
+void UICardScreenView::Awake() {
+    QuarnScreenBaseOf<UICardScreenData>::Awake();
+    for (std::size_t tab = 0; tab < m_tabButtons.size(); ++tab) {
+        if (m_tabButtons[tab] != nullptr) m_tabButtons[tab]->onClick.AddListener([this, tab] { ShowTab(static_cast<UICardScreen::Tab>(tab)); });
+    }
+}
+
+void UICardScreenView::OnWillTransitionIn() {
+    QuarnScreenBaseOf<UICardScreenData>::OnWillTransitionIn();
+    // A tab the tutorials brought up as the screen opened stays; else the last one, or the drivers.
+    const std::optional<UICardScreen::Tab> tab = m_tabs.CurrentTab();
+    const QuarnScreenManager* screens = Game::ScreenManager();
+    const bool shown = tab && screens != nullptr &&
+                       screens->IsOverlayOpen(static_cast<OverlayNames>(UICardScreen::k_overlayNames[static_cast<std::size_t>(*tab)]));
+    if (!shown) m_tabs.OpenInitialTab(std::nullopt, false, false);
+    ShowTabButtons();
+}
+
+void UICardScreenView::ShowVehicles() { ShowTab(UICardScreen::Tab::Components); }
+
+void UICardScreenView::ShowTab(UICardScreen::Tab tab) {
+    switch (tab) {
+        case UICardScreen::Tab::Components: m_tabs.ShowVehicles(); break;
+        case UICardScreen::Tab::Drivers: m_tabs.ShowDrivers(); break;
+        case UICardScreen::Tab::Boosts: m_tabs.ShowBoosts(); break;
+    }
+    ShowTabButtons();
+}
+
+void UICardScreenView::ShowTabButtons() {
+    for (std::size_t tab = 0; tab < m_tabButtons.size(); ++tab) {
+        kiln::Button* button = m_tabButtons[tab];
+        if (button == nullptr) continue;
+        const bool tappable = m_tabs.ButtonInteractable(static_cast<UICardScreen::Tab>(tab));
+        button->SetInteractable(tappable);
+        if (auto* image = button->GetGameObject().GetComponent<QuarnImage>()) image->SetColor(tappable ? CardsScreenLook::TabOff : CardsScreenLook::TabOn);
+    }
+}
 
 void UICardScreenView::OnWillTransitionOut() {
     QuarnScreenBaseOf<UICardScreenData>::OnWillTransitionOut();
@@ -258,6 +322,7 @@ void UICardsScreenComponentsOverlay::ScrollToCarPart(ComponentCard::CarpartType 
 void UseCardsScreenTemplates() {
     ScreenTemplates::UseScreen(ScreenNames::CardsScreen, BuildCardScreen);
     ScreenTemplates::UseOverlay(OverlayNames::CardsScreenComponentsOverlay, BuildComponentsTab, true);
+    UseCardsScreenListTabs();
 }
 
 void AddCardsScreenTutorialServices(Tutorials::TutorialServices& services) {

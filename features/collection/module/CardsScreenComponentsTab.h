@@ -14,6 +14,7 @@
 #include <string>
 
 namespace kiln {
+class Button;
 class GameObject;
 class ScrollRect;
 }  // namespace kiln
@@ -27,18 +28,28 @@ struct TutorialServices;
 // The cards screen: switches its tabs (overlays of the screen framework). Opened with a
 // previous screen, its back goes there (and, back on the race weekend screen, the race button
 // runs again); the data's close action runs as it leaves.
+// Its tab buttons ("ComponentsTabButton", "DriversTabButton", "BoostsTabButton") show their
+// tabs; the tab shown has its button lit and not tappable. Opened with no tab shown, it shows the
+// last tab shown (the drivers at first).
 class UICardScreenView final : public QuarnScreenBaseOf<UICardScreenData> {
 public:
     UICardScreenView();
     UICardScreenView(const UICardScreenView& other);
+    void RemapReferences(const kiln::ReferenceRemap& remap) override;
+    void Awake() override;
+    void OnWillTransitionIn() override;
     // The tab shown closes with the screen (its overlay would stay over the next screen); the
     // opening's close action runs.
     void OnWillTransitionOut() override;
     void OnBackButton() override;
-    void ShowVehicles() { m_tabs.ShowVehicles(); }
+    void ShowVehicles();
+    void ShowTab(UICardScreen::Tab tab);
     const UICardScreen& Tabs() const { return m_tabs; }
 
+    std::array<kiln::Button*, 3> m_tabButtons{};  // by UICardScreen::Tab
+
 private:
+    void ShowTabButtons();
     UICardScreen m_tabs;
 };
 

@@ -1,21 +1,29 @@
 #include "features/collection/module/CollectionModule.h"
 
+#include "features/collection/module/CardStatsPopupWiring.h"
 #include "features/collection/module/CardsScreenComponentsTab.h"
+#include "features/collection/module/DriverNames.h"
 #include "features/collection/module/LiveriesRow.h"
 #include "features/collection/module/LoadoutsRow.h"
 #include "features/collection/module/RewardDisplayRow.h"
+#include "features/collection/module/TradeInPopupsWiring.h"
 
 #include "app/game/Game.h"
 #include "backend/sync/SyncManager.h"
 #include "features/collection/ICollectionServices.h"
+#include "platform/data/ClientFolders.h"
 
 namespace pitlune {
 
 namespace {
 
 void InstallCollection(const compose::ModuleParties&) {
+    // The drivers' fixed tags and name order, before the first content reply makes the cards.
+    UseDriverNames(clientfolders::InSource("/data/client/driver_names.json"));
     rows::InstallGameRewardDisplay();  // the reward lists' cards, boosts and crates
-    UseCardsScreenTemplates();         // the cards screen and its components tab (the tutorials' steps)
+    UseCardsScreenTemplates();         // the cards screen and its components, drivers and boosts tabs
+    client::UseCardStatsPopups();      // the card stats and level-up popups the cards screen opens
+    UseTradeInPopups();                // the maxed-card trade's locked and short-of-coins notices
 }
 
 // What the game asks of the cards (row 18), the power-ups (row 43, the store's module makes it) and

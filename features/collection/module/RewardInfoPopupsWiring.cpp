@@ -98,15 +98,6 @@ void BuildBoostOfferPopupTemplate(kiln::GameObject& root) {
     };
 }
 
-void BuildCrateInfoPopupTemplate(kiln::GameObject& root) {
-    UIGameCrateInfoPopup* popup = nullptr;
-    kiln::GameObject& canvas = RewardInfoRoot(root, PopupNames::CrateInfoPopup, kiln::Color{0.30f, 0.20f, 0.12f, 1.0f}, popup);
-    popup->m_popupTitle = &RewardInfoLabel(canvas, "Title", {0.1f, 0.80f, 0.8f, 0.06f});
-    popup->m_titleCrate = &RewardInfoLabel(canvas, "CrateTitle", {0.1f, 0.72f, 0.8f, 0.05f});
-    popup->m_titleSeries = &RewardInfoLabel(canvas, "SeriesTitle", {0.1f, 0.66f, 0.8f, 0.05f});
-    popup->m_dropRateButton = &RewardInfoBox(canvas, "DropRateButton", {0.8f, 0.80f, 0.1f, 0.06f});
-}
-
 void BuildPowerUpInfoPopupTemplate(kiln::GameObject& root) {
     UIGamePowerUpHelpPopup* popup = nullptr;
     kiln::GameObject& canvas = RewardInfoRoot(root, PopupNames::PowerUpInfoPopup, kiln::Color{0.12f, 0.32f, 0.22f, 1.0f}, popup);
@@ -163,104 +154,6 @@ void UIGameBoostOfferPopup::Update() {
     RewardInfoCloseIfPending(PopupNames::BoostOfferPopup, m_closePending);
 }
 
-// ---- the crate info popup ----
-
-void UIGameCrateInfoPopup::RefreshContent(const EventParameter& payload) {
-    m_closePending = false;
-    QuarnPopupBase::RefreshContent(payload);
-    if (RewardInfoLacksData(PopupNames::CrateInfoPopup, HasData(), "UICrateInfoPopup")) m_closePending = true;
-}
-
-void UIGameCrateInfoPopup::Update() {
-    QuarnPopupBase::Update();
-    RewardInfoCloseIfPending(PopupNames::CrateInfoPopup, m_closePending);
-}
-
-void UIGameCrateInfoPopup::RemapReferences(const kiln::ReferenceRemap& remap) {
-    QuarnPopupBase::RemapReferences(remap);
-    remap(m_popupTitle);
-    remap(m_titleCrate);
-    remap(m_titleSeries);
-    remap(m_dropRateButton);
-}
-
-void UIGameCrateInfoPopup::OnDataReceived(const std::shared_ptr<CrateInfoPopupData>& data) {
-    m_shownSeries = -1;
-    m_shownCrate = nullptr;
-    m_prizeCrate.reset();
-    if (m_dropRateButton != nullptr) m_dropRateButton->SetActive(data->HasCrateDropRatesProvider());
-    CrateInfoServices services;
-    services.crate = [](const std::string& crateId) -> const Crate* {
-        CrateManager* crates = RewardInfoCrates();
-        return crates != nullptr ? crates->FindCrate(crateId) : nullptr;
-    };
-    services.recordInSlot = [](int32_t slot) -> std::shared_ptr<CrateRecord> {
-        CrateManager* crates = RewardInfoCrates();
-        return crates != nullptr ? crates->GetCrateRecordInSlot(slot) : nullptr;
-    };
-    services.close = [this] { m_closePending = true; };
-    services.logger = std::make_shared<QZLogger>("UICrateInfoPopup");
-    m_logic = std::make_unique<UICrateInfoPopup>(std::move(services));
-    // A slot's crate first, then a crate named by id; else a prize bracket's crate, made from the
-    // bracket.
-    const Crate* crate = nullptr;
-    if (data->IsSlotCrate()) {
-        m_logic->OnDataReceived(data->SlotIndex, std::string(), data->PopupType);
-        CrateManager* crates = RewardInfoCrates();
-        const auto& record = m_logic->Record();
-        crate = m_logic->IsOpen() && crates != nullptr && record ? crates->FindCrate(record->CrateID()) : nullptr;
-    } else if (!data->CrateID.empty() || data->PrizeDef == nullptr) {
-        m_logic->OnDataReceived(-1, data->CrateID, data->PopupType);
-        CrateManager* crates = RewardInfoCrates();
-        crate = m_logic->IsOpen() && crates != nullptr ? crates->FindCrate(data->CrateID) : nullptr;
-    } else {
-        const RaceWeekendPrizeDef::CrateSpec& spec = data->PrizeDef->GeneratedCrate;
-        std::vector<std::string> boosts;
-        for (const auto& [guid, count] : data->PrizeDef->Boosts) boosts.push_back(guid);
-        m_prizeCrate = Crate::MakeRaceWeekendCrate(spec.Name, static_cast<CrateType>(spec.Type), spec.Series, spec.NumberOfPrizes,
-                                                   static_cast<int32_t>(spec.SoftCurrencyChance), spec.SoftCurrencyAmount, spec.BoostChance,
-                                                   spec.BoostAmount, std::move(boosts), spec.TotalCards, spec.GuaranteedRares, spec.GuaranteedEpics);
-        m_logic->OnDataReceived(m_prizeCrate.get(), data->PopupType);
-        crate = m_logic->IsOpen() ? m_prizeCrate.get() : nullptr;
-    }
-    if (crate == nullptr) return;
-    m_shownCrate = crate;
-    m_shownSeries = data->HasSeriesOverride() ? data->SeriesOverride : crate->Series();
-    const auto setText = [](QuarnText* label, const std::string& text) {
-        if (label != nullptr) label->SetText(text);
-    };
-    if (crate->IsAssetPack()) {
-        setText(m_popupTitle, QuarnText::Localise("PITPASS_ASSETBUNDLE_POPUP_TITLE"));
-        setText(m_titleCrate, std::string());
-        setText(m_titleSeries, QuarnText::Localise("CARDSTATSPOPUP_SERIES_UNLOCK", std::to_string(crate->MinSeries()) + "-" + std::to_string(m_shownSeries)));
-        return;
-    }
-    setText(m_popupTitle, QuarnText::Localise("CRATE_INFO_TITLE"));
-    switch (crate->Theme()) {
-        case CrateType::RaceWeekendGeneric:
-            // No design for it: the titles stay empty.
-            QZLogUtil::LogError("UICrateInfoPopup", "CrateType.RaceWeekendGeneric is not set up. How do we handle this?");
-            setText(m_titleCrate, std::string());
-            setText(m_titleSeries, std::string());
-            return;
-        case CrateType::Ruby:
-        case CrateType::Emerald:
-        case CrateType::Opal:
-        case CrateType::Diamond:
-            // A race weekend's crate is named for its tier; without a tier (a crate named by id),
-            // the crate's own name.
-            if (data->Division != CrateInfoPopupData::k_noDivisionIndex && !RaceWeekendData::GetCrateNameByDivision(data->Division).empty()) {
-                setText(m_titleCrate, QuarnText::Localise(RaceWeekendData::GetCrateNameByDivision(data->Division)));
-                break;
-            }
-            [[fallthrough]];
-        default:
-            setText(m_titleCrate, CrateExtensions::GetLocalisedName(crate, CrateType::Standard));
-            break;
-    }
-    setText(m_titleSeries, QuarnText::Localise("CARDSTATSPOPUP_SERIES_UNLOCK", std::to_string(m_shownSeries)));
-}
-
 // ---- the power-up info popup ----
 
 void UIGamePowerUpHelpPopup::RemapReferences(const kiln::ReferenceRemap& remap) {
@@ -303,8 +196,8 @@ void OpenRewardInfo(const RewardData& reward, const QZ::PitPass::PitPass* pass, 
         case Type::CarPart: {
             CardManager* cards = RewardInfoCards();
             if (cards == nullptr) return;
-            auto data = std::make_shared<CardPopupData>(*cards);
-            data->SetPlayerOwnedCard(reward.ItemGuid);
+            auto data = std::make_shared<CardPopupData>();
+            data->SetPlayerOwnedCard(*cards, reward.ItemGuid);
             data->DisplayMode = CardDisplayMode::RewardPreview;
             QuarnScreenManager::OpenPopup(PopupNames::CardStatsPopup, data);
             return;
@@ -346,7 +239,6 @@ void UseRewardInfoPopups() {
     if (used) return;
     used = true;
     ScreenTemplates::UsePopup(PopupNames::BoostOfferPopup, BuildBoostOfferPopupTemplate);
-    ScreenTemplates::UsePopup(PopupNames::CrateInfoPopup, BuildCrateInfoPopupTemplate);
     ScreenTemplates::UsePopup(PopupNames::PowerUpInfoPopup, BuildPowerUpInfoPopupTemplate);
     ScreenTemplates::UseScreen(ScreenNames::LiveryPreviewScreen, BuildLiveryPreviewScreenTemplate);
 }

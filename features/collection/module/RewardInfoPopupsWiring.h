@@ -4,8 +4,8 @@
 // reward-preview mode, a crate's info popup (CrateInfoPopup, information type, with the crate
 // manager's drop rates and the series the milestone grants), the livery preview screen, the
 // legacy points popup, or a power-up's info popup (PowerUpInfoPopup). This file composes the
-// templates of the boost, crate, livery and power-up ones; the card stats popup is
-// CardStatsPopupWiring's. Main thread only.
+// templates of the boost, livery and power-up ones; the card stats popup is
+// CardStatsPopupWiring's, the crate info popup the crates module's (CrateInfoPopupView). Main thread only.
 //
 //     UseRewardInfoPopups();   // once, before the game runs
 
@@ -13,6 +13,7 @@
 #include "features/collection/ui/BoostDisplays.h"
 #include "features/crates/CrateDropRates.h"
 #include "features/crates/ui/CrateInfoPopup.h"
+#include "features/crates/module/CrateInfoPopupView.h"
 #include "features/crates/ui/CrateInfoPopupData.h"
 #include "features/crates/ui/RewardDisplay.h"
 #include "ui/core/QuarnPopupBase.h"
@@ -43,42 +44,6 @@ public:
     void Update() override;
 
 private:
-    bool m_closePending = false;
-};
-
-// The crate info popup for a crate named by id: the titles of the crate (asset pack or not) with
-// the series shown, the drop-rate button only with a provider; a crate the crate manager does not
-// know, or a payload that names none, closes the popup (logged).
-class UIGameCrateInfoPopup final : public QuarnPopupBase<CrateInfoPopupData> {
-public:
-    UIGameCrateInfoPopup() = default;
-    UIGameCrateInfoPopup(const UIGameCrateInfoPopup& other)
-        : QuarnPopupBase(other), m_popupTitle(other.m_popupTitle), m_titleCrate(other.m_titleCrate),
-          m_titleSeries(other.m_titleSeries), m_dropRateButton(other.m_dropRateButton) {}
-    void RemapReferences(const kiln::ReferenceRemap& remap) override;
-    void RefreshContent(const EventParameter& payload) override;
-    void OnDataReceived(const std::shared_ptr<CrateInfoPopupData>& data) override;
-    // A close asked while the popup opens (an unknown crate, no payload) is made at its next frame,
-    // once the opening is done.
-    void Update() override;
-
-    // The series the titles show (the override, else the crate's own); -1 before a crate showed.
-    int32_t ShownSeries() const { return m_shownSeries; }
-    bool IsShowingCrate() const { return m_logic && m_logic->IsOpen(); }
-
-    QuarnText* m_popupTitle = nullptr;
-    QuarnText* m_titleCrate = nullptr;
-    QuarnText* m_titleSeries = nullptr;
-    kiln::GameObject* m_dropRateButton = nullptr;
-
-    // The crate shown (the crate manager's, or the one made from a prize bracket); none before.
-    const Crate* ShownCrate() const { return m_shownCrate; }
-
-private:
-    std::unique_ptr<UICrateInfoPopup> m_logic;
-    std::shared_ptr<Crate> m_prizeCrate;  // made from the prize bracket, kept while shown
-    const Crate* m_shownCrate = nullptr;
-    int32_t m_shownSeries = -1;
     bool m_closePending = false;
 };
 

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <fstream>
 #include <sstream>
 
@@ -336,6 +338,17 @@ TEST_F(CardsFixture, DeckConvertsLevelsKeepsDefaultsAndRaisesBadgesOnlyAfterIt) 
     manager->ConsumeBoosts("fav", 9);
     EXPECT_EQ(manager->GetNumOwnedBoosts("fav"), 0);
     EXPECT_EQ(manager->NumUniqueBoostCardsOwned(), 2);
+}
+
+// The wire's level counts from 0; the largest the wire can carry stays the largest level rather
+// than wrapping round to a negative one.
+TEST_F(CardsFixture, AWireLevelAtTheIntegersEndKeepsTheLargestLevel) {
+    Load();
+    for (const int32_t wire : {std::numeric_limits<int32_t>::max() - 1, std::numeric_limits<int32_t>::max()}) {
+        SCOPED_TRACE(wire);
+        manager->UpdateCardRecordsFromServerAndTriggerEvents({Record("engine-12", wire, 2)});
+        EXPECT_EQ(manager->GetCardRecordLevel("engine-12"), std::numeric_limits<int32_t>::max());
+    }
 }
 
 TEST_F(CardsFixture, OneEventOfEachKindPerBatch) {

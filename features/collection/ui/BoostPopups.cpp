@@ -1,5 +1,6 @@
 #include "features/collection/ui/BoostPopups.h"
 
+#include "base/AsciiCase.h"
 #include "backend/api/BackendAPIServices.h"
 #include "ui/widgets/QuarnButton.h"
 
@@ -14,9 +15,7 @@ constexpr int32_t k_notFavourite = std::numeric_limits<int32_t>::max();
 
 // Case-folded text order for names (the game's one culture, US English).
 bool NameLess(const std::string& a, const std::string& b) {
-    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](unsigned char x, unsigned char y) {
-        return std::tolower(x) < std::tolower(y);
-    });
+    return base::LessIgnoreAsciiCase(a, b);
 }
 
 }  // namespace

@@ -10,10 +10,15 @@
 #include "features/crates/CrateDropRates.h"
 #include "features/crates/CrateManager.h"
 #include "features/crates/CrateRecordQueueingCache.h"
+#include "features/crates/CrateTexts.h"
 #include "features/crates/module/CratesPaletteArt.h"
+#include "features/crates/module/CrateDropRatePopupView.h"
+#include "features/crates/module/CrateInfoPopupView.h"
+#include "features/crates/module/OpenCratePopupView.h"
 #include "features/ftue/IFtueServices.h"
 #include "features/race_weekends/RaceWeekendPlayerData.h"
 #include "foundation/LRUCache.h"
+#include "ui/widgets/QuarnText.h"
 
 #include <memory>
 
@@ -141,7 +146,18 @@ std::vector<std::string> DescribeCrates(const SyncReceivers&) {
 
 compose::FeatureModule CratesModule() {
     compose::FeatureModule module{"crates"};
-    module.install = [](const compose::ModuleParties&) { rows::InstallCratesPalette(); };
+    module.install = [](const compose::ModuleParties&) {
+        rows::InstallCratesPalette();
+        // The crates' own texts (names, times) in the game's localisation.
+        CrateTexts::SetLocaliser([](std::string_view key, const std::vector<std::string>& args) {
+            return args.empty() ? QuarnText::Localise(key) : QuarnText::Localise(key, args);
+        });
+        // The crate popups every feature opens: a crate's info with its slot's choices, its drop
+        // rates, and the opening of crates with their rewards.
+        client::UseCrateInfoPopup();
+        client::UseCrateDropRatePopup();
+        client::UseOpenCratePopup();
+    };
     module.registerRows = RegisterCrateRows;
     module.connectSync = ConnectCrateSync;
     module.describe = DescribeCrates;

@@ -268,6 +268,18 @@ TEST_F(CrateManagerTest, ReputationIsKeptOnlyInAClubDuringAnExhibitionAndMedalsC
     EXPECT_EQ(rig.analytics.increasedChances, (std::vector<int64_t>{0, 0}));
 }
 
+TEST_F(CrateManagerTest, TheServersBucksChanceReachesThePopupAndAnalyticsWhole) {
+    // The server sends the club's bucks chance as a 64-bit number: nothing on the way narrows it.
+    const base::WireRecordArray<RewardDataDTO> rewards =
+        std::vector<std::shared_ptr<RewardDataDTO>>{MakeReward(RewardData::Type::HardCurrency, 2)};
+    const int64_t chances[] = {0, 35, int64_t{1} << 32 | 7, INT64_MAX};
+    for (int64_t chance : chances) {
+        crates().OpenCrateRewardsFromServerResponse(CrateGuid(3), rewards, chance, nullptr, "", nullptr);
+        EXPECT_EQ(rig.openCrate.back()->IncreasedBucksDropChance(), chance);
+        EXPECT_EQ(rig.analytics.increasedChances.back(), chance);
+    }
+}
+
 // ---- the queue cache ----
 
 TEST_F(CrateManagerTest, TheQueueCachePredictsWhenAQueuedCrateStarts) {
@@ -317,6 +329,27 @@ TEST_F(CrateManagerTest, TwoCallersOfOneUncachedCrateShareOneRequest) {
     // New content: the rates of the old content are gone.
     rig.LoadContent();
     EXPECT_FALSE(crates().TryGetCachedDropRates(guid, cached));
+}
+
+TEST_F(CrateManagerTest, AReplyWithoutDropRatesFailsEveryWaitingCaller) {
+    const auto guid = base::Guid::Parse(CrateGuid(3));
+    std::vector<std::string> told;
+    for (const char* caller : {"a", "b"}) {
+        crates().GetDropRates(
+            guid, [&, caller](const auto&) { told.push_back(std::string(caller) + ": rates"); },
+            [&, caller](int32_t code, const std::string& text) {
+                told.push_back(std::string(caller) + ": " + std::to_string(code) + (text.empty() ? "" : " with a reason"));
+            });
+    }
+    ASSERT_EQ(rig.requests.calls.size(), 1u);
+    rig.requests.Succeed(0, std::make_shared<CrateDropRateResponse>());  // a success with no "crateDropRates"
+    EXPECT_EQ(told, (std::vector<std::string>{"a: 0 with a reason", "b: 0 with a reason"}));
+    EXPECT_EQ(rig.Count(rig.closed, "LoadingPopup"), 2);
+    std::shared_ptr<CrateDropRates> cached;
+    EXPECT_FALSE(crates().TryGetCachedDropRates(guid, cached));
+    // Nothing is left waiting: the next ask sends again.
+    crates().GetDropRates(guid, nullptr, nullptr);
+    EXPECT_EQ(rig.requests.calls.size(), 2u);
 }
 
 TEST_F(CrateManagerTest, BulkFetchesSendPagesOfAHundredInTurn) {

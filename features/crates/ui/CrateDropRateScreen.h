@@ -3,6 +3,7 @@
 // decimal and its minimum and maximum, boosts with a chance first, drivers and components
 // ordered by chance (positive first), series, rarity and name.
 
+#include "features/crates/CrateDropRates.h"
 #include "sim/race/RaceEnums.h"
 
 #include <cstdint>
@@ -11,11 +12,6 @@
 #include <vector>
 
 namespace pitlune {
-
-struct CrateRewardDropRate {
-    float DropRate = 0.0f;  // percent
-    int32_t Min = 0, Max = 0;
-};
 
 // One row of a section: the rate and what the row names.
 struct DropRateRow {

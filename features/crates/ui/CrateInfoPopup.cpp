@@ -138,7 +138,9 @@ void UICrateInfoPopup::WatchNextVideo() {
         return;
     }
     if (ads.startedWatching) ads.startedWatching();
-    if (m_services.loadingPopup) m_services.loadingPopup(true);
+    // Where the popup claims the cut itself it runs the loading popup and the audio; where the
+    // rewarded-ads manager plays and claims (no claim here), the manager does.
+    if (ads.claim && m_services.loadingPopup) m_services.loadingPopup(true);
     if (ads.muteAudio) ads.muteAudio(true);
     m_logger->Log("Starting ad");
     m_adSuccessAnimation.SetTrigger("Reset");
@@ -191,6 +193,16 @@ void UICrateInfoPopup::OnAdClaimedOnServer(const std::shared_ptr<CrateRecordDTO>
     m_adSuccessAnimation.SetTrigger("Highlight");
     RefreshUnlockButtons();
     if (Ask(m_services.ads.hasAdsRemaining) && m_services.ads.cacheNextVideo) m_services.ads.cacheNextVideo();
+    if (m_crateRecord && m_crateRecord->GetCrateUnlockState() == CrateUnlockState::Unlocked) OpenCrate(false);
+}
+
+void UICrateInfoPopup::OnAdWatchEnded() {
+    m_adHandlersSubscribed = false;
+    OnCrateSlotsChanged();
+    if (!m_open) return;
+    m_adSuccessAnimation.ResetTrigger("Reset");
+    m_adSuccessAnimation.SetTrigger("Highlight");
+    RefreshUnlockButtons();
     if (m_crateRecord && m_crateRecord->GetCrateUnlockState() == CrateUnlockState::Unlocked) OpenCrate(false);
 }
 

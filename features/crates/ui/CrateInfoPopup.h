@@ -49,6 +49,8 @@ struct CrateInfoServices {
         std::function<void(bool muted)> muteAudio;
         std::function<void()> countWatchedAd;  // the save's watched-ads counter
         // "api/game/claimcratetimereductionad_v2" for the record; the reply's record, or none.
+        // Empty where showVideo's party plays the video and claims (it runs the loading popup;
+        // its end comes back through OnAdWatchEnded).
         std::function<void(const std::string& recordGuid, std::function<void(std::shared_ptr<CrateRecordDTO>)> onReply,
                            std::function<void(int32_t status)> onFailure)>
             claim;
@@ -88,6 +90,10 @@ public:
     void OnAdClosed();
     void OnErrorOccured(int32_t code, const std::string& description);
     void OnIncentivePerformed();
+    // The advert's watch ended where another party (the rewarded-ads manager) played the video and
+    // sent the claim: the slot's record is read again, the cut is highlighted, and a crate with
+    // nothing left to wait for opens.
+    void OnAdWatchEnded();
 
     const Buttons& CurrentButtons() const { return m_buttons; }
     bool IsOpen() const { return m_open; }

@@ -32,9 +32,9 @@ public:
         : CrateID(std::move(crateId)), SeriesOverride(seriesOverride), DropRatesProvider(std::move(provider)), PopupType(type) {}
     CrateInfoPopupData(std::shared_ptr<const RaceWeekendPrizeDef> prize, int32_t division, UICrateInfoPopup::PopupType type)
         : SeriesOverride(k_noSeriesOverride), PopupType(type), PrizeDef(std::move(prize)), Division(division) {}
-    // The crate of a slot (0 to 3), as the slot's tap opens it.
-    static std::shared_ptr<CrateInfoPopupData> OfSlot(int32_t slot) {
-        auto data = std::make_shared<CrateInfoPopupData>(std::string(), k_noSeriesOverride, DropRatesDelegate{},
+    // The crate of a slot (0 to 3), as the slot's tap opens it, with the drop rates' source.
+    static std::shared_ptr<CrateInfoPopupData> OfSlot(int32_t slot, DropRatesDelegate provider = {}) {
+        auto data = std::make_shared<CrateInfoPopupData>(std::string(), k_noSeriesOverride, std::move(provider),
                                                          UICrateInfoPopup::PopupType::Info);
         data->SlotIndex = slot;
         return data;

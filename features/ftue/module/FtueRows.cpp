@@ -4,6 +4,7 @@
 
 #include "features/ftue/module/FtueModule.h"
 
+#include "analytics/AnalyticsCollector.h"
 #include "app/compose/RowSupport.h"
 #include "app/game/Game.h"
 #include "app/game/GameBuildContext.h"
@@ -60,6 +61,10 @@ std::shared_ptr<IEasyRacesManager> MakeEasyRaces(std::shared_ptr<const EasyRaces
         if (row != nullptr && row->Manager() != nullptr) matchmaking->Race()->SetEasyRace(row->Manager()->CurrentEasyRaceIndex());
         // The rival shown is the first-run flow's opponent, over the race-ready message's record.
         if (matchmaking->RaceReadyMessage) ShowEasyRaceRival(matchmaking->RaceReadyMessage->Rival);
+    };
+    // The easy race's configuration reaches the game's analytics as a user property.
+    services.updateEasyRaceUserProperty = [](const std::string& configId) {
+        if (const auto& collector = Game::Setup().analyticsCollector) collector->UpdateEasyRaceUserProperty(configId);
     };
     services.writeSave = WriteSave;
     services.log = Log;

@@ -1,5 +1,7 @@
 #include "features/home/deeplinks/DeepLinkProcessor.h"
 
+#include "base/AsciiCase.h"
+
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -15,9 +17,7 @@ std::optional<std::string> Find(const DeepLinkData& data, const char* key) {
 }
 
 bool EqualsIgnoringCase(const std::string& a, std::string_view bv) {
-    return a.size() == bv.size() && std::equal(a.begin(), a.end(), bv.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
+    return base::EqualsIgnoreAsciiCase(a, bv);
 }
 
 // By member name only: a number names no section.

@@ -1,5 +1,7 @@
 #include "features/home/deeplinks/DeepLinkUrl.h"
 
+#include "base/AsciiCase.h"
+
 #include <algorithm>
 #include <cctype>
 
@@ -10,10 +12,7 @@ constexpr std::string_view kAppScheme = "pitlune://";
 constexpr std::string_view kShareScheme = "https://";
 
 bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
-    return text.size() >= prefix.size() &&
-           std::equal(prefix.begin(), prefix.end(), text.begin(), [](char a, char b) {
-               return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-           });
+    return base::StartsWithIgnoreAsciiCase(text, prefix);
 }
 
 bool EqualsIgnoringCase(std::string_view a, std::string_view b) { return a.size() == b.size() && StartsWithIgnoringCase(a, b); }

@@ -1,5 +1,7 @@
 #include "features/home/deeplinks/OptInConstants.h"
 
+#include "base/AsciiCase.h"
+
 #include <algorithm>
 #include <cctype>
 
@@ -34,10 +36,7 @@ std::string Base64(std::string_view bytes) {
 std::optional<std::string> GetCountryISOCode(std::string_view countryName) {
     for (size_t i = 0; i < k_countryCount; ++i) {
         std::string_view name(kCountryList[i]);
-        if (name.size() == countryName.size() &&
-            std::equal(name.begin(), name.end(), countryName.begin(), [](char a, char b) {
-                return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-            }))
+        if (base::EqualsIgnoreAsciiCase(name, countryName))
             return std::string(kCountryISOCodesList[i]);
     }
     return std::nullopt;

@@ -58,7 +58,13 @@ CrateSlotServices SlotServices() {
     s.openCrate = [](const CrateSlotServices::RecordPtr& record) {
         if (CrateManager* crates = Crates()) crates->OpenCrate(record, false, {}, {});
     };
-    s.openInfoPopup = [](int32_t slot) { QuarnScreenManager::OpenPopup(PopupNames::CrateInfoPopup, CrateInfoPopupData::OfSlot(slot)); };
+    // The slot's crate with the crate manager's drop rates (the popup's drop-rate button).
+    s.openInfoPopup = [](int32_t slot) {
+        CrateInfoPopupData::DropRatesDelegate provider = [](const Crate* crate, DropRatesSuccess onSuccess, DropRatesFailure onFailure) {
+            if (CrateManager* crates = Crates()) crates->GetDropRates(crate, std::move(onSuccess), std::move(onFailure));
+        };
+        QuarnScreenManager::OpenPopup(PopupNames::CrateInfoPopup, CrateInfoPopupData::OfSlot(slot, std::move(provider)));
+    };
     return s;
 }
 

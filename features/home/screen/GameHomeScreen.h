@@ -5,6 +5,7 @@
 // of the boot's plain one. The first-run manager and the navigation live in rows above the
 // features, so the program hands over how to reach them.
 
+#include "features/crates/ui/CrateDropRatePopupData.h"
 #include "features/home/bars/MainScreenBars.h"
 #include "features/home/screen/UIHomeScreen.h"
 
@@ -21,14 +22,8 @@ class CrateDropRates;
 class FTUEManager;
 class MainScreensStateManager;
 
-// The drop-rates popup's payload: the crate and its rates.
-class UICrateDropRateScreenData : public QuarnPopupData {
-public:
-    UICrateDropRateScreenData(std::shared_ptr<Crate> crate, std::shared_ptr<CrateDropRates> rates)
-        : m_crate(std::move(crate)), m_dropRates(std::move(rates)) {}
-    std::shared_ptr<Crate> m_crate;
-    std::shared_ptr<CrateDropRates> m_dropRates;
-};
+// The drop-rates popup's payload: the crates' own (the crate, its rates, the series shown).
+using UICrateDropRateScreenData = UICrateDropRatePopupData;
 
 // What the program hands over: each getter may answer none.
 struct GameHomeScreenParts {

@@ -1,5 +1,7 @@
 #include "features/home/whatsnew/WhatsNewPopupManager.h"
 
+#include "base/AsciiCase.h"
+
 #include <algorithm>
 #include <cctype>
 
@@ -7,13 +9,7 @@ namespace pitlune {
 
 namespace {
 bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
-    if (text.size() < prefix.size()) return false;
-    for (std::size_t i = 0; i < prefix.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(text[i])) != std::tolower(static_cast<unsigned char>(prefix[i]))) {
-            return false;
-        }
-    }
-    return true;
+    return base::StartsWithIgnoreAsciiCase(text, prefix);
 }
 }  // namespace
 

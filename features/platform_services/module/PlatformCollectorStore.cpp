@@ -4,6 +4,7 @@
 // the store's reference pack); and the platform store's completed sales, which the collector
 // counts and writes to the purchase ledger at the product's reference price.
 #include "features/platform_services/module/PlatformCollector.h"
+#include "base/AsciiCase.h"
 
 #include "app/game/Game.h"
 #include "features/store/offers/OffersManager.h"
@@ -26,8 +27,7 @@ StoreRows GameStoreRows() {
 }
 
 std::string Upper(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    return text;
+    return base::AsciiUppered(text);
 }
 
 const char* ComponentTypeName(ComponentCard::CarpartType type) {

@@ -8,6 +8,7 @@
 #include "engine/ui/Animator.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Selectable.h"
 #include "features/crates/CrateManager.h"
 #include "app/compose/RowSupport.h"
 #include "features/platform_services/module/PlatformRowTypes.h"
@@ -16,6 +17,7 @@
 #include "ui/core/QuarnAnimatedUI.h"
 #include "ui/core/QuarnScreenManager.h"
 #include "ui/widgets/QuarnText.h"
+#include "ui/widgets/TemplateBoxes.h"
 
 #include <any>
 
@@ -65,13 +67,21 @@ WTELadderRowItem& MakeLadderRow(kiln::GameObject& parent, const char* name) {
     return row;
 }
 
+// The question before a fresh install's first advert: a backdrop, the question and its two
+// answers as buttons the player taps.
 void BuildOptInPopup(kiln::GameObject& root) {
     kiln::GameObject& canvas = WtePopupRoot(root);
+    // The screen behind is dimmed and takes no taps while the popup is up.
+    template_boxes::Panel(canvas, "Blocker", {0.0f, 0.0f, 1.0f, 1.0f}, kiln::Color{0.0f, 0.0f, 0.0f, 0.6f});
+    template_boxes::Panel(canvas, "Backdrop", {0.1f, 0.25f, 0.8f, 0.5f}, kiln::Color{0.14f, 0.16f, 0.24f, 1.0f});
     auto& popup = root.AddComponent<UIRewardedAdsOptInPopup>();
     popup.SetAnimationType(ScreenAnimationNames::None);
     popup.SetPopupName(PopupNames::RewardedAdsPopup);
-    WteStretched(canvas, "OptIn");
-    WteStretched(canvas, "OptOut");
+    template_boxes::WhiteLabel(canvas, "Question", {0.15f, 0.5f, 0.7f, 0.15f}).SetCustomKey("REWARDED_ADS_CONSENT_QUESTION");
+    popup.m_optInButton = &template_boxes::ButtonPanel(canvas, "OptIn", {0.15f, 0.3f, 0.32f, 0.1f}, kiln::Color{0.15f, 0.60f, 0.25f, 1.0f});
+    template_boxes::Caption(*popup.m_optInButton, "REWARDED_ADS_CONSENT_AGREE");
+    popup.m_optOutButton = &template_boxes::ButtonPanel(canvas, "OptOut", {0.53f, 0.3f, 0.32f, 0.1f}, kiln::Color{0.45f, 0.45f, 0.50f, 1.0f});
+    template_boxes::Caption(*popup.m_optOutButton, "REWARDED_ADS_CONSENT_DECLINE");
 }
 
 void BuildCcpaPopup(kiln::GameObject& root) {
@@ -146,6 +156,18 @@ ads::RewardedAdsOptInController GameOptInController() {
 }
 
 // ---- the plain opt-in popup ----
+
+void UIRewardedAdsOptInPopup::RemapReferences(const kiln::ReferenceRemap& remap) {
+    QuarnPopupBase::RemapReferences(remap);
+    remap(m_optInButton);
+    remap(m_optOutButton);
+}
+
+void UIRewardedAdsOptInPopup::Awake() {
+    QuarnPopupBase::Awake();
+    if (m_optInButton != nullptr) m_optInButton->onClick.AddListener([this] { OptIn(); });
+    if (m_optOutButton != nullptr) m_optOutButton->onClick.AddListener([this] { OptOut(); });
+}
 
 void UIRewardedAdsOptInPopup::OnDataReceived(const std::shared_ptr<RewardedAdsOptInPopupData>& data) {
     QuarnPopupBase::OnDataReceived(data);

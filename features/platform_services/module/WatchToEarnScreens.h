@@ -26,6 +26,10 @@
 #include <string>
 #include <vector>
 
+namespace kiln {
+class Button;
+}  // namespace kiln
+
 namespace pitlune::rows {
 
 class RewardedAdsOptInPopupData : public QuarnPopupData {
@@ -54,12 +58,18 @@ class UIRewardedAdsOptInPopup : public QuarnPopupBase<RewardedAdsOptInPopupData>
 public:
     UIRewardedAdsOptInPopup() = default;
     UIRewardedAdsOptInPopup(const UIRewardedAdsOptInPopup& other) = default;
+    void RemapReferences(const kiln::ReferenceRemap& remap) override;
+    void Awake() override;
     void OnDataReceived(const std::shared_ptr<RewardedAdsOptInPopupData>& data) override;
     void OptIn();
     void OptOut();
     void OnBackButton() override { OptOut(); }
     // This opening's question is still open.
     bool Unanswered() const { return m_open != nullptr; }
+
+    // The two answers' buttons (none: answered by the phone's back only).
+    kiln::Button* m_optInButton = nullptr;
+    kiln::Button* m_optOutButton = nullptr;
 
 private:
     void Answer(bool agreed);

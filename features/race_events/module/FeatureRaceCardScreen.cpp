@@ -171,8 +171,8 @@ void UICardScreenFeatureRace::OpenCard(const std::string& guid) {
         QZLogUtil::LogError(k_logSectionName, "No card " + guid + " to show");
         return;
     }
-    auto data = std::make_shared<CardPopupData>(*cards);
-    data->SetPlayerOwnedCard(guid);
+    auto data = std::make_shared<CardPopupData>();
+    data->SetPlayerOwnedCard(*cards, guid);
     QuarnScreenManager::OpenPopup(PopupNames::CardStatsPopup, data);
 }
 

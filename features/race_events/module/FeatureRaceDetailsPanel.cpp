@@ -1,6 +1,7 @@
 // The feature race details panel, its race challenge list and its template.
 
 #include "features/race_events/module/FeatureRaceDetailsPanel.h"
+#include "base/AsciiCase.h"
 
 #include "app/game/Game.h"
 #include "base/Format.h"
@@ -135,8 +136,7 @@ std::string FeatureRaceChallengeTargetTag(const ClientRaceChallenge& challenge) 
 }
 
 std::string FeatureRaceChallengeUpper(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    return text;
+    return base::AsciiUppered(text);
 }
 
 std::string FeatureRaceChallengeBaseText(const ClientRaceChallenge& challenge, int32_t progress) {

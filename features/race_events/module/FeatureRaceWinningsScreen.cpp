@@ -226,8 +226,8 @@ DebriefCardServices FeatureRaceWinningsCardServices() {
             QZLogUtil::LogError(kFeatureRaceWinningsSection, "No card " + request.guid + " to show");
             return;
         }
-        auto data = std::make_shared<CardPopupData>(*cards);
-        data->SetCard(request.guid, request.level);
+        auto data = std::make_shared<CardPopupData>();
+        data->SetCard(*cards, request.guid, request.level);
         data->DisplayMode = CardDisplayMode::Debrief;
         data->Owner = CardPopupData::CardOwner::Player;
         QuarnScreenManager::OpenPopup(PopupNames::CardStatsPopup, data);

@@ -1,6 +1,7 @@
 // The feature race world screen over the game's feature races, its globe and pins, and its template.
 
 #include "features/race_events/module/FeatureRaceWorldScreen.h"
+#include "base/AsciiCase.h"
 
 #include "app/compose/ScreenTemplates.h"
 #include "app/game/Game.h"
@@ -146,8 +147,7 @@ void UIFeatureRaceGlobe::CollectMarkers() {
             QZLogUtil::LogError(k_logSectionName, "Game Object " + child.GetName() + " has no UIFeatureRaceGlobeCountryMarker component!");
             continue;
         }
-        std::string key = child.GetName().substr(0, 2);
-        for (char& c : key) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        const std::string key = base::AsciiUppered(child.GetName().substr(0, 2));
         if (!m_markers.emplace(key, marker).second) {
             QZLogUtil::LogWarning(k_logSectionName, "Found the same country marker more than once (" + key + ") - ignoring!");
         }

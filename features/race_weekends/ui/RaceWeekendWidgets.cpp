@@ -1,5 +1,6 @@
 #include "features/race_weekends/ui/RaceWeekendWidgets.h"
 
+#include "base/AsciiCase.h"
 #include "features/race_weekends/ui/LoadoutChallengePanels.h"
 #include "features/race_weekends/ui/RaceWeekendBoardRows.h"
 
@@ -119,11 +120,7 @@ CustomHeaderParts CustomHeaderPartsOf(const RaceWeekendThemeOverrides& overrides
 }
 
 bool SameHeaderIcon(const std::string& spawned, const std::string& wanted) {
-    if (spawned.size() != wanted.size()) return false;
-    for (size_t i = 0; i < spawned.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(spawned[i])) != std::tolower(static_cast<unsigned char>(wanted[i]))) return false;
-    }
-    return true;
+    return base::EqualsIgnoreAsciiCase(spawned, wanted);
 }
 
 std::string FeaturedAssetPercentageText(float percentage) {

@@ -84,8 +84,8 @@ std::vector<std::shared_ptr<Card>> CCStoreAssetCards(int32_t season, int32_t ser
 void OpenCCStoreCardPopup(const std::shared_ptr<Card>& card) {
     const CardManager* cards = CCStoreCards();
     if (cards == nullptr || !card) return;
-    auto data = std::make_shared<CardPopupData>(*cards);
-    data->SetPlayerOwnedCard(card->GUID);
+    auto data = std::make_shared<CardPopupData>();
+    data->SetPlayerOwnedCard(*cards, card->GUID);
     data->DisplayMode = CardDisplayMode::CCStoreItem;
     QuarnScreenManager::OpenPopup(PopupNames::CardStatsPopup, data);
 }

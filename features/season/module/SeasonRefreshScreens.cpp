@@ -109,7 +109,40 @@ std::optional<PopupNames> PopupOf(SeasonNarratorChain::Step step) {
 struct NarratorRun {
     std::unique_ptr<SeasonNarratorChain> chain;
     SeasonNarratorState state;
+    std::vector<SeasonRefreshRewardsView::MilestoneCrate> milestoneCrates;
 };
+
+// What the crate opening shows of one crate's narrator rewards.
+std::shared_ptr<crates::CrateRewardsData> OpenedRewards(const std::vector<NarratorReward>& rewards) {
+    auto list = std::make_shared<crates::RewardList>();
+    for (const NarratorReward& reward : rewards) {
+        list->push_back(std::make_shared<RewardData>(static_cast<RewardData::Type>(reward.type), reward.itemId, reward.amount));
+    }
+    return std::make_shared<crates::CrateRewardsData>(std::move(list), true);
+}
+
+// The crate opening's payload of a crate step: the starter crate's rewards, or each milestone
+// crate's with its crate's look; none when the step has no rewards to show.
+std::shared_ptr<UIOpenCratePopup::Data> CrateStepPayload(const NarratorRun& run) {
+    std::vector<std::shared_ptr<crates::CrateRewardsData>> rewards;
+    std::vector<CrateVisualInformation> visuals;
+    if (run.state.step == SeasonNarratorChain::Step::StarterCrate) {
+        if (!run.state.starterCrate.empty()) {
+            rewards.push_back(OpenedRewards(run.state.starterCrate));
+            visuals.emplace_back(CrateType::Standard);
+        }
+    } else {
+        const auto* crateManager = dynamic_cast<const CrateManager*>(Game::CrateManager());
+        for (const auto& crate : run.milestoneCrates) {
+            if (crate.rewards.empty()) continue;
+            const std::shared_ptr<Crate> definition = crateManager != nullptr ? crateManager->GetCrate(crate.crateId) : nullptr;
+            rewards.push_back(OpenedRewards(crate.rewards));
+            visuals.push_back(definition != nullptr ? definition->VisualInformation() : CrateVisualInformation(CrateType::Standard));
+        }
+    }
+    if (rewards.empty()) return nullptr;
+    return std::make_shared<UIOpenCratePopup::Data>(std::move(rewards), std::move(visuals), 0, nullptr);
+}
 
 NarratorRun& Run() {
     static NarratorRun run;
@@ -130,34 +163,27 @@ void ShowStep() {
         return;
     }
     const PopupNames popup = *run.state.popup;
-    // The player closing the step's popup moves the chain on.
-    WhenPopupCloses(popup, [] {
+    const auto advance = [] {
         NarratorRun& current = Run();
         if (!current.chain || current.chain->Current() == SeasonNarratorChain::Step::Done) return;
         current.chain->Advance();
         ShowStep();
-    });
+    };
+    // A crate step opens the crate opening with its crates' rewards; with none to show it is passed.
+    if (popup == PopupNames::OpenCratePopup) {
+        const std::shared_ptr<UIOpenCratePopup::Data> payload = CrateStepPayload(run);
+        if (payload == nullptr) {
+            advance();
+            return;
+        }
+        WhenPopupCloses(popup, advance);
+        QuarnScreenManager::OpenPopup(popup, payload);
+        return;
+    }
+    // The player closing the step's popup moves the chain on.
+    WhenPopupCloses(popup, advance);
     QuarnScreenManager::OpenPopup(popup);
 }
-
-// The program's crate popup: a plain popup that, once it has gone, runs the "gone" callback its
-// data carries (the sprint rewards' entry into the next event waits for it).
-class SeasonRefreshOpenCratePopup final : public QuarnPopupBase<QuarnPopupData> {
-public:
-    void OnDataReceived(const std::shared_ptr<QuarnPopupData>& data) override {
-        QuarnPopupBase::OnDataReceived(data);
-        const auto crates = std::dynamic_pointer_cast<UIOpenCratePopup::Data>(data);
-        m_onGone = crates != nullptr ? crates->OnHasTransitionedOut() : nullptr;
-    }
-    void OnHasTransitionedOut() override {
-        QuarnPopupBase::OnHasTransitionedOut();
-        // Once per showing; the callback may open the next screen.
-        if (std::function<void()> gone = std::exchange(m_onGone, nullptr)) gone();
-    }
-
-private:
-    std::function<void()> m_onGone;
-};
 
 // The season-change coins popup: the guide's dialog (last season's coins and the points they
 // gave, the crate of the new season, the collect prompt) over the season's coins-to-points table,
@@ -303,7 +329,6 @@ class UISeasonScoreNadiraCratePopup final : public QuarnPopupBase<QuarnPopupData
 
 QuarnPopupBase<QuarnPopupData>& AddNarratorChainPopup(kiln::GameObject& root, PopupNames name) {
     switch (name) {
-        case PopupNames::OpenCratePopup: return root.AddComponent<SeasonRefreshOpenCratePopup>();
         case PopupNames::SeasonScoreNadiraPopup: return root.AddComponent<UISeasonScoreNadiraIntroPopup>();
         case PopupNames::SeasonScoreCrateNadiraPopup: return root.AddComponent<UISeasonScoreNadiraCratePopup>();
         default: return root.AddComponent<QuarnPopupBase<QuarnPopupData>>();
@@ -340,6 +365,10 @@ std::optional<SeasonRefreshRewardsView> ReadCachedSeasonRewards(const Save& save
     }
     std::vector<NarratorReward> firstCrate;
     if (view.milestoneCratesReceived && crates[0].is_object()) firstCrate = Rewards(crates[0].value("Rewards", nlohmann::json::array()));
+    for (const nlohmann::json& crate : crates) {
+        if (!crate.is_object()) continue;
+        view.milestoneCrates.push_back({crate.value("GUID", std::string()), Rewards(crate.value("Rewards", nlohmann::json::array()))});
+    }
     // Driver cards are told from other cards by the card manager; the fixture's refresh awards none.
     view.starterCrate = StarterCrateRewards(Rewards(rewards.value("NewStarterCards", nlohmann::json::array())),
                                             view.milestoneCratesReceived ? &firstCrate : nullptr, nullptr);
@@ -371,6 +400,7 @@ void GoHomeWithSeasonNarrator() {
     run.chain = std::make_unique<SeasonNarratorChain>(view->milestoneCratesReceived, std::move(hooks));
     run.state = SeasonNarratorState{};
     run.state.starterCrate = view->starterCrate;
+    run.milestoneCrates = view->milestoneCrates;
     RunStarted() = true;
     ShowStep();
 }
@@ -584,8 +614,8 @@ void UseSeasonRefreshScreens() {
         if (screen != nullptr && screen->m_continueButton != nullptr) BuildRewardScreenRows(*screen, SeasonRefreshCanvasOf(*screen->m_continueButton));
     });
     ScreenTemplates::UsePopup(PopupNames::SeasonScoreCCTableNadiraPopup, BuildCCTablePopupTemplate);
-    for (PopupNames popup : {PopupNames::SeasonScoreNadiraPopup, PopupNames::SeasonChangeWhatsNewPopup, PopupNames::OpenCratePopup,
-                             PopupNames::SeasonScoreCrateNadiraPopup}) {
+    // The crate popup of the chain is the crates module's opening (it runs the payload's "gone").
+    for (PopupNames popup : {PopupNames::SeasonScoreNadiraPopup, PopupNames::SeasonChangeWhatsNewPopup, PopupNames::SeasonScoreCrateNadiraPopup}) {
         ScreenTemplates::UsePopup(popup, [popup](kiln::GameObject& root) { BuildPopupTemplate(root, popup); });
     }
 }

@@ -35,6 +35,12 @@ struct SeasonRefreshRewardsView {
     bool milestoneReached = false;
     bool milestoneCratesReceived = false;
     std::vector<NarratorReward> starterCrate;
+    // Each milestone crate received: its crate id and rewards, as the crate opening shows them.
+    struct MilestoneCrate {
+        std::string crateId;
+        std::vector<NarratorReward> rewards;
+    };
+    std::vector<MilestoneCrate> milestoneCrates;
 };
 // None when the save holds no cached rewards (or they do not read as an object).
 std::optional<SeasonRefreshRewardsView> ReadCachedSeasonRewards(const Save& save);

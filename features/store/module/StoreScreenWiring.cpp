@@ -210,7 +210,7 @@ store::StorePanelServices StoreScreenPanelServices() {
         store::TradeMaxAssetScreenData data;
         data.TradeOfferCardID = cardId;
         data.CardCost = cost;
-        for (std::size_t i = 0; i < options.size(); ++i) data.TradeOfferCardOptions[i] = {options[i].ID, options[i].AmountGained};
+        data.TradeOfferCardOptions = options;
         EventRouter::Global().RouteEvent(
             QuarnUIEventCode::GoToScreen,
             EventParameter(EventParameterArray{EventParameter(ScreenNames::TradeMaxAssetScreen), EventParameter(std::move(data))}));

@@ -1,5 +1,6 @@
 #include "features/store/offers/Offer.h"
 
+#include "base/AsciiCase.h"
 #include "engine/Log.h"
 
 #include <algorithm>
@@ -168,11 +169,7 @@ bool Offer::IsValid(const OfferContext& context) const {
 
 bool Offer::IsDriverUnlockOffer() const {
     static constexpr std::string_view kPrefix = "driver_unlock_";
-    if (TriggerEvent.size() < kPrefix.size()) return false;
-    std::string lower = TriggerEvent.substr(0, kPrefix.size());
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return lower == kPrefix;
+    return base::StartsWithIgnoreAsciiCase(TriggerEvent, kPrefix);
 }
 
 OfferReceipt::OfferReceipt(const OfferReceiptDTO& dto, const OfferContext& context) {

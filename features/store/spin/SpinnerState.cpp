@@ -1,5 +1,6 @@
 #include "features/store/spin/SpinnerState.h"
 
+#include "base/AsciiCase.h"
 #include "app/QZEventCode.h"
 #include "backend/request/EndPoints.h"
 #include "backend/request/Request.h"
@@ -24,8 +25,8 @@ namespace {
 int CompareCultureText(const std::string& a, const std::string& b) {
     const size_t n = std::min(a.size(), b.size());
     for (size_t i = 0; i < n; ++i) {
-        const int la = std::tolower(static_cast<unsigned char>(a[i]));
-        const int lb = std::tolower(static_cast<unsigned char>(b[i]));
+        const int la = static_cast<unsigned char>(base::AsciiLower(a[i]));
+        const int lb = static_cast<unsigned char>(base::AsciiLower(b[i]));
         if (la != lb) return la < lb ? -1 : 1;
     }
     if (a.size() != b.size()) return a.size() < b.size() ? -1 : 1;

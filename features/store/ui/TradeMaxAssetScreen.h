@@ -5,6 +5,7 @@
 // loading popup and returns to the choices, so the player can try again or leave.
 
 #include "app/core/QZLogger.h"
+#include "features/collection/cards/CardTradeOption.h"
 #include "ui/widgets/ViewAnimator.h"
 
 #include <array>
@@ -16,10 +17,7 @@
 
 namespace pitlune::store {
 
-struct CardTradeOption {
-    std::string ID;
-    int64_t AmountGained = 0;
-};
+using CardTradeOption = pitlune::CardTradeOption;  // the card manager's trade choice
 
 struct TradeMaxAssetScreenData {
     std::string TradeOfferCardID;

@@ -41,5 +41,33 @@ TEST(DebugGuiHostTest, EngineFramesDriveTheGuiAndTheEnginesPointerOpensThePanel)
     EXPECT_TRUE(DebugPanel::IsOpen());
 }
 
+// A panel whose drawing is off (the client's default) and no drawer: the frames open no GUI
+// frame, the frame work still runs in each, and the item log is empty. Drawing turned on later
+// brings the passes back, with the panel's button in them.
+TEST(DebugGuiHostTest, FramesWithNothingToDrawOpenNoGuiFrameButRunTheFrameWork) {
+    kiln::HeadlessHost host;
+    host.SetScreenSize(1024, 768);
+    kiln::Engine& engine = host.GetEngine();
+    DebugPanel panel(DebugPanel::Services{});
+    DebugGuiHost& gui = engine.GetExtension<DebugGuiHost>();
+    gui.SetPanel(&panel);
+    int work = 0;
+    gui.AddFrameWork([&] { ++work; });
+    host.RunFrames(3, 60);
+    EXPECT_EQ(gui.Frames(), 0u);
+    EXPECT_EQ(work, 3);
+    EXPECT_TRUE(gui.Gui().Items().empty());
+    panel.SetDrawingEnabled(true);
+    host.RunFrames(2, 60);
+    EXPECT_EQ(gui.Frames(), 2u);
+    EXPECT_EQ(work, 5);
+    EXPECT_NE(gui.Gui().Find("Open Debug"), nullptr);
+    // Off again: the next frame's log holds nothing of the last pass.
+    panel.SetDrawingEnabled(false);
+    host.RunFrames(1, 60);
+    EXPECT_EQ(gui.Frames(), 2u);
+    EXPECT_EQ(gui.Gui().Find("Open Debug"), nullptr);
+}
+
 }  // namespace
 }  // namespace pitlune

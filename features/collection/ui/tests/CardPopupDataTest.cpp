@@ -2,13 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
+
 namespace pitlune {
 namespace {
 
-// A catalogue of one two-level driver and one two-level component.
-struct CardPopupDataFixture : ::testing::Test {
-    CardManager cards;
-    void SetUp() override {
+// A catalogue of one two-level driver and one two-level component (the wing named as given).
+void LoadCatalogue(CardManager& cards, const std::string& wingName = "Wing") {
+    {
         base::WireRecordArray<CarComponentDTO> components;
         base::WireRecordArray<DriverDTO> drivers;
         base::WireRecordArray<BoostCardDTO> boosts;
@@ -17,7 +19,7 @@ struct CardPopupDataFixture : ::testing::Test {
         boosts.emplace();
         auto part = std::make_shared<CarComponentDTO>();
         part->id = "wing";
-        part->name = "Wing";
+        part->name = wingName;
         part->rarity = static_cast<int32_t>(Rarity::Rare);
         part->season = -1;
         part->carPartType = 4;
@@ -37,20 +39,44 @@ struct CardPopupDataFixture : ::testing::Test {
         drivers->push_back(driver);
         cards.SetCardDefinitions(components, drivers, boosts);
     }
+}
+
+struct CardPopupDataFixture : ::testing::Test {
+    CardManager cards;
+    void SetUp() override { LoadCatalogue(cards); }
 };
 
 TEST_F(CardPopupDataFixture, ACardOfOneKindKeepsTheOtherAndUnheldCardsShowLevelOne) {
-    CardPopupData data(cards);
-    data.SetCard("wing", 2);
+    CardPopupData data;
+    data.SetCard(cards, "wing", 2);
     ASSERT_TRUE(data.Component);
-    data.SetCard("drv", 1, 4);
+    data.SetCard(cards, "drv", 1, 4);
     EXPECT_TRUE(data.Driver);
     EXPECT_TRUE(data.Component) << "the component stays";
     EXPECT_EQ(data.Card()->GUID, "drv");
     EXPECT_EQ(data.CardsEarnedFromTrade, 4);
-    data.SetPlayerOwnedCard("wing");
+    data.SetPlayerOwnedCard(cards, "wing");
     ASSERT_TRUE(data.Card());
     EXPECT_EQ(data.Card()->Level, 1) << "not held: the level-1 definition";
+}
+
+// A restart's rows make a new card manager while an open popup keeps its payload: the payload
+// keeps the definitions it showed and, set again, takes the new manager's.
+TEST(CardPopupDataTest, APayloadOutlivesTheCardManagerItWasFilledFrom) {
+    CardPopupData data;
+    {
+        auto before = std::make_unique<CardManager>();
+        LoadCatalogue(*before, "Old wing");
+        data.SetPlayerOwnedCard(*before, "wing");
+    }
+    ASSERT_TRUE(data.Card());
+    EXPECT_EQ(data.Card()->Name, "Old wing");
+    CardManager after;
+    LoadCatalogue(after, "New wing");
+    data.SetCard(after, "wing", 2);
+    ASSERT_TRUE(data.Component);
+    EXPECT_EQ(data.Component->Name, "New wing");
+    EXPECT_EQ(data.Component->Level, 2);
 }
 
 }  // namespace

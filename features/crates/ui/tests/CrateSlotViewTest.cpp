@@ -238,6 +238,7 @@ TEST_F(CrateSlotFixture, AnUnchangedRedrawLogsNothingAndASingleCrateRoutesNoChan
 // The info popup of a slot crate, over the same world, with an advert service the test drives.
 struct CrateInfoFixture : CrateSlotFixture {
     bool watching = false, loading = false, muted = false, ftue = false;
+    bool claimHere = true;  // the popup claims the advert's cut itself
     int closes = 0, unavailable = 0, errors = 0, watched = 0, videos = 0, cached = 0, unlocks = 0;
     std::vector<bool> opened;  // the premium flag of each open
     std::function<void(std::shared_ptr<CrateRecordDTO>)> claimReply;
@@ -274,10 +275,12 @@ struct CrateInfoFixture : CrateSlotFixture {
         s.ads.showError = [this](int32_t, const std::string&) { ++errors; };
         s.ads.muteAudio = [this](bool m) { muted = m; };
         s.ads.countWatchedAd = [this] { ++watched; };
-        s.ads.claim = [this](const std::string&, auto reply, auto fail) {
-            claimReply = std::move(reply);
-            claimFailure = std::move(fail);
-        };
+        if (claimHere) {
+            s.ads.claim = [this](const std::string&, auto reply, auto fail) {
+                claimReply = std::move(reply);
+                claimFailure = std::move(fail);
+            };
+        }
         s.ads.applyRecord = [this](const std::shared_ptr<CrateRecordDTO>&) {
             world.Put(0, "r0", "gold", 0);  // the cut left nothing to wait for
         };
@@ -361,6 +364,37 @@ TEST_F(CrateInfoFixture, AnAdvertCutsTheTimerAndAFailedClaimClosesTheLoadingPopu
     EXPECT_FALSE(loading);
     EXPECT_EQ(opened, std::vector<bool>{false}) << "nothing left to wait for: the crate opens";
     EXPECT_FALSE(popup.IsOpen());
+}
+
+// The rewarded-ads manager may play the video and claim the cut itself (no claim service): the
+// popup then leaves the loading popup to it, and the watch's end reads the record again, opening
+// the crate once nothing is left to wait for.
+TEST_F(CrateInfoFixture, AnAdvertPlayedAndClaimedElsewhereEndsInTheRecordReadAgain) {
+    world.adsRemaining = true;
+    claimHere = false;
+    struct Case {
+        int64_t secondsLeft;  // after the claim
+        bool opens;
+    };
+    for (const Case c : {Case{1800, false}, Case{0, true}}) {
+        SCOPED_TRACE(c.secondsLeft);
+        opened.clear();
+        watching = false;  // the other party's last watch has ended
+        world.Put(0, "r0", "gold", 3600);
+        auto popup = Popup();
+        popup.OnDataReceived(0, "", UICrateInfoPopup::PopupType::Info);
+        const int before = videos;
+        popup.WatchNextVideo();
+        EXPECT_EQ(videos, before + 1);
+        EXPECT_FALSE(loading) << "the party that plays and claims runs the loading popup";
+        world.Put(0, "r0", "gold", c.secondsLeft);  // the claim's reply replaced the record
+        popup.OnAdWatchEnded();
+        EXPECT_EQ(opened, c.opens ? std::vector<bool>{false} : std::vector<bool>{});
+        EXPECT_EQ(popup.IsOpen(), !c.opens);
+        if (!c.opens) {
+            EXPECT_TRUE(popup.CurrentButtons().advert && popup.CurrentButtons().rush) << "still unlocking: the choices stay";
+        }
+    }
 }
 
 TEST_F(CrateInfoFixture, NoAdvertLeftShowsTheUnavailablePopupAndMutesNothing) {

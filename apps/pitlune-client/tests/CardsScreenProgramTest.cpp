@@ -1,0 +1,217 @@
+// The cards screen in the booted program on the embedded backend's coherent world, by taps only:
+// the bottom bar's cards tab opens the screen on its drivers tab (its caption lit, each driver
+// with its name and level); a driver's tap opens the card stats popup with the driver's name,
+// level, copies and stat rows, drawn by the engine; its upgrade button (tappable with the copies
+// the next level needs) upgrades the driver through the
+// backend, the level-up popup shows the levels and closes on its button, and the popup and the
+// list show the new level. After a restart of the program the sync brings the upgraded level
+// back to the cards screen. The drivers' pages turn and the tabs switch by their buttons.
+
+#include "app/game/Game.h"
+#include "apps/pitlune-client/tests/ClientBootRig.h"
+#include "apps/pitlune-client/tests/ClientFrameLoop.h"
+#include "apps/pitlune-client/tests/RenderedRegions.h"
+#include "boot/TapPaths.h"
+#include "engine/GameObject.h"
+#include "engine/HeadlessHost.h"
+#include "features/collection/cards/CardManager.h"
+#include "features/collection/module/CardStatsPopupWiring.h"
+#include "features/collection/module/CardsScreenTabs.h"
+#include "testing/backend/FixtureBackend.h"
+#include "ui/core/QuarnScreenManager.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace pitlune::client {
+namespace {
+
+using rendered::ExpectMostly;
+using rendered::ExpectTextDrawn;
+using Region = rendered::Region;
+
+// A driver of the world the player can afford to upgrade once: level 2 with 4 copies, the
+// content's price of its level 2 copies and 500 coins.
+constexpr const char* kDriver = "9cc8da92-2ef5-5ea1-9e43-35186300d8fa";
+constexpr const char* kDriverName = "Mila Strand";
+
+const CardManager* Cards() { return dynamic_cast<const CardManager*>(Game::CardManager()); }
+
+kiln::GameObject* Overlay(OverlayNames name) {
+    QuarnScreenManager* screens = Game::ScreenManager();
+    kiln::GameObject* overlay = screens != nullptr && screens->IsOverlayOpen(name) ? &screens->GetOverlay(name)->GetGameObject() : nullptr;
+    return overlay;
+}
+
+kiln::GameObject* CardsScreenRoot() {
+    QuarnScreenManager* screens = Game::ScreenManager();
+    QuarnScreenBase* current = screens != nullptr ? screens->CurrentScreen() : nullptr;
+    return current != nullptr && current->ScreenName() == ScreenNames::CardsScreen ? &current->GetGameObject() : nullptr;
+}
+
+// Taps the control of that path, failing the test with the reason it could not.
+void Tap(kiln::HeadlessHost& host, const std::string& path) {
+    const std::string error = tappaths::TapPath(host, *Game::ScreenManager(), path, 30.0);
+    ASSERT_TRUE(error.empty()) << path << ": " << error << " (" << tappaths::OpenNow(*Game::ScreenManager()).Line() << ")";
+}
+
+// To the cards screen from home by the bottom bar's tab; its drivers tab shows.
+void OpenCardsScreen(kiln::HeadlessHost& host) {
+    QuarnScreenManager* screens = Game::ScreenManager();
+    ASSERT_NE(screens, nullptr);
+    std::string tab;
+    ASSERT_TRUE(boot_rig::RunUntil(host, [&] {
+        if (screens->IsAnyPopupOpen()) return false;
+        tab = rendered::TappablePathTo(host, *screens, "CardsTab");
+        return !tab.empty();
+    }, {.gameSeconds = 60.0})) << tappaths::OpenNow(*screens).Line();
+    Tap(host, tab);
+    ASSERT_TRUE(boot_rig::RunUntil(host, [] { return Overlay(OverlayNames::CardsScreenDriversOverlay) != nullptr && CardsScreenRoot() != nullptr; },
+                                   {.gameSeconds = 10.0}))
+        << tappaths::OpenNow(*screens).Line();
+    boot_rig::RunFor(host, 0.3);
+}
+
+// The driver's entry on the drivers tab: its name and level texts.
+std::pair<std::string, std::string> DriverEntry(const std::string& guid) {
+    kiln::GameObject* overlay = Overlay(OverlayNames::CardsScreenDriversOverlay);
+    kiln::GameObject* entry = overlay != nullptr ? overlay->FindChild("Canvas/Cards/" + guid) : nullptr;
+    if (entry == nullptr) return {};
+    const auto text = [entry](const char* child) {
+        kiln::GameObject* label = entry->FindChild(child);
+        const QuarnText* shown = label != nullptr ? label->GetComponent<QuarnText>() : nullptr;
+        return shown != nullptr ? shown->GetText() : std::string();
+    };
+    return {text("Name"), text("Level")};
+}
+
+TEST(CardsScreenProgramTest, ADriverIsUpgradedByTapsAndTheRestartedProgramShowsItsNewLevel) {
+    testing::FixtureBackend fixture;
+    fixture.UseCoherentWorld();
+    fixture.EnableRaceSide();
+    const std::filesystem::path shots = boot_rig::FreshDataFolder("pitlune-client-cards-screen-shots-");
+    std::filesystem::create_directories(shots);
+    std::string text;
+
+    const int first = boot_rig::BootOnFixture(fixture, "pitlune-client-cards-screen-", [&](kiln::HeadlessHost& host) {
+        ASSERT_NE(Cards(), nullptr);
+        ASSERT_EQ(Cards()->GetCardRecordLevel(kDriver), 2);
+        OpenCardsScreen(host);
+        kiln::GameObject* screen = CardsScreenRoot();
+        ASSERT_NE(screen, nullptr);
+
+        // The cards screen's picture: the three tabs with their captions, the drivers' lit; the driver's entry.
+        {
+            std::map<std::string, Region> regions;
+            for (const char* button : CardsScreenLook::k_tabButtons) regions[button] = rendered::RegionOf(host, screen->FindChild(std::string("Canvas/") + button));
+            kiln::GameObject* entry = Overlay(OverlayNames::CardsScreenDriversOverlay)->FindChild(std::string("Canvas/Cards/") + kDriver);
+            regions["entry name"] = rendered::RegionOf(host, entry != nullptr ? entry->FindChild("Name") : nullptr);
+            regions["entry level"] = rendered::RegionOf(host, entry != nullptr ? entry->FindChild("Level") : nullptr);
+            std::string error;
+            const auto image = rendered::Picture(host, shots / "cards.png", error);
+            ASSERT_TRUE(image) << error;
+            const std::vector<std::pair<const char*, const char*>> tabs{{"ComponentsTabButton", "Parts"}, {"DriversTabButton", "Drivers"}, {"BoostsTabButton", "Boosts"}};
+            for (const auto& [button, caption] : tabs) {
+                EXPECT_EQ(regions[button].text, caption);
+                ExpectTextDrawn(*image, regions[button], caption);
+                ExpectMostly(*image, regions[button], std::string(button) == "DriversTabButton" ? CardsScreenLook::TabOn : CardsScreenLook::TabOff, caption);
+            }
+            EXPECT_EQ(regions["entry name"].text, kDriverName);
+            ExpectTextDrawn(*image, regions["entry name"], "the driver's name");
+            EXPECT_EQ(regions["entry level"].text, "Lvl 2");
+            ExpectTextDrawn(*image, regions["entry level"], "the driver's level");
+        }
+        // The drivers tab's button is lit and not tappable; the others are.
+        const std::vector<std::string> tappable = tappaths::TappableControls(host.GetEngine(), *Game::ScreenManager());
+        const auto has = [&tappable](const std::string& path) { return std::find(tappable.begin(), tappable.end(), path) != tappable.end(); };
+        EXPECT_FALSE(has("CardsScreen/DriversTabButton"));
+        EXPECT_TRUE(has("CardsScreen/ComponentsTabButton"));
+        EXPECT_TRUE(has(std::string("CardsScreen/") + kDriver));
+
+        // The driver's card stats popup, drawn with its name, level and stats.
+        Tap(host, std::string("CardsScreen/") + kDriver);
+        ASSERT_TRUE(boot_rig::RunUntil(host, [] { return UIGameCardStatsPopup::Shown() != nullptr; }, {.gameSeconds = 10.0}));
+        boot_rig::RunFor(host, 0.3);
+        UIGameCardStatsPopup* popup = UIGameCardStatsPopup::Shown();
+        {
+            kiln::GameObject& canvas = *popup->GetGameObject().FindChild("Canvas");
+            std::string error;
+            std::map<std::string, Region> regions;
+            for (const char* path : {"Name", "Level", "Copies", "UpgradeButton", "CloseButton", "Stats/Stat0", "Stats/Stat4"}) regions[path] = rendered::RegionOf(host, canvas.FindChild(path));
+            regions["Stats/Stat5"] = rendered::RegionOf(host, canvas.FindChild("Stats/Stat5"));
+            const auto image = rendered::Picture(host, shots / "card-stats.png", error);
+            ASSERT_TRUE(image) << error;
+            EXPECT_EQ(regions["Name"].text, kDriverName);
+            EXPECT_EQ(regions["Level"].text, "Level 2");
+            EXPECT_EQ(regions["Copies"].text, "4/2") << "copies held against those level 3 needs";
+            EXPECT_EQ(regions["UpgradeButton"].text, "Upgrade");
+            EXPECT_EQ(regions["CloseButton"].text, "Close");
+            EXPECT_EQ(regions["Stats/Stat0"].text, "Overtaking");
+            EXPECT_EQ(regions["Stats/Stat4"].text, "Race start");
+            EXPECT_FALSE(regions["Stats/Stat5"].shown) << "a driver has five stats";
+            for (const char* path : {"Name", "Level", "UpgradeButton", "CloseButton", "Stats/Stat0", "Stats/Stat4"}) ExpectTextDrawn(*image, regions[path], path);
+            // Each shown row's value is the driver's stat at level 2.
+            const std::shared_ptr<DriverCard> driver = Cards()->GetDriverCard(kDriver, 2);
+            ASSERT_NE(driver, nullptr);
+            EXPECT_EQ(popup->StatRowText(0), "Overtaking " + std::to_string(driver->OvertakingUnbuffed()));
+            EXPECT_EQ(popup->StatRowText(4), "Race start " + std::to_string(driver->RaceStartUnbuffed()));
+        }
+
+        // The upgrade, by taps: the popup's button, then the level-up popup's (skip, close).
+        Tap(host, "CardStatsPopup/UpgradeButton");
+        ASSERT_TRUE(boot_rig::RunUntil(host, [] { return UIGameLevelUpPopup::Shown() != nullptr; }, {.gameSeconds = 30.0}))
+            << tappaths::OpenNow(*Game::ScreenManager()).Line();
+        EXPECT_EQ(UIGameLevelUpPopup::Shown()->m_currentLevel->GetText(), "2");
+        EXPECT_EQ(UIGameLevelUpPopup::Shown()->m_nextLevel->GetText(), "3");
+        for (int press = 0; press < 4 && UIGameLevelUpPopup::Shown() != nullptr; ++press) {
+            Tap(host, "LevelUpPopup/Button");
+            boot_rig::RunFor(host, 1.0);
+        }
+        EXPECT_EQ(UIGameLevelUpPopup::Shown(), nullptr) << "the level-up popup closes on its button";
+        EXPECT_EQ(Cards()->GetCardRecordLevel(kDriver), 3);
+        ASSERT_NE(UIGameCardStatsPopup::Shown(), nullptr);
+        EXPECT_EQ(UIGameCardStatsPopup::Shown()->m_level->GetText(), "Level 3");
+        EXPECT_EQ(UIGameCardStatsPopup::Shown()->m_copies->GetText(), "2/4");
+        const std::vector<std::string> after = tappaths::TappableControls(host.GetEngine(), *Game::ScreenManager());
+        EXPECT_EQ(std::find(after.begin(), after.end(), "CardStatsPopup/UpgradeButton"), after.end()) << "two copies are short of level 4's four";
+        Tap(host, "CardStatsPopup/CloseButton");
+        ASSERT_TRUE(boot_rig::RunUntil(host, [] { return UIGameCardStatsPopup::Shown() == nullptr; }, {.gameSeconds = 5.0}));
+        EXPECT_EQ(DriverEntry(kDriver).second, "Lvl 3");
+
+        // The drivers a page at a time: the next page holds other drivers, the previous one this driver again.
+        EXPECT_FALSE(has("CardsScreen/PreviousPageButton")) << "the first page has none before it";
+        Tap(host, "CardsScreen/NextPageButton");
+        boot_rig::RunFor(host, 0.3);
+        EXPECT_TRUE(DriverEntry(kDriver).first.empty());
+        Tap(host, "CardsScreen/PreviousPageButton");
+        boot_rig::RunFor(host, 0.3);
+        EXPECT_EQ(DriverEntry(kDriver).second, "Lvl 3");
+
+        // The tabs by their buttons.
+        Tap(host, "CardsScreen/BoostsTabButton");
+        EXPECT_TRUE(boot_rig::RunUntil(host, [] { return Overlay(OverlayNames::CardsScreenBoostsOverlay) != nullptr; }, {.gameSeconds = 5.0}));
+        EXPECT_EQ(Overlay(OverlayNames::CardsScreenDriversOverlay), nullptr);
+        Tap(host, "CardsScreen/ComponentsTabButton");
+        EXPECT_TRUE(boot_rig::RunUntil(host, [] { return Overlay(OverlayNames::CardsScreenComponentsOverlay) != nullptr; }, {.gameSeconds = 5.0}));
+        EXPECT_EQ(Overlay(OverlayNames::CardsScreenBoostsOverlay), nullptr);
+    }, text);
+    ASSERT_EQ(first, 0) << text;
+
+    // The program again (a fresh data folder): the sync brings the upgraded driver.
+    const int second = boot_rig::BootOnFixture(fixture, "pitlune-client-cards-screen-again-", [&](kiln::HeadlessHost& host) {
+        ASSERT_NE(Cards(), nullptr);
+        EXPECT_EQ(Cards()->GetCardRecordLevel(kDriver), 3);
+        OpenCardsScreen(host);
+        EXPECT_EQ(DriverEntry(kDriver), std::make_pair(std::string(kDriverName), std::string("Lvl 3")));
+    }, text);
+    EXPECT_EQ(second, 0) << text;
+    std::filesystem::remove_all(shots);
+}
+
+}  // namespace
+}  // namespace pitlune::client

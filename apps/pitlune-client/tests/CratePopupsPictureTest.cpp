@@ -1,0 +1,138 @@
+// The crate popups as the engine renders them in the booted program on the embedded backend's
+// coherent world, read back from PNG files: the unlocking crate's info popup, opened by its
+// slot's tap, shows its titles, its time to unlock and its rush and advert choices with the
+// localisation's words on their colours; its rush opens the crate, whose opening shows the
+// first card with what it gives, and after the last card the summary lists the crate's rewards.
+
+#include "app/game/Game.h"
+#include "apps/pitlune-client/ClientRun.h"
+#include "apps/pitlune-client/tests/ClientFrameLoop.h"
+#include "apps/pitlune-client/tests/RenderedRegions.h"
+#include "boot/TapPaths.h"
+#include "engine/HeadlessHost.h"
+#include "features/crates/module/CrateInfoPopupView.h"
+#include "features/crates/module/OpenCratePopupView.h"
+#include "ui/core/QuarnScreenManager.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+namespace pitlune::client {
+namespace {
+
+constexpr double kFramesPerSecond = 30.0;
+
+// Frames (at most `frames`) until the condition holds.
+// Frames until the condition holds, at most `frames` of game time; game time stands while one of
+// the program's exchanges is on its way (the rush's reply on a loaded machine takes its real time).
+bool CppFramesUntil(kiln::HeadlessHost& host, const std::function<bool()>& condition, int frames = 600) {
+    return boot_rig::RunUntil(host, condition, {.gameSeconds = frames / kFramesPerSecond, .framesPerSecond = kFramesPerSecond});
+}
+
+struct Shot {
+    std::optional<kiln::CaptureImage> image;
+    std::map<std::string, rendered::Region> regions;
+};
+
+Shot CppShoot(kiln::HeadlessHost& host, const std::filesystem::path& file, const std::vector<std::string>& paths, std::string& error) {
+    Shot shot;
+    const QuarnScreenManager* screens = Game::ScreenManager();
+    for (const std::string& path : paths) shot.regions[path] = rendered::RegionOf(host, tappaths::ResolveControl(*screens, path));
+    shot.image = rendered::Picture(host, file, error);
+    return shot;
+}
+
+TEST(CratePopupsPictureTest, TheInfoPopupShowsTheCratesTimeAndChoicesAndItsRushOpensTheCrateCardByCard) {
+    const std::filesystem::path data =
+        std::filesystem::temp_directory_path() / ("pitlune-client-crate-popups-picture-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(data);
+    std::filesystem::create_directories(data);
+    ProgramOptions options;
+    options.client.dataFolder = (data / "run").string();
+    options.client.textsFolder = DefaultTextsFolder();
+    options.client.quiet = true;
+    options.virtualClock = true;
+    const std::vector<std::string> infoPaths{"CrateInfoPopup/Title", "CrateInfoPopup/CrateTitle", "CrateInfoPopup/TimeToUnlockLabel",
+                                             "CrateInfoPopup/TimeToUnlock", "CrateInfoPopup/RushButton", "CrateInfoPopup/AdvertButton"};
+    const std::vector<std::string> cardPaths{"OpenCratePopup/CrateName", "OpenCratePopup/TapArea", "OpenCratePopup/RewardLabel"};
+    const std::vector<std::string> summaryPaths{"OpenCratePopup/Summary", "OpenCratePopup/SummaryTitle", "OpenCratePopup/Tile0",
+                                                "OpenCratePopup/Tile1"};
+    Shot info, card, summary;
+    std::string error, rushTap;
+    options.play = [&](kiln::HeadlessHost& host) {
+        const QuarnScreenManager* screens = Game::ScreenManager();
+        if (screens == nullptr || !tappaths::TapPath(host, *screens, "HomeScreen/CrateSlot", kFramesPerSecond).empty()) return ClientPlay{};
+        if (!CppFramesUntil(host, [&] { return tappaths::ResolveControl(*screens, "CrateInfoPopup/RushButton") != nullptr; })) return ClientPlay{};
+        info = CppShoot(host, data / "info.png", infoPaths, error);
+        rushTap = tappaths::TapPath(host, *screens, "CrateInfoPopup/RushButton", kFramesPerSecond);
+        if (!CppFramesUntil(host, [&] { return tappaths::ResolveControl(*screens, "OpenCratePopup/RewardLabel") != nullptr; })) return ClientPlay{};
+        card = CppShoot(host, data / "card.png", cardPaths, error);
+        // Card by card: the last one's tap brings the summary.
+        for (int taps = 0; taps < 6 && tappaths::ResolveControl(*screens, "OpenCratePopup/Summary") == nullptr; ++taps) {
+            tappaths::TapPath(host, *screens, "OpenCratePopup/TapArea", kFramesPerSecond);
+        }
+        if (tappaths::ResolveControl(*screens, "OpenCratePopup/Summary") != nullptr) summary = CppShoot(host, data / "summary.png", summaryPaths, error);
+        return ClientPlay{};
+    };
+    std::ostringstream out, err;
+    const ClientOutcome outcome = RunClient(options, out, err);
+    std::filesystem::remove_all(data);
+    ASSERT_EQ(outcome.exitCode, 0) << out.str() << err.str();
+    ASSERT_TRUE(info.image) << error << out.str();
+    EXPECT_EQ(rushTap, "");
+
+    // The info popup of the unlocking standard crate.
+    const struct {
+        const char* path;
+        const char* words;
+    } infoTexts[] = {{"CrateInfoPopup/Title", "Crate contents"},
+                     {"CrateInfoPopup/CrateTitle", "Standard crate"},
+                     {"CrateInfoPopup/TimeToUnlockLabel", "Time to unlock"}};
+    for (const auto& expected : infoTexts) {
+        SCOPED_TRACE(expected.path);
+        EXPECT_EQ(info.regions[expected.path].text, expected.words);
+        rendered::ExpectTextDrawn(*info.image, info.regions[expected.path], "the popup's words");
+    }
+    // The time left reads in hours and minutes.
+    const rendered::Region& time = info.regions["CrateInfoPopup/TimeToUnlock"];
+    EXPECT_NE(time.text.find('h'), std::string::npos) << time.text;
+    rendered::ExpectTextDrawn(*info.image, time, "the time to unlock");
+    const rendered::Region& rush = info.regions["CrateInfoPopup/RushButton"];
+    EXPECT_EQ(rush.text.rfind("Open now for ", 0), 0u) << rush.text;
+    EXPECT_NE(rush.text.find(" cash"), std::string::npos) << rush.text;
+    rendered::ExpectTextDrawn(*info.image, rush, "the rush's price");
+    rendered::ExpectMostly(*info.image, rush, UIGameCrateInfoPopup::k_rushColour, "the rush's colour");
+    const rendered::Region& advert = info.regions["CrateInfoPopup/AdvertButton"];
+    EXPECT_EQ(advert.text, "Watch an advert: -30 min") << "the world's advert takes 30 minutes off";
+    rendered::ExpectTextDrawn(*info.image, advert, "the advert's words");
+    rendered::ExpectMostly(*info.image, advert, UIGameCrateInfoPopup::k_advertColour, "the advert's colour");
+
+    // The opening's first card: the crate's name and the coins it gives.
+    ASSERT_TRUE(card.image) << error;
+    EXPECT_EQ(card.regions["OpenCratePopup/CrateName"].text, "Standard crate");
+    rendered::ExpectTextDrawn(*card.image, card.regions["OpenCratePopup/CrateName"], "the crate's name");
+    const rendered::Region& reward = card.regions["OpenCratePopup/RewardLabel"];
+    EXPECT_FALSE(reward.text.empty());
+    rendered::ExpectTextDrawn(*card.image, reward, "the card's reward");
+    rendered::ExpectMostly(*card.image, card.regions["OpenCratePopup/TapArea"], UIGameOpenCratePopup::k_cardColour, "the card");
+
+    // The summary lists both rewards.
+    ASSERT_TRUE(summary.image) << "the last card's tap brings the summary";
+    EXPECT_EQ(summary.regions["OpenCratePopup/SummaryTitle"].text, "Your rewards");
+    rendered::ExpectMostly(*summary.image, summary.regions["OpenCratePopup/Summary"], UIGameOpenCratePopup::k_summaryColour, "the summary");
+    for (const char* tile : {"OpenCratePopup/Tile0", "OpenCratePopup/Tile1"}) {
+        SCOPED_TRACE(tile);
+        rendered::ExpectTextDrawn(*summary.image, summary.regions[tile], "a reward of the summary");
+    }
+}
+
+}  // namespace
+}  // namespace pitlune::client
