@@ -41,19 +41,6 @@ constexpr std::size_t kReadChunkBytes = 16 * 1024;
 
 constexpr const char* kInterrupted = "An interruption has occurred while attempting to connect.";
 
-const std::shared_ptr<DummyGameSocketHandler>& Dummy() {
-    static const auto dummy = std::make_shared<DummyGameSocketHandler>();
-    return dummy;
-}
-
-GameWebSocket::Handlers Filled(GameWebSocket::Handlers handlers) {
-    if (!handlers.connection) handlers.connection = Dummy();
-    if (!handlers.receive) handlers.receive = Dummy();
-    if (!handlers.send) handlers.send = Dummy();
-    if (!handlers.error) handlers.error = Dummy();
-    return handlers;
-}
-
 std::chrono::steady_clock::duration Seconds(double s) {
     return std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(s));
 }
@@ -235,14 +222,12 @@ struct GameWebSocket::Impl {
     tcp::resolver resolver;
     beast::flat_buffer buffer;
     websocket::response_type handshakeResponse;
-    Handlers handlers = Filled({});
     std::deque<std::pair<std::string, std::string>> writes;
     bool writing = false;
     net::steady_timer pingTimer;
     bool pinging = false;
     std::chrono::steady_clock::time_point pingStart;
     net::steady_timer closeTimer;
-    bool callbacksRemoved = false;
     bool connectReported = false;
     bool limitHit = false;  // the handshake limit ended the attempt
     std::function<void()> connectDone;
@@ -255,8 +240,17 @@ struct GameWebSocket::Impl {
 std::shared_ptr<GameWebSocket> GameWebSocket::Create(std::shared_ptr<SocketIoThread> io,
                                                      std::shared_ptr<const IWebsocketServerDetails> serverDetails,
                                                      float pingIntervalTimeSecs, GameWebSocketSettings settings) {
-    return std::shared_ptr<GameWebSocket>(
+    // Two holds on one socket: the I/O work's (every operation in flight keeps it) and the game's,
+    // handed out here. When the game's last handle goes, Release runs on that (the main) thread
+    // and the handlers are freed there; the I/O work's hold ends with its last operation.
+    std::shared_ptr<GameWebSocket> core(
         new GameWebSocket(std::move(io), std::move(serverDetails), pingIntervalTimeSecs, std::move(settings)));
+    core->m_self = core;
+    GameWebSocket* socket = core.get();
+    return std::shared_ptr<GameWebSocket>(socket, [core = std::move(core)](GameWebSocket* released) mutable {
+        released->Release();
+        core.reset();
+    });
 }
 
 GameWebSocket::GameWebSocket(std::shared_ptr<SocketIoThread> io,
@@ -270,8 +264,8 @@ GameWebSocket::GameWebSocket(std::shared_ptr<SocketIoThread> io,
 
 GameWebSocket::~GameWebSocket() {
     // The TLS stream and its context are freed on the I/O thread, which alone touches them:
-    // freeing a context that holds the system's CA store is costly, and the game drops its
-    // sockets on the main thread. The rest of the state (the handlers among it) goes here.
+    // freeing a context that holds the system's CA store is costly, and a socket with no I/O
+    // work left goes with the game's last handle, on the main thread. The handlers went then.
     Impl& impl = *m_impl;
     if (!impl.stream && !impl.sslContext) return;
     if (m_io->OnThisThread()) return;
@@ -286,9 +280,36 @@ GameWebSocket::~GameWebSocket() {
 }
 
 void GameWebSocket::SetConnectionHandlers(Handlers handlers) {
-    net::post(m_io->Get().ioc, [self = shared_from_this(), handlers = Filled(std::move(handlers))]() mutable {
-        if (!self->m_impl->callbacksRemoved) self->m_impl->handlers = std::move(handlers);
-    });
+    std::lock_guard lock(m_handlersMutex);
+    if (!m_callbacksRemoved) std::swap(m_handlers, handlers);
+}  // the handlers replaced (or refused after the last call) are freed here, on the caller's thread
+
+void GameWebSocket::Release() {
+    Handlers released;
+    {
+        std::lock_guard lock(m_handlersMutex);
+        // A socket let go before its close reached the handlers reports it now, as CloseAsync would.
+        if (!m_callbacksRemoved && m_clientMade.load() && m_handlers.connection) {
+            m_handlers.connection->OnClose(*this, "Normal close", GameCloseStatusCode::Normal);
+        }
+        m_callbacksRemoved = true;
+        released = std::exchange(m_handlers, {});
+    }
+    // The connection ends on the I/O thread (a close already started goes on); nothing waits here.
+    StartClose({});
+}
+
+template <typename F>
+void GameWebSocket::Notify(bool last, F&& call) {
+    std::lock_guard lock(m_handlersMutex);
+    if (m_callbacksRemoved) return;
+    if (last) m_callbacksRemoved = true;
+    call(m_handlers);
+}
+
+bool GameWebSocket::CallbacksRemoved() {
+    std::lock_guard lock(m_handlersMutex);
+    return m_callbacksRemoved;
 }
 
 void GameWebSocket::Connect() {
@@ -311,7 +332,7 @@ void GameWebSocket::StartConnect(std::function<void()> done) {
     m_state.store(GameSocketState::CONNECTING);
     m_connectingFor = 0.0;
     SocketLog::Log("GameWebSocket: attempting a connection to " + WithoutQuery(url));
-    net::post(m_io->Get().ioc, [self = shared_from_this(), url, done = std::move(done)]() mutable {
+    net::post(m_io->Get().ioc, [self = Self(), url, done = std::move(done)]() mutable {
         Impl& impl = *self->m_impl;
         impl.connectDone = std::move(done);
         impl.urlForLog = WithoutQuery(url);
@@ -325,14 +346,13 @@ void GameWebSocket::StartConnect(std::function<void()> done) {
             self->m_hasError.store(true);
             self->m_doCountdown.store(false);
             self->m_state.store(GameSocketState::CLOSED);
-            if (!i.callbacksRemoved) {
-                auto handlers = i.handlers;
-                i.handlers = Filled({});
-                i.callbacksRemoved = true;
-                handlers.error->OnError(*self, std::string(kInterrupted) + " Exception = " + why,
-                                        GameSocketErrorCode::ISSUE_CONNECTING_TO_SERVER);
-                handlers.connection->OnClose(*self, why, GameCloseStatusCode::Abnormal);
-            }
+            self->Notify(true, [&](const Handlers& h) {
+                if (h.error) {
+                    h.error->OnError(*self, std::string(kInterrupted) + " Exception = " + why,
+                                     GameSocketErrorCode::ISSUE_CONNECTING_TO_SERVER);
+                }
+                if (h.connection) h.connection->OnClose(*self, why, GameCloseStatusCode::Abnormal);
+            });
             if (i.stream) {
                 beast::error_code ignored;
                 beast::get_lowest_layer(*i.stream).socket().close(ignored);
@@ -373,14 +393,14 @@ void GameWebSocket::StartConnect(std::function<void()> done) {
         impl.resolver.async_resolve(impl.url.host, impl.url.port, [self, fail](beast::error_code ec,
                                                                               tcp::resolver::results_type results) {
             Impl& i = *self->m_impl;
-            if (ec || i.callbacksRemoved) return fail(ec ? ec.message() : "closed");
+            if (ec || self->CallbacksRemoved()) return fail(ec ? ec.message() : "closed");
             beast::get_lowest_layer(*i.stream).async_connect(results, [self, fail](beast::error_code ec2,
                                                                                     const tcp::endpoint&) {
                 Impl& j = *self->m_impl;
-                if (ec2 || j.callbacksRemoved) return fail(ec2 ? ec2.message() : "closed");
+                if (ec2 || self->CallbacksRemoved()) return fail(ec2 ? ec2.message() : "closed");
                 j.stream->next_layer().async_handshake(ssl::stream_base::client, [self, fail](beast::error_code ec3) {
                     Impl& k = *self->m_impl;
-                    if (ec3 || k.callbacksRemoved) return fail(ec3 ? "TLS: " + ec3.message() : "closed");
+                    if (ec3 || self->CallbacksRemoved()) return fail(ec3 ? "TLS: " + ec3.message() : "closed");
                     websocket::stream_base::timeout timeouts{};
                     timeouts.handshake_timeout = std::chrono::seconds(30);
                     timeouts.idle_timeout = websocket::stream_base::none();
@@ -402,15 +422,17 @@ void GameWebSocket::StartConnect(std::function<void()> done) {
                                             std::chrono::steady_clock::now() - p.pingStart)
                                             .count();
                         s->m_currentPingTime.store(static_cast<int32_t>(ms / 2));
-                        if (auto* pingable = dynamic_cast<IGameSocketConnectionHandlerPingable*>(p.handlers.connection.get())) {
-                            pingable->OnPingSuccess(*s, static_cast<int32_t>(ms / 2));
-                        }
+                        s->Notify(false, [&](const Handlers& h) {
+                            if (auto* pingable = dynamic_cast<IGameSocketConnectionHandlerPingable*>(h.connection.get())) {
+                                pingable->OnPingSuccess(*s, static_cast<int32_t>(ms / 2));
+                            }
+                        });
                         s->m_doCountdown.store(true);
                     });
                     const std::string host = k.url.host + ":" + k.url.port;
                     k.stream->async_handshake(k.handshakeResponse, host, k.url.target, [self, fail](beast::error_code ec4) {
                         Impl& h = *self->m_impl;
-                        if (ec4 || h.callbacksRemoved) {
+                        if (ec4 || self->CallbacksRemoved()) {
                             if (!ec4) return fail("closed");
                             const int status = static_cast<int>(h.handshakeResponse.result_int());
                             return fail(status ? "the server answered the upgrade with HTTP status " + std::to_string(status)
@@ -418,7 +440,9 @@ void GameWebSocket::StartConnect(std::function<void()> done) {
                         }
                         h.connectReported = true;
                         self->m_state.store(GameSocketState::CONNECTED);
-                        h.handlers.connection->OnOpen(*self);
+                        self->Notify(false, [&](const Handlers& hs) {
+                            if (hs.connection) hs.connection->OnOpen(*self);
+                        });
                         self->m_doCountdown.store(true);
                         if (h.connectDone) std::exchange(h.connectDone, {})();
                         // The read loop.
@@ -428,19 +452,16 @@ void GameWebSocket::StartConnect(std::function<void()> done) {
                             r.stream->async_read_some(r.buffer, kReadChunkBytes, [self, read](beast::error_code ec5, std::size_t) {
                                 Impl& q = *self->m_impl;
                                 if (ec5) {
-                                    if (!q.callbacksRemoved) {
+                                    self->m_doCountdown.store(false);
+                                    self->Notify(true, [&](const Handlers& h) {
                                         std::string reason = ec5.message();
                                         auto code = GameCloseStatusCode::Abnormal;  // dropped without a close frame
                                         if (ec5 == websocket::error::closed) {
                                             reason = std::string(q.stream->reason().reason.c_str());
                                             code = static_cast<GameCloseStatusCode>(q.stream->reason().code);
                                         }
-                                        auto handlers = q.handlers;
-                                        q.handlers = Filled({});
-                                        q.callbacksRemoved = true;
-                                        self->m_doCountdown.store(false);
-                                        handlers.connection->OnClose(*self, reason, code);
-                                    }
+                                        if (h.connection) h.connection->OnClose(*self, reason, code);
+                                    });
                                     self->m_state.store(GameSocketState::CLOSED);
                                     q.pingTimer.cancel();
                                     q.closeTimer.cancel();
@@ -466,19 +487,23 @@ void GameWebSocket::StartConnect(std::function<void()> done) {
                                 const std::string data = beast::buffers_to_string(q.buffer.data());
                                 const bool text = q.stream->got_text();
                                 q.buffer.consume(q.buffer.size());
-                                try {
-                                    if (text) {
-                                        q.handlers.receive->OnDataReceiveSuccess(*self, data, {});
-                                    } else {
-                                        q.handlers.receive->OnDataReceiveSuccess(
-                                            *self, std::string(),
-                                            std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(data.data()),
-                                                                     data.size()));
+                                self->Notify(false, [&](const Handlers& h) {
+                                    if (!h.receive) return;
+                                    try {
+                                        if (text) {
+                                            h.receive->OnDataReceiveSuccess(*self, data, {});
+                                        } else {
+                                            h.receive->OnDataReceiveSuccess(
+                                                *self, std::string(),
+                                                std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(data.data()),
+                                                                         data.size()));
+                                        }
+                                    } catch (const std::exception& e) {
+                                        if (!h.error) return;
+                                        h.error->OnError(*self, std::string("The receive handler failed. Exception = ") + e.what(),
+                                                         GameSocketErrorCode::GENERAL_ERROR);
                                     }
-                                } catch (const std::exception& e) {
-                                    q.handlers.error->OnError(*self, std::string("The receive handler failed. Exception = ") + e.what(),
-                                                              GameSocketErrorCode::GENERAL_ERROR);
-                                }
+                                });
                                 (*read)();
                             });
                         };
@@ -492,27 +517,36 @@ void GameWebSocket::StartConnect(std::function<void()> done) {
 
 void GameWebSocket::SendText(std::string_view messageType, std::string data) {
     if (data.empty()) return;
-    net::post(m_io->Get().ioc, [self = shared_from_this(), type = std::string(messageType), data = std::move(data)]() mutable {
+    net::post(m_io->Get().ioc, [self = Self(), type = std::string(messageType), data = std::move(data)]() mutable {
         Impl& impl = *self->m_impl;
         impl.sentBytes = static_cast<int32_t>(data.size());
         if (!impl.stream || self->m_state.load() != GameSocketState::CONNECTED) {
-            impl.handlers.error->OnError(*self, "Trying to send while socket is not connected",
-                                         GameSocketErrorCode::INVALID_OPERATION);
+            self->Notify(false, [&](const Handlers& h) {
+                if (h.error) {
+                    h.error->OnError(*self, "Trying to send while socket is not connected", GameSocketErrorCode::INVALID_OPERATION);
+                }
+            });
             return;
         }
         if (impl.queuedBytes + data.size() > self->m_settings.writeQueueMaxBytes) {
             // The server is not taking what is sent: the connection fails rather than grow.
             SocketLog::Error("GameWebSocket: more than " + std::to_string(self->m_settings.writeQueueMaxBytes) +
                              " bytes wait to be written to " + impl.urlForLog + "; the socket closes.");
-            impl.handlers.send->OnSendFailure(*self, type, FAILED_TO_SEND_DATA_MSG);
+            self->Notify(false, [&](const Handlers& h) {
+                if (h.send) h.send->OnSendFailure(*self, type, FAILED_TO_SEND_DATA_MSG);
+            });
             self->Drop("The write queue is full", GameCloseStatusCode::PolicyViolation);
             return;
         }
         impl.queuedBytes += data.size();
         impl.writes.emplace_back(type, std::move(data));
         const std::string& queued = impl.writes.back().second;
-        impl.handlers.send->OnSendBegin(
-            *self, type, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(queued.data()), queued.size()));
+        self->Notify(false, [&](const Handlers& h) {
+            if (h.send) {
+                h.send->OnSendBegin(*self, type,
+                                    std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(queued.data()), queued.size()));
+            }
+        });
         if (impl.writing) return;
         auto write = std::make_shared<std::function<void()>>();
         impl.writing = true;
@@ -530,11 +564,14 @@ void GameWebSocket::SendText(std::string_view messageType, std::string data) {
                 const std::string type = c.writes.front().first;
                 c.queuedBytes -= c.writes.front().second.size();
                 c.writes.pop_front();
-                if (ec) {
-                    c.handlers.send->OnSendFailure(*self, type, FAILED_TO_SEND_DATA_MSG);
-                } else {
-                    c.handlers.send->OnSendSuccess(*self, type, c.sentBytes);
-                }
+                self->Notify(false, [&](const Handlers& h) {
+                    if (!h.send) return;
+                    if (ec) {
+                        h.send->OnSendFailure(*self, type, FAILED_TO_SEND_DATA_MSG);
+                    } else {
+                        h.send->OnSendSuccess(*self, type, c.sentBytes);
+                    }
+                });
                 if (ec) {
                     c.writes.clear();
                     c.queuedBytes = 0;
@@ -567,18 +604,15 @@ void GameWebSocket::StartClose(std::function<void()> done) {
         return;
     }
     m_doCountdown.store(false);
-    net::post(m_io->Get().ioc, [self = shared_from_this(), done = std::move(done)]() mutable {
+    net::post(m_io->Get().ioc, [self = Self(), done = std::move(done)]() mutable {
         Impl& impl = *self->m_impl;
         auto finished = std::make_shared<std::function<void()>>(std::move(done));
         auto finish = [finished] {
             if (*finished) std::exchange(*finished, {})();
         };
-        if (!impl.callbacksRemoved) {
-            auto handlers = impl.handlers;
-            impl.handlers = Filled({});
-            impl.callbacksRemoved = true;
-            handlers.connection->OnClose(*self, "Normal close", GameCloseStatusCode::Normal);
-        }
+        self->Notify(true, [&](const Handlers& h) {
+            if (h.connection) h.connection->OnClose(*self, "Normal close", GameCloseStatusCode::Normal);
+        });
         impl.pinging = false;
         impl.pingTimer.cancel();
         const GameSocketState state = self->m_state.load();
@@ -593,6 +627,7 @@ void GameWebSocket::StartClose(std::function<void()> done) {
             self->m_state.store(GameSocketState::CLOSED);
         };
         if (state != GameSocketState::CONNECTED) {
+            impl.resolver.cancel();
             drop();  // a connect in progress ends here; its callbacks are gone
             finish();
             return;
@@ -616,12 +651,9 @@ void GameWebSocket::Drop(const std::string& reason, GameCloseStatusCode code) {
     // I/O thread: the connection fails at once, reported like a server's drop.
     Impl& impl = *m_impl;
     m_doCountdown.store(false);
-    if (!impl.callbacksRemoved) {
-        auto handlers = impl.handlers;
-        impl.handlers = Filled({});
-        impl.callbacksRemoved = true;
-        handlers.connection->OnClose(*this, reason, code);
-    }
+    Notify(true, [&](const Handlers& h) {
+        if (h.connection) h.connection->OnClose(*this, reason, code);
+    });
     m_state.store(GameSocketState::CLOSED);
     impl.pinging = false;
     impl.pingTimer.cancel();
@@ -639,7 +671,7 @@ void GameWebSocket::Drop(const std::string& reason, GameCloseStatusCode code) {
 void GameWebSocket::TestSocketIsAlive() {
     if (!m_clientMade.load()) return;
     m_doCountdown.store(false);
-    net::post(m_io->Get().ioc, [self = shared_from_this()] {
+    net::post(m_io->Get().ioc, [self = Self()] {
         Impl& impl = *self->m_impl;
         const GameSocketState state = self->m_state.load();
         if (!impl.stream || (state != GameSocketState::CONNECTED && state != GameSocketState::CLOSING)) return;
@@ -651,11 +683,13 @@ void GameWebSocket::TestSocketIsAlive() {
             Impl& p = *self->m_impl;
             if (ec == net::error::operation_aborted || !p.pinging) return;
             p.pinging = false;
-            if (auto* pingable = dynamic_cast<IGameSocketConnectionHandlerPingable*>(p.handlers.connection.get())) {
-                pingable->OnPingFail(*self, self->m_currentPingTime.load());
-            } else {
-                p.handlers.error->OnError(*self, "Ping timeout", GameSocketErrorCode::PING_TIMEOUT);
-            }
+            self->Notify(false, [&](const Handlers& h) {
+                if (auto* pingable = dynamic_cast<IGameSocketConnectionHandlerPingable*>(h.connection.get())) {
+                    pingable->OnPingFail(*self, self->m_currentPingTime.load());
+                } else if (h.error) {
+                    h.error->OnError(*self, "Ping timeout", GameSocketErrorCode::PING_TIMEOUT);
+                }
+            });
             self->m_doCountdown.store(true);
         });
     });
@@ -668,7 +702,7 @@ void GameWebSocket::Update(float dt) {
         if (!m_handshakeLimitHit && m_connectingFor >= m_settings.handshakeLimitSeconds) {
             m_handshakeLimitHit = true;
             // The attempt fails like a refused connection: error, then an abnormal close.
-            net::post(m_io->Get().ioc, [self = shared_from_this()] {
+            net::post(m_io->Get().ioc, [self = Self()] {
                 Impl& impl = *self->m_impl;
                 if (self->m_state.load() != GameSocketState::CONNECTING || !impl.stream) return;
                 impl.limitHit = true;

@@ -3,9 +3,16 @@
 //
 // Threads: every network operation and every handler call runs on the socket's I/O thread
 // (SocketIoThread, one per socket manager). The main thread only posts work there: connect,
-// send, close, and the liveness check that the frame-driven ping countdown starts. Handlers
-// are held shared and swapped only on the I/O thread, so a handler is never called after it
-// was replaced, nor freed while it runs.
+// send, close, and the liveness check that the frame-driven ping countdown starts. Handlers are
+// called under the socket's handler lock and swapped under it by the thread that sets them, so
+// a handler is never called after it was replaced, nor freed while it runs; and they are freed
+// on the thread that sets or lets go of them (the game's main thread), never by the I/O work.
+//
+// Ownership: the socket the game holds is a handle. When its last copy goes, the handlers are
+// taken off and freed on that thread (a close not yet reported reaches them first), and the
+// connection is closed on the I/O thread, which keeps what it still needs until its last
+// operation ends: the game never waits for the server, and the I/O thread never frees the
+// game's objects.
 //
 // TLS: 1.2 or later, the chain verified against the CA file of the settings (the system's
 // store without one), the name (or IP address) of the URL's host checked, SNI sent for names.
@@ -113,7 +120,7 @@ public:
     virtual void Update(float dt) = 0;
 };
 
-class GameWebSocket : public IGameSocketUpdateable, public std::enable_shared_from_this<GameWebSocket> {
+class GameWebSocket : public IGameSocketUpdateable {
 public:
     static constexpr const char* FAILED_TO_SEND_DATA_MSG = "Failed to send data.";
     static constexpr const char* SECURE_WEBSOCKET_SCHEME = "wss";
@@ -130,7 +137,8 @@ public:
                                                  float pingIntervalTimeSecs, GameWebSocketSettings settings = {});
     ~GameWebSocket() override;
 
-    // Missing handlers are replaced by null handlers. Applied on the I/O thread.
+    // Missing handlers are not called. Applied at once; ignored once the socket's last call (its
+    // close) was made. The handlers replaced are freed on the calling thread.
     void SetConnectionHandlers(Handlers handlers);
 
     GameSocketState State() const override { return m_state.load(); }
@@ -155,6 +163,13 @@ public:
 private:
     GameWebSocket(std::shared_ptr<SocketIoThread> io, std::shared_ptr<const IWebsocketServerDetails> serverDetails,
                   float pingIntervalTimeSecs, GameWebSocketSettings settings);
+    std::shared_ptr<GameWebSocket> Self() { return m_self.lock(); }
+    // The game's last handle went: the handlers go on this thread, the connection on the I/O thread.
+    void Release();
+    // Calls the handlers under the handler lock unless the last call was made; `last` makes it the last.
+    template <typename F>
+    void Notify(bool last, F&& call);
+    bool CallbacksRemoved();
     void StartConnect(std::function<void()> done);
     void StartClose(std::function<void()> done);
     void Drop(const std::string& reason, GameCloseStatusCode code);
@@ -164,6 +179,11 @@ private:
     std::shared_ptr<const IWebsocketServerDetails> m_serverDetails;
     GameWebSocketSettings m_settings;
     std::unique_ptr<Impl> m_impl;  // touched on the I/O thread only
+    std::weak_ptr<GameWebSocket> m_self;  // the I/O work's hold, which its operations copy
+
+    std::recursive_mutex m_handlersMutex;
+    Handlers m_handlers;               // under m_handlersMutex
+    bool m_callbacksRemoved = false;   // under m_handlersMutex: the last call was made
 
     ActionCountdownTimer m_pingIntervalTimer;  // main thread
     std::atomic<bool> m_doCountdown{false};    // switched by the I/O thread, read by the main thread

@@ -15,6 +15,7 @@
 #include <chrono>
 #include <future>
 #include <mutex>
+#include <span>
 #include <string>
 #include <thread>
 #include <vector>
@@ -330,9 +331,9 @@ TEST(GameWebSocketTest, ClosingWhileMessagesArriveEndsWithTheCloseLast) {
 }
 
 // The socket manager goes while its socket is open and the server never reads (so never answers
-// the close): the frame that drops it goes on at once, with the socket not yet closed; the close
-// ends on the I/O thread after the close wait, the handler hears it, and the I/O thread, whose
-// last owner was the close's own work, ends alone.
+// the close): the frame that drops it goes on at once, the handler has heard the close, and the
+// socket layer holds the game's handler no more; the close itself ends on the I/O thread after
+// the close wait (LettingGoOfTheSocketFreesItsHandlersOnTheGamesThread watches that end).
 TEST(GameWebSocketTest, DroppingTheManagerLeavesTheCloseToTheIoThread) {
     ClubSocketFixture fixture;
     fixture.AcceptToken("tok-1");
@@ -357,24 +358,92 @@ TEST(GameWebSocketTest, DroppingTheManagerLeavesTheCloseToTheIoThread) {
     ASSERT_EQ(socket->State(), GameSocketState::CONNECTED);
     ASSERT_EQ(fixture.OpenConnections(), 1);
 
-    std::weak_ptr<IGameSocket> watched = socket;
     socket.reset();
+    const auto start = std::chrono::steady_clock::now();
     manager.reset();
-    if (auto held = watched.lock()) {
-        EXPECT_NE(held->State(), GameSocketState::CLOSED);  // the close waits for the server on the I/O thread
-    } else {
-        ADD_FAILURE() << "the socket went with its manager: its close did not wait";
-    }
-    // The close wait ends it there, and the I/O thread lets the socket go.
-    EXPECT_TRUE(fixture.WaitFor([&] { return watched.expired(); }, std::chrono::seconds(10)));
-    EXPECT_TRUE(fixture.WaitFor(
-        [&] {
-            handler->Process();
-            return !handler->events.empty() && handler->events.back().rfind("close:", 0) == 0;
-        },
-        std::chrono::seconds(5)));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500)) << "the drop waited for the close";
+    EXPECT_EQ(handler.use_count(), 1) << "the socket layer still holds the game's handler";
+    handler->Process();
     ASSERT_FALSE(handler->events.empty());
     EXPECT_EQ(handler->events.back(), "close:1000:Normal close");
+}
+
+// The game lets go of its socket while the I/O thread still has work for it: a read waiting on
+// a silent server, a close the server never answers, a handshake the server holds. The
+// handlers are the game's: they are freed on the thread that let go, before reset() returns,
+// having heard the close once and nothing after; the connection still ends on the I/O thread,
+// within the close wait, without the game waiting for it.
+TEST(GameWebSocketTest, LettingGoOfTheSocketFreesItsHandlersOnTheGamesThread) {
+    struct Probe : DummyGameSocketHandler {
+        std::atomic<int>* closes = nullptr;
+        std::atomic<int>* callsAfterRelease = nullptr;
+        std::atomic<bool>* released = nullptr;
+        std::thread::id* freedOn = nullptr;
+        ~Probe() override { *freedOn = std::this_thread::get_id(); }
+        void OnClose(IGameSocket&, const std::string&, GameCloseStatusCode) override {
+            if (released->load()) ++*callsAfterRelease;
+            ++*closes;
+        }
+        void OnDataReceiveSuccess(IGameSocket&, const std::string&, std::span<const uint8_t>) override {
+            if (released->load()) ++*callsAfterRelease;
+        }
+    };
+    struct Case {
+        const char* name;
+        ClubSocketFixture::Mode mode;
+        bool connects;    // the handshake completes
+        bool closeFirst;  // the game asked for the close before letting go
+    };
+    const Case cases[] = {
+        {"a read in flight", ClubSocketFixture::Mode::Normal, true, false},
+        {"a close the server never answers", ClubSocketFixture::Mode::IgnorePings, true, true},
+        {"a held handshake", ClubSocketFixture::Mode::HoldHandshake, false, false},
+    };
+    for (const auto& c : cases) {
+        ClubSocketFixture fixture;
+        fixture.AcceptToken("tok-1");
+        fixture.SetMode(c.mode);
+        GameWebSocketSettings settings;
+        settings.caFile = fixture.CaFile();
+        settings.closeWaitSeconds = 1.0;
+        auto io = std::make_shared<SocketIoThread>();
+        std::atomic<int> closes{0};
+        std::atomic<int> callsAfterRelease{0};
+        std::atomic<bool> released{false};
+        std::thread::id freedOn;
+        auto probe = std::make_shared<Probe>();
+        probe->closes = &closes;
+        probe->callsAfterRelease = &callsAfterRelease;
+        probe->released = &released;
+        probe->freedOn = &freedOn;
+        auto socket = GameWebSocket::Create(io, std::make_shared<Details>(fixture.Url("/club") + Query("tok-1")), 5.0f, settings);
+        socket->SetConnectionHandlers({probe, probe, probe, probe});
+        socket->ConnectAsync();
+        if (c.connects) {
+            ASSERT_TRUE(fixture.WaitFor([&] { return socket->State() == GameSocketState::CONNECTED; })) << c.name;
+        } else {
+            fixture.WaitFor([] { return false; }, std::chrono::milliseconds(200));  // the TCP connection is made
+            EXPECT_EQ(socket->State(), GameSocketState::CONNECTING) << c.name;
+        }
+        if (c.closeFirst) socket->CloseAsync();
+        std::weak_ptr<Probe> watched = probe;
+        probe.reset();
+
+        const auto start = std::chrono::steady_clock::now();
+        socket.reset();
+        released = true;
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(200)) << c.name << ": the game waited";
+        EXPECT_TRUE(watched.expired()) << c.name << ": the I/O work still holds the game's handlers";
+        EXPECT_EQ(freedOn, std::this_thread::get_id()) << c.name;
+        EXPECT_EQ(closes.load(), 1) << c.name << ": the close reaches the handlers once, before they go";
+        // The connection ends on the I/O thread, bounded by the close wait: its last operation
+        // lets go of the socket, and with it of the I/O thread (the test's is then the only hold).
+        // Nothing reaches the handlers meanwhile (they are gone; a call would count first).
+        EXPECT_TRUE(fixture.WaitFor([&] { return io.use_count() == 1; }, std::chrono::seconds(5))) << c.name;
+        fixture.PushControl(1001, R"({"memberStatus":[]})");
+        fixture.WaitFor([] { return false; }, std::chrono::milliseconds(50));
+        EXPECT_EQ(callsAfterRelease.load(), 0) << c.name;
+    }
 }
 
 // An I/O thread whose last owner lets go on the thread itself stops there and frees its
