@@ -1,17 +1,7 @@
 #pragma once
-// The on-screen keyboard as the chat's composer uses it, and the composer itself. No platform
-// keyboard lives here: `IChatKeyboard` is what the composer needs of one (opened with an initial
-// text, a character limit and its own input line; its text and status read every frame), and
-// tests script it (testing/ScriptedKeyboard.h).
-//
-// The composer keeps the typed text between openings. Every frame, while a keyboard is open and
-// visible, characters of the refused Unicode categories are dropped from its text (and the text
-// written back); when it reports done the filtered text is sent. A send that does not go out
-// (the socket is closed) keeps the text for the next opening, logged; cancelling or losing the
-// focus keeps it too. Main thread only.
-
-#include "app/core/QZLogger.h"
-#include "features/club_chat/chat/ClubChatTextFilters.h"
+// The on-screen keyboard as a text entry uses it. No platform keyboard lives here: the interface
+// is what an entry needs of one (opened with an initial text, a character limit and its own
+// input line; its text and status read every frame); the host gives the opener, tests script it.
 
 #include <cstdint>
 #include <functional>
@@ -34,33 +24,5 @@ public:
 // platform has none to give.
 using KeyboardOpener = std::function<std::shared_ptr<IChatKeyboard>(const std::string& initialText, int32_t characterLimit,
                                                                   bool showInputLine)>;
-
-class ChatComposer {
-public:
-    // Sends a text; true when it went out.
-    using Send = std::function<bool(const std::string& text)>;
-
-    ChatComposer(KeyboardOpener open, Send send, std::shared_ptr<IClubChatMessageTextFilter> filter,
-                 std::shared_ptr<pitlune::ILogger> logger)
-        : m_open(std::move(open)), m_send(std::move(send)), m_filter(std::move(filter)), m_logger(std::move(logger)) {}
-
-    void OpenKeyboard(int32_t maxMessageLength);
-    // One frame's poll of the open keyboard.
-    void Update();
-
-    const std::string& ChatMessageText() const { return m_chatMessageText; }
-    bool IsKeyboardOpen() const { return m_keyboard != nullptr; }
-
-private:
-    KeyboardOpener m_open;
-    Send m_send;
-    std::shared_ptr<IClubChatMessageTextFilter> m_filter;
-    std::shared_ptr<pitlune::ILogger> m_logger;
-    std::shared_ptr<IChatKeyboard> m_keyboard;
-    std::string m_chatMessageText;
-};
-
-// The characters of the text that pass the input validation's Unicode categories.
-std::string WithValidCharacters(const std::string& text);
 
 }  // namespace Quarn::Clubs::Chat
