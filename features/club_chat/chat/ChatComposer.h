@@ -7,7 +7,7 @@
 // the keyboard (testing/ScriptedKeyboard.h).
 
 #include "app/core/QZLogger.h"
-#include "features/club_chat/chat/ChatKeyboard.h"
+#include "engine/Keyboard.h"
 #include "features/club_chat/chat/ClubChatTextFilters.h"
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 #pragma once
 // A keyboard the tests script: what was opened, then typing, done, cancel and lost focus.
 
-#include "features/club_chat/chat/ChatKeyboard.h"
+#include "engine/Keyboard.h"
 
 #include <memory>
 #include <string>
