@@ -1,20 +1,21 @@
 #pragma once
-// The on-screen keyboard as a text entry uses it. No platform keyboard lives here: the interface
-// is what an entry needs of one (opened with an initial text, a character limit and its own
-// input line; its text and status read every frame); the host gives the opener, tests script it.
+// The on-screen keyboard as a text entry uses it (the club chat's composer among them). No
+// platform keyboard lives here: the interface is what an entry needs of one (opened with an
+// initial text, a character limit and its own input line; its text and status read every frame);
+// the host gives the opener, tests script it.
 
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 
-namespace Quarn::Clubs::Chat {
+namespace kiln {
 
 enum class KeyboardStatus : int32_t { Visible, Done, Canceled, LostFocus };
 
-class IChatKeyboard {
+class IKeyboard {
 public:
-    virtual ~IChatKeyboard() = default;
+    virtual ~IKeyboard() = default;
     virtual std::string Text() const = 0;
     virtual void SetText(const std::string& text) = 0;
     virtual KeyboardStatus Status() const = 0;
@@ -22,7 +23,7 @@ public:
 
 // Opens the platform keyboard: initial text, character limit, input line shown; none when the
 // platform has none to give.
-using KeyboardOpener = std::function<std::shared_ptr<IChatKeyboard>(const std::string& initialText, int32_t characterLimit,
+using KeyboardOpener = std::function<std::shared_ptr<IKeyboard>(const std::string& initialText, int32_t characterLimit,
                                                                   bool showInputLine)>;
 
-}  // namespace Quarn::Clubs::Chat
+}  // namespace kiln

@@ -17,6 +17,9 @@
 
 namespace Quarn::Clubs::Chat {
 
+using kiln::KeyboardOpener;
+using kiln::KeyboardStatus;
+
 class ChatComposer {
 public:
     // Sends a text; true when it went out.
@@ -38,7 +41,7 @@ private:
     Send m_send;
     std::shared_ptr<IClubChatMessageTextFilter> m_filter;
     std::shared_ptr<pitlune::ILogger> m_logger;
-    std::shared_ptr<IChatKeyboard> m_keyboard;
+    std::shared_ptr<kiln::IKeyboard> m_keyboard;
     std::string m_chatMessageText;
 };
 
