@@ -9,6 +9,8 @@
 #include "backend/rest/QuarnBackend.h"
 #include "backend/rest/RestText.h"
 #include "backend/sync/SessionState.h"
+#include "platform/social/consent/AgeStrategies.h"
+#include "platform/social/consent/ConsentManager.h"
 #include "base/DurableFile.h"
 #include "engine/Engine.h"
 #include "features/club_chat/chat/ClubChatManager.h"
@@ -211,7 +213,7 @@ Save& InboxSave() {
 }
 
 // What the clubs inbox reads of the game; the club manager adds the membership and its road.
-// Not filled: the consent flow's age rule (so allowed) and the analytics collector.
+// Not filled: the analytics collector.
 QZ::Clubs::ClubsInboxServices InboxServices(const std::shared_ptr<ICoroutineScheduler>& scheduler) {
     QZ::Clubs::ClubsInboxServices s;
     s.serverTime = [] { return Game::ServerTime(); };
@@ -222,6 +224,7 @@ QZ::Clubs::ClubsInboxServices InboxServices(const std::shared_ptr<ICoroutineSche
         return Game::TryGetCurrentPitPass(pass) ? pass : nullptr;
     };
     s.scheduler = scheduler.get();
+    s.canAccessClubInboxUserMessages = PlayerMayUseClubChat;
     return s;
 }
 
@@ -370,8 +373,7 @@ std::shared_ptr<ClubChatGraph> MakeChatGraph(GameBuildContext& context, const Cl
         }
     };
     // The club state comes from the club manager (row 27; without it the gate counts the
-    // player as out of a club). The age gate belongs to the consent flow (above the features,
-    // not handed in): empty, so allowed.
+    // player as out of a club); the age gate is the consent flow's age rule.
     Chat::ClubStateProvider clubState;
     if (clubs != nullptr) {
         clubState.isUserInClub = [clubs] { return clubs->IsUserInClub(); };
@@ -381,7 +383,7 @@ std::shared_ptr<ClubChatGraph> MakeChatGraph(GameBuildContext& context, const Cl
         Chat::ClubChatManager::Collaborators{*parts->storage, parts->rest, *parts->socket, std::move(clubState),
                                              *parts->notifications, parts->synchroniser, *parts->provider, time,
                                              parts->cooldown, scheduler, context.MakeLogger("ClubChatManager"),
-                                             std::move(ban), Chat::ChatAgeGate{}},
+                                             std::move(ban), Chat::ChatAgeGate(PlayerMayUseClubChat)},
         Chat::ClubChatManagerConfig{});
     if (ownSockets) parts->pump = scheduler.Start(PumpSockets(parts->sockets));
 
@@ -533,6 +535,12 @@ void ConnectClubSync(SyncReceivers& receivers) {
     if (auto* tournaments = dynamic_cast<ClubTournamentRow*>(Game::ClubTournamentManager())) {
         receivers.clubTournaments = std::make_shared<TournamentsSyncReceiver>(*tournaments);
     }
+}
+
+bool PlayerMayUseClubChat() {
+    const std::shared_ptr<IAgeRestrictions> restrictions =
+        ConsentManager::Exists() ? ConsentManager::Get()->AgeRestrictions() : nullptr;
+    return ConsentManagementExtensions::CanAccessClubChat(restrictions.get());
 }
 
 std::vector<std::string> DescribeClubRows(const SyncReceivers& r) {

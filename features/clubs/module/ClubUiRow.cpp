@@ -6,6 +6,7 @@
 #include "backend/sync/SessionState.h"
 #include "base/DurableFile.h"
 #include "engine/Engine.h"
+#include "features/clubs/module/ClubRows.h"
 #include "engine/GameObject.h"
 #include "engine/Task.h"
 #include "engine/ui/Animator.h"
@@ -132,10 +133,8 @@ void FillGame(ClubUiServices& s) {
         const auto* chat = Chat();
         return chat != nullptr && chat->AreRulesAccepted();
     };
-    // The consent flow's age rules are not handed to the club rows (the chat row allows them
-    // alike): allowed.
-    s.canAccessClubChat = [] { return true; };
-    s.canAccessClubInboxUserMessages = [] { return true; };
+    s.canAccessClubChat = PlayerMayUseClubChat;
+    s.canAccessClubInboxUserMessages = PlayerMayUseClubChat;
     s.unseenChatMessages = [] {
         const auto* chat = Chat();
         return chat != nullptr ? static_cast<int32_t>(chat->GetUnseenChatMessagesCount()) : 0;
