@@ -2,6 +2,7 @@
 
 #include "app/game/Game.h"
 #include "app/core/QuarnCore.h"
+#include "analytics/GameAnalyticsCollector.h"
 #include "app/game/GameBuildContext.h"
 #include "app/game/GameSetup.h"
 #include "backend/persistence/SaveManager.h"
@@ -394,8 +395,8 @@ std::shared_ptr<ClubChatGraph> MakeChatGraph(GameBuildContext& context, const Cl
 }
 
 // Row 29: the chat's counters in the save and its analytics events, fed from the chat's own
-// events. The analytics collector lives above the features and is not handed in, so the
-// events are counted in the save but not sent.
+// events. The events go out through the game's analytics collector, which adds the club's
+// standard keys; without one they are counted in the save only.
 class ChatAnalyticsRow final : public IClubChatAnalyticsCollector {
 public:
     ChatAnalyticsRow() : m_collector(Services()) {
@@ -418,7 +419,23 @@ private:
         services.serverTime = [] { return Game::ServerTime(); };
         services.save = CurrentSave;
         services.persistSave = WriteSave;
+        services.logEvent = SendChatEvent;
         return services;
+    }
+    static void SendChatEvent(const std::string& name, const Payload& parameters) {
+        auto* collector = dynamic_cast<Quarn::Analytics::GameAnalyticsCollector*>(Game::Setup().analyticsCollector.get());
+        if (collector == nullptr) return;
+        if (name == "Clubs.Chat.Message") {
+            const Save* save = CurrentSave();
+            const auto type = parameters.find("MessageType");
+            if (save != nullptr && type != parameters.end() && type->is_string()) {
+                collector->ChatMessageSent(save->m_quarnId, type->get<std::string>());
+            }
+        } else if (name == "Clubs.Chat.Banned") {
+            collector->OnPlayerChatBanStatus(true);
+        } else if (name == "Clubs.ChatOpen") {
+            collector->OpenedClubChat();
+        }
     }
     void OnMessage(const EventParameter& payload) {
         if (const auto* entry = std::any_cast<Chat::ChatEntryPtr>(&payload); entry && *entry) {
