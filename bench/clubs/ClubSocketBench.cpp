@@ -3,9 +3,17 @@
 // and applies them to a user club in frames. Beside it, a bare reader of the same frames
 // (Beast alone, no envelope, no body, no main-thread queue) gives the ceiling. The target:
 // the client's items per second at least half the bare reader's.
+//
+// The frame cost of a close: one frame of the socket manager (its update and the handler's
+// queue) with a connected club socket: idle; sending a chat line (the reference for one hand-off
+// to the I/O thread); with the socket's close started in it (the pause's close); dropping the
+// manager with the socket open (the game's teardown). The server never reads, so it never
+// answers a close: a close that waited for it would cost the close wait. The target: a frame
+// with a close costs no more than twice an idle frame.
 
 #include "features/clubs/core/UserClub.h"
 #include "features/clubs/socket/ClubMessageHandler.h"
+#include "features/clubs/socket/GameSocketManager.h"
 #include "features/clubs/socket/GameWebSocket.h"
 #include "features/clubs/socket/SocketHandlers.h"
 #include "features/clubs/socket/SocketLog.h"
@@ -22,6 +30,7 @@
 #include <chrono>
 #include <cstdio>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -178,8 +187,83 @@ void BM_BareBeastReader(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * (kEnvelopes - 1));
 }
 
+// One connected socket of a fresh manager, on a server shared by the iterations.
+struct CloseFrameRig {
+    ClubSocketFixture& fixture;
+    pitlune::EventRouter router;
+    std::shared_ptr<IMessageHandler> handler = QZClubMessageHandlerFactory(router).CreateMessageHandler();
+    std::unique_ptr<GameSocketManager> manager;
+    std::shared_ptr<IGameSocket> socket;
+
+    explicit CloseFrameRig(ClubSocketFixture& server) : fixture(server) {
+        GameWebSocketSettings settings;
+        settings.caFile = fixture.CaFile();
+        settings.closeWaitSeconds = 0.2;  // the I/O threads of earlier iterations end soon
+        manager = std::make_unique<GameSocketManager>(settings);
+        manager->FillAvailableEndpoints(
+            {{QZ::Clubs::GameSocketEndpoint::Club, std::make_shared<Details>(fixture.Url("/club") + kQuery)}});
+        socket = manager->GetSocket(QZ::Clubs::GameSocketEndpoint::Club, handler);
+        socket->ConnectAsync();
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        // Frames of the real time passed: the handshake limit counts frame time.
+        while (socket->State() != GameSocketState::CONNECTED && std::chrono::steady_clock::now() < limit) {
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+            Frame();
+        }
+    }
+    void Frame() {
+        const auto now = std::chrono::steady_clock::now();
+        manager->Update(std::chrono::duration<float>(now - last).count());
+        last = now;
+        handler->Process();
+    }
+    std::chrono::steady_clock::time_point last = std::chrono::steady_clock::now();
+};
+
+enum class FrameKind { Idle, Send, Close, DropManager };
+
+void BM_SocketFrame(benchmark::State& state, FrameKind kind) {
+    SocketLog::SetSink([](SocketLogLevel, std::string_view) {});
+    ClubSocketFixture fixture;
+    fixture.AcceptToken("tok");
+    fixture.SetMode(ClubSocketFixture::Mode::IgnorePings);
+    for (auto _ : state) {
+        CloseFrameRig rig(fixture);
+        if (rig.socket->State() != GameSocketState::CONNECTED) {
+            state.SkipWithError("the socket did not open");
+            break;
+        }
+        rig.Frame();  // the first frame after the open, outside the measure
+        const auto start = std::chrono::steady_clock::now();
+        switch (kind) {
+            case FrameKind::Idle: rig.Frame(); break;
+            case FrameKind::Send:
+                rig.socket->SendText("ChatMessage", R"({"MessageId":0,"MessageType":1,"Message":{"text":"gg"}})");
+                rig.Frame();
+                break;
+            case FrameKind::Close:
+                rig.socket->CloseAsync();
+                rig.Frame();
+                break;
+            case FrameKind::DropManager:
+                rig.socket.reset();
+                rig.manager.reset();
+                rig.handler->Process();
+                break;
+        }
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+}
+
 }  // namespace
 
 BENCHMARK(BM_ClientReceivesDecodesApplies)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_BareBeastReader)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK_CAPTURE(BM_SocketFrame, idle, FrameKind::Idle)->Unit(benchmark::kMicrosecond)->Iterations(200)->UseManualTime();
+BENCHMARK_CAPTURE(BM_SocketFrame, send, FrameKind::Send)->Unit(benchmark::kMicrosecond)->Iterations(200)->UseManualTime();
+BENCHMARK_CAPTURE(BM_SocketFrame, close, FrameKind::Close)->Unit(benchmark::kMicrosecond)->Iterations(200)->UseManualTime();
+BENCHMARK_CAPTURE(BM_SocketFrame, drop_manager, FrameKind::DropManager)
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(200)
+    ->UseManualTime();
 BENCHMARK_MAIN();

@@ -18,6 +18,7 @@
 #include "features/club_chat/chat/ClubChatManager.h"
 #include "testing/clubsocket/ChatSocketFixture.h"
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <fstream>
@@ -81,6 +82,75 @@ TEST(ClientCompositionTest, TheHeavyPlayersClubChatOpensOnTheChatServerAndShowsT
     const auto targets = chat.Server().Targets();
     ASSERT_FALSE(targets.empty());
     EXPECT_NE(targets.front().find("ClubId=" + clubId), std::string::npos) << targets.front();
+    // ... and the versions the REST requests carry in their headers.
+    const auto requests = backend.Requests();
+    const auto versioned = std::find_if(requests.begin(), requests.end(), [](const testing::RecordedRequest& request) {
+        return request.HasHeader("Quarn-App-Version") && request.HasHeader("Quarn-Data-Version");
+    });
+    ASSERT_NE(versioned, requests.end());
+    const std::string query = targets.front().substr(targets.front().find("&Quarn-App-Version"));  // no token
+    for (const char* name : {"Quarn-App-Version", "Quarn-Data-Version"}) {
+        EXPECT_NE(query.find(std::string("&") + name + "=" + versioned->Header(name) + "&"), std::string::npos)
+            << name << " " << versioned->Header(name) << ": " << query;
+    }
+}
+
+// The same heavy player, whose region asks for the age gate (the region check fails, so the
+// gate is required) and who answers it with a restricted age group: the chat manager's gate is
+// the consent flow's age rule, so no chat socket is opened and no history arrives; an adult's
+// answer opens it as above.
+TEST(ClientCompositionTest, ARestrictedAgeGroupOpensNoClubChat) {
+    struct Case {
+        int ageGroup;
+        bool chats;
+    };
+    for (const Case c : {Case{1, false}, Case{3, true}}) {
+        SCOPED_TRACE("age group " + std::to_string(c.ageGroup));
+        const std::string clubId = boot_rig::HeavyPlayerClubId();
+        boot_rig::HeavyPlayerChat heavy(clubId);
+        testing::FixtureBackend& backend = heavy.backend;
+        testing::ScriptedReply refused;
+        refused.status = 500;
+        backend.Script("api/cmp/*", refused);
+        const auto table = WriteChatTestFile("pitlune-client-chat-age-sockets-", FixtureSocketTable(1, heavy.chat.Server().Port()));
+        const auto data = boot_rig::FreshDataFolder("pitlune-client-chat-age-");
+        ProgramOptions options = boot_rig::BootOptions(data);
+        options.ageGroup = c.ageGroup;
+        options.client.secondsAfterFirstScreen = 6.0;
+        options.client.virtualTransferPacing = 1.0;
+        options.socketEndpoints = table.string();
+        options.socketCaFile = heavy.chat.Server().CaFile();
+        ClientPlatform platform(backend.BaseUrl(), options);
+        ClientParties parties = platform.Parties(backend.BaseUrl(), backend.CaFile());
+        parties.clock = kiln::ClockMode::Virtual;
+        ChatSeen seen;
+        const auto look = [&seen] {
+            auto* manager = dynamic_cast<Quarn::Clubs::Chat::ClubChatManager*>(Game::ClubChatManager());
+            if (manager == nullptr) return;
+            seen.socketOpen = seen.socketOpen || manager->IsSocketConnectionEstablished();
+            seen.chatLines = std::max(seen.chatLines, manager->MessagesProvider().Messages().size());
+        };
+        parties.playAtFirstScreen = [&seen, &look, c](kiln::HeadlessHost& host) {
+            boot_rig::FrameBudget budget;
+            budget.gameSeconds = 6.0;
+            // Game time stands while an adult's history is on its way; a restricted player's
+            // frames run at once (nothing is on its way).
+            budget.waiting = [&seen, c] { return c.chats && seen.chatLines < 3; };
+            boot_rig::RunUntil(host, [&] { look(); return c.chats && seen.chatLines >= 3; }, budget);
+            return ClientPlay{};
+        };
+        parties.afterFirstScreenFrame = look;
+        std::ostringstream out, err;
+        const ClientOutcome outcome = RunComposedClient(options.client, parties, out, err);
+        backend.ReleaseHeld();
+        std::filesystem::remove_all(data);
+        std::filesystem::remove(table);
+        ASSERT_EQ(outcome.exitCode, 0) << out.str();
+        EXPECT_NE(out.str().find("consent: age gate required: true"), std::string::npos) << out.str();
+        EXPECT_EQ(seen.socketOpen, c.chats) << out.str();
+        EXPECT_EQ(heavy.chat.Server().Targets().empty(), !c.chats) << "a socket is opened only for a player who may chat";
+        EXPECT_EQ(seen.chatLines, c.chats ? 3u : 0u);
+    }
 }
 
 }  // namespace

@@ -32,6 +32,7 @@
 #include <cmath>
 #include <filesystem>
 #include <mutex>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -42,8 +43,10 @@ namespace pitlune::client {
 namespace {
 
 ClientOutcome MsbBoot(testing::FixtureBackend& fixture, const std::filesystem::path& data,
-                      const std::function<void(kiln::HeadlessHost&)>& play, std::ostringstream& out) {
+                      const std::function<void(kiln::HeadlessHost&)>& play, std::ostringstream& out,
+                      std::optional<int> ageGroup = std::nullopt) {
     ProgramOptions options;
+    options.ageGroup = ageGroup;
     options.client.dataFolder = data.string();
     options.client.textsFolder = DefaultTextsFolder();
     options.client.virtualTransferPacing = 1.0;
@@ -284,6 +287,53 @@ TEST(MainScreenBarsCompositionTest, TheInboxIconAndTheTabsBadgesFollowTheGamesRo
     EXPECT_TRUE(inClub) << "the fixture's player starts in a club";
     EXPECT_FALSE(clubsIcon) << "in a club";
     EXPECT_TRUE(clubBadge);
+}
+
+// A player whose region asks for the age gate (the region check fails, so it is required)
+// answers it: a clubmate's message reaches the inbox and lights the icon for an adult, and
+// reaches a restricted age group not at all (the inbox's age rule is the consent flow's).
+TEST(MainScreenBarsCompositionTest, ARestrictedAgeGroupGetsNoClubmatesInboxMessages) {
+    for (const auto& [ageGroup, shown] : {std::pair{1, false}, std::pair{3, true}}) {
+        SCOPED_TRACE("age group " + std::to_string(ageGroup));
+        const boot_rig::ProgramRows programRows;
+        testing::FixtureBackend fixture;
+        fixture.EnableGameSide();
+        testing::ScriptedReply refused;
+        refused.status = 500;
+        fixture.Script("api/cmp/*", refused);
+        const std::filesystem::path data =
+            std::filesystem::temp_directory_path() / ("pitlune-client-inbox-age-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(data);
+        std::ostringstream out;
+        bool reached = false, iconAfter = !shown;
+        MsbBoot(fixture, data, [&](kiln::HeadlessHost& host) {
+            QuarnScreenManager* screens = Game::ScreenManager();
+            ASSERT_NE(screens, nullptr);
+            ASSERT_TRUE(boot_rig::RunUntil(host, [&] { return !screens->IsAnyPopupOpen(); }, {.gameSeconds = 20.0}));
+            auto* top = dynamic_cast<UITopBar*>(screens->GetOverlay(OverlayNames::TopBar));
+            ASSERT_TRUE(top != nullptr && top->IsOpen());
+            ASSERT_FALSE(top->m_inboxNotificationIcon->IsActiveSelf());
+            reached = true;
+            const Save* save = SaveManager::Current();
+            ASSERT_NE(save, nullptr);
+            const std::shared_ptr<testing::FixtureClubLeague> league = testing::FixtureClubLeague::Current();
+            ASSERT_NE(league, nullptr);
+            {
+                std::lock_guard lock(league->mutex);
+                league->AddMessage(save->m_quarnId, static_cast<int>(QuarnClubsInbox::MessageType::ClubWideMessage), 60, 3600);
+            }
+            IQZClubManager* clubs = Game::QZClubManager();
+            IClubsInboxManager* inbox = clubs != nullptr ? clubs->ClubsInboxManager() : nullptr;
+            ASSERT_NE(inbox, nullptr);
+            inbox->SyncInbox();
+            iconAfter = boot_rig::RunUntil(host, [&] { return top->m_inboxNotificationIcon->IsActiveSelf(); }, {.gameSeconds = 5.0});
+        }, out, ageGroup);
+        fixture.ReleaseHeld();
+        std::filesystem::remove_all(data);
+        ASSERT_TRUE(reached) << out.str();
+        EXPECT_NE(out.str().find("consent: age gate required: true"), std::string::npos) << out.str();
+        EXPECT_EQ(iconAfter, shown) << "the clubmate's message lights the inbox icon only for a player of an allowed age";
+    }
 }
 
 // A session restart in the booted program starts a fresh session state for the bars: the top

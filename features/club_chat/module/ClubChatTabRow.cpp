@@ -13,6 +13,7 @@
 #include "features/club_chat/chat/ui/UIClubChatRulesPopup.h"
 #include "features/clubs/game/QZClubManager.h"
 #include "features/clubs/game/QZClubModel.h"
+#include "features/clubs/module/ClubRows.h"
 #include "foundation/logging/QZLogUtil.h"
 #include "ui/core/QuarnAnimatedUI.h"
 #include "ui/core/QuarnScreenManager.h"
@@ -59,9 +60,7 @@ chat::ClubScreenChatTabServices TabServices(chat::ClubChatManager& manager) {
     chat::ClubScreenChatTabServices s;
     s.manager = &manager;
     s.time = &ServerClock();
-    // The consent flow's age rules are not handed to the club rows (the clubs screen allows
-    // them alike): allowed.
-    s.canAccessClubChat = [] { return true; };
+    s.canAccessClubChat = PlayerMayUseClubChat;
     // The player's own rows are told by his id; a save whose id is no GUID (or none) owns none.
     if (SaveManager::HasInstance() && SaveManager::Current() != nullptr) {
         s.ownId = base::Guid::TryParse(SaveManager::Current()->m_quarnId).value_or(base::Guid());

@@ -138,7 +138,6 @@ public:
     const ClubSocketConnection& Socket() const { return m_socket; }
     void OpenSocketConnection() { m_socket.OpenSocketConnection(); }
     void CloseSocketConnection() { m_socket.CloseSocketConnection(); }
-    void CloseSocketConnectionSync() { m_socket.CloseSocketConnectionSync(); }
     bool ReadyToConnect() const { return m_socket.ReadyToConnect(); }
     bool SocketClosed() const { return m_socket.SocketClosed(); }
     void SendSocketMessage(ClubSendMessageType messageType, const pitlune::Payload& payload) {

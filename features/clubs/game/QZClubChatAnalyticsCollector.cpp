@@ -3,6 +3,7 @@
 #include "app/game/GameEventCodes.h"
 #include "base/TimeSpan.h"
 
+#include <optional>
 #include <vector>
 
 namespace Quarn::Clubs {
@@ -40,7 +41,8 @@ void QZClubChatAnalyticsCollector::OnPlatformInitialised() {
 
 void QZClubChatAnalyticsCollector::OnChatMessageReceived(const base::Guid& senderId, QZChatMessageType type) {
     pitlune::Save* save = m_services.save ? m_services.save() : nullptr;
-    if (save == nullptr || senderId != save->GetQuarnIdGuid()) return;
+    // A save whose id is no GUID (an old or damaged one) owns no message: nothing is counted.
+    if (save == nullptr || base::Guid::TryParse(save->m_quarnId) != std::optional<base::Guid>(senderId)) return;
     if (m_services.logEvent) m_services.logEvent("Clubs.Chat.Message", {{"MessageType", MessageTypeName(type)}});
     ++save->m_sentChatMessageCounts[Today()];
     ++save->m_totalChatMessagesSent;

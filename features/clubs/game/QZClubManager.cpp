@@ -219,7 +219,7 @@ void QZClubManager::OnApplicationPaused(const EventParameter& payload) {
     if (!paused) return;
     if (*paused) {
         if (SocketClosed()) return;
-        CloseSocketConnectionSync();
+        CloseSocketConnection();  // on the I/O thread; a second pause before it ends adds nothing
         m_reopenSocketConnectionOnUnpause = true;
     } else if (m_reopenSocketConnectionOnUnpause && IsUserInClub()) {
         // The close made at the pause is taken down on the next frame; until then the socket

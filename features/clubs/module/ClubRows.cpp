@@ -2,11 +2,16 @@
 
 #include "app/game/Game.h"
 #include "app/core/QuarnCore.h"
+#include "analytics/GameAnalyticsCollector.h"
 #include "app/game/GameBuildContext.h"
 #include "app/game/GameSetup.h"
 #include "backend/persistence/SaveManager.h"
+#include "backend/rest/LoginManager.h"
 #include "backend/rest/QuarnBackend.h"
+#include "backend/rest/RestText.h"
 #include "backend/sync/SessionState.h"
+#include "platform/social/consent/AgeStrategies.h"
+#include "platform/social/consent/ConsentManager.h"
 #include "base/DurableFile.h"
 #include "engine/Engine.h"
 #include "features/club_chat/chat/ClubChatManager.h"
@@ -30,6 +35,7 @@
 #include <filesystem>
 #include <memory>
 #include <random>
+#include <stdexcept>
 
 namespace pitlune {
 namespace {
@@ -58,14 +64,32 @@ double RealSeconds() {
 
 QZ::Clubs::QZClubManager* ClubManager();
 
+// The versions the socket servers read in each URL, as the REST headers carry them: the app's
+// "<major>.<minor>.00" (none when the bundle's version has no such form; the REST header is then
+// left out too) and the login manager's data version.
+std::string SocketAppVersion() {
+    try {
+        return rest::SafeAppVersion(QuarnCore::GetBundleVersion());
+    } catch (const std::invalid_argument& error) {
+        QZLogUtil::LogError(kClubRowsSection, std::string("No app version in the socket URL: ") + error.what());
+        return std::string();
+    }
+}
+
+int32_t SocketDataVersion() {
+    Game* game = Game::Instance();
+    const LoginManager* login = game != nullptr ? game->GetGameObject().GetComponentInChildren<LoginManager>(true) : nullptr;
+    return login != nullptr ? login->DataVersion() : 0;
+}
+
 // The socket servers take the player's bearer token in each URL and the chat server the player's
 // club; both are read when a socket is made, from the game's backend and club manager then.
 void FillCredentials(QZ::Clubs::QZGameServerDetails& details) {
     details.credentials = [] {
         const GameSetup& setup = Game::Setup();
         QuarnBackend* backend = setup.backend ? setup.backend() : nullptr;
-        return QZ::Clubs::SocketCredentials{backend != nullptr ? backend->UserToken() : std::string(),
-                                            QuarnCore::GetBundleVersion(), 0};
+        return QZ::Clubs::SocketCredentials{backend != nullptr ? backend->UserToken() : std::string(), SocketAppVersion(),
+                                            SocketDataVersion()};
     };
     if (auto* chat = dynamic_cast<QZ::Clubs::QZClubChatGameServerDetails*>(&details)) {
         chat->clubId = []() -> std::optional<base::Guid> {
@@ -190,7 +214,7 @@ Save& InboxSave() {
 }
 
 // What the clubs inbox reads of the game; the club manager adds the membership and its road.
-// Not filled: the consent flow's age rule (so allowed) and the analytics collector.
+// Not filled: the analytics collector.
 QZ::Clubs::ClubsInboxServices InboxServices(const std::shared_ptr<ICoroutineScheduler>& scheduler) {
     QZ::Clubs::ClubsInboxServices s;
     s.serverTime = [] { return Game::ServerTime(); };
@@ -201,6 +225,7 @@ QZ::Clubs::ClubsInboxServices InboxServices(const std::shared_ptr<ICoroutineSche
         return Game::TryGetCurrentPitPass(pass) ? pass : nullptr;
     };
     s.scheduler = scheduler.get();
+    s.canAccessClubInboxUserMessages = PlayerMayUseClubChat;
     return s;
 }
 
@@ -349,8 +374,7 @@ std::shared_ptr<ClubChatGraph> MakeChatGraph(GameBuildContext& context, const Cl
         }
     };
     // The club state comes from the club manager (row 27; without it the gate counts the
-    // player as out of a club). The age gate belongs to the consent flow (above the features,
-    // not handed in): empty, so allowed.
+    // player as out of a club); the age gate is the consent flow's age rule.
     Chat::ClubStateProvider clubState;
     if (clubs != nullptr) {
         clubState.isUserInClub = [clubs] { return clubs->IsUserInClub(); };
@@ -360,7 +384,7 @@ std::shared_ptr<ClubChatGraph> MakeChatGraph(GameBuildContext& context, const Cl
         Chat::ClubChatManager::Collaborators{*parts->storage, parts->rest, *parts->socket, std::move(clubState),
                                              *parts->notifications, parts->synchroniser, *parts->provider, time,
                                              parts->cooldown, scheduler, context.MakeLogger("ClubChatManager"),
-                                             std::move(ban), Chat::ChatAgeGate{}},
+                                             std::move(ban), Chat::ChatAgeGate(PlayerMayUseClubChat)},
         Chat::ClubChatManagerConfig{});
     if (ownSockets) parts->pump = scheduler.Start(PumpSockets(parts->sockets));
 
@@ -371,8 +395,8 @@ std::shared_ptr<ClubChatGraph> MakeChatGraph(GameBuildContext& context, const Cl
 }
 
 // Row 29: the chat's counters in the save and its analytics events, fed from the chat's own
-// events. The analytics collector lives above the features and is not handed in, so the
-// events are counted in the save but not sent.
+// events. The events go out through the game's analytics collector, which adds the club's
+// standard keys; without one they are counted in the save only.
 class ChatAnalyticsRow final : public IClubChatAnalyticsCollector {
 public:
     ChatAnalyticsRow() : m_collector(Services()) {
@@ -395,7 +419,23 @@ private:
         services.serverTime = [] { return Game::ServerTime(); };
         services.save = CurrentSave;
         services.persistSave = WriteSave;
+        services.logEvent = SendChatEvent;
         return services;
+    }
+    static void SendChatEvent(const std::string& name, const Payload& parameters) {
+        auto* collector = dynamic_cast<Quarn::Analytics::GameAnalyticsCollector*>(Game::Setup().analyticsCollector.get());
+        if (collector == nullptr) return;
+        if (name == "Clubs.Chat.Message") {
+            const Save* save = CurrentSave();
+            const auto type = parameters.find("MessageType");
+            if (save != nullptr && type != parameters.end() && type->is_string()) {
+                collector->ChatMessageSent(save->m_quarnId, type->get<std::string>());
+            }
+        } else if (name == "Clubs.Chat.Banned") {
+            collector->OnPlayerChatBanStatus(true);
+        } else if (name == "Clubs.ChatOpen") {
+            collector->OpenedClubChat();
+        }
     }
     void OnMessage(const EventParameter& payload) {
         if (const auto* entry = std::any_cast<Chat::ChatEntryPtr>(&payload); entry && *entry) {
@@ -512,6 +552,12 @@ void ConnectClubSync(SyncReceivers& receivers) {
     if (auto* tournaments = dynamic_cast<ClubTournamentRow*>(Game::ClubTournamentManager())) {
         receivers.clubTournaments = std::make_shared<TournamentsSyncReceiver>(*tournaments);
     }
+}
+
+bool PlayerMayUseClubChat() {
+    const std::shared_ptr<IAgeRestrictions> restrictions =
+        ConsentManager::Exists() ? ConsentManager::Get()->AgeRestrictions() : nullptr;
+    return ConsentManagementExtensions::CanAccessClubChat(restrictions.get());
 }
 
 std::vector<std::string> DescribeClubRows(const SyncReceivers& r) {

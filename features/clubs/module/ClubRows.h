@@ -51,6 +51,11 @@ const Quarn::Clubs::Chat::IClubChatMessageTextFilter& ClubChatTextFilter();
 // player's division); nothing while the row is empty.
 void TakeClubDivisionData(const base::WireRecordArray<ClubDivisionDataDTO>& divisions);
 
+// The game's age rule for the club chat and clubmates' inbox messages: the consent flow's age
+// restrictions (ConsentManagementExtensions::CanAccessClubChat). Before the flow chose them, or
+// in a game without it, the strictest restrictions hold: no chat.
+bool PlayerMayUseClubChat();
+
 // "club rows: ..." (the rows made) and "club sync receivers: ..." (those ConnectClubSync filled).
 std::vector<std::string> DescribeClubRows(const SyncReceivers& receivers);
 

@@ -2,10 +2,12 @@
 
 #include "app/compose/ScreenTemplates.h"
 #include "app/game/Game.h"
+#include "app/game/IGamePopups.h"
 #include "backend/persistence/SaveManager.h"
 #include "backend/sync/SessionState.h"
 #include "base/DurableFile.h"
 #include "engine/Engine.h"
+#include "features/clubs/module/ClubRows.h"
 #include "engine/GameObject.h"
 #include "engine/Task.h"
 #include "engine/ui/Animator.h"
@@ -20,6 +22,7 @@
 #include "foundation/logging/QZLogUtil.h"
 #include "ui/core/QuarnAnimatedUI.h"
 #include "ui/core/QuarnScreenManager.h"
+#include "ui/core/UIPopupSettings.h"
 #include "ui/widgets/QuarnImage.h"
 #include "ui/widgets/QuarnText.h"
 #include "ui/widgets/TemplateBoxes.h"
@@ -107,10 +110,18 @@ void FillScreens(ClubUiServices& s) {
         ScreenNames name{};
         if (Parse(screen, name)) QuarnScreenManager::GoToScreen(name);
     };
-    // The game's result popups share the generic message popup; the notice names the text.
-    s.showNotice = [](clubs_ui::ClubNotice notice, const std::any&) {
+    // The game's result popups share the generic message popup with the notice's title and body;
+    // the argument (a club's name) goes into the body as plain text.
+    s.showNotice = [](clubs_ui::ClubNotice notice, const std::any& argument) {
         QZLogUtil::Log(kClubUiRowSection, std::string("notice ") + clubs_ui::ClubNoticeName(notice));
-        QuarnScreenManager::OpenPopup(PopupNames::YesNoPopup);
+        const Game* game = Game::Instance();
+        if (game == nullptr || game->Popups() == nullptr) return;
+        const ClubNoticeKeys keys = ClubNoticeTextKeys(notice);
+        UIPopupSettings settings;
+        settings.Title = LocalisedString(Game::Localise(keys.title));
+        settings.Content = LocalisedString(Game::Localise(keys.body));
+        if (const auto* name = std::any_cast<std::string>(&argument)) settings = settings.FormatContent({*name});
+        game->Popups()->ShowYesNo(settings, nullptr, nullptr, nullptr);
     };
     s.nextFrame = NextFrame;
 }
@@ -132,10 +143,8 @@ void FillGame(ClubUiServices& s) {
         const auto* chat = Chat();
         return chat != nullptr && chat->AreRulesAccepted();
     };
-    // The consent flow's age rules are not handed to the club rows (the chat row allows them
-    // alike): allowed.
-    s.canAccessClubChat = [] { return true; };
-    s.canAccessClubInboxUserMessages = [] { return true; };
+    s.canAccessClubChat = PlayerMayUseClubChat;
+    s.canAccessClubInboxUserMessages = PlayerMayUseClubChat;
     s.unseenChatMessages = [] {
         const auto* chat = Chat();
         return chat != nullptr ? static_cast<int32_t>(chat->GetUnseenChatMessagesCount()) : 0;
@@ -147,6 +156,27 @@ void FillGame(ClubUiServices& s) {
 }
 
 }  // namespace
+
+ClubNoticeKeys ClubNoticeTextKeys(clubs_ui::ClubNotice notice) {
+    using N = clubs_ui::ClubNotice;
+    switch (notice) {
+        case N::ClubJoinFailClubIsFull: return {"CLUB_NOTICE_CLUB_FULL_TITLE", "CLUB_NOTICE_CLUB_FULL_BODY"};
+        case N::YouAreAlreadyInAnotherClub: return {"CLUB_NOTICE_ALREADY_IN_CLUB_TITLE", "CLUB_NOTICE_ALREADY_IN_CLUB_BODY"};
+        case N::ClubIneligibleToJoin: return {"CLUB_NOTICE_INELIGIBLE_TITLE", "CLUB_NOTICE_INELIGIBLE_BODY"};
+        case N::ClubJoinFailClubNoLongerExists: return {"CLUB_NOTICE_CLUB_GONE_TITLE", "CLUB_NOTICE_CLUB_GONE_BODY"};
+        case N::ClubJoinFailClubIsInviteOnly: return {"CLUB_NOTICE_INVITE_ONLY_TITLE", "CLUB_NOTICE_INVITE_ONLY_BODY"};
+        case N::ClubJoinRequestErrorClosedClub: return {"CLUB_NOTICE_CLUB_CLOSED_TITLE", "CLUB_NOTICE_CLUB_CLOSED_BODY"};
+        case N::ClubGenericRequestError: return {"CLUB_NOTICE_GENERIC_ERROR_TITLE", "CLUB_NOTICE_GENERIC_ERROR_BODY"};
+        case N::ClubAlreadySentJoinRequest: return {"CLUB_NOTICE_REQUEST_ALREADY_SENT_TITLE", "CLUB_NOTICE_REQUEST_ALREADY_SENT_BODY"};
+        case N::ClubJoinRequestFailed: return {"CLUB_NOTICE_REQUEST_FAILED_TITLE", "CLUB_NOTICE_REQUEST_FAILED_BODY"};
+        case N::ClubJoinRequestSuccess: return {"CLUB_NOTICE_REQUEST_SENT_TITLE", "CLUB_NOTICE_REQUEST_SENT_BODY"};
+        case N::ClubDivisionNotMet: return {"CLUB_NOTICE_DIVISION_NOT_MET_TITLE", "CLUB_NOTICE_DIVISION_NOT_MET_BODY"};
+        case N::ClubInsufficientRights: return {"CLUB_NOTICE_INSUFFICIENT_RIGHTS_TITLE", "CLUB_NOTICE_INSUFFICIENT_RIGHTS_BODY"};
+        case N::ClubMemberAlreadyKicked: return {"CLUB_NOTICE_MEMBER_ALREADY_KICKED_TITLE", "CLUB_NOTICE_MEMBER_ALREADY_KICKED_BODY"};
+        case N::PurchasingUnavailable: return {"CLUB_NOTICE_PURCHASING_UNAVAILABLE_TITLE", "CLUB_NOTICE_PURCHASING_UNAVAILABLE_BODY"};
+    }
+    return {"CLUB_NOTICE_GENERIC_ERROR_TITLE", "CLUB_NOTICE_GENERIC_ERROR_BODY"};
+}
 
 ClubUiServices MakeGameClubUiServices() {
     ClubUiServices s;

@@ -33,6 +33,14 @@ namespace pitlune {
 // Overlays are the screens' own (the clubs screen opens its tabs' logic itself).
 clubs_ui::ClubUiServices MakeGameClubUiServices();
 
+// The localisation keys of a club result notice's title and body (the body of a join request's
+// success takes the club's name as {0}).
+struct ClubNoticeKeys {
+    const char* title;
+    const char* body;
+};
+ClubNoticeKeys ClubNoticeTextKeys(clubs_ui::ClubNotice notice);
+
 // The clubs button: the clubs screen for a player in a club, else join and create; nothing
 // (logged) while the clubs feature flag is off or before the club manager's row exists.
 void OpenClubsScreen();

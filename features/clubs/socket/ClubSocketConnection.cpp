@@ -86,10 +86,6 @@ void ClubSocketConnection::CloseSocketConnection() {
     if (m_clubGameSocket) m_clubGameSocket->CloseAsync();
 }
 
-void ClubSocketConnection::CloseSocketConnectionSync() {
-    if (m_clubGameSocket) m_clubGameSocket->Close();
-}
-
 bool ClubSocketConnection::SocketConnected() const {
     return m_clubGameSocket && m_clubGameSocket->State() == GameSocketState::CONNECTED;
 }

@@ -58,7 +58,6 @@ public:
 
     void OpenSocketConnection();
     void CloseSocketConnection();
-    void CloseSocketConnectionSync();
 
     bool SocketConnected() const;
     bool SocketConnecting() const;

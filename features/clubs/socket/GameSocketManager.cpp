@@ -8,7 +8,9 @@ namespace Quarn::SocketNetwork {
 GameSocketManager::GameSocketManager(GameWebSocketSettings settings) : m_settings(std::move(settings)) {}
 
 GameSocketManager::~GameSocketManager() {
-    for (auto& [endpoint, socket] : m_activeGameSocketDictionary) socket->Close();
+    // The closes run on the I/O thread, which the sockets keep alive until they end; the frame
+    // that drops the manager does not wait for the server's answer.
+    for (auto& [endpoint, socket] : m_activeGameSocketDictionary) socket->CloseAsync();
 }
 
 void GameSocketManager::FillAvailableEndpoints(

@@ -25,7 +25,7 @@ public:
     static constexpr float kPingIntervalSeconds = 5.0f;
 
     explicit GameSocketManager(GameWebSocketSettings settings = {});
-    ~GameSocketManager() override;  // closes every live socket
+    ~GameSocketManager() override;  // starts the close of every live socket; returns at once
 
     // Later entries for one endpoint replace earlier ones; entries without details are skipped.
     void FillAvailableEndpoints(const std::map<QZ::Clubs::GameSocketEndpoint, std::shared_ptr<const IWebsocketServerDetails>>& table);

@@ -16,11 +16,15 @@
 #include <openssl/x509v3.h>
 
 #include <chrono>
+#include <condition_variable>
+#include <cstdlib>
 #include <deque>
 #include <exception>
 #include <future>
+#include <mutex>
 #include <optional>
 #include <thread>
+#include <vector>
 
 namespace Quarn::SocketNetwork {
 
@@ -32,20 +36,10 @@ using tcp = net::ip::tcp;
 
 namespace {
 
+// A message is read in pieces of at most this size, so the read bound holds within one piece.
+constexpr std::size_t kReadChunkBytes = 16 * 1024;
+
 constexpr const char* kInterrupted = "An interruption has occurred while attempting to connect.";
-
-const std::shared_ptr<DummyGameSocketHandler>& Dummy() {
-    static const auto dummy = std::make_shared<DummyGameSocketHandler>();
-    return dummy;
-}
-
-GameWebSocket::Handlers Filled(GameWebSocket::Handlers handlers) {
-    if (!handlers.connection) handlers.connection = Dummy();
-    if (!handlers.receive) handlers.receive = Dummy();
-    if (!handlers.send) handlers.send = Dummy();
-    if (!handlers.error) handlers.error = Dummy();
-    return handlers;
-}
 
 std::chrono::steady_clock::duration Seconds(double s) {
     return std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(s));
@@ -91,23 +85,129 @@ struct SocketIoThread::Impl {
     net::io_context ioc;
     net::executor_work_guard<net::io_context::executor_type> work{ioc.get_executor()};
     std::thread thread;
+    std::thread::id id;
+    bool orphaned = false;  // set and read on the I/O thread only
 };
 
+namespace {
+
+// Every I/O thread of the process. A thread whose last owner let go on the thread itself frees
+// its io_context when its run() returns and is joined later: when the next I/O thread is made,
+// or at exit. At exit the process first waits (a bounded time) for the I/O threads still
+// finishing a close, so none of them runs while the TLS library and the other statics are torn
+// down: the wait is registered after the TLS library's own exit handler, so it runs before it.
+// The registry itself is never freed: a thread that outlives the wait may still report to it.
+class IoThreads {
+public:
+    static IoThreads& Get() {
+        static IoThreads* const threads = [] {
+            OPENSSL_init_ssl(0, nullptr);
+            auto* made = new IoThreads;
+            std::atexit([] { Get().WaitAtExit(); });
+            return made;
+        }();
+        return *threads;
+    }
+
+    void Started() {
+        std::lock_guard lock(m_mutex);
+        ++m_live;
+        JoinFinishedLocked();
+    }
+    // The owner joined the thread.
+    void Joined() {
+        std::lock_guard lock(m_mutex);
+        --m_live;
+        m_changed.notify_all();
+    }
+    // The owner let go on the thread itself: it ends alone.
+    void Retire(std::thread thread, std::shared_ptr<std::atomic<bool>> done) {
+        std::lock_guard lock(m_mutex);
+        --m_live;
+        m_retired.push_back({std::move(thread), std::move(done)});
+    }
+    // A retired thread's run() returned and its io_context is freed.
+    void Finished() {
+        std::lock_guard lock(m_mutex);
+        m_changed.notify_all();
+    }
+
+private:
+    struct Entry {
+        std::thread thread;
+        std::shared_ptr<std::atomic<bool>> done;
+    };
+
+    void JoinFinishedLocked() {
+        std::erase_if(m_retired, [](Entry& entry) {
+            if (!entry.done->load()) return false;
+            entry.thread.join();
+            return true;
+        });
+    }
+
+    void WaitAtExit() {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait_for(lock, std::chrono::seconds(2), [this] {
+            if (m_live > 0) return false;
+            for (const auto& entry : m_retired) {
+                if (!entry.done->load()) return false;
+            }
+            return true;
+        });
+        for (auto& entry : m_retired) {
+            if (entry.done->load()) {
+                entry.thread.join();
+            } else {
+                entry.thread.detach();
+            }
+        }
+        m_retired.clear();
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    int m_live = 0;  // threads whose SocketIoThread exists
+    std::vector<Entry> m_retired;
+};
+
+}  // namespace
+
 SocketIoThread::SocketIoThread() : m_impl(std::make_unique<Impl>()) {
-    m_impl->thread = std::thread([impl = m_impl.get()] { impl->ioc.run(); });
+    IoThreads::Get().Started();
+    m_done = std::make_shared<std::atomic<bool>>(false);
+    m_impl->thread = std::thread([impl = m_impl.get(), done = m_done] {
+        impl->ioc.run();
+        // Stopped by an owner that let go here: the io_context is this thread's to free.
+        if (impl->orphaned) {
+            delete impl;
+            done->store(true);
+            IoThreads::Get().Finished();
+            return;
+        }
+        done->store(true);
+    });
+    m_impl->id = m_impl->thread.get_id();
 }
 
 SocketIoThread::~SocketIoThread() {
     m_impl->work.reset();
     m_impl->ioc.stop();
-    if (m_impl->thread.get_id() == std::this_thread::get_id()) {
-        m_impl->thread.detach();  // the last owner let go on the I/O thread itself
-        // The io_context must outlive the thread's return from run(): hand it to the thread.
+    if (m_impl->id == std::this_thread::get_id()) {
+        // The last owner let go inside a handler: run() returns once it ends, and the thread
+        // frees the io_context then.
+        m_impl->orphaned = true;
+        IoThreads::Get().Retire(std::move(m_impl->thread), m_done);
         static_cast<void>(m_impl.release());
         return;
     }
     if (m_impl->thread.joinable()) m_impl->thread.join();
+    IoThreads::Get().Joined();
 }
+
+bool SocketIoThread::OnThisThread() const { return m_impl->id == std::this_thread::get_id(); }
+
+void SocketIoThread::Post(std::function<void()> work) { net::post(m_impl->ioc, std::move(work)); }
 
 struct GameWebSocket::Impl {
     explicit Impl(net::io_context& context) : ioc(context), resolver(context), pingTimer(context), closeTimer(context) {}
@@ -122,27 +222,35 @@ struct GameWebSocket::Impl {
     tcp::resolver resolver;
     beast::flat_buffer buffer;
     websocket::response_type handshakeResponse;
-    Handlers handlers = Filled({});
     std::deque<std::pair<std::string, std::string>> writes;
     bool writing = false;
     net::steady_timer pingTimer;
     bool pinging = false;
     std::chrono::steady_clock::time_point pingStart;
     net::steady_timer closeTimer;
-    bool callbacksRemoved = false;
     bool connectReported = false;
     bool limitHit = false;  // the handshake limit ended the attempt
     std::function<void()> connectDone;
     WebSocketUrl url;
     std::string urlForLog;
     int32_t sentBytes = 0;
+    std::size_t queuedBytes = 0;  // bytes in writes
 };
 
 std::shared_ptr<GameWebSocket> GameWebSocket::Create(std::shared_ptr<SocketIoThread> io,
                                                      std::shared_ptr<const IWebsocketServerDetails> serverDetails,
                                                      float pingIntervalTimeSecs, GameWebSocketSettings settings) {
-    return std::shared_ptr<GameWebSocket>(
+    // Two holds on one socket: the I/O work's (every operation in flight keeps it) and the game's,
+    // handed out here. When the game's last handle goes, Release runs on that (the main) thread
+    // and the handlers are freed there; the I/O work's hold ends with its last operation.
+    std::shared_ptr<GameWebSocket> core(
         new GameWebSocket(std::move(io), std::move(serverDetails), pingIntervalTimeSecs, std::move(settings)));
+    core->m_self = core;
+    GameWebSocket* socket = core.get();
+    return std::shared_ptr<GameWebSocket>(socket, [core = std::move(core)](GameWebSocket* released) mutable {
+        released->Release();
+        core.reset();
+    });
 }
 
 GameWebSocket::GameWebSocket(std::shared_ptr<SocketIoThread> io,
@@ -156,11 +264,11 @@ GameWebSocket::GameWebSocket(std::shared_ptr<SocketIoThread> io,
 
 GameWebSocket::~GameWebSocket() {
     // The TLS stream and its context are freed on the I/O thread, which alone touches them:
-    // freeing a context that holds the system's CA store is costly, and the game drops its
-    // sockets on the main thread. The rest of the state (the handlers among it) goes here.
+    // freeing a context that holds the system's CA store is costly, and a socket with no I/O
+    // work left goes with the game's last handle, on the main thread. The handlers went then.
     Impl& impl = *m_impl;
     if (!impl.stream && !impl.sslContext) return;
-    if (m_io->Get().thread.get_id() == std::this_thread::get_id()) return;
+    if (m_io->OnThisThread()) return;
     try {
         net::post(m_io->Get().ioc, [io = m_io, stream = std::move(impl.stream), context = std::move(impl.sslContext)]() mutable {
             stream.reset();
@@ -172,9 +280,36 @@ GameWebSocket::~GameWebSocket() {
 }
 
 void GameWebSocket::SetConnectionHandlers(Handlers handlers) {
-    net::post(m_io->Get().ioc, [self = shared_from_this(), handlers = Filled(std::move(handlers))]() mutable {
-        if (!self->m_impl->callbacksRemoved) self->m_impl->handlers = std::move(handlers);
-    });
+    std::lock_guard lock(m_handlersMutex);
+    if (!m_callbacksRemoved) std::swap(m_handlers, handlers);
+}  // the handlers replaced (or refused after the last call) are freed here, on the caller's thread
+
+void GameWebSocket::Release() {
+    Handlers released;
+    {
+        std::lock_guard lock(m_handlersMutex);
+        // A socket let go before its close reached the handlers reports it now, as CloseAsync would.
+        if (!m_callbacksRemoved && m_clientMade.load() && m_handlers.connection) {
+            m_handlers.connection->OnClose(*this, "Normal close", GameCloseStatusCode::Normal);
+        }
+        m_callbacksRemoved = true;
+        released = std::exchange(m_handlers, {});
+    }
+    // The connection ends on the I/O thread (a close already started goes on); nothing waits here.
+    StartClose({});
+}
+
+template <typename F>
+void GameWebSocket::Notify(bool last, F&& call) {
+    std::lock_guard lock(m_handlersMutex);
+    if (m_callbacksRemoved) return;
+    if (last) m_callbacksRemoved = true;
+    call(m_handlers);
+}
+
+bool GameWebSocket::CallbacksRemoved() {
+    std::lock_guard lock(m_handlersMutex);
+    return m_callbacksRemoved;
 }
 
 void GameWebSocket::Connect() {
@@ -197,7 +332,7 @@ void GameWebSocket::StartConnect(std::function<void()> done) {
     m_state.store(GameSocketState::CONNECTING);
     m_connectingFor = 0.0;
     SocketLog::Log("GameWebSocket: attempting a connection to " + WithoutQuery(url));
-    net::post(m_io->Get().ioc, [self = shared_from_this(), url, done = std::move(done)]() mutable {
+    net::post(m_io->Get().ioc, [self = Self(), url, done = std::move(done)]() mutable {
         Impl& impl = *self->m_impl;
         impl.connectDone = std::move(done);
         impl.urlForLog = WithoutQuery(url);
@@ -211,14 +346,13 @@ void GameWebSocket::StartConnect(std::function<void()> done) {
             self->m_hasError.store(true);
             self->m_doCountdown.store(false);
             self->m_state.store(GameSocketState::CLOSED);
-            if (!i.callbacksRemoved) {
-                auto handlers = i.handlers;
-                i.handlers = Filled({});
-                i.callbacksRemoved = true;
-                handlers.error->OnError(*self, std::string(kInterrupted) + " Exception = " + why,
-                                        GameSocketErrorCode::ISSUE_CONNECTING_TO_SERVER);
-                handlers.connection->OnClose(*self, why, GameCloseStatusCode::Abnormal);
-            }
+            self->Notify(true, [&](const Handlers& h) {
+                if (h.error) {
+                    h.error->OnError(*self, std::string(kInterrupted) + " Exception = " + why,
+                                     GameSocketErrorCode::ISSUE_CONNECTING_TO_SERVER);
+                }
+                if (h.connection) h.connection->OnClose(*self, why, GameCloseStatusCode::Abnormal);
+            });
             if (i.stream) {
                 beast::error_code ignored;
                 beast::get_lowest_layer(*i.stream).socket().close(ignored);
@@ -259,19 +393,23 @@ void GameWebSocket::StartConnect(std::function<void()> done) {
         impl.resolver.async_resolve(impl.url.host, impl.url.port, [self, fail](beast::error_code ec,
                                                                               tcp::resolver::results_type results) {
             Impl& i = *self->m_impl;
-            if (ec || i.callbacksRemoved) return fail(ec ? ec.message() : "closed");
+            if (ec || self->CallbacksRemoved()) return fail(ec ? ec.message() : "closed");
             beast::get_lowest_layer(*i.stream).async_connect(results, [self, fail](beast::error_code ec2,
                                                                                     const tcp::endpoint&) {
                 Impl& j = *self->m_impl;
-                if (ec2 || j.callbacksRemoved) return fail(ec2 ? ec2.message() : "closed");
+                if (ec2 || self->CallbacksRemoved()) return fail(ec2 ? ec2.message() : "closed");
                 j.stream->next_layer().async_handshake(ssl::stream_base::client, [self, fail](beast::error_code ec3) {
                     Impl& k = *self->m_impl;
-                    if (ec3 || k.callbacksRemoved) return fail(ec3 ? "TLS: " + ec3.message() : "closed");
+                    if (ec3 || self->CallbacksRemoved()) return fail(ec3 ? "TLS: " + ec3.message() : "closed");
                     websocket::stream_base::timeout timeouts{};
                     timeouts.handshake_timeout = std::chrono::seconds(30);
                     timeouts.idle_timeout = websocket::stream_base::none();
                     timeouts.keep_alive_pings = false;
                     k.stream->set_option(timeouts);
+                    // The bound is kept by the read loop, which stops reading a message past it;
+                    // the stream's own limit (twice the bound) only ends frames whose header
+                    // already says they are larger, before any of their bytes are read.
+                    k.stream->read_message_max(2 * self->m_settings.readMessageMaxBytes);
                     k.stream->control_callback([weak = std::weak_ptr<GameWebSocket>(self)](
                                                    websocket::frame_type kind, beast::string_view) {
                         auto s = weak.lock();
@@ -284,15 +422,17 @@ void GameWebSocket::StartConnect(std::function<void()> done) {
                                             std::chrono::steady_clock::now() - p.pingStart)
                                             .count();
                         s->m_currentPingTime.store(static_cast<int32_t>(ms / 2));
-                        if (auto* pingable = dynamic_cast<IGameSocketConnectionHandlerPingable*>(p.handlers.connection.get())) {
-                            pingable->OnPingSuccess(*s, static_cast<int32_t>(ms / 2));
-                        }
+                        s->Notify(false, [&](const Handlers& h) {
+                            if (auto* pingable = dynamic_cast<IGameSocketConnectionHandlerPingable*>(h.connection.get())) {
+                                pingable->OnPingSuccess(*s, static_cast<int32_t>(ms / 2));
+                            }
+                        });
                         s->m_doCountdown.store(true);
                     });
                     const std::string host = k.url.host + ":" + k.url.port;
                     k.stream->async_handshake(k.handshakeResponse, host, k.url.target, [self, fail](beast::error_code ec4) {
                         Impl& h = *self->m_impl;
-                        if (ec4 || h.callbacksRemoved) {
+                        if (ec4 || self->CallbacksRemoved()) {
                             if (!ec4) return fail("closed");
                             const int status = static_cast<int>(h.handshakeResponse.result_int());
                             return fail(status ? "the server answered the upgrade with HTTP status " + std::to_string(status)
@@ -300,29 +440,28 @@ void GameWebSocket::StartConnect(std::function<void()> done) {
                         }
                         h.connectReported = true;
                         self->m_state.store(GameSocketState::CONNECTED);
-                        h.handlers.connection->OnOpen(*self);
+                        self->Notify(false, [&](const Handlers& hs) {
+                            if (hs.connection) hs.connection->OnOpen(*self);
+                        });
                         self->m_doCountdown.store(true);
                         if (h.connectDone) std::exchange(h.connectDone, {})();
                         // The read loop.
                         auto read = std::make_shared<std::function<void()>>();
                         *read = [self, read] {
                             Impl& r = *self->m_impl;
-                            r.stream->async_read(r.buffer, [self, read](beast::error_code ec5, std::size_t) {
+                            r.stream->async_read_some(r.buffer, kReadChunkBytes, [self, read](beast::error_code ec5, std::size_t) {
                                 Impl& q = *self->m_impl;
                                 if (ec5) {
-                                    if (!q.callbacksRemoved) {
+                                    self->m_doCountdown.store(false);
+                                    self->Notify(true, [&](const Handlers& h) {
                                         std::string reason = ec5.message();
                                         auto code = GameCloseStatusCode::Abnormal;  // dropped without a close frame
                                         if (ec5 == websocket::error::closed) {
                                             reason = std::string(q.stream->reason().reason.c_str());
                                             code = static_cast<GameCloseStatusCode>(q.stream->reason().code);
                                         }
-                                        auto handlers = q.handlers;
-                                        q.handlers = Filled({});
-                                        q.callbacksRemoved = true;
-                                        self->m_doCountdown.store(false);
-                                        handlers.connection->OnClose(*self, reason, code);
-                                    }
+                                        if (h.connection) h.connection->OnClose(*self, reason, code);
+                                    });
                                     self->m_state.store(GameSocketState::CLOSED);
                                     q.pingTimer.cancel();
                                     q.closeTimer.cancel();
@@ -331,22 +470,40 @@ void GameWebSocket::StartConnect(std::function<void()> done) {
                                     *read = nullptr;  // ends the loop's self-reference
                                     return;
                                 }
+                                if (q.buffer.size() > self->m_settings.readMessageMaxBytes) {
+                                    // What was read of it goes unparsed; the connection ends here.
+                                    SocketLog::Error("GameWebSocket: a message above " +
+                                                     std::to_string(self->m_settings.readMessageMaxBytes) +
+                                                     " bytes arrived from " + q.urlForLog + "; the socket closes.");
+                                    q.buffer.clear();
+                                    q.buffer.shrink_to_fit();
+                                    self->Drop("The message is larger than " +
+                                                   std::to_string(self->m_settings.readMessageMaxBytes) + " bytes",
+                                               GameCloseStatusCode::TooBig);
+                                    *read = nullptr;
+                                    return;
+                                }
+                                if (!q.stream->is_message_done()) return (*read)();
                                 const std::string data = beast::buffers_to_string(q.buffer.data());
                                 const bool text = q.stream->got_text();
                                 q.buffer.consume(q.buffer.size());
-                                try {
-                                    if (text) {
-                                        q.handlers.receive->OnDataReceiveSuccess(*self, data, {});
-                                    } else {
-                                        q.handlers.receive->OnDataReceiveSuccess(
-                                            *self, std::string(),
-                                            std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(data.data()),
-                                                                     data.size()));
+                                self->Notify(false, [&](const Handlers& h) {
+                                    if (!h.receive) return;
+                                    try {
+                                        if (text) {
+                                            h.receive->OnDataReceiveSuccess(*self, data, {});
+                                        } else {
+                                            h.receive->OnDataReceiveSuccess(
+                                                *self, std::string(),
+                                                std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(data.data()),
+                                                                         data.size()));
+                                        }
+                                    } catch (const std::exception& e) {
+                                        if (!h.error) return;
+                                        h.error->OnError(*self, std::string("The receive handler failed. Exception = ") + e.what(),
+                                                         GameSocketErrorCode::GENERAL_ERROR);
                                     }
-                                } catch (const std::exception& e) {
-                                    q.handlers.error->OnError(*self, std::string("The receive handler failed. Exception = ") + e.what(),
-                                                              GameSocketErrorCode::GENERAL_ERROR);
-                                }
+                                });
                                 (*read)();
                             });
                         };
@@ -360,18 +517,36 @@ void GameWebSocket::StartConnect(std::function<void()> done) {
 
 void GameWebSocket::SendText(std::string_view messageType, std::string data) {
     if (data.empty()) return;
-    net::post(m_io->Get().ioc, [self = shared_from_this(), type = std::string(messageType), data = std::move(data)]() mutable {
+    net::post(m_io->Get().ioc, [self = Self(), type = std::string(messageType), data = std::move(data)]() mutable {
         Impl& impl = *self->m_impl;
         impl.sentBytes = static_cast<int32_t>(data.size());
         if (!impl.stream || self->m_state.load() != GameSocketState::CONNECTED) {
-            impl.handlers.error->OnError(*self, "Trying to send while socket is not connected",
-                                         GameSocketErrorCode::INVALID_OPERATION);
+            self->Notify(false, [&](const Handlers& h) {
+                if (h.error) {
+                    h.error->OnError(*self, "Trying to send while socket is not connected", GameSocketErrorCode::INVALID_OPERATION);
+                }
+            });
             return;
         }
+        if (impl.queuedBytes + data.size() > self->m_settings.writeQueueMaxBytes) {
+            // The server is not taking what is sent: the connection fails rather than grow.
+            SocketLog::Error("GameWebSocket: more than " + std::to_string(self->m_settings.writeQueueMaxBytes) +
+                             " bytes wait to be written to " + impl.urlForLog + "; the socket closes.");
+            self->Notify(false, [&](const Handlers& h) {
+                if (h.send) h.send->OnSendFailure(*self, type, FAILED_TO_SEND_DATA_MSG);
+            });
+            self->Drop("The write queue is full", GameCloseStatusCode::PolicyViolation);
+            return;
+        }
+        impl.queuedBytes += data.size();
         impl.writes.emplace_back(type, std::move(data));
         const std::string& queued = impl.writes.back().second;
-        impl.handlers.send->OnSendBegin(
-            *self, type, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(queued.data()), queued.size()));
+        self->Notify(false, [&](const Handlers& h) {
+            if (h.send) {
+                h.send->OnSendBegin(*self, type,
+                                    std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(queued.data()), queued.size()));
+            }
+        });
         if (impl.writing) return;
         auto write = std::make_shared<std::function<void()>>();
         impl.writing = true;
@@ -381,14 +556,26 @@ void GameWebSocket::SendText(std::string_view messageType, std::string data) {
             w.stream->text(true);
             w.stream->async_write(net::buffer(w.writes.front().second), [self, write](beast::error_code ec, std::size_t) {
                 Impl& c = *self->m_impl;
-                const std::string type = c.writes.front().first;
-                c.writes.pop_front();
-                if (ec) {
-                    c.handlers.send->OnSendFailure(*self, type, FAILED_TO_SEND_DATA_MSG);
-                } else {
-                    c.handlers.send->OnSendSuccess(*self, type, c.sentBytes);
+                if (c.writes.empty()) {  // dropped meanwhile (the queue was cleared)
+                    c.writing = false;
+                    *write = nullptr;
+                    return;
                 }
-                if (ec) c.writes.clear();
+                const std::string type = c.writes.front().first;
+                c.queuedBytes -= c.writes.front().second.size();
+                c.writes.pop_front();
+                self->Notify(false, [&](const Handlers& h) {
+                    if (!h.send) return;
+                    if (ec) {
+                        h.send->OnSendFailure(*self, type, FAILED_TO_SEND_DATA_MSG);
+                    } else {
+                        h.send->OnSendSuccess(*self, type, c.sentBytes);
+                    }
+                });
+                if (ec) {
+                    c.writes.clear();
+                    c.queuedBytes = 0;
+                }
                 if (c.writes.empty()) {
                     c.writing = false;
                     *write = nullptr;  // ends the loop's self-reference (not from inside it)
@@ -412,23 +599,20 @@ void GameWebSocket::Close() {
 void GameWebSocket::CloseAsync() { StartClose({}); }
 
 void GameWebSocket::StartClose(std::function<void()> done) {
-    if (!m_clientMade.load()) {
+    if (!m_clientMade.load() || m_closeRequested.exchange(true)) {
         if (done) done();
         return;
     }
     m_doCountdown.store(false);
-    net::post(m_io->Get().ioc, [self = shared_from_this(), done = std::move(done)]() mutable {
+    net::post(m_io->Get().ioc, [self = Self(), done = std::move(done)]() mutable {
         Impl& impl = *self->m_impl;
         auto finished = std::make_shared<std::function<void()>>(std::move(done));
         auto finish = [finished] {
             if (*finished) std::exchange(*finished, {})();
         };
-        if (!impl.callbacksRemoved) {
-            auto handlers = impl.handlers;
-            impl.handlers = Filled({});
-            impl.callbacksRemoved = true;
-            handlers.connection->OnClose(*self, "Normal close", GameCloseStatusCode::Normal);
-        }
+        self->Notify(true, [&](const Handlers& h) {
+            if (h.connection) h.connection->OnClose(*self, "Normal close", GameCloseStatusCode::Normal);
+        });
         impl.pinging = false;
         impl.pingTimer.cancel();
         const GameSocketState state = self->m_state.load();
@@ -443,6 +627,7 @@ void GameWebSocket::StartClose(std::function<void()> done) {
             self->m_state.store(GameSocketState::CLOSED);
         };
         if (state != GameSocketState::CONNECTED) {
+            impl.resolver.cancel();
             drop();  // a connect in progress ends here; its callbacks are gone
             finish();
             return;
@@ -462,10 +647,31 @@ void GameWebSocket::StartClose(std::function<void()> done) {
     });
 }
 
+void GameWebSocket::Drop(const std::string& reason, GameCloseStatusCode code) {
+    // I/O thread: the connection fails at once, reported like a server's drop.
+    Impl& impl = *m_impl;
+    m_doCountdown.store(false);
+    Notify(true, [&](const Handlers& h) {
+        if (h.connection) h.connection->OnClose(*this, reason, code);
+    });
+    m_state.store(GameSocketState::CLOSED);
+    impl.pinging = false;
+    impl.pingTimer.cancel();
+    impl.closeTimer.cancel();
+    // A write in flight keeps its buffer until it completes (it fails on the closed socket).
+    const std::size_t keep = impl.writing && !impl.writes.empty() ? 1 : 0;
+    impl.writes.erase(impl.writes.begin() + static_cast<std::ptrdiff_t>(keep), impl.writes.end());
+    impl.queuedBytes = keep ? impl.writes.front().second.size() : 0;
+    if (impl.stream) {
+        beast::error_code ignored;
+        beast::get_lowest_layer(*impl.stream).socket().close(ignored);
+    }
+}
+
 void GameWebSocket::TestSocketIsAlive() {
     if (!m_clientMade.load()) return;
     m_doCountdown.store(false);
-    net::post(m_io->Get().ioc, [self = shared_from_this()] {
+    net::post(m_io->Get().ioc, [self = Self()] {
         Impl& impl = *self->m_impl;
         const GameSocketState state = self->m_state.load();
         if (!impl.stream || (state != GameSocketState::CONNECTED && state != GameSocketState::CLOSING)) return;
@@ -477,11 +683,13 @@ void GameWebSocket::TestSocketIsAlive() {
             Impl& p = *self->m_impl;
             if (ec == net::error::operation_aborted || !p.pinging) return;
             p.pinging = false;
-            if (auto* pingable = dynamic_cast<IGameSocketConnectionHandlerPingable*>(p.handlers.connection.get())) {
-                pingable->OnPingFail(*self, self->m_currentPingTime.load());
-            } else {
-                p.handlers.error->OnError(*self, "Ping timeout", GameSocketErrorCode::PING_TIMEOUT);
-            }
+            self->Notify(false, [&](const Handlers& h) {
+                if (auto* pingable = dynamic_cast<IGameSocketConnectionHandlerPingable*>(h.connection.get())) {
+                    pingable->OnPingFail(*self, self->m_currentPingTime.load());
+                } else if (h.error) {
+                    h.error->OnError(*self, "Ping timeout", GameSocketErrorCode::PING_TIMEOUT);
+                }
+            });
             self->m_doCountdown.store(true);
         });
     });
@@ -494,7 +702,7 @@ void GameWebSocket::Update(float dt) {
         if (!m_handshakeLimitHit && m_connectingFor >= m_settings.handshakeLimitSeconds) {
             m_handshakeLimitHit = true;
             // The attempt fails like a refused connection: error, then an abnormal close.
-            net::post(m_io->Get().ioc, [self = shared_from_this()] {
+            net::post(m_io->Get().ioc, [self = Self()] {
                 Impl& impl = *self->m_impl;
                 if (self->m_state.load() != GameSocketState::CONNECTING || !impl.stream) return;
                 impl.limitHit = true;

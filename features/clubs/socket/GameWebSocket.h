@@ -3,9 +3,16 @@
 //
 // Threads: every network operation and every handler call runs on the socket's I/O thread
 // (SocketIoThread, one per socket manager). The main thread only posts work there: connect,
-// send, close, and the liveness check that the frame-driven ping countdown starts. Handlers
-// are held shared and swapped only on the I/O thread, so a handler is never called after it
-// was replaced, nor freed while it runs.
+// send, close, and the liveness check that the frame-driven ping countdown starts. Handlers are
+// called under the socket's handler lock and swapped under it by the thread that sets them, so
+// a handler is never called after it was replaced, nor freed while it runs; and they are freed
+// on the thread that sets or lets go of them (the game's main thread), never by the I/O work.
+//
+// Ownership: the socket the game holds is a handle. When its last copy goes, the handlers are
+// taken off and freed on that thread (a close not yet reported reaches them first), and the
+// connection is closed on the I/O thread, which keeps what it still needs until its last
+// operation ends: the game never waits for the server, and the I/O thread never frees the
+// game's objects.
 //
 // TLS: 1.2 or later, the chain verified against the CA file of the settings (the system's
 // store without one), the name (or IP address) of the URL's host checked, SNI sent for names.
@@ -15,6 +22,7 @@
 #include "features/clubs/socket/GameSocket.h"
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -37,7 +45,13 @@ struct GameWebSocketSettings {
     std::string caFile;                  // the CA to trust; empty: the system's store
     double handshakeLimitSeconds = 10.0;  // frame time a connect may take before it fails
     double pingTimeoutSeconds = 5.0;      // wait for the pong, on the I/O thread's clock
-    double closeWaitSeconds = 1.0;        // how long a blocking close waits before dropping TCP
+    double closeWaitSeconds = 1.0;        // how long a close waits for the server's answer before dropping TCP
+    // The largest message read: a 50-member Sync or a page of chat history is a few tens of KiB.
+    // A larger one closes the socket (1009) before its body reaches the main thread.
+    std::size_t readMessageMaxBytes = 256 * 1024;
+    // The most bytes waiting to be written; a send beyond it closes the socket. Outgoing messages
+    // are a chat line or a channel request (well under 4 KiB each).
+    std::size_t writeQueueMaxBytes = 256 * 1024;
 };
 
 // A countdown in frame time; the socket's ping interval.
@@ -79,7 +93,10 @@ private:
     std::function<void()> m_action;
 };
 
-// The I/O thread that runs the sockets of one socket manager.
+// The I/O thread that runs the sockets of one socket manager. Sockets and the work posted for
+// them hold it, so the last owner may let go on the I/O thread itself (a close finishing after
+// its manager went): the thread then stops and frees its io_context once run() returned, and is
+// joined by the next I/O thread made or at exit.
 class SocketIoThread {
 public:
     SocketIoThread();
@@ -89,9 +106,13 @@ public:
 
     struct Impl;
     Impl& Get() { return *m_impl; }
+    bool OnThisThread() const;
+    // Runs the work on the I/O thread.
+    void Post(std::function<void()> work);
 
 private:
     std::unique_ptr<Impl> m_impl;
+    std::shared_ptr<std::atomic<bool>> m_done;  // set by the thread as it ends
 };
 
 class IGameSocketUpdateable : public IGameSocket {
@@ -99,7 +120,7 @@ public:
     virtual void Update(float dt) = 0;
 };
 
-class GameWebSocket : public IGameSocketUpdateable, public std::enable_shared_from_this<GameWebSocket> {
+class GameWebSocket : public IGameSocketUpdateable {
 public:
     static constexpr const char* FAILED_TO_SEND_DATA_MSG = "Failed to send data.";
     static constexpr const char* SECURE_WEBSOCKET_SCHEME = "wss";
@@ -116,7 +137,8 @@ public:
                                                  float pingIntervalTimeSecs, GameWebSocketSettings settings = {});
     ~GameWebSocket() override;
 
-    // Missing handlers are replaced by null handlers. Applied on the I/O thread.
+    // Missing handlers are not called. Applied at once; ignored once the socket's last call (its
+    // close) was made. The handlers replaced are freed on the calling thread.
     void SetConnectionHandlers(Handlers handlers);
 
     GameSocketState State() const override { return m_state.load(); }
@@ -125,7 +147,9 @@ public:
     // handshake limit in real time); ConnectAsync returns at once.
     void Connect() override;
     void ConnectAsync() override;
-    // Close waits at most the close wait, then drops the connection; CloseAsync returns at once.
+    // Close waits at most the close wait, then drops the connection; CloseAsync returns at once
+    // and the close runs on the I/O thread (the game's frame thread uses only CloseAsync). Its
+    // outcome reaches the handlers as for Close. A second close is ignored.
     void Close() override;
     void CloseAsync() override;
     void SendText(std::string_view messageType, std::string data) override;
@@ -139,20 +163,34 @@ public:
 private:
     GameWebSocket(std::shared_ptr<SocketIoThread> io, std::shared_ptr<const IWebsocketServerDetails> serverDetails,
                   float pingIntervalTimeSecs, GameWebSocketSettings settings);
+    std::shared_ptr<GameWebSocket> Self() { return m_self.lock(); }
+    // The game's last handle went: the handlers go on this thread, the connection on the I/O thread.
+    void Release();
+    // Calls the handlers under the handler lock unless the last call was made; `last` makes it the last.
+    template <typename F>
+    void Notify(bool last, F&& call);
+    bool CallbacksRemoved();
     void StartConnect(std::function<void()> done);
     void StartClose(std::function<void()> done);
+    void Drop(const std::string& reason, GameCloseStatusCode code);
     void TestSocketIsAlive();
 
     std::shared_ptr<SocketIoThread> m_io;
     std::shared_ptr<const IWebsocketServerDetails> m_serverDetails;
     GameWebSocketSettings m_settings;
     std::unique_ptr<Impl> m_impl;  // touched on the I/O thread only
+    std::weak_ptr<GameWebSocket> m_self;  // the I/O work's hold, which its operations copy
+
+    std::recursive_mutex m_handlersMutex;
+    Handlers m_handlers;               // under m_handlersMutex
+    bool m_callbacksRemoved = false;   // under m_handlersMutex: the last call was made
 
     ActionCountdownTimer m_pingIntervalTimer;  // main thread
     std::atomic<bool> m_doCountdown{false};    // switched by the I/O thread, read by the main thread
     std::atomic<GameSocketState> m_state{GameSocketState::NOT_CONNECTED};
     std::atomic<bool> m_hasError{false};
     std::atomic<bool> m_clientMade{false};
+    std::atomic<bool> m_closeRequested{false};
     std::atomic<int32_t> m_currentPingTime{0};
     double m_connectingFor = 0.0;  // main thread: frame time spent connecting
     bool m_handshakeLimitHit = false;

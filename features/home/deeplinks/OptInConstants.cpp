@@ -1,9 +1,12 @@
 #include "features/home/deeplinks/OptInConstants.h"
 
 #include "base/AsciiCase.h"
+#include "foundation/utilities/Base64.h"
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
+#include <span>
 
 namespace pitlune::optin {
 namespace {
@@ -17,18 +20,6 @@ bool IsLocalChar(char c) {
 bool IsLabel(std::string_view label) {
     if (label.empty() || !IsAlnum(label.front()) || !IsAlnum(label.back())) return false;
     return std::all_of(label.begin(), label.end(), [](char c) { return IsAlnum(c) || c == '-'; });
-}
-
-std::string Base64(std::string_view bytes) {
-    static constexpr char k[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string out;
-    for (size_t i = 0; i < bytes.size(); i += 3) {
-        const size_t n = std::min<size_t>(3, bytes.size() - i);
-        uint32_t v = 0;
-        for (size_t j = 0; j < 3; ++j) v = (v << 8) | (j < n ? uint8_t(bytes[i + j]) : 0u);
-        for (size_t j = 0; j < 4; ++j) out += j <= n ? k[(v >> (18 - 6 * j)) & 63] : '=';
-    }
-    return out;
 }
 
 }  // namespace
@@ -53,7 +44,10 @@ std::optional<SubmissionEndpoint> EndpointFor(HostType host, const OptInSettings
     }
 }
 
-std::string AuthorizationHeader(const std::string& password) { return "Basic " + Base64("pitlune:" + password); }
+std::string AuthorizationHeader(const std::string& password) {
+    const std::string credential = "pitlune:" + password;
+    return "Basic " + pitlune::Base64::Encode(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(credential.data()), credential.size()));
+}
 
 bool IsValidEmail(std::string_view text) {
     const size_t at = text.find('@');

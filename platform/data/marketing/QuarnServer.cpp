@@ -1,25 +1,11 @@
 #include "platform/data/marketing/QuarnServer.h"
 
-namespace pitlune::marketing {
+#include "foundation/utilities/Base64.h"
 
-std::string Base64(std::string_view bytes) {
-    static constexpr char k[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string out;
-    out.reserve((bytes.size() + 2) / 3 * 4);
-    size_t i = 0;
-    for (; i + 2 < bytes.size(); i += 3) {
-        uint32_t v = (uint8_t(bytes[i]) << 16) | (uint8_t(bytes[i + 1]) << 8) | uint8_t(bytes[i + 2]);
-        out += {k[v >> 18], k[(v >> 12) & 63], k[(v >> 6) & 63], k[v & 63]};
-    }
-    if (i + 1 == bytes.size()) {
-        uint32_t v = uint8_t(bytes[i]) << 16;
-        out += {k[v >> 18], k[(v >> 12) & 63], '=', '='};
-    } else if (i + 2 == bytes.size()) {
-        uint32_t v = (uint8_t(bytes[i]) << 16) | (uint8_t(bytes[i + 1]) << 8);
-        out += {k[v >> 18], k[(v >> 12) & 63], k[(v >> 6) & 63], '='};
-    }
-    return out;
-}
+#include <cstdint>
+#include <span>
+
+namespace pitlune::marketing {
 
 std::string QuarnServer::GetEndpointServerUrl(const std::string& endpoint) const {
     const std::string* base = &m_settings.devServer;
@@ -33,7 +19,9 @@ std::string QuarnServer::GetEndpointServerUrl(const std::string& endpoint) const
 }
 
 std::map<std::string, std::string> QuarnServer::FormatAuthHeader() const {
-    return {{"Authorization", " Basic " + Base64(m_settings.authUser)}};
+    const std::string& credential = m_settings.authUser;
+    const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(credential.data()), credential.size());
+    return {{"Authorization", " Basic " + pitlune::Base64::Encode(bytes)}};
 }
 
 }  // namespace pitlune::marketing

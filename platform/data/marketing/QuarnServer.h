@@ -19,8 +19,6 @@ struct ServerSettings {
     std::string authUser;
 };
 
-std::string Base64(std::string_view bytes);
-
 class QuarnServer {
 public:
     explicit QuarnServer(ServerSettings settings) : m_settings(std::move(settings)) {}

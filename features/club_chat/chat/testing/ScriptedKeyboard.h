@@ -1,7 +1,7 @@
 #pragma once
 // A keyboard the tests script: what was opened, then typing, done, cancel and lost focus.
 
-#include "features/club_chat/chat/ChatKeyboard.h"
+#include "engine/Keyboard.h"
 
 #include <memory>
 #include <string>
@@ -9,16 +9,16 @@
 
 namespace Quarn::Clubs::Chat::testing {
 
-class ScriptedKeyboard final : public IChatKeyboard {
+class ScriptedKeyboard final : public kiln::IKeyboard {
 public:
     std::string Text() const override { return m_text; }
     void SetText(const std::string& text) override { m_text = text; }
-    KeyboardStatus Status() const override { return m_status; }
+    kiln::KeyboardStatus Status() const override { return m_status; }
 
     void Type(const std::string& characters) { m_text += characters; }
-    void Done() { m_status = KeyboardStatus::Done; }
-    void Cancel() { m_status = KeyboardStatus::Canceled; }
-    void LoseFocus() { m_status = KeyboardStatus::LostFocus; }
+    void Done() { m_status = kiln::KeyboardStatus::Done; }
+    void Cancel() { m_status = kiln::KeyboardStatus::Canceled; }
+    void LoseFocus() { m_status = kiln::KeyboardStatus::LostFocus; }
 
     std::string initialText;
     int32_t characterLimit = 0;
@@ -26,13 +26,13 @@ public:
 
 private:
     std::string m_text;
-    KeyboardStatus m_status = KeyboardStatus::Visible;
+    kiln::KeyboardStatus m_status = kiln::KeyboardStatus::Visible;
 };
 
 // Opens scripted keyboards and keeps each one opened, newest last.
 struct ScriptedKeyboards {
     std::vector<std::shared_ptr<ScriptedKeyboard>> opened;
-    KeyboardOpener Opener() {
+    kiln::KeyboardOpener Opener() {
         return [this](const std::string& initialText, int32_t limit, bool inputLine) {
             auto keyboard = std::make_shared<ScriptedKeyboard>();
             keyboard->initialText = initialText;

@@ -2,7 +2,7 @@
 // text, a send that does not go out keeps the text for the next opening, and cancelling or losing
 // the focus keeps it too; a done with nothing valid left sends nothing.
 
-#include "features/club_chat/chat/ChatKeyboard.h"
+#include "features/club_chat/chat/ChatComposer.h"
 #include "features/club_chat/chat/testing/ScriptedKeyboard.h"
 #include "features/club_chat/chat/testing/ChatTestSupport.h"
 

@@ -9,7 +9,7 @@
 #include "app/core/QZLogger.h"
 #include "app/game/ICurrentTimeProvider.h"
 #include "engine/Component.h"
-#include "features/club_chat/chat/ChatKeyboard.h"
+#include "features/club_chat/chat/ChatComposer.h"
 #include "features/club_chat/chat/ChatTabController.h"
 #include "features/club_chat/chat/ui/ChatMessageMenuViews.h"
 #include "features/club_chat/chat/ui/ChatViewTemplates.h"

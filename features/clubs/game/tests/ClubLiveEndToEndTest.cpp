@@ -5,6 +5,7 @@
 // (their REST calls, their coming online and their points); the socket fixture serves the
 // store as the club server, telling each change, and the player's club follows. The REST rig
 // fails the test if the issued token reaches any log line.
+#include "app/QZEventCode.h"
 #include "backend/api/testing/ApiRig.h"
 #include "features/clubs/core/testing/ClubManagerTesting.h"
 #include "features/clubs/game/QZClubManager.h"
@@ -252,6 +253,27 @@ TEST(ClubLiveEndToEndTest, ALoggedInPlayerSearchesJoinsFollowsHisClubLiveIsKicke
     EXPECT_EQ(r.Kept({ClubEventCode::Club_UserWillLeaveClub, ClubEventCode::Club_UserClubLeft}), (std::vector<int64_t>{N(ClubEventCode::Club_UserWillLeaveClub), N(ClubEventCode::Club_UserClubLeft)}));
     EXPECT_FALSE(r.events.PayloadAs<ClubLeaveReason>(ClubEventCode::Club_UserClubLeft));
     EXPECT_FALSE(r.store->ClubOf(r.quarnId));
+}
+
+// The game pauses and resumes twice over the real socket: each pause starts the close on the
+// I/O thread and the frames go on; a second pause before the close is down adds nothing; the
+// resume reopens once it is down, and the club is followed again.
+TEST(ClubLiveEndToEndTest, PauseClosesOffTheFrameAndResumeReopens) {
+    LiveRig r;
+    auto pause = [](bool paused) {
+        pitlune::EventRouter::Global().RouteEvent(pitlune::QZEventCode::ApplicationPaused, pitlune::EventParameter(paused));
+    };
+    r.manager->NetworkJoinClub(base::Guid::Parse(r.clubId));
+    ASSERT_TRUE(r.RunUntil([&] { return r.Subscribed(); }));
+    for (int round = 1; round <= 2; ++round) {
+        pause(true);
+        pause(true);
+        EXPECT_TRUE(r.manager->ReopenSocketConnectionOnUnpause()) << round;
+        ASSERT_TRUE(r.RunUntil([&] { return r.manager->ReadyToConnect() && r.socket.OpenConnections() == 0; })) << round;
+        pause(false);
+        ASSERT_TRUE(r.RunUntil([&] { return r.Subscribed(); })) << round;
+        EXPECT_EQ(r.socket.OpenedTotal(), round + 1) << round;
+    }
 }
 
 }  // namespace

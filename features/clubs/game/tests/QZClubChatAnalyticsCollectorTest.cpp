@@ -37,6 +37,20 @@ TEST(QZClubChatAnalyticsCollectorTest, RecountAtStart) {
     EXPECT_EQ(f.saved, 1);
 }
 
+// A save whose id is no GUID owns no message: the event is neither counted nor sent, and nothing
+// escapes into the router's dispatch that delivered it.
+TEST(QZClubChatAnalyticsCollectorTest, ASaveIdThatIsNoGuidOwnsNoMessage) {
+    for (const char* id : {"", "player-7", "6f9619ff-8b86-d011-b42d"}) {
+        Fixture f;
+        f.save.m_quarnId = id;
+        EXPECT_NO_THROW(f.collector.OnChatMessageReceived(base::Guid::NewGuid(), QZChatMessageType::Text)) << id;
+        EXPECT_NO_THROW(f.collector.OnChatMessageReceived(base::Guid(), QZChatMessageType::Text)) << id;
+        EXPECT_TRUE(f.events.empty()) << id;
+        EXPECT_EQ(f.save.m_totalChatMessagesSent, 0) << id;
+        EXPECT_EQ(f.saved, 0) << id;
+    }
+}
+
 TEST(QZClubChatAnalyticsCollectorTest, OwnMessagesCountOthersDoNot) {
     Fixture f;
     const base::Guid me = f.save.GetQuarnIdGuid();

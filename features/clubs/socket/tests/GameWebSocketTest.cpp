@@ -2,6 +2,7 @@
 // driven by hand: each step advances the frame clock, updates the socket and processes the
 // handler's queues; waits for the network are bounded.
 
+#include "features/clubs/socket/GameSocketManager.h"
 #include "features/clubs/socket/GameWebSocket.h"
 #include "features/clubs/socket/MessageHandler.h"
 #include "features/clubs/socket/SocketHandlers.h"
@@ -10,9 +11,11 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <atomic>
+#include <chrono>
+#include <future>
 #include <mutex>
+#include <span>
 #include <string>
 #include <thread>
 #include <vector>
@@ -325,6 +328,203 @@ TEST(GameWebSocketTest, ClosingWhileMessagesArriveEndsWithTheCloseLast) {
         EXPECT_TRUE(rig.fixture.WaitFor([&] { return rig.fixture.OpenConnections() == 0; })) << blocking;
         rig.socket.reset();  // the I/O thread may still hold it for a moment; it must end alone
     }
+}
+
+// The socket manager goes while its socket is open and the server never reads (so never answers
+// the close): the frame that drops it goes on at once, the handler has heard the close, and the
+// socket layer holds the game's handler no more; the close itself ends on the I/O thread after
+// the close wait (LettingGoOfTheSocketFreesItsHandlersOnTheGamesThread watches that end).
+TEST(GameWebSocketTest, DroppingTheManagerLeavesTheCloseToTheIoThread) {
+    ClubSocketFixture fixture;
+    fixture.AcceptToken("tok-1");
+    fixture.SetMode(ClubSocketFixture::Mode::IgnorePings);
+    GameWebSocketSettings settings;
+    settings.caFile = fixture.CaFile();
+    settings.closeWaitSeconds = 3.0;
+    EventRouter router;
+    auto handler = std::make_shared<Recorder>(router);
+    auto manager = std::make_unique<GameSocketManager>(settings);
+    manager->FillAvailableEndpoints(
+        {{QZ::Clubs::GameSocketEndpoint::Club, std::make_shared<Details>(fixture.Url("/club") + Query("tok-1"))}});
+    auto socket = manager->GetSocket(QZ::Clubs::GameSocketEndpoint::Club, handler);
+    ASSERT_TRUE(socket);
+    socket->ConnectAsync();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (socket->State() != GameSocketState::CONNECTED && std::chrono::steady_clock::now() < deadline) {
+        manager->Update(0.05f);
+        handler->Process();
+        fixture.WaitFor([] { return false; }, std::chrono::milliseconds(2));
+    }
+    ASSERT_EQ(socket->State(), GameSocketState::CONNECTED);
+    ASSERT_EQ(fixture.OpenConnections(), 1);
+
+    socket.reset();
+    const auto start = std::chrono::steady_clock::now();
+    manager.reset();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500)) << "the drop waited for the close";
+    EXPECT_EQ(handler.use_count(), 1) << "the socket layer still holds the game's handler";
+    handler->Process();
+    ASSERT_FALSE(handler->events.empty());
+    EXPECT_EQ(handler->events.back(), "close:1000:Normal close");
+}
+
+// The game lets go of its socket while the I/O thread still has work for it: a read waiting on
+// a silent server, a close the server never answers, a handshake the server holds. The
+// handlers are the game's: they are freed on the thread that let go, before reset() returns,
+// having heard the close once and nothing after; the connection still ends on the I/O thread,
+// within the close wait, without the game waiting for it.
+TEST(GameWebSocketTest, LettingGoOfTheSocketFreesItsHandlersOnTheGamesThread) {
+    struct Probe : DummyGameSocketHandler {
+        std::atomic<int>* closes = nullptr;
+        std::atomic<int>* callsAfterRelease = nullptr;
+        std::atomic<bool>* released = nullptr;
+        std::thread::id* freedOn = nullptr;
+        ~Probe() override { *freedOn = std::this_thread::get_id(); }
+        void OnClose(IGameSocket&, const std::string&, GameCloseStatusCode) override {
+            if (released->load()) ++*callsAfterRelease;
+            ++*closes;
+        }
+        void OnDataReceiveSuccess(IGameSocket&, const std::string&, std::span<const uint8_t>) override {
+            if (released->load()) ++*callsAfterRelease;
+        }
+    };
+    struct Case {
+        const char* name;
+        ClubSocketFixture::Mode mode;
+        bool connects;    // the handshake completes
+        bool closeFirst;  // the game asked for the close before letting go
+    };
+    const Case cases[] = {
+        {"a read in flight", ClubSocketFixture::Mode::Normal, true, false},
+        {"a close the server never answers", ClubSocketFixture::Mode::IgnorePings, true, true},
+        {"a held handshake", ClubSocketFixture::Mode::HoldHandshake, false, false},
+    };
+    for (const auto& c : cases) {
+        ClubSocketFixture fixture;
+        fixture.AcceptToken("tok-1");
+        fixture.SetMode(c.mode);
+        GameWebSocketSettings settings;
+        settings.caFile = fixture.CaFile();
+        settings.closeWaitSeconds = 1.0;
+        auto io = std::make_shared<SocketIoThread>();
+        std::atomic<int> closes{0};
+        std::atomic<int> callsAfterRelease{0};
+        std::atomic<bool> released{false};
+        std::thread::id freedOn;
+        auto probe = std::make_shared<Probe>();
+        probe->closes = &closes;
+        probe->callsAfterRelease = &callsAfterRelease;
+        probe->released = &released;
+        probe->freedOn = &freedOn;
+        auto socket = GameWebSocket::Create(io, std::make_shared<Details>(fixture.Url("/club") + Query("tok-1")), 5.0f, settings);
+        socket->SetConnectionHandlers({probe, probe, probe, probe});
+        socket->ConnectAsync();
+        if (c.connects) {
+            ASSERT_TRUE(fixture.WaitFor([&] { return socket->State() == GameSocketState::CONNECTED; })) << c.name;
+        } else {
+            fixture.WaitFor([] { return false; }, std::chrono::milliseconds(200));  // the TCP connection is made
+            EXPECT_EQ(socket->State(), GameSocketState::CONNECTING) << c.name;
+        }
+        if (c.closeFirst) socket->CloseAsync();
+        std::weak_ptr<Probe> watched = probe;
+        probe.reset();
+
+        const auto start = std::chrono::steady_clock::now();
+        socket.reset();
+        released = true;
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(200)) << c.name << ": the game waited";
+        EXPECT_TRUE(watched.expired()) << c.name << ": the I/O work still holds the game's handlers";
+        EXPECT_EQ(freedOn, std::this_thread::get_id()) << c.name;
+        EXPECT_EQ(closes.load(), 1) << c.name << ": the close reaches the handlers once, before they go";
+        // The connection ends on the I/O thread, bounded by the close wait: its last operation
+        // lets go of the socket, and with it of the I/O thread (the test's is then the only hold).
+        // Nothing reaches the handlers meanwhile (they are gone; a call would count first).
+        EXPECT_TRUE(fixture.WaitFor([&] { return io.use_count() == 1; }, std::chrono::seconds(5))) << c.name;
+        fixture.PushControl(1001, R"({"memberStatus":[]})");
+        fixture.WaitFor([] { return false; }, std::chrono::milliseconds(50));
+        EXPECT_EQ(callsAfterRelease.load(), 0) << c.name;
+    }
+}
+
+// An I/O thread whose last owner lets go on the thread itself stops there and frees its
+// io_context, with the work still queued in it.
+TEST(GameWebSocketTest, IoThreadReleasedOnItselfFreesItsQueue) {
+    auto io = std::make_shared<SocketIoThread>();
+    std::promise<void> go;
+    std::shared_future<void> started = go.get_future().share();
+    io->Post([owner = io, started] { started.wait(); });  // holds the thread until the test lets go
+    auto sentinel = std::make_shared<int>(0);
+    std::weak_ptr<int> watched = sentinel;
+    io->Post([sentinel = std::move(sentinel)] {});
+    io.reset();  // the first work item is now the last owner
+    go.set_value();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!watched.expired() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_TRUE(watched.expired());
+}
+
+// Messages up to the read bound arrive; one above it closes the socket with a log line, and the
+// main thread never sees or parses it: past the bound while it is read (1009), or refused at its
+// frame's header when that already says it is far larger (the stream's own limit).
+TEST(GameWebSocketTest, ReadBoundTable) {
+    struct Case {
+        const char* name;
+        std::size_t padding;  // bytes of the envelope's body
+        const char* close;    // the close's prefix; none: the message arrives
+        const char* line;     // in a log line
+    };
+    const std::size_t bound = GameWebSocketSettings{}.readMessageMaxBytes;
+    const Case cases[] = {
+        {"a 50-member Sync's size", 16 * 1024, nullptr, nullptr},
+        {"just under the bound", bound - 256, nullptr, nullptr},
+        {"above the bound", bound + 1, "close:1009:", "a message above"},
+        {"far above the bound", 4 * bound, "close:", "close error"},
+    };
+    for (const auto& c : cases) {
+        GameWebSocketRig rig;
+        rig.fixture.SetSyncBody("{}");
+        rig.socket->ConnectAsync();
+        ASSERT_TRUE(rig.RunUntil([&] { return rig.Has("msg:1000"); })) << c.name;
+        rig.fixture.PushControl(1001, R"({"memberStatus":[],"pad":")" + std::string(c.padding, 'x') + R"("})");
+        ASSERT_TRUE(rig.RunUntil([&] { return rig.Has("msg:1001") || rig.Has("close:"); })) << c.name;
+        if (!c.close) {
+            EXPECT_TRUE(rig.Has("msg:1001")) << c.name;
+            EXPECT_EQ(rig.socket->State(), GameSocketState::CONNECTED) << c.name;
+            continue;
+        }
+        EXPECT_FALSE(rig.Has("msg:1001")) << c.name;
+        EXPECT_TRUE(rig.Has(c.close)) << c.name << ": " << rig.handler->events.back();
+        EXPECT_FALSE(rig.Has("error:")) << c.name;  // nothing was parsed
+        EXPECT_EQ(rig.socket->State(), GameSocketState::CLOSED) << c.name;
+        std::lock_guard lock(rig.linesMutex);
+        bool logged = false;
+        for (const auto& line : rig.lines) logged = logged || line.find(c.line) != std::string::npos;
+        EXPECT_TRUE(logged) << c.name;
+    }
+}
+
+// A server that stops reading: the sends queue up to the bound, then the socket closes with a
+// log line and no send is kept waiting.
+TEST(GameWebSocketTest, WriteQueueBound) {
+    GameWebSocketRig rig;
+    rig.fixture.SetMode(ClubSocketFixture::Mode::IgnorePings);
+    rig.socket->ConnectAsync();
+    ASSERT_TRUE(rig.RunUntil([&] { return rig.Has("open"); }));
+    const std::string chunk(64 * 1024, 'x');
+    // Far more than the kernel's buffers on both ends and the queue's bound together.
+    for (int i = 0; i < 1024 && !rig.Has("close:"); ++i) {
+        rig.socket->SendText("ChatMessage", chunk);
+        if (i % 16 == 0) rig.RunUntil([] { return false; }, 0.016f, 5);
+    }
+    ASSERT_TRUE(rig.RunUntil([&] { return rig.Has("close:"); }));
+    EXPECT_TRUE(rig.Has("close:1008:The write queue is full"));
+    EXPECT_EQ(rig.socket->State(), GameSocketState::CLOSED);
+    std::lock_guard lock(rig.linesMutex);
+    bool logged = false;
+    for (const auto& line : rig.lines) logged = logged || line.find("wait to be written") != std::string::npos;
+    EXPECT_TRUE(logged);
 }
 
 }  // namespace

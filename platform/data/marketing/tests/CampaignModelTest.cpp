@@ -301,11 +301,14 @@ TEST(QuarnServerBase, UrlsAndHeader) {
         game.SetSelectedServer(env);
         EXPECT_EQ(game.GetEndpointServerUrl("e"), "https://campaigns.prod/e");
     }
-    EXPECT_EQ(Base64(""), "");
-    EXPECT_EQ(Base64("f"), "Zg==");
-    EXPECT_EQ(Base64("fo"), "Zm8=");
-    EXPECT_EQ(Base64("foo"), "Zm9v");
-    EXPECT_EQ(Base64("\xff\xfe"), "//4=");
+    // The credential's encoding at each padding, bytes above 0x7f included.
+    const std::pair<const char*, const char*> credentials[] = {
+        {"", ""}, {"f", "Zg=="}, {"fo", "Zm8="}, {"foo", "Zm9v"}, {"\xff\xfe", "//4="}};
+    for (const auto& [user, encoded] : credentials) {
+        ServerSettings settings;
+        settings.authUser = user;
+        EXPECT_EQ(QuarnServer(settings).FormatAuthHeader().at("Authorization"), std::string(" Basic ") + encoded) << encoded;
+    }
 }
 
 }  // namespace

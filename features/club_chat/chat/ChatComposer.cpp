@@ -1,4 +1,4 @@
-#include "features/club_chat/chat/ChatKeyboard.h"
+#include "features/club_chat/chat/ChatComposer.h"
 
 #include "base/Utf16.h"
 #include "foundation/utilities/QZInputValidation.h"
