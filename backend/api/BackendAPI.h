@@ -72,11 +72,16 @@ public:
     // Store and offer purchases. A coin or cash purchase carries an idempotency key in its body
     // ("idempotencyKey", a fresh GUID per purchase, kept by the request's retries), so a retry of
     // a purchase the server applied before its reply was lost is answered without a second charge.
+    // Exactly one callback runs for each purchase. A request the game's handler refuses (not
+    // logged in, a restart under way) fails at once: false is returned after `onFailure` ran, so
+    // the caller can tell the player the purchase was never sent.
     template <class T>
-    static void PurchaseStoreItem(const std::shared_ptr<StoreItem>& item, bool viaMiniStore, Action onSuccess,
+    static bool PurchaseStoreItem(const std::shared_ptr<StoreItem>& item, bool viaMiniStore, Action onSuccess,
                                   Action onFailure);
-    static void PurchaseOfferItem(const std::shared_ptr<OfferReceipt>& receipt, bool viaMiniStore, Action onSuccess,
+    static bool PurchaseOfferItem(const std::shared_ptr<OfferReceipt>& receipt, bool viaMiniStore, Action onSuccess,
                                   Action onFailure);
+    // The status a refused purchase request is logged with (no server status exists for it).
+    static constexpr int32_t kRequestRefusedStatus = -2;
     static void SubscribeEvents(QuarnStore* store);
     static void SubscribeEvents();  // the process's store (QuarnStore::Instance)
     static void UnsubscribeEvents();
@@ -164,17 +169,17 @@ bool BackendAPI::ExecuteCounted(const std::shared_ptr<Request<T>>& request, cons
 }
 
 template <class T>
-void BackendAPI::PurchaseStoreItem(const std::shared_ptr<StoreItem>& item, bool viaMiniStore, Action onSuccess,
+bool BackendAPI::PurchaseStoreItem(const std::shared_ptr<StoreItem>& item, bool viaMiniStore, Action onSuccess,
                                    Action onFailure) {
     if (!item) {
         if (onFailure) onFailure();
-        return;
+        return false;
     }
     if (item->IsIAP()) {
         BeginRealMoneyPurchase(item->IAPId, std::move(onSuccess), std::move(onFailure),
                                "Purchase aborted for store item with IAPId: " + item->IAPId +
                                    ". Probably not a valid IAP.");
-        return;
+        return true;
     }
     const Payload payload = WithIdempotencyKey(item->GetPayload());
     const PostEndpoint path = item->GetPurchaseEndPoint();
@@ -184,21 +189,32 @@ void BackendAPI::PurchaseStoreItem(const std::shared_ptr<StoreItem>& item, bool 
                        .WithSourceInfo(item->ItemId)
                        .Build();
     using Reply = PurchaseStoreItemResponse<T>;
-    typename Request<Reply>::Builder(path)
-        .WithPayload(payload)
-        .WithChangeContext(context)
-        .WithMaxRetries(kPurchaseRetries)
-        .WithSuccessCallback([item, priceBefore, onSuccess](const std::shared_ptr<Reply>& reply) {
-            if (reply) OnPurchaseStoreItemSuccess(*item, priceBefore, *reply, reply->crateRewards,
-                                                  reply->hardCurrencyIncreasedChance);
-            if (onSuccess) onSuccess();
-        })
-        .WithFailureCallback([item, onFailure](int32_t status, const std::string& message) {
-            OnPurchaseStoreItemFailed(*item, status, message);
-            if (onFailure) onFailure();
-        })
-        .Build()
-        ->Execute();
+    // Set by the first outcome: a reply after a refusal (a request the handler queued and then
+    // refused for a restart) finds the purchase ended.
+    auto answered = std::make_shared<bool>(false);
+    auto request = typename Request<Reply>::Builder(path)
+                       .WithPayload(payload)
+                       .WithChangeContext(context)
+                       .WithMaxRetries(kPurchaseRetries)
+                       .WithSuccessCallback([item, priceBefore, onSuccess, answered](const std::shared_ptr<Reply>& reply) {
+                           if (*answered) return;
+                           *answered = true;
+                           if (reply) OnPurchaseStoreItemSuccess(*item, priceBefore, *reply, reply->crateRewards,
+                                                                 reply->hardCurrencyIncreasedChance);
+                           if (onSuccess) onSuccess();
+                       })
+                       .WithFailureCallback([item, onFailure, answered](int32_t status, const std::string& message) {
+                           if (*answered) return;
+                           *answered = true;
+                           OnPurchaseStoreItemFailed(*item, status, message);
+                           if (onFailure) onFailure();
+                       })
+                       .Build();
+    if (ExecuteCounted(request, answered)) return true;
+    *answered = true;
+    OnPurchaseStoreItemFailed(*item, kRequestRefusedStatus, "the request handler refused the purchase (not logged in?)");
+    if (onFailure) onFailure();
+    return false;
 }
 
 }  // namespace pitlune

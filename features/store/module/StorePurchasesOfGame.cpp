@@ -14,6 +14,7 @@
 #include "foundation/logging/QZLogUtil.h"
 #include "ui/core/QuarnScreenManager.h"
 #include "ui/widgets/QuarnAudioEventCode.h"
+#include "ui/widgets/QuarnText.h"
 
 #include <algorithm>
 #include <memory>
@@ -75,6 +76,12 @@ private:
 
 }  // namespace
 
+void ShowPurchaseNotSent() {
+    Game* game = Game::Instance();
+    if (game == nullptr || game->Notices() == nullptr) return;
+    game->Notices()->ShowPurchaseErrorPopup(QuarnText::Localise(std::string_view("STORE_PURCHASE_NOT_SENT")));
+}
+
 store::StorePurchaseServices StorePurchasesOfGame() {
     store::StorePurchaseServices s;
     s.balance = [](store::QZCurrencyType currency) -> std::optional<int64_t> {
@@ -126,16 +133,22 @@ store::StorePurchaseServices StorePurchasesOfGame() {
     };
     s.after = [](double seconds, std::function<void()> action) {
         Game* game = Game::Instance();
-        if (game == nullptr) return;
+        if (game == nullptr) return false;
         FeatureRowsFrame::On(game->GetGameObject()).GameClock()->After(seconds, std::move(action));
+        return true;
     };
+    s.showPurchaseNotSent = ShowPurchaseNotSent;
     s.purchase = [](const std::shared_ptr<store::StoreItem>& item, bool viaMiniStore, std::function<void()> onSuccess,
                     std::function<void()> onFailure) {
         if (item->IsIAP()) {
             RealMoneyPurchase::Start(item->IAPId, std::move(onSuccess), std::move(onFailure));
             return;
         }
-        BackendAPI::PurchaseStoreItem<StoreItemDTO>(item, viaMiniStore, std::move(onSuccess), std::move(onFailure));
+        // Refused by the game's request handler (logged out, a restart under way): the failure
+        // has ended the purchase; the player hears why nothing happened.
+        if (!BackendAPI::PurchaseStoreItem<StoreItemDTO>(item, viaMiniStore, std::move(onSuccess), std::move(onFailure))) {
+            ShowPurchaseNotSent();
+        }
     };
     s.playPurchaseSound = [] {
         EventRouter::Global().RouteEvent(QuarnAudioEventCode::PlayOneShotSound, EventParameter(SoundClipNames::Generic_Purchase));

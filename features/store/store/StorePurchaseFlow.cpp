@@ -113,12 +113,17 @@ void StorePurchaseFlow::Launch(const std::shared_ptr<StoreItem>& item, bool viaM
     }
     m_running = true;
     if (m_services.loadingPopup) m_services.loadingPopup(true);
-    m_services.after(kPurchaseDelaySeconds, [this, item, viaMiniStore, onSuccess, onFailure] {
+    const bool scheduled = m_services.after(kPurchaseDelaySeconds, [this, item, viaMiniStore, onSuccess, onFailure] {
         auto copy = std::make_shared<StoreItem>(*item);
         m_services.purchase(
             item, viaMiniStore, [this, copy, onSuccess] { Finish(true, *copy, onSuccess); },
             [this, copy, onFailure] { Finish(false, *copy, onFailure); });
     });
+    if (!scheduled) {
+        if (m_services.logError) m_services.logError("The purchase's wait was dropped; the purchase of " + item->Id + " fails.");
+        Finish(false, *item, onFailure);
+        if (m_services.showPurchaseNotSent) m_services.showPurchaseNotSent();
+    }
 }
 
 void StorePurchaseFlow::Finish(bool succeeded, const StoreItem& copy, const std::function<void()>& callback) {
