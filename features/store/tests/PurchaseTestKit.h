@@ -74,7 +74,7 @@ struct StoreStart {
         adapter = adapterPtr.get();
         store = std::make_unique<store::QuarnStore>(std::make_unique<store::KilnIAPStrategy>(adapterPtr), grant.get());
         handles.push_back(store->PurchaseComplete.Subscribe([this](const std::string&, bool) { ++completes; }));
-        handles.push_back(store->PurchaseHasFailed.Subscribe([this] { ++failures; }));
+        handles.push_back(store->PurchaseHasFailed.Subscribe([this](const std::string&) { ++failures; }));
         handles.push_back(store->PurchaseIsCancelled.Subscribe([this] { ++cancels; }));
         handles.push_back(store->PurchaseDeferred.Subscribe([this](const std::string&) { ++deferrals; }));
         handles.push_back(store->StoreSetup.Subscribe([this] { ++setups; }));
