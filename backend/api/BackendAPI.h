@@ -82,6 +82,18 @@ public:
                                   Action onFailure);
     // The status a refused purchase request is logged with (no server status exists for it).
     static constexpr int32_t kRequestRefusedStatus = -2;
+    // A real-money purchase's grant reply, after the shared reply handling, applied as the
+    // currency purchase of the same kind applies its own: a store entry's opens a bought crate
+    // and reports cards and boosts; an offer's claim applies the offer's rewards (crates opened,
+    // liveries owned, analytics) and the spin game's values, and counts the claim on `offer`.
+    static void ApplyGrantedStoreEntry(const StoreItem& item, const ProfileResponse& reply,
+                                       const base::WireRecordArray<RewardDataDTO>& crateRewards,
+                                       std::optional<int64_t> hardCurrencyIncreasedChance) {
+        OnPurchaseStoreItemSuccess(item, std::nullopt, reply, crateRewards, hardCurrencyIncreasedChance);
+    }
+    static void ApplyGrantedOffer(const std::shared_ptr<StoreItem>& offer, const ClaimOfferResponse* reply) {
+        OnPurchaseStoreOfferSuccess(offer, reply);
+    }
     static void SubscribeEvents(QuarnStore* store);
     static void SubscribeEvents();  // the process's store (QuarnStore::Instance)
     static void UnsubscribeEvents();
@@ -144,8 +156,7 @@ private:
                                            const base::WireRecordArray<RewardDataDTO>& crateRewards,
                                            std::optional<int64_t> hardCurrencyIncreasedChance);
     static void OnPurchaseStoreItemFailed(const StoreItem& item, int32_t status, const std::string& message);
-    static void OnPurchaseStoreOfferSuccess(const std::shared_ptr<StoreItem>& offer,
-                                            const std::shared_ptr<ClaimOfferResponse>& reply);
+    static void OnPurchaseStoreOfferSuccess(const std::shared_ptr<StoreItem>& offer, const ClaimOfferResponse* reply);
     static void OnPurchaseStoreOfferFailed(const StoreItem& offer, int32_t status, const std::string& message);
     static void GetRewardsFromOfferResponse(const std::shared_ptr<StoreItem>& item, const ClaimOfferResponse& reply);
     static std::string DescribeReply(const ProfileResponse& reply);

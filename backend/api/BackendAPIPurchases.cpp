@@ -121,7 +121,7 @@ bool BackendAPI::PurchaseOfferItem(const std::shared_ptr<OfferReceipt>& receipt,
                        .WithSuccessCallback([offer, onSuccess, answered](const std::shared_ptr<ClaimOfferResponse>& reply) {
                            if (*answered) return;
                            *answered = true;
-                           OnPurchaseStoreOfferSuccess(offer, reply);
+                           OnPurchaseStoreOfferSuccess(offer, reply.get());
                            Run(onSuccess);
                        })
                        .WithFailureCallback([offer, onFailure, answered](int32_t status, const std::string& message) {
@@ -138,8 +138,7 @@ bool BackendAPI::PurchaseOfferItem(const std::shared_ptr<OfferReceipt>& receipt,
     return false;
 }
 
-void BackendAPI::OnPurchaseStoreOfferSuccess(const std::shared_ptr<StoreItem>& offer,
-                                             const std::shared_ptr<ClaimOfferResponse>& reply) {
+void BackendAPI::OnPurchaseStoreOfferSuccess(const std::shared_ptr<StoreItem>& offer, const ClaimOfferResponse* reply) {
     if (reply) {
         GetRewardsFromOfferResponse(offer, *reply);
         if (s_services.spinner) s_services.spinner->ParseSpinnerValuesFromResponse(reply->spinnerInfo);

@@ -714,7 +714,9 @@ void UIGameStoreScreen::LayOutItemCards() {
         {StoreSection::SoftCurrency, &page->softCurrency},
         {StoreSection::PremiumCurrency, &page->premiumCurrency},
     }};
-    std::vector<int64_t> laidOutFor;
+    // Laid out again for each build of the page's content (an entry bought, a catalogue) and
+    // for each change of a section's cards.
+    std::vector<int64_t> laidOutFor{game.Builds()};
     for (const auto& [section, items] : sections) {
         laidOutFor.push_back(static_cast<int64_t>(items->Count()));
         laidOutFor.push_back(items->Rebuilds());
@@ -743,9 +745,16 @@ void UIGameStoreScreen::LayOutItemCards() {
                 QuarnText& name = template_boxes::LiteralWhiteLabel(card, "Name", {0.05f, 0.5f, 0.9f, 0.4f});
                 name.SetAlignment(kiln::TextAnchor::MiddleCenter);
                 name.SetText(item.DisplayName);
-                QuarnText& price = template_boxes::LiteralWhiteLabel(card, "Price", {0.05f, 0.1f, 0.9f, 0.35f});
-                price.SetAlignment(kiln::TextAnchor::MiddleCenter);
-                price.SetText(item.FormattedPrice);
+                // A sold-out entry (its limit reached) shows so in place of its price.
+                if (item.IsSoldOut()) {
+                    QuarnText& soldOut = template_boxes::WhiteLabel(card, "SoldOut", {0.05f, 0.1f, 0.9f, 0.35f});
+                    soldOut.SetAlignment(kiln::TextAnchor::MiddleCenter);
+                    soldOut.SetText("STORE_ITEM_SOLD_OUT");
+                } else {
+                    QuarnText& price = template_boxes::LiteralWhiteLabel(card, "Price", {0.05f, 0.1f, 0.9f, 0.35f});
+                    price.SetAlignment(kiln::TextAnchor::MiddleCenter);
+                    price.SetText(item.FormattedPrice);
+                }
             }
         }
     }
@@ -869,6 +878,7 @@ void GameStorePage::OnStoreShown() {
         for (const store::OfferReceiptGroup& group : offers->GetOfferReceiptCollections()) content->groups.push_back(group.OfferReceipts);
     }
     m_page->BuildAllSections(std::move(content));
+    ++m_builds;
     m_shown = true;
     // The cards shown are seen: the bottom bar's new-cards notice goes (the save keeps them).
     if (manager->HasNewCardsInStore()) manager->UpdateViewedCards();
@@ -881,10 +891,17 @@ GameStorePage& StorePageOfGame() {
 
 void UseGameStorePage() {
     static std::optional<RouterSubscription> subscription;
+    static std::optional<RouterSubscription> changes;
     if (subscription) return;
     ScreenTemplates::UseScreen(ScreenNames::StoreScreen, BuildStoreScreenTemplate);
     subscription.emplace(FollowScreenOpenings(
         ScreenNames::StoreScreen, [] { StorePageOfGame().OnStoreShown(); }, [] { StorePageOfGame().OnStoreLeft(); }));
+    // The store's entries changed while the page shows: it shows them again (a bought pack's
+    // count, a sold-out card).
+    changes.emplace(EventRouter::Global(), EventRouter::Handler2([](EventValue, const EventParameter&) {
+                        if (StorePageOfGame().Shown()) StorePageOfGame().OnStoreShown();
+                    }),
+                    std::vector<EventValue>{QZEventCode::StoreItemsChanged});
 }
 
 }  // namespace pitlune::client

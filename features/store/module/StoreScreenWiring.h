@@ -62,12 +62,15 @@ public:
     void OnStoreLeft() { m_shown = false; }
 
     bool Shown() const { return m_shown; }
+    // How many times the page's content was built (each showing, each change of the entries).
+    int64_t Builds() const { return m_builds; }
     // None before the first showing.
     store::UIStoreScreen* Page() { return m_page.get(); }
 
 private:
     std::unique_ptr<store::UIStoreScreen> m_page;
     bool m_shown = false;
+    int64_t m_builds = 0;
 };
 
 // The game's store page (one for the program's life).
