@@ -28,6 +28,7 @@
 #include "testing/backend/FixtureBackend.h"
 #include "ui/core/QuarnScreenManager.h"
 #include "ui/core/QuarnPopupBase.h"
+#include "ui/widgets/QuarnText.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -164,6 +165,52 @@ TEST(StoreOffersCompositionTest, ACashPacksBonusOfferTappedOnTheStorePageIsClaim
     EXPECT_EQ(seen.purchasedAfter, 1);
     EXPECT_FALSE(seen.bonusAfter) << "claimed to its limit, the offer no longer rides on the pack";
     EXPECT_FALSE(seen.inListsAfter);
+}
+
+// The open store page follows a purchase: a cash pack limited to one, tapped and bought, shows
+// "Sold out" on its card in place of its price, without leaving the page.
+TEST(StoreOffersCompositionTest, APackBoughtToItsLimitShowsSoldOutOnTheOpenStorePage) {
+    const boot_rig::ProgramRows programRows;
+    testing::FixtureBackend fixture;
+    fixture.EnableGameSide();
+    nlohmann::ordered_json pack = SocPack("store-last-pack");
+    pack["maxAmount"] = 1;
+    fixture.SetStoreEntries(nlohmann::ordered_json::array({pack}));
+    const std::string card = "Canvas/Page/Content/PremiumCurrencySection/Items/Item0";
+    struct Seen {
+        bool page = false, tapped = false, answered = false, priceBefore = false, soldOutBefore = true, priceAfter = true;
+        std::string soldOutText;
+        int32_t bought = -1;
+    } seen;
+    std::ostringstream out;
+    SocBoot(fixture, "pitlune-client-store-sold-out-", [&](kiln::HeadlessHost& host) {
+        auto* manager = dynamic_cast<store::StoreManager*>(Game::StoreManager());
+        seen.page = SocOpenStorePage(host);
+        const QuarnScreenManager* screens = Game::ScreenManager();
+        if (!seen.page || manager == nullptr || screens == nullptr || screens->CurrentScreen() == nullptr) return;
+        const kiln::GameObject& screen = screens->CurrentScreen()->GetGameObject();
+        SocRunUntil(host, [&] { return screen.FindChild(card + "/Price") != nullptr; });
+        seen.priceBefore = screen.FindChild(card + "/Price") != nullptr;
+        seen.soldOutBefore = screen.FindChild(card + "/SoldOut") != nullptr;
+        seen.tapped = SocTapPack("store-last-pack");
+        seen.answered = SocRunUntil(host, [&] {
+            return !fixture.RequestsTo("api/game/purchasestoreentry").empty() && !SocPopupOpen(PopupNames::LoadingPopup) &&
+                   screen.FindChild(card + "/SoldOut") != nullptr;
+        });
+        seen.bought = manager->GetItemById("store-last-pack") ? manager->GetItemById("store-last-pack")->NumberPurchased : -1;
+        seen.priceAfter = screen.FindChild(card + "/Price") != nullptr;
+        if (const kiln::GameObject* soldOut = screen.FindChild(card + "/SoldOut")) {
+            if (const auto* text = soldOut->GetComponent<QuarnText>()) seen.soldOutText = text->GetText();
+        }
+    }, out);
+    ASSERT_TRUE(seen.page) << out.str();
+    EXPECT_TRUE(seen.priceBefore) << "the pack shows its price";
+    EXPECT_FALSE(seen.soldOutBefore);
+    ASSERT_TRUE(seen.tapped) << "the page shows the pack";
+    EXPECT_TRUE(seen.answered) << out.str();
+    EXPECT_EQ(seen.bought, 1);
+    EXPECT_FALSE(seen.priceAfter) << "the bought-up pack has no price to show";
+    EXPECT_EQ(seen.soldOutText, "Sold out");
 }
 
 TEST(StoreOffersCompositionTest, ABonusOfferHoldingADriverAsksTheCardsConfirmationOnceASeasonInTheScoreHub) {

@@ -747,9 +747,9 @@ void UIGameStoreScreen::LayOutItemCards() {
                 name.SetText(item.DisplayName);
                 // A sold-out entry (its limit reached) shows so in place of its price.
                 if (item.IsSoldOut()) {
-                    QuarnText& soldOut = template_boxes::WhiteLabel(card, "SoldOut", {0.05f, 0.1f, 0.9f, 0.35f});
+                    QuarnText& soldOut = template_boxes::LiteralWhiteLabel(card, "SoldOut", {0.05f, 0.1f, 0.9f, 0.35f});
                     soldOut.SetAlignment(kiln::TextAnchor::MiddleCenter);
-                    soldOut.SetText("STORE_ITEM_SOLD_OUT");
+                    soldOut.SetText(QuarnText::Localise(std::string_view("STORE_ITEM_SOLD_OUT")));
                 } else {
                     QuarnText& price = template_boxes::LiteralWhiteLabel(card, "Price", {0.05f, 0.1f, 0.9f, 0.35f});
                     price.SetAlignment(kiln::TextAnchor::MiddleCenter);
