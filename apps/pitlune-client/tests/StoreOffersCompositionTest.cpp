@@ -13,6 +13,9 @@
 #include "app/game/ScreenManagerPopups.h"
 #include "apps/pitlune-client/ClientRun.h"
 #include "features/store/module/StoreScreenWiring.h"
+#include "features/collection/module/CardStatsPopupWiring.h"
+#include "features/collection/ui/BoostDisplays.h"
+#include "features/crates/module/CrateInfoPopupView.h"
 #include "apps/pitlune-client/tests/ClientFrameLoop.h"
 #include "apps/pitlune-client/tests/ClientBootRig.h"
 #include "apps/pitlune-client/tests/StoreOffersFixture.h"
@@ -211,6 +214,80 @@ TEST(StoreOffersCompositionTest, APackBoughtToItsLimitShowsSoldOutOnTheOpenStore
     EXPECT_EQ(seen.bought, 1);
     EXPECT_FALSE(seen.priceAfter) << "the bought-up pack has no price to show";
     EXPECT_EQ(seen.soldOutText, "Sold out");
+}
+
+// Each tap of the store page's card, crate and boost entries opens the popup its kind names with
+// the payload that popup reads: the card popup in store-item mode on the entry's card; the
+// crate's information popup in store mode on the entry's crate with the drop rates' source; the
+// boost offer on the entry's boost.
+TEST(StoreOffersCompositionTest, TheStorePagesCardCrateAndBoostTapsOpenTheirPopupsWithTheirPayloads) {
+    constexpr const char* kCrate = "5e2b8c14-3f6a-4d71-9b05-c8a1e7d3f202";
+    constexpr const char* kBoost = "5a062320-197e-5b37-be4e-7cca1b73e48b";
+    const boot_rig::ProgramRows programRows;
+    testing::FixtureBackend fixture;
+    fixture.EnableGameSide();
+    auto entry = [](const std::string& id, int type, const std::string& item) {
+        return nlohmann::ordered_json{{"id", id}, {"type", type}, {"softCurrencyPrice", 100}, {"hardCurrencyPrice", 0},
+                                      {"amount", 1}, {"itemId", item}, {"maxAmount", 3}, {"numberPurchased", 0}};
+    };
+    fixture.SetStoreEntries(nlohmann::ordered_json::array(
+        {entry("tap-card", 4, kSocDriver), entry("tap-crate", 6, kCrate), entry("tap-boost", 3, kBoost)}));
+    struct Seen {
+        bool page = false, cardOpen = false, storeMode = false, crateOpen = false, crateStore = false, crateRates = false,
+             boostOpen = false;
+        std::string card, crate, boost;
+    } seen;
+    std::ostringstream out;
+    SocBoot(fixture, "pitlune-client-store-taps-", [&](kiln::HeadlessHost& host) {
+        auto* manager = dynamic_cast<store::StoreManager*>(Game::StoreManager());
+        QuarnScreenManager* screens = Game::ScreenManager();
+        seen.page = SocOpenStorePage(host);
+        const store::UIStoreScreen* page = StorePageOfGame().Page();
+        if (!seen.page || manager == nullptr || screens == nullptr || page == nullptr) return;
+        const auto popupOf = [screens]<class T>(PopupNames name, T*) -> T* {
+            auto* popup = screens->IsPopupOpen(name) ? dynamic_cast<T*>(screens->GetPopup(name)) : nullptr;
+            return popup != nullptr && popup->IsOpen() ? popup : nullptr;
+        };
+        if (page->cards.Count() > 0) page->cards.OnClickPurchase(0);
+        UIGameCardStatsPopup* cardPopup = nullptr;
+        seen.cardOpen = SocRunUntil(host, [&] { return (cardPopup = popupOf(PopupNames::CardStatsPopup, cardPopup)) != nullptr; });
+        if (cardPopup != nullptr && cardPopup->Data()) {
+            seen.card = cardPopup->Data()->Card() ? cardPopup->Data()->Card()->GUID : std::string();
+            seen.storeMode = cardPopup->Data()->DisplayMode == CardDisplayMode::StoreItem;
+        }
+        screens->CloseAllPopups();
+        SocRunUntil(host, [&] { return !screens->IsAnyPopupOpen(); });
+
+        if (page->crates.Count() > 0) page->crates.OnClickPurchase(0);
+        UIGameCrateInfoPopup* cratePopup = nullptr;
+        seen.crateOpen = SocRunUntil(host, [&] { return (cratePopup = popupOf(PopupNames::CrateInfoPopup, cratePopup)) != nullptr; });
+        if (cratePopup != nullptr && cratePopup->Data()) {
+            seen.crate = cratePopup->Data()->CrateID;
+            seen.crateStore = cratePopup->Data()->PopupType == UICrateInfoPopup::PopupType::Store;
+            seen.crateRates = cratePopup->Data()->HasCrateDropRatesProvider();
+        }
+        screens->CloseAllPopups();
+        SocRunUntil(host, [&] { return !screens->IsAnyPopupOpen(); });
+
+        if (page->boosts.Count() > 0) page->boosts.OnClickPurchase(0);
+        UIBoostOfferPopup* boostPopup = nullptr;
+        seen.boostOpen = SocRunUntil(host, [&] { return (boostPopup = popupOf(PopupNames::BoostOfferPopup, boostPopup)) != nullptr; });
+        if (boostPopup != nullptr) {
+            const auto& data = static_cast<const QuarnScreenBaseOf<UIBoostOfferPopupData>*>(boostPopup)->Data();
+            if (data) seen.boost = data->BoostId;
+        }
+        screens->CloseAllPopups();
+    }, out);
+    ASSERT_TRUE(seen.page) << out.str();
+    EXPECT_TRUE(seen.cardOpen) << out.str();
+    EXPECT_EQ(seen.card, kSocDriver);
+    EXPECT_TRUE(seen.storeMode);
+    EXPECT_TRUE(seen.crateOpen) << out.str();
+    EXPECT_EQ(seen.crate, kCrate);
+    EXPECT_TRUE(seen.crateStore);
+    EXPECT_TRUE(seen.crateRates);
+    EXPECT_TRUE(seen.boostOpen) << out.str();
+    EXPECT_EQ(seen.boost, kBoost);
 }
 
 TEST(StoreOffersCompositionTest, ABonusOfferHoldingADriverAsksTheCardsConfirmationOnceASeasonInTheScoreHub) {

@@ -32,6 +32,11 @@
 #include "features/store/webstore/WebStoreManager.h"
 #include "features/store/offers/OffersManager.h"
 #include "features/store/store/StoreManager.h"
+#include "features/collection/cards/CardManager.h"
+#include "features/collection/ui/BoostDisplays.h"
+#include "features/collection/ui/CardPopupData.h"
+#include "features/crates/CrateManager.h"
+#include "features/crates/ui/CrateInfoPopupData.h"
 #include "foundation/EventRouter.h"
 #include "foundation/RouterSubscription.h"
 #include "foundation/logging/QZLogUtil.h"
@@ -72,15 +77,50 @@ constexpr std::string_view kStoreScreenLogSection = "UIStoreScreen";
 store::StoreManager* Store() { return dynamic_cast<store::StoreManager*>(Game::StoreManager()); }
 store::OffersManager* Offers() { return dynamic_cast<store::OffersManager*>(Game::OffersManager()); }
 
+// A section's tap opens its popup with the payload that popup reads: the boost offer its
+// UIBoostOfferPopupData (the entry's id); the buy popups still without a template of the game the
+// tap's request as it stands.
 void OpenTapPopup(PopupNames popup, const std::any& request) {
+    if (popup == PopupNames::BoostOfferPopup) {
+        if (const auto* id = std::any_cast<std::string>(&request)) {
+            // The tap names the entry; the popup shows a boost: the entry's boost when the store
+            // holds the entry (an entry id that is a boost id already passes as it is).
+            const store::StoreManager* manager = Store();
+            const std::shared_ptr<store::StoreItem> entry = manager != nullptr ? manager->GetItemById(*id) : nullptr;
+            QuarnScreenManager::OpenPopup(popup, std::make_shared<UIBoostOfferPopupData>(entry && !entry->ItemId.empty() ? entry->ItemId : *id));
+            return;
+        }
+    }
     QuarnScreenManager::OpenPopup(popup, std::make_shared<StoreTapPopupData>(request));
+}
+
+// A card entry's card popup in store-item mode, the card at the player's level (its purchase
+// button buys the entry through the store).
+void OpenStoreCardPopup(const std::shared_ptr<store::StoreItem>& item) {
+    auto* cards = dynamic_cast<CardManager*>(Game::CardManager());
+    if (!item || cards == nullptr) return;
+    auto data = std::make_shared<CardPopupData>();
+    data->SetPlayerOwnedCard(*cards, item->ItemId);
+    data->DisplayMode = CardDisplayMode::StoreItem;
+    QuarnScreenManager::OpenPopup(PopupNames::CardStatsPopup, data);
+}
+
+// A crate entry's information popup in store mode, the crate manager's drop rates as its source.
+void OpenStoreCrateInfo(const std::shared_ptr<store::StoreItem>& item) {
+    if (!item) return;
+    CrateInfoPopupData::DropRatesDelegate provider = [](const Crate* shown, DropRatesSuccess onSuccess, DropRatesFailure onFailure) {
+        if (auto* crates = dynamic_cast<CrateManager*>(Game::CrateManager())) crates->GetDropRates(shown, std::move(onSuccess), std::move(onFailure));
+    };
+    QuarnScreenManager::OpenPopup(PopupNames::CrateInfoPopup,
+                                  std::make_shared<CrateInfoPopupData>(item->ItemId, CrateInfoPopupData::k_noSeriesOverride, std::move(provider),
+                                                                       UICrateInfoPopup::PopupType::Store));
 }
 
 store::StoreTapServices PurchasesOfGame() {
     store::StoreTapServices s;
     s.openPopup = OpenTapPopup;
-    s.showCardPopup = [](const std::shared_ptr<store::StoreItem>& item) { OpenTapPopup(PopupNames::CardStatsPopup, item); };
-    s.openCrateInfo = [](const std::shared_ptr<store::StoreItem>& item) { OpenTapPopup(PopupNames::CrateInfoPopup, item); };
+    s.showCardPopup = OpenStoreCardPopup;
+    s.openCrateInfo = OpenStoreCrateInfo;
     s.confirmSeasonPurchase = [](const store::StoreItem& item, std::function<void()> onConfirm) {
         if (store::StoreManager* manager = Store()) manager->ConfirmSeasonPurchase(item, std::move(onConfirm), {});
     };
