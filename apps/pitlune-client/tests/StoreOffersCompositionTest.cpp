@@ -19,6 +19,8 @@
 #include "apps/pitlune-client/tests/ClientFrameLoop.h"
 #include "apps/pitlune-client/tests/ClientBootRig.h"
 #include "apps/pitlune-client/tests/StoreOffersFixture.h"
+#include "apps/pitlune-client/tests/RenderedRegions.h"
+#include "boot/TapPaths.h"
 #include "backend/persistence/Save.h"
 #include "backend/persistence/SaveManager.h"
 #include "backend/sync/SessionState.h"
@@ -105,6 +107,22 @@ bool SocTapPack(const std::string& id) {
     return false;
 }
 
+// Opens the store at a section, as the game's ways into the store do, and taps the section's first
+// card by its control path; why it could not be tapped, or empty.
+std::string SocTapCard(kiln::HeadlessHost& host, QuarnScreenManager& screens, StoreSection section) {
+    QuarnScreenManager::GoToScreen(ScreenNames::HomeScreen);
+    SocRunUntil(host, [] { return !StorePageOfGame().Shown(); });
+    auto data = std::make_shared<UIStoreScreenData>();
+    data->m_section = section;
+    QuarnScreenManager::GoToScreen(ScreenNames::StoreScreen, data);
+    const std::string name = pitlune::ToString(section) + "Item0";
+    std::string path;
+    SocRunUntil(host, [&] { return !(path = rendered::TappablePathTo(host, screens, name)).empty(); });
+    if (path.empty()) return "no tappable " + name;
+    boot_rig::RunFor(host, 1.0);  // the page's move done, and the player's taps come apart
+    return tappaths::TapPath(host, screens, path, 30.0);
+}
+
 // The claims the fixture received, as "offer id/currency type".
 std::vector<std::string> SocClaims(const testing::FixtureBackend& fixture) {
     std::vector<std::string> claims;
@@ -179,7 +197,7 @@ TEST(StoreOffersCompositionTest, APackBoughtToItsLimitShowsSoldOutOnTheOpenStore
     nlohmann::ordered_json pack = SocPack("store-last-pack");
     pack["maxAmount"] = 1;
     fixture.SetStoreEntries(nlohmann::ordered_json::array({pack}));
-    const std::string card = "Canvas/Page/Content/PremiumCurrencySection/Items/Item0";
+    const std::string card = "Canvas/Page/Content/PremiumCurrencySection/Items/PremiumCurrencyItem0";
     struct Seen {
         bool page = false, tapped = false, answered = false, priceBefore = false, soldOutBefore = true, priceAfter = true;
         std::string soldOutText;
@@ -221,8 +239,9 @@ TEST(StoreOffersCompositionTest, APackBoughtToItsLimitShowsSoldOutOnTheOpenStore
 // crate's information popup in store mode on the entry's crate with the drop rates' source; the
 // boost offer on the entry's boost.
 TEST(StoreOffersCompositionTest, TheStorePagesCardCrateAndBoostTapsOpenTheirPopupsWithTheirPayloads) {
-    constexpr const char* kCrate = "5e2b8c14-3f6a-4d71-9b05-c8a1e7d3f202";
-    constexpr const char* kBoost = "5a062320-197e-5b37-be4e-7cca1b73e48b";
+    // A crate and a boost of the fixture's content catalogue.
+    constexpr const char* kCrate = "kerb-46142";
+    constexpr const char* kBoost = "slick-94207";
     const boot_rig::ProgramRows programRows;
     testing::FixtureBackend fixture;
     fixture.EnableGameSide();
@@ -236,6 +255,7 @@ TEST(StoreOffersCompositionTest, TheStorePagesCardCrateAndBoostTapsOpenTheirPopu
         bool page = false, cardOpen = false, storeMode = false, crateOpen = false, crateStore = false, crateRates = false,
              boostOpen = false;
         std::string card, crate, boost;
+        std::vector<std::string> tapped;  // why a card's tap could not be made, or empty
     } seen;
     std::ostringstream out;
     SocBoot(fixture, "pitlune-client-store-taps-", [&](kiln::HeadlessHost& host) {
@@ -248,7 +268,7 @@ TEST(StoreOffersCompositionTest, TheStorePagesCardCrateAndBoostTapsOpenTheirPopu
             auto* popup = screens->IsPopupOpen(name) ? dynamic_cast<T*>(screens->GetPopup(name)) : nullptr;
             return popup != nullptr && popup->IsOpen() ? popup : nullptr;
         };
-        if (page->cards.Count() > 0) page->cards.OnClickPurchase(0);
+        seen.tapped.push_back(SocTapCard(host, *screens, StoreSection::Cards));
         UIGameCardStatsPopup* cardPopup = nullptr;
         seen.cardOpen = SocRunUntil(host, [&] { return (cardPopup = popupOf(PopupNames::CardStatsPopup, cardPopup)) != nullptr; });
         if (cardPopup != nullptr && cardPopup->Data()) {
@@ -258,7 +278,7 @@ TEST(StoreOffersCompositionTest, TheStorePagesCardCrateAndBoostTapsOpenTheirPopu
         screens->CloseAllPopups();
         SocRunUntil(host, [&] { return !screens->IsAnyPopupOpen(); });
 
-        if (page->crates.Count() > 0) page->crates.OnClickPurchase(0);
+        seen.tapped.push_back(SocTapCard(host, *screens, StoreSection::Crates));
         UIGameCrateInfoPopup* cratePopup = nullptr;
         seen.crateOpen = SocRunUntil(host, [&] { return (cratePopup = popupOf(PopupNames::CrateInfoPopup, cratePopup)) != nullptr; });
         if (cratePopup != nullptr && cratePopup->Data()) {
@@ -269,7 +289,7 @@ TEST(StoreOffersCompositionTest, TheStorePagesCardCrateAndBoostTapsOpenTheirPopu
         screens->CloseAllPopups();
         SocRunUntil(host, [&] { return !screens->IsAnyPopupOpen(); });
 
-        if (page->boosts.Count() > 0) page->boosts.OnClickPurchase(0);
+        seen.tapped.push_back(SocTapCard(host, *screens, StoreSection::Boosts));
         UIBoostOfferPopup* boostPopup = nullptr;
         seen.boostOpen = SocRunUntil(host, [&] { return (boostPopup = popupOf(PopupNames::BoostOfferPopup, boostPopup)) != nullptr; });
         if (boostPopup != nullptr) {
@@ -279,6 +299,7 @@ TEST(StoreOffersCompositionTest, TheStorePagesCardCrateAndBoostTapsOpenTheirPopu
         screens->CloseAllPopups();
     }, out);
     ASSERT_TRUE(seen.page) << out.str();
+    EXPECT_EQ(seen.tapped, (std::vector<std::string>{"", "", ""})) << "each section's first card is tappable";
     EXPECT_TRUE(seen.cardOpen) << out.str();
     EXPECT_EQ(seen.card, kSocDriver);
     EXPECT_TRUE(seen.storeMode);

@@ -52,7 +52,7 @@ StorePicture TakeStorePicture(kiln::HeadlessHost& host, const std::filesystem::p
 
 const std::string kCoinsBlock = "Canvas/Page/Content/SoftCurrencySection";
 
-std::string PackPath(int i) { return kCoinsBlock + "/Items/Item" + std::to_string(i); }
+std::string PackPath(int i) { return kCoinsBlock + "/Items/SoftCurrencyItem" + std::to_string(i); }
 
 TEST(StoreScreenPictureTest, TheCoinsInTheTopBarOpenTheStoresCoinsSectionWithEachPacksCardNameAndPrice) {
     const boot_rig::ProgramRows programRows;

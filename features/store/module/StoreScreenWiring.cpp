@@ -769,6 +769,8 @@ void UIGameStoreScreen::LayOutItemCards() {
         kiln::GameObject& block = root->GetGameObject();
         if (kiln::GameObject* old = block.FindChild("Items")) kiln::DestroyImmediate(old);
         kiln::GameObject& cards = template_boxes::Box(block, "Items", {0.0f, 0.0f, 1.0f, 0.84f});
+        // Each card is named after its section ("CratesItem0"): a tap's control path names one card.
+        const std::string cardName = pitlune::ToString(section) + "Item";
         const std::vector<int32_t> rows = store::StoreRowLayout(items->Count());
         std::size_t next = 0;
         for (std::size_t row = 0; row < rows.size(); ++row) {
@@ -777,11 +779,14 @@ void UIGameStoreScreen::LayOutItemCards() {
             const float width = 1.0f / static_cast<float>(std::max(rows[row], 1));
             for (int32_t place = 0; place < rows[row] && next < items->Count(); ++place, ++next) {
                 const store::StoreItem& item = *items->Item(next);
-                kiln::GameObject& card = template_boxes::Panel(cards, "Item" + std::to_string(next),
-                                                               {width * static_cast<float>(place) + 0.02f, bottom + 0.04f * height,
-                                                                width - 0.04f, 0.92f * height},
-                                                               StorePageLook::ItemCard);
-                card.GetComponent<QuarnImage>()->SetRaycastTarget(false);
+                // The card is the entry's tap: the section's purchase hand-off for the entry at
+                // this place (the page outlives its cards: it is the program's).
+                kiln::Button& button = template_boxes::ButtonPanel(cards, cardName + std::to_string(next),
+                                                                   {width * static_cast<float>(place) + 0.02f, bottom + 0.04f * height,
+                                                                    width - 0.04f, 0.92f * height},
+                                                                   StorePageLook::ItemCard);
+                button.onClick.AddListener([items, next] { items->OnClickPurchase(next); });
+                kiln::GameObject& card = button.GetGameObject();
                 QuarnText& name = template_boxes::LiteralWhiteLabel(card, "Name", {0.05f, 0.5f, 0.9f, 0.4f});
                 name.SetAlignment(kiln::TextAnchor::MiddleCenter);
                 name.SetText(item.DisplayName);
