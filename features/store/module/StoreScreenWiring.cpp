@@ -754,9 +754,9 @@ void UIGameStoreScreen::LayOutItemCards() {
         {StoreSection::SoftCurrency, &page->softCurrency},
         {StoreSection::PremiumCurrency, &page->premiumCurrency},
     }};
-    // Laid out again for each build of the page's content (an entry bought, a catalogue) and
+    // Laid out again for each change of the store's entries (an entry bought, a catalogue) and
     // for each change of a section's cards.
-    std::vector<int64_t> laidOutFor{game.Builds()};
+    std::vector<int64_t> laidOutFor{game.Changes()};
     for (const auto& [section, items] : sections) {
         laidOutFor.push_back(static_cast<int64_t>(items->Count()));
         laidOutFor.push_back(items->Rebuilds());
@@ -911,22 +911,35 @@ void GameStorePage::OnStoreShown() {
     store::StoreManager* manager = Store();
     if (manager == nullptr || !manager->IsReady()) return;
     if (!m_page) m_page = std::make_unique<store::UIStoreScreen>(store::StorePurchaseHandlers(PurchasesOfGame()));
-    auto content = std::make_shared<store::StoreScreenContent>();
-    content->cards = manager->Cards();
-    content->crates = manager->Crates();
-    content->boosts = manager->Boosts();
-    content->softCurrency = manager->SoftCurrency();
-    content->premiumCurrency = manager->PremiumCurrency();
-    content->powerUps = manager->PowerUps();
+    // Bound in place: the same content object, its lists refilled (assign keeps their storage),
+    // so a page opened again copies pointers and allocates nothing for its entry lists.
+    if (!m_content) m_content = std::make_shared<store::StoreScreenContent>();
+    store::StoreScreenContent& content = *m_content;
+    const auto refill = [](std::vector<std::shared_ptr<store::StoreItem>>& list, const std::vector<std::shared_ptr<store::StoreItem>>& from) {
+        list.assign(from.begin(), from.end());
+    };
+    refill(content.cards, manager->Cards());
+    refill(content.crates, manager->Crates());
+    refill(content.boosts, manager->Boosts());
+    refill(content.softCurrency, manager->SoftCurrency());
+    refill(content.premiumCurrency, manager->PremiumCurrency());
+    refill(content.powerUps, manager->PowerUps());
+    content.offers.clear();
+    content.groups.clear();
     if (store::OffersManager* offers = Offers()) {
-        content->offers = offers->GetCurrentOffers(store::OffersManager::OfferFilter::StoreOffers);
-        for (const store::OfferReceiptGroup& group : offers->GetOfferReceiptCollections()) content->groups.push_back(group.OfferReceipts);
+        const auto& current = offers->GetCurrentOffers(store::OffersManager::OfferFilter::StoreOffers);
+        content.offers.assign(current.begin(), current.end());
+        for (const store::OfferReceiptGroup& group : offers->GetOfferReceiptCollections()) content.groups.push_back(group.OfferReceipts);
     }
-    m_page->BuildAllSections(std::move(content));
-    ++m_builds;
+    m_page->BuildAllSections(m_content);
     m_shown = true;
     // The cards shown are seen: the bottom bar's new-cards notice goes (the save keeps them).
     if (manager->HasNewCardsInStore()) manager->UpdateViewedCards();
+}
+
+void GameStorePage::EntriesChanged() {
+    ++m_changes;
+    if (m_shown) OnStoreShown();
 }
 
 GameStorePage& StorePageOfGame() {
@@ -944,7 +957,7 @@ void UseGameStorePage() {
     // The store's entries changed while the page shows: it shows them again (a bought pack's
     // count, a sold-out card).
     changes.emplace(EventRouter::Global(), EventRouter::Handler2([](EventValue, const EventParameter&) {
-                        if (StorePageOfGame().Shown()) StorePageOfGame().OnStoreShown();
+                        StorePageOfGame().EntriesChanged();
                     }),
                     std::vector<EventValue>{QZEventCode::StoreItemsChanged});
 }
