@@ -18,6 +18,8 @@ enum class QZEventCode : int32_t {
     SeriesUnlocked = 18,
     ProfileDataChanged = 19,
     ShowStoreSection = 20,
+    // The store's entries changed (a catalogue, a bought entry's record): open store pages rebind.
+    StoreItemsChanged = 21,
     OffersChanged = 22,
     QualifyingTyreSelection = 23,
     CardsNotificationsChange = 24,

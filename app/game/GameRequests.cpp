@@ -176,8 +176,14 @@ void Game::HandleBaseResponse(const Quarn::ServerResponses::QuarnResponse* respo
     }
     if (const auto* entry = dynamic_cast<const IObjectivesStoreEntryResponse*>(response);
         entry && entry->ObjectivesStoreEntry()) {
-        if (features.progression.changeObjectivePoints) {
-            features.progression.changeObjectivePoints(-entry->ObjectivesStoreEntry()->objectivePointsPrice);
+        // The points the purchase cost leave the balance. A price below 0 is no price (and the
+        // lowest int64 has no negation): the balance keeps its points and the error is logged.
+        const int64_t price = entry->ObjectivesStoreEntry()->objectivePointsPrice;
+        if (price < 0) {
+            QZLogUtil::LogError(k_logSection, "An objectives store entry's reply carries the price " + std::to_string(price) +
+                                                  "; the objective points are left as they are.");
+        } else if (features.progression.changeObjectivePoints) {
+            features.progression.changeObjectivePoints(-price);
         }
         if (features.store.objectivesStoreItemFromServer) features.store.objectivesStoreItemFromServer(entry->ObjectivesStoreEntry());
     }

@@ -72,11 +72,28 @@ public:
     // Store and offer purchases. A coin or cash purchase carries an idempotency key in its body
     // ("idempotencyKey", a fresh GUID per purchase, kept by the request's retries), so a retry of
     // a purchase the server applied before its reply was lost is answered without a second charge.
+    // Exactly one callback runs for each purchase. A request the game's handler refuses (not
+    // logged in, a restart under way) fails at once: false is returned after `onFailure` ran, so
+    // the caller can tell the player the purchase was never sent.
     template <class T>
-    static void PurchaseStoreItem(const std::shared_ptr<StoreItem>& item, bool viaMiniStore, Action onSuccess,
+    static bool PurchaseStoreItem(const std::shared_ptr<StoreItem>& item, bool viaMiniStore, Action onSuccess,
                                   Action onFailure);
-    static void PurchaseOfferItem(const std::shared_ptr<OfferReceipt>& receipt, bool viaMiniStore, Action onSuccess,
+    static bool PurchaseOfferItem(const std::shared_ptr<OfferReceipt>& receipt, bool viaMiniStore, Action onSuccess,
                                   Action onFailure);
+    // The status a refused purchase request is logged with (no server status exists for it).
+    static constexpr int32_t kRequestRefusedStatus = -2;
+    // A real-money purchase's grant reply, after the shared reply handling, applied as the
+    // currency purchase of the same kind applies its own: a store entry's opens a bought crate
+    // and reports cards and boosts; an offer's claim applies the offer's rewards (crates opened,
+    // liveries owned, analytics) and the spin game's values, and counts the claim on `offer`.
+    static void ApplyGrantedStoreEntry(const StoreItem& item, const ProfileResponse& reply,
+                                       const base::WireRecordArray<RewardDataDTO>& crateRewards,
+                                       std::optional<int64_t> hardCurrencyIncreasedChance) {
+        OnPurchaseStoreItemSuccess(item, std::nullopt, reply, crateRewards, hardCurrencyIncreasedChance);
+    }
+    static void ApplyGrantedOffer(const std::shared_ptr<StoreItem>& offer, const ClaimOfferResponse* reply) {
+        OnPurchaseStoreOfferSuccess(offer, reply);
+    }
     static void SubscribeEvents(QuarnStore* store);
     static void SubscribeEvents();  // the process's store (QuarnStore::Instance)
     static void UnsubscribeEvents();
@@ -139,8 +156,7 @@ private:
                                            const base::WireRecordArray<RewardDataDTO>& crateRewards,
                                            std::optional<int64_t> hardCurrencyIncreasedChance);
     static void OnPurchaseStoreItemFailed(const StoreItem& item, int32_t status, const std::string& message);
-    static void OnPurchaseStoreOfferSuccess(const std::shared_ptr<StoreItem>& offer,
-                                            const std::shared_ptr<ClaimOfferResponse>& reply);
+    static void OnPurchaseStoreOfferSuccess(const std::shared_ptr<StoreItem>& offer, const ClaimOfferResponse* reply);
     static void OnPurchaseStoreOfferFailed(const StoreItem& offer, int32_t status, const std::string& message);
     static void GetRewardsFromOfferResponse(const std::shared_ptr<StoreItem>& item, const ClaimOfferResponse& reply);
     static std::string DescribeReply(const ProfileResponse& reply);
@@ -164,17 +180,17 @@ bool BackendAPI::ExecuteCounted(const std::shared_ptr<Request<T>>& request, cons
 }
 
 template <class T>
-void BackendAPI::PurchaseStoreItem(const std::shared_ptr<StoreItem>& item, bool viaMiniStore, Action onSuccess,
+bool BackendAPI::PurchaseStoreItem(const std::shared_ptr<StoreItem>& item, bool viaMiniStore, Action onSuccess,
                                    Action onFailure) {
     if (!item) {
         if (onFailure) onFailure();
-        return;
+        return false;
     }
     if (item->IsIAP()) {
         BeginRealMoneyPurchase(item->IAPId, std::move(onSuccess), std::move(onFailure),
                                "Purchase aborted for store item with IAPId: " + item->IAPId +
                                    ". Probably not a valid IAP.");
-        return;
+        return true;
     }
     const Payload payload = WithIdempotencyKey(item->GetPayload());
     const PostEndpoint path = item->GetPurchaseEndPoint();
@@ -184,21 +200,32 @@ void BackendAPI::PurchaseStoreItem(const std::shared_ptr<StoreItem>& item, bool 
                        .WithSourceInfo(item->ItemId)
                        .Build();
     using Reply = PurchaseStoreItemResponse<T>;
-    typename Request<Reply>::Builder(path)
-        .WithPayload(payload)
-        .WithChangeContext(context)
-        .WithMaxRetries(kPurchaseRetries)
-        .WithSuccessCallback([item, priceBefore, onSuccess](const std::shared_ptr<Reply>& reply) {
-            if (reply) OnPurchaseStoreItemSuccess(*item, priceBefore, *reply, reply->crateRewards,
-                                                  reply->hardCurrencyIncreasedChance);
-            if (onSuccess) onSuccess();
-        })
-        .WithFailureCallback([item, onFailure](int32_t status, const std::string& message) {
-            OnPurchaseStoreItemFailed(*item, status, message);
-            if (onFailure) onFailure();
-        })
-        .Build()
-        ->Execute();
+    // Set by the first outcome: a reply after a refusal (a request the handler queued and then
+    // refused for a restart) finds the purchase ended.
+    auto answered = std::make_shared<bool>(false);
+    auto request = typename Request<Reply>::Builder(path)
+                       .WithPayload(payload)
+                       .WithChangeContext(context)
+                       .WithMaxRetries(kPurchaseRetries)
+                       .WithSuccessCallback([item, priceBefore, onSuccess, answered](const std::shared_ptr<Reply>& reply) {
+                           if (*answered) return;
+                           *answered = true;
+                           if (reply) OnPurchaseStoreItemSuccess(*item, priceBefore, *reply, reply->crateRewards,
+                                                                 reply->hardCurrencyIncreasedChance);
+                           if (onSuccess) onSuccess();
+                       })
+                       .WithFailureCallback([item, onFailure, answered](int32_t status, const std::string& message) {
+                           if (*answered) return;
+                           *answered = true;
+                           OnPurchaseStoreItemFailed(*item, status, message);
+                           if (onFailure) onFailure();
+                       })
+                       .Build();
+    if (ExecuteCounted(request, answered)) return true;
+    *answered = true;
+    OnPurchaseStoreItemFailed(*item, kRequestRefusedStatus, "the request handler refused the purchase (not logged in?)");
+    if (onFailure) onFailure();
+    return false;
 }
 
 }  // namespace pitlune

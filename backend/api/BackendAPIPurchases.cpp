@@ -92,18 +92,18 @@ void BackendAPI::OnPurchaseStoreItemFailed(const StoreItem& item, int32_t status
                                               item.Id, item.IAPId, status, message));
 }
 
-void BackendAPI::PurchaseOfferItem(const std::shared_ptr<OfferReceipt>& receipt, bool viaMiniStore, Action onSuccess,
+bool BackendAPI::PurchaseOfferItem(const std::shared_ptr<OfferReceipt>& receipt, bool viaMiniStore, Action onSuccess,
                                    Action onFailure) {
     if (!receipt || !receipt->Offer) {
         QZLogUtil::LogError(kBackendAPIPurchasesSection, "PurchaseOfferItem: the receipt holds no offer.");
         Run(onFailure);
-        return;
+        return false;
     }
     std::shared_ptr<StoreItem> offer = receipt->Offer;
     if (offer->IsIAP()) {
         BeginRealMoneyPurchase(offer->IAPId, std::move(onSuccess), std::move(onFailure),
                                "Purchase aborted for offer with IAPId: " + offer->IAPId + ". Probably not a valid IAP.");
-        return;
+        return true;
     }
     QuarnStore* store = QuarnStore::Instance();
     Payload payload = Payload::object();
@@ -113,23 +113,32 @@ void BackendAPI::PurchaseOfferItem(const std::shared_ptr<OfferReceipt>& receipt,
     payload["clientCurrency"] = store ? store->CurrencyCode() : std::string();
     payload = WithIdempotencyKey(std::move(payload));
     auto context = MakeBaseCurrencyChangeContextFor(*offer, viaMiniStore).WithSource("Offer").WithSourceInfo(offer->Id).Build();
-    Request<ClaimOfferResponse>::Builder(EndPoints::k_claimOfferEndPoint)
-        .WithPayload(std::move(payload))
-        .WithChangeContext(context)
-        .WithSuccessCallback([offer, onSuccess](const std::shared_ptr<ClaimOfferResponse>& reply) {
-            OnPurchaseStoreOfferSuccess(offer, reply);
-            Run(onSuccess);
-        })
-        .WithFailureCallback([offer, onFailure](int32_t status, const std::string& message) {
-            OnPurchaseStoreOfferFailed(*offer, status, message);
-            Run(onFailure);
-        })
-        .Build()
-        ->Execute();
+    // Set by the first outcome, as for a store entry's purchase.
+    auto answered = std::make_shared<bool>(false);
+    auto request = Request<ClaimOfferResponse>::Builder(EndPoints::k_claimOfferEndPoint)
+                       .WithPayload(std::move(payload))
+                       .WithChangeContext(context)
+                       .WithSuccessCallback([offer, onSuccess, answered](const std::shared_ptr<ClaimOfferResponse>& reply) {
+                           if (*answered) return;
+                           *answered = true;
+                           OnPurchaseStoreOfferSuccess(offer, reply.get());
+                           Run(onSuccess);
+                       })
+                       .WithFailureCallback([offer, onFailure, answered](int32_t status, const std::string& message) {
+                           if (*answered) return;
+                           *answered = true;
+                           OnPurchaseStoreOfferFailed(*offer, status, message);
+                           Run(onFailure);
+                       })
+                       .Build();
+    if (ExecuteCounted(request, answered)) return true;
+    *answered = true;
+    OnPurchaseStoreOfferFailed(*offer, kRequestRefusedStatus, "the request handler refused the claim (not logged in?)");
+    Run(onFailure);
+    return false;
 }
 
-void BackendAPI::OnPurchaseStoreOfferSuccess(const std::shared_ptr<StoreItem>& offer,
-                                             const std::shared_ptr<ClaimOfferResponse>& reply) {
+void BackendAPI::OnPurchaseStoreOfferSuccess(const std::shared_ptr<StoreItem>& offer, const ClaimOfferResponse* reply) {
     if (reply) {
         GetRewardsFromOfferResponse(offer, *reply);
         if (s_services.spinner) s_services.spinner->ParseSpinnerValuesFromResponse(reply->spinnerInfo);

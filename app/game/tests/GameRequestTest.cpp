@@ -15,6 +15,9 @@
 #include "wire/core/messages/RaceWeekendMessages.h"
 #include "wire/core/messages/ResponseInterfaces.h"
 
+#include <algorithm>
+#include <limits>
+
 namespace pitlune::gametest {
 namespace {
 
@@ -327,6 +330,29 @@ TEST(GamePostProcessingTest, AReplyOfEveryShapeReachesTheManagersInOrderWithTheE
     game.HandleBaseResponse(&bare, nullptr);
     EXPECT_TRUE(Calls().empty());
     EXPECT_TRUE(w.Logged("received a null or empty server UTC date time string"));
+}
+
+// An objectives store entry's price below 0 (the lowest int64 among them, which has no
+// negation) changes no objective points and is logged; the entry itself is still applied.
+TEST(GamePostProcessingTest, AnObjectivesStoreEntryPricedBelowZeroChangesNoPoints) {
+    for (const int64_t price : {std::numeric_limits<int64_t>::min(), int64_t{-5}}) {
+        SCOPED_TRACE(price);
+        GameWorld w;
+        Fakes fakes;
+        RegisterEveryRow(Game::Setup().factories, fakes);
+        Game& game = w.Wake();
+        Calls().clear();
+        EveryShapeReply reply;
+        reply.serverTime = std::string("2026-01-02T03:04:05.000Z");
+        reply.objectivesStoreEntry->objectivePointsPrice = price;
+        game.HandleBaseResponse(&reply, nullptr);
+        const std::vector<std::string>& calls = Calls();
+        EXPECT_EQ(std::count_if(calls.begin(), calls.end(),
+                                [](const std::string& call) { return call.starts_with("Objectives.ChangeCurrentObjectivePoints"); }),
+                  0);
+        EXPECT_NE(std::find(calls.begin(), calls.end(), "Store.UpdateObjectivesStoreItem"), calls.end());
+        EXPECT_TRUE(w.Logged("carries the price " + std::to_string(price)));
+    }
 }
 
 // A build whose modules fill none of the features' hooks: with every row there, a reply applies

@@ -10,6 +10,7 @@
 #include "app/compose/FeatureRowSettings.h"
 #include "features/store/platform/PurchaseJournal.h"
 #include "features/store/platform/QuarnStore.h"
+#include "features/store/spin/SpinnerState.h"
 #include "pitlune_config/DebugTools.h"
 
 #include <gtest/gtest.h>
@@ -1678,6 +1679,87 @@ TEST(ClientCompositionTest, TheBootSendsAJournalledPurchaseAgainAndItsGemsReachT
     ASSERT_EQ(again.outcome.exitCode, 0) << again.out;
     EXPECT_EQ(again.grants, 1u) << "a granted purchase is not sent again";
     EXPECT_EQ(again.hard, resent.hard);
+}
+
+// Real-money purchases whose grants went unanswered (the client was killed) are granted at the
+// next boot with their whole reply applied: a limited cash pack's reply carries its entry, so
+// the pack counts the purchase and is sold out at its limit (as the next boot's catalogue says
+// too); a gold ticket's reply carries the spin game's tickets.
+TEST(ClientCompositionTest, AJournalledPacksAndGoldTicketsGrantRepliesAreAppliedWhole) {
+    const boot_rig::ProgramRows programRows;
+    constexpr int64_t kGems = 30;
+    testing::FixtureBackend fixture;
+    fixture.EnableGameSide();
+    fixture.SetStoreEntries(nlohmann::ordered_json::array({nlohmann::ordered_json{
+        {"id", "limited-gems"}, {"type", 2}, {"softCurrencyPrice", 0}, {"hardCurrencyPrice", 0}, {"amount", kGems},
+        {"itemId", "limited-gems"}, {"maxAmount", 1}, {"iapID", "gems_small"}, {"itemType", 1}}}));
+    const std::filesystem::path data = boot_rig::FreshDataFolder("pitlune-client-grant-reply-");
+    std::filesystem::create_directories(data);
+    auto sent = [&fixture] {
+        return fixture.RequestsTo("api/game/purchasestoreentry").size() + fixture.RequestsTo("api/game/spingame/goldticket_v2").size();
+    };
+    struct Boot {
+        ClientOutcome outcome;
+        std::string out;
+        int64_t hard = -1, bought = -1;
+        bool soldOut = false;
+        int32_t goldTickets = -1;
+        size_t sent = 0;
+    };
+    auto boot = [&](size_t sentBy) {
+        ProgramOptions options = boot_rig::BootOptions(data);
+        options.client.virtualTransferPacing = 1.0;
+        ClientPlatform platform(fixture.BaseUrl(), options);
+        ClientParties parties = platform.Parties(fixture.BaseUrl(), fixture.CaFile());
+        parties.clock = kiln::ClockMode::Virtual;
+        Boot seen;
+        parties.playAtFirstScreen = [&](kiln::HeadlessHost& host) {
+            ObjectiveFramesUntil(host, [&] { return sent() >= sentBy; });
+            boot_rig::RunFor(host, 2.0);  // the grants' replies applied
+            seen.sent = sent();
+            seen.hard = Game::BackendSessionState()->PremiumCurrency;
+            if (auto* manager = dynamic_cast<store::StoreManager*>(Game::StoreManager())) {
+                if (auto pack = manager->GetItemById("limited-gems")) {
+                    seen.bought = pack->NumberPurchased;
+                    seen.soldOut = pack->IsSoldOut();
+                }
+            }
+            if (auto* spinner = dynamic_cast<store::SpinnerState*>(Game::SpinnerState())) seen.goldTickets = spinner->NumGoldSpinTickets;
+            return ClientPlay{};
+        };
+        std::ostringstream out, err;
+        seen.outcome = RunComposedClient(options.client, parties, out, err);
+        seen.out = out.str() + err.str();
+        return seen;
+    };
+    const Boot before = boot(0);
+    ASSERT_EQ(before.outcome.exitCode, 0) << before.out;
+    EXPECT_EQ(before.bought, 0);
+    EXPECT_FALSE(before.soldOut);
+    {
+        store::PurchaseJournal journal(data / "purchase-journal.json");
+        journal.Load();
+        for (const auto& [product, order] : {std::pair<std::string, std::string>{"gems_small", "order-pack"}, {"gold_spin", "order-ticket"}}) {
+            const std::string receipt = nlohmann::json{{"orderId", order}, {"productId", product}}.dump();
+            ASSERT_TRUE(journal.Add({product, order, receipt, testing::SignFixtureReceipt(receipt), true,
+                                     store::JournalledPurchase::State::Journalled}));
+        }
+    }
+    const Boot granted = boot(2);
+    ASSERT_EQ(granted.outcome.exitCode, 0) << granted.out;
+    EXPECT_EQ(granted.sent, 2u);
+    EXPECT_EQ(granted.hard, before.hard + kGems);
+    EXPECT_EQ(granted.bought, 1) << "the reply's entry counts the purchase once";
+    EXPECT_TRUE(granted.soldOut) << "the limited pack is bought up";
+    EXPECT_EQ(granted.goldTickets, 1) << "the gold ticket's reply carries the spin game's tickets";
+
+    const Boot again = boot(2);
+    std::filesystem::remove_all(data);
+    ASSERT_EQ(again.outcome.exitCode, 0) << again.out;
+    EXPECT_EQ(again.sent, 2u) << "granted purchases are not sent again";
+    EXPECT_EQ(again.hard, granted.hard);
+    EXPECT_EQ(again.bought, 1);
+    EXPECT_TRUE(again.soldOut);
 }
 
 }  // namespace

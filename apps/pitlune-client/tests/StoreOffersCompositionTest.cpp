@@ -13,9 +13,14 @@
 #include "app/game/ScreenManagerPopups.h"
 #include "apps/pitlune-client/ClientRun.h"
 #include "features/store/module/StoreScreenWiring.h"
+#include "features/collection/module/CardStatsPopupWiring.h"
+#include "features/collection/ui/BoostDisplays.h"
+#include "features/crates/module/CrateInfoPopupView.h"
 #include "apps/pitlune-client/tests/ClientFrameLoop.h"
 #include "apps/pitlune-client/tests/ClientBootRig.h"
 #include "apps/pitlune-client/tests/StoreOffersFixture.h"
+#include "apps/pitlune-client/tests/RenderedRegions.h"
+#include "boot/TapPaths.h"
 #include "backend/persistence/Save.h"
 #include "backend/persistence/SaveManager.h"
 #include "backend/sync/SessionState.h"
@@ -28,6 +33,7 @@
 #include "testing/backend/FixtureBackend.h"
 #include "ui/core/QuarnScreenManager.h"
 #include "ui/core/QuarnPopupBase.h"
+#include "ui/widgets/QuarnText.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -101,6 +107,22 @@ bool SocTapPack(const std::string& id) {
     return false;
 }
 
+// Opens the store at a section, as the game's ways into the store do, and taps the section's first
+// card by its control path; why it could not be tapped, or empty.
+std::string SocTapCard(kiln::HeadlessHost& host, QuarnScreenManager& screens, StoreSection section) {
+    QuarnScreenManager::GoToScreen(ScreenNames::HomeScreen);
+    SocRunUntil(host, [] { return !StorePageOfGame().Shown(); });
+    auto data = std::make_shared<UIStoreScreenData>();
+    data->m_section = section;
+    QuarnScreenManager::GoToScreen(ScreenNames::StoreScreen, data);
+    const std::string name = pitlune::ToString(section) + "Item0";
+    std::string path;
+    SocRunUntil(host, [&] { return !(path = rendered::TappablePathTo(host, screens, name)).empty(); });
+    if (path.empty()) return "no tappable " + name;
+    boot_rig::RunFor(host, 1.0);  // the page's move done, and the player's taps come apart
+    return tappaths::TapPath(host, screens, path, 30.0);
+}
+
 // The claims the fixture received, as "offer id/currency type".
 std::vector<std::string> SocClaims(const testing::FixtureBackend& fixture) {
     std::vector<std::string> claims;
@@ -164,6 +186,129 @@ TEST(StoreOffersCompositionTest, ACashPacksBonusOfferTappedOnTheStorePageIsClaim
     EXPECT_EQ(seen.purchasedAfter, 1);
     EXPECT_FALSE(seen.bonusAfter) << "claimed to its limit, the offer no longer rides on the pack";
     EXPECT_FALSE(seen.inListsAfter);
+}
+
+// The open store page follows a purchase: a cash pack limited to one, tapped and bought, shows
+// "Sold out" on its card in place of its price, without leaving the page.
+TEST(StoreOffersCompositionTest, APackBoughtToItsLimitShowsSoldOutOnTheOpenStorePage) {
+    const boot_rig::ProgramRows programRows;
+    testing::FixtureBackend fixture;
+    fixture.EnableGameSide();
+    nlohmann::ordered_json pack = SocPack("store-last-pack");
+    pack["maxAmount"] = 1;
+    fixture.SetStoreEntries(nlohmann::ordered_json::array({pack}));
+    const std::string card = "Canvas/Page/Content/PremiumCurrencySection/Items/PremiumCurrencyItem0";
+    struct Seen {
+        bool page = false, tapped = false, answered = false, priceBefore = false, soldOutBefore = true, priceAfter = true;
+        std::string soldOutText;
+        int32_t bought = -1;
+    } seen;
+    std::ostringstream out;
+    SocBoot(fixture, "pitlune-client-store-sold-out-", [&](kiln::HeadlessHost& host) {
+        auto* manager = dynamic_cast<store::StoreManager*>(Game::StoreManager());
+        seen.page = SocOpenStorePage(host);
+        const QuarnScreenManager* screens = Game::ScreenManager();
+        if (!seen.page || manager == nullptr || screens == nullptr || screens->CurrentScreen() == nullptr) return;
+        const kiln::GameObject& screen = screens->CurrentScreen()->GetGameObject();
+        SocRunUntil(host, [&] { return screen.FindChild(card + "/Price") != nullptr; });
+        seen.priceBefore = screen.FindChild(card + "/Price") != nullptr;
+        seen.soldOutBefore = screen.FindChild(card + "/SoldOut") != nullptr;
+        seen.tapped = SocTapPack("store-last-pack");
+        seen.answered = SocRunUntil(host, [&] {
+            return !fixture.RequestsTo("api/game/purchasestoreentry").empty() && !SocPopupOpen(PopupNames::LoadingPopup) &&
+                   screen.FindChild(card + "/SoldOut") != nullptr;
+        });
+        seen.bought = manager->GetItemById("store-last-pack") ? manager->GetItemById("store-last-pack")->NumberPurchased : -1;
+        seen.priceAfter = screen.FindChild(card + "/Price") != nullptr;
+        if (const kiln::GameObject* soldOut = screen.FindChild(card + "/SoldOut")) {
+            if (const auto* text = soldOut->GetComponent<QuarnText>()) seen.soldOutText = text->GetText();
+        }
+    }, out);
+    ASSERT_TRUE(seen.page) << out.str();
+    EXPECT_TRUE(seen.priceBefore) << "the pack shows its price";
+    EXPECT_FALSE(seen.soldOutBefore);
+    ASSERT_TRUE(seen.tapped) << "the page shows the pack";
+    EXPECT_TRUE(seen.answered) << out.str();
+    EXPECT_EQ(seen.bought, 1);
+    EXPECT_FALSE(seen.priceAfter) << "the bought-up pack has no price to show";
+    EXPECT_EQ(seen.soldOutText, "Sold out");
+}
+
+// Each tap of the store page's card, crate and boost entries opens the popup its kind names with
+// the payload that popup reads: the card popup in store-item mode on the entry's card; the
+// crate's information popup in store mode on the entry's crate with the drop rates' source; the
+// boost offer on the entry's boost.
+TEST(StoreOffersCompositionTest, TheStorePagesCardCrateAndBoostTapsOpenTheirPopupsWithTheirPayloads) {
+    // A crate and a boost of the fixture's content catalogue.
+    constexpr const char* kCrate = "kerb-46142";
+    constexpr const char* kBoost = "slick-94207";
+    const boot_rig::ProgramRows programRows;
+    testing::FixtureBackend fixture;
+    fixture.EnableGameSide();
+    auto entry = [](const std::string& id, int type, const std::string& item) {
+        return nlohmann::ordered_json{{"id", id}, {"type", type}, {"softCurrencyPrice", 100}, {"hardCurrencyPrice", 0},
+                                      {"amount", 1}, {"itemId", item}, {"maxAmount", 3}, {"numberPurchased", 0}};
+    };
+    fixture.SetStoreEntries(nlohmann::ordered_json::array(
+        {entry("tap-card", 4, kSocDriver), entry("tap-crate", 6, kCrate), entry("tap-boost", 3, kBoost)}));
+    struct Seen {
+        bool page = false, cardOpen = false, storeMode = false, crateOpen = false, crateStore = false, crateRates = false,
+             boostOpen = false;
+        std::string card, crate, boost;
+        std::vector<std::string> tapped;  // why a card's tap could not be made, or empty
+    } seen;
+    std::ostringstream out;
+    SocBoot(fixture, "pitlune-client-store-taps-", [&](kiln::HeadlessHost& host) {
+        auto* manager = dynamic_cast<store::StoreManager*>(Game::StoreManager());
+        QuarnScreenManager* screens = Game::ScreenManager();
+        seen.page = SocOpenStorePage(host);
+        const store::UIStoreScreen* page = StorePageOfGame().Page();
+        if (!seen.page || manager == nullptr || screens == nullptr || page == nullptr) return;
+        const auto popupOf = [screens]<class T>(PopupNames name, T*) -> T* {
+            auto* popup = screens->IsPopupOpen(name) ? dynamic_cast<T*>(screens->GetPopup(name)) : nullptr;
+            return popup != nullptr && popup->IsOpen() ? popup : nullptr;
+        };
+        seen.tapped.push_back(SocTapCard(host, *screens, StoreSection::Cards));
+        UIGameCardStatsPopup* cardPopup = nullptr;
+        seen.cardOpen = SocRunUntil(host, [&] { return (cardPopup = popupOf(PopupNames::CardStatsPopup, cardPopup)) != nullptr; });
+        if (cardPopup != nullptr && cardPopup->Data()) {
+            seen.card = cardPopup->Data()->Card() ? cardPopup->Data()->Card()->GUID : std::string();
+            seen.storeMode = cardPopup->Data()->DisplayMode == CardDisplayMode::StoreItem;
+        }
+        screens->CloseAllPopups();
+        SocRunUntil(host, [&] { return !screens->IsAnyPopupOpen(); });
+
+        seen.tapped.push_back(SocTapCard(host, *screens, StoreSection::Crates));
+        UIGameCrateInfoPopup* cratePopup = nullptr;
+        seen.crateOpen = SocRunUntil(host, [&] { return (cratePopup = popupOf(PopupNames::CrateInfoPopup, cratePopup)) != nullptr; });
+        if (cratePopup != nullptr && cratePopup->Data()) {
+            seen.crate = cratePopup->Data()->CrateID;
+            seen.crateStore = cratePopup->Data()->PopupType == UICrateInfoPopup::PopupType::Store;
+            seen.crateRates = cratePopup->Data()->HasCrateDropRatesProvider();
+        }
+        screens->CloseAllPopups();
+        SocRunUntil(host, [&] { return !screens->IsAnyPopupOpen(); });
+
+        seen.tapped.push_back(SocTapCard(host, *screens, StoreSection::Boosts));
+        UIBoostOfferPopup* boostPopup = nullptr;
+        seen.boostOpen = SocRunUntil(host, [&] { return (boostPopup = popupOf(PopupNames::BoostOfferPopup, boostPopup)) != nullptr; });
+        if (boostPopup != nullptr) {
+            const auto& data = static_cast<const QuarnScreenBaseOf<UIBoostOfferPopupData>*>(boostPopup)->Data();
+            if (data) seen.boost = data->BoostId;
+        }
+        screens->CloseAllPopups();
+    }, out);
+    ASSERT_TRUE(seen.page) << out.str();
+    EXPECT_EQ(seen.tapped, (std::vector<std::string>{"", "", ""})) << "each section's first card is tappable";
+    EXPECT_TRUE(seen.cardOpen) << out.str();
+    EXPECT_EQ(seen.card, kSocDriver);
+    EXPECT_TRUE(seen.storeMode);
+    EXPECT_TRUE(seen.crateOpen) << out.str();
+    EXPECT_EQ(seen.crate, kCrate);
+    EXPECT_TRUE(seen.crateStore);
+    EXPECT_TRUE(seen.crateRates);
+    EXPECT_TRUE(seen.boostOpen) << out.str();
+    EXPECT_EQ(seen.boost, kBoost);
 }
 
 TEST(StoreOffersCompositionTest, ABonusOfferHoldingADriverAsksTheCardsConfirmationOnceASeasonInTheScoreHub) {

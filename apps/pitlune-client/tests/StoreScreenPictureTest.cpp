@@ -52,7 +52,7 @@ StorePicture TakeStorePicture(kiln::HeadlessHost& host, const std::filesystem::p
 
 const std::string kCoinsBlock = "Canvas/Page/Content/SoftCurrencySection";
 
-std::string PackPath(int i) { return kCoinsBlock + "/Items/Item" + std::to_string(i); }
+std::string PackPath(int i) { return kCoinsBlock + "/Items/SoftCurrencyItem" + std::to_string(i); }
 
 TEST(StoreScreenPictureTest, TheCoinsInTheTopBarOpenTheStoresCoinsSectionWithEachPacksCardNameAndPrice) {
     const boot_rig::ProgramRows programRows;
@@ -60,7 +60,7 @@ TEST(StoreScreenPictureTest, TheCoinsInTheTopBarOpenTheStoresCoinsSectionWithEac
     fixture.EnableGameSide();
     auto pack = [](const std::string& id, const std::string& name, int64_t cash) {
         return nlohmann::ordered_json{{"id", id},          {"displayName", name}, {"type", 1},     {"softCurrencyPrice", 0},
-                                      {"hardCurrencyPrice", cash}, {"amount", 1000}, {"itemId", ""}, {"maxAmount", 0}};
+                                      {"hardCurrencyPrice", cash}, {"amount", 1000}, {"itemId", ""}, {"maxAmount", 10}};
     };
     fixture.SetStoreEntries(nlohmann::ordered_json::array({pack("coins-a", "Coin Pouch", 150), pack("coins-b", "Coin Bag", 300),
                                                            pack("coins-c", "Coin Chest", 600), pack("coins-d", "Coin Vault", 1200)}));

@@ -8,6 +8,9 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <functional>
+#include <vector>
+
 namespace pitlune::testing {
 namespace {
 
@@ -418,6 +421,45 @@ TEST_F(RealMoneyTest, TheRelaySubscribesOnceAndUnsubscribesSafely) {
     BackendAPI::SubscribeEvents(rig.store.get());
     rig.strategy->Complete("gems_1");
     EXPECT_EQ(result.successes, 1);
+}
+
+// A purchase the game's request handler refuses (here: before login) is answered at once with a
+// failure, so the store's purchase flow ends instead of waiting; once logged in, the same kind
+// of purchase is sent and succeeds, and the refused one is never sent late.
+TEST(PurchaseTest, ARefusedPurchaseFailsAtOnceAndTheNextOneGoesThroughAfterLogin) {
+    struct Case {
+        const char* name;
+        const char* path;
+        const char* reply;
+        std::function<bool(Result&)> purchase;
+    };
+    const std::vector<Case> cases = {
+        {"store entry", kPurchasePath, R"({"storeEntry":{"id":"se-7","type":6,"numberPurchased":1}})",
+         [](Result& result) {
+             auto crate = MakeItem("se-7", EStoreItemServerEnum::Crate, "crate-gold");
+             crate->SoftCurrencyPrice = 10;
+             return BackendAPI::PurchaseStoreItem<StoreItemDTO>(crate, false, result.Success(), result.Failure());
+         }},
+        {"offer", kOfferPath, R"({"rewards":[]})",
+         [](Result& result) { return BackendAPI::PurchaseOfferItem(MakeOffer("of-7", false, "store"), false, result.Success(), result.Failure()); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ApiRig rig;
+        Result refused;
+        EXPECT_FALSE(c.purchase(refused)) << "refused before login";
+        EXPECT_EQ(refused.failures, 1) << "the failure runs at once, before any frame";
+        EXPECT_EQ(refused.successes, 0);
+
+        rig.LogIn();
+        rig.rest.backend.Script(c.path, ApiRig::Reply(c.reply));
+        Result next;
+        EXPECT_TRUE(c.purchase(next));
+        ASSERT_TRUE(rig.rest.RunUntil([&] { return next.Total() > 0; }));
+        EXPECT_EQ(next.successes, 1);
+        EXPECT_EQ(rig.rest.backend.RequestsTo(c.path).size(), 1u) << "only the second purchase reached the server";
+        EXPECT_EQ(refused.Total(), 1) << "the refused purchase hears nothing more";
+    }
 }
 
 TEST(QuarnStoreTest, ProductsAndCountryCode) {

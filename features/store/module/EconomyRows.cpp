@@ -12,6 +12,7 @@
 #include "features/collection/module/PowerUpsCacheText.h"
 #include "features/season/module/PreSeasonConfirmRow.h"
 #include "features/store/module/StorePurchasesOfGame.h"
+#include "features/store/module/PlatformStoreRow.h"
 #include "app/compose/RowSupport.h"
 #include "app/compose/RowsFrame.h"
 #include "features/store/creator/DevadCreatorCodes.h"
@@ -77,6 +78,9 @@ public:
     explicit OffersSyncReceiver(OffersManager& manager) : m_manager(manager) {}
     void ReplaceOffersFromServer(const SyncRecords<OfferReceiptDTO>& receipts, const SyncRecords<OfferDTO>& offers) override {
         m_manager.ReplaceOffersFromServer(receipts ? *receipts : kNoReceipts, offers ? *offers : kNoOffers);
+        // Every full sync hands the offers over: the purchase journal goes again after it (its
+        // offers may route a purchase that nothing sold before).
+        if (PlatformStore* platform = PlatformStore::Installed()) platform->FullSyncApplied();
     }
     std::vector<std::string> GetCurrentOfferIds(SyncOfferFilter filter) const override {
         std::vector<std::string> ids;
@@ -185,6 +189,8 @@ std::shared_ptr<IStoreManager> MakeStore() {
     };
     services.writeSave = [] { SaveManager::Save(); };
     services.cardsNotificationsChange = [] { EventRouter::Global().RouteEvent(QZEventCode::CardsNotificationsChange); };
+    // A catalogue or a bought entry's record: an open store page shows the new counts and prices.
+    services.storeItemsChanged = [] { EventRouter::Global().RouteEvent(QZEventCode::StoreItemsChanged); };
     return std::make_shared<StoreManager>(std::move(services));
 }
 

@@ -1,7 +1,10 @@
 #include "features/store/module/PlatformStoreRow.h"
 
 #include "app/compose/BootSetup.h"
+#include "app/QZEventCode.h"
+#include "backend/api/BackendAPI.h"
 #include "backend/persistence/GameContent.h"
+#include "backend/request/EndPoints.h"
 #include "backend/persistence/QuarnPlayerPrefs.h"
 #include "app/compose/RowSupport.h"
 #include "app/compose/RowsFrame.h"
@@ -12,7 +15,12 @@
 #include "features/store/platform/PurchaseJournal.h"
 #include "features/store/platform/QuarnCurrency.h"
 #include "features/store/platform/QuarnStore.h"
+#include "features/store/offers/OffersManager.h"
+#include "features/store/spin/SpinnerState.h"
 #include "features/store/store/StoreManager.h"
+#include "foundation/EventRouter.h"
+#include "wire/core/messages/CatalogueReplies.h"
+#include "wire/core/messages/ClaimMessages.h"
 #include "foundation/logging/QZLogUtil.h"
 
 #include <charconv>
@@ -54,8 +62,7 @@ QZ::PitPass::PitPassManager* PlatformStorePitPass() { return dynamic_cast<QZ::Pi
 class GameGrantTransport final : public store::BackendGrantTransport {
 public:
     bool Send(const std::string& path, const Payload& payload, const std::string& idempotencyKey,
-              std::function<void()> onApplied,
-              std::function<void(int32_t status, const std::string& message)> onFailed) override {
+              Applied onApplied, std::function<void(int32_t status, const std::string& message)> onFailed) override {
         if (path != kPitPassRedeemPath) {
             return store::BackendGrantTransport::Send(path, payload, idempotencyKey, std::move(onApplied), std::move(onFailed));
         }
@@ -63,18 +70,54 @@ public:
         if (pass == nullptr) return false;
         Payload body = payload;
         if (!idempotencyKey.empty()) body["idempotencyKey"] = idempotencyKey;
-        pass->RedeemPitPassPurchase(std::move(body), std::move(onApplied), std::move(onFailed));
+        pass->RedeemPitPassPurchase(std::move(body), [onApplied] {
+            if (onApplied) onApplied(nullptr);  // the pass manager has applied its reply
+        }, std::move(onFailed));
         return true;
     }
 };
 
-// A real-money store entry is granted by its entry id, the pit pass's product (the current
-// pass's, or a pit pass entry's while no pass is synced yet) by the pass's redeem; a product
-// nothing sells stays journalled.
+store::SpinnerState* PlatformStoreSpinner() { return dynamic_cast<store::SpinnerState*>(Game::SpinnerState()); }
+store::OffersManager* PlatformStoreOffers() { return dynamic_cast<store::OffersManager*>(Game::OffersManager()); }
+
+// The offer as the backend's claim handling reads it: the entry's fields, the compensation flag
+// and the analytics category.
+std::shared_ptr<pitlune::Offer> ClaimedOfferOf(const store::Offer& live) {
+    auto offer = std::make_shared<pitlune::Offer>();
+    static_cast<pitlune::StoreItem&>(*offer) = static_cast<const pitlune::StoreItem&>(live);
+    offer->IsPlayerCompensation = live.IsPlayerCompensation;
+    offer->OfferAnalyticsCategory = live.OfferAnalyticsCategory;
+    return offer;
+}
+
+// Where a product's grant goes, in this order: a spin-game product buys a gold ticket (the
+// reply's spin-game values applied); the pit pass's product (the current pass's, or a pit pass
+// entry's while no pass is synced yet) is redeemed by the pass; the product of a valid offer is
+// claimed by the offer id (its rewards applied, its claim counted); a real-money store entry is
+// bought by its entry id (a bought crate opened, its purchase counted). The shared reply handling
+// has applied the profile, cards, crates, power-ups, offer receipts and a bought entry's record
+// first. A product nothing sells stays journalled.
 std::optional<store::GrantRoute> GrantRouteOf(const std::string& productId) {
+    if (store::SpinnerState* spinner = PlatformStoreSpinner(); spinner != nullptr && spinner->IsSpinnerIAPCode(productId)) {
+        return store::GrantRoute{EndPoints::k_SpinnerGoldTicketPurchasedURL.Url(), Payload::object(), [](const ProfileResponse* reply) {
+            const auto* ticket = dynamic_cast<const PurchaseGoldSpinTicketResponse*>(reply);
+            store::SpinnerState* live = PlatformStoreSpinner();
+            if (ticket != nullptr && live != nullptr) live->ParseSpinnerValuesFromResponse(ticket->spinnerInfo);
+        }};
+    }
     const QZ::PitPass::PitPassManager* pass = PlatformStorePitPass();
     if (pass != nullptr && !productId.empty() && pass->IsPitPassProductId(productId)) {
         return store::GrantRoute{kPitPassRedeemPath, Payload::object(), {}};
+    }
+    if (store::OffersManager* offers = PlatformStoreOffers()) {
+        if (std::shared_ptr<store::OfferReceipt> receipt = offers->GetValidOfferReceiptByIAPId(productId); receipt && receipt->Offer) {
+            std::shared_ptr<store::Offer> live = receipt->Offer;
+            return store::GrantRoute{EndPoints::k_claimOfferEndPoint.Url(), Payload{{"offerId", live->Id}}, [live](const ProfileResponse* reply) {
+                BackendAPI::ApplyGrantedOffer(ClaimedOfferOf(*live), dynamic_cast<const ClaimOfferResponse*>(reply));
+                live->NumberPurchased += 1;
+                if (store::OffersManager* current = PlatformStoreOffers()) current->RebuildOfferData();
+            }};
+        }
     }
     auto* manager = dynamic_cast<store::StoreManager*>(Game::StoreManager());
     std::shared_ptr<store::StoreItem> item = manager != nullptr ? manager->GetItemByIAPId(productId) : nullptr;
@@ -83,7 +126,19 @@ std::optional<store::GrantRoute> GrantRouteOf(const std::string& productId) {
         if (pass == nullptr) return std::nullopt;
         return store::GrantRoute{kPitPassRedeemPath, Payload::object(), {}};
     }
-    return store::GrantRoute{"api/game/purchasestoreentry", Payload{{"storeEntryId", item->Id}}, {}};
+    const int64_t boughtBefore = item->NumberPurchased;
+    return store::GrantRoute{EndPoints::k_purchaseEndPoint.Url(), Payload{{"storeEntryId", item->Id}}, [item, boughtBefore](const ProfileResponse* reply) {
+        const auto* bought = dynamic_cast<const PurchaseStoreItemResponse<StoreItemDTO>*>(reply);
+        if (bought != nullptr) {
+            BackendAPI::ApplyGrantedStoreEntry(*item, *bought, bought->crateRewards, bought->hardCurrencyIncreasedChance);
+        }
+        // The purchase is counted once: by the reply's entry record when it carried one, else here
+        // (a limited pack then stops being buyable at its limit).
+        if (item->NumberPurchased == boughtBefore) {
+            item->NumberPurchased += 1;
+            EventRouter::Global().RouteEvent(QZEventCode::StoreItemsChanged);
+        }
+    }};
 }
 
 }  // namespace
@@ -102,6 +157,7 @@ PlatformStore::PlatformStore(PlatformPurchases purchases) : m_purchases(std::mov
 }
 
 PlatformStore::~PlatformStore() {
+    if (s_installed == this) s_installed = nullptr;
     ContentManager::SetStore(nullptr);
     m_prefsReplaced = {};
     m_wallet.reset();
@@ -110,6 +166,7 @@ PlatformStore::~PlatformStore() {
 }
 
 void PlatformStore::Install() {
+    s_installed = this;
     BootServices& boot = BootSetup::Get().services;
     boot.ensureStore = [this] { EnsureStore(); };
     boot.iapManager = [this]() -> IIAPManager* { return m_manager.get(); };
@@ -120,8 +177,9 @@ store::QuarnStore* PlatformStore::EnsureStore() {
     if (Game* game = Game::Instance(); game != nullptr && m_pumpedGame != &game->GetGameObject()) {
         m_pumpedGame = &game->GetGameObject();
         if (m_purchases.eachFrame) FeatureRowsFrame::On(game->GetGameObject()).AddPerFrame(m_purchases.eachFrame);
-        // Each game (a boot, a restart) sends the journal's ungranted purchases again once the
-        // catalogue that routes them is in, and confirms the granted ones.
+        // After login (each game: a boot, a restart) and after each full sync, the journal's
+        // ungranted purchases go again once the catalogue that routes them is in, and the
+        // granted ones are confirmed.
         m_resent = false;
         FeatureRowsFrame::On(game->GetGameObject()).AddPerFrame([this] { ResendOnceTheStoreIsReady(); });
     }

@@ -44,6 +44,11 @@ public:
     // Hands the boot its store calls (call after the boot's services were reset: in the
     // program's row registration) and the content step its product registration.
     void Install();
+    // A full sync was applied: the journal's ungranted purchases go again once the catalogue
+    // that routes them is in (the game's store sync receiver calls it).
+    void FullSyncApplied() { m_resent = false; }
+    // The program's platform store while one is installed, else null.
+    static PlatformStore* Installed() { return s_installed; }
 
     store::IAPManager& Manager() { return *m_manager; }
     store::QuarnStore* Facade() const { return m_store.get(); }
@@ -65,7 +70,8 @@ private:
     const store::QuarnStore* m_walletFacade = nullptr;
     base::ScopedEventHandle m_prefsReplaced;
     const void* m_pumpedGame = nullptr;  // the game object whose frame delivers the service's results
-    bool m_resent = false;               // the journal was sent again in this game
+    bool m_resent = false;               // the journal was sent again since the last full sync
+    static inline PlatformStore* s_installed = nullptr;
 };
 
 }  // namespace pitlune::rows

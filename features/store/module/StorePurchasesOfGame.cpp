@@ -9,11 +9,13 @@
 #include "features/season/module/PreSeasonConfirmRow.h"
 #include "app/compose/RowsFrame.h"
 #include "features/store/platform/IAPManager.h"
+#include "features/store/platform/PlatformPurchaseWait.h"
 #include "features/store/platform/QuarnStore.h"
 #include "features/store/store/StoreManager.h"
 #include "foundation/logging/QZLogUtil.h"
 #include "ui/core/QuarnScreenManager.h"
 #include "ui/widgets/QuarnAudioEventCode.h"
+#include "ui/widgets/QuarnText.h"
 
 #include <algorithm>
 #include <memory>
@@ -25,55 +27,29 @@ namespace {
 
 // A store entry bought with real money: the platform store's purchase of its product, which the
 // facade grants through the purchase journal and the backend before it reports it complete.
-// The caller hears the facade's outcome for that product once: complete is a success; failed,
-// cancelled or deferred (granted later, when the platform delivers it again) a failure.
-class RealMoneyPurchase final : public std::enable_shared_from_this<RealMoneyPurchase> {
-public:
-    RealMoneyPurchase(std::string productId, std::function<void()> onSuccess, std::function<void()> onFailure)
-        : m_productId(std::move(productId)), m_onSuccess(std::move(onSuccess)), m_onFailure(std::move(onFailure)) {}
-
-    static void Start(const std::string& productId, std::function<void()> onSuccess, std::function<void()> onFailure) {
-        store::QuarnStore* facade = store::QuarnStore::Get();
-        const BootServices& boot = BootSetup::Get().services;
-        auto* manager = dynamic_cast<store::IAPManager*>(boot.iapManager ? boot.iapManager() : nullptr);
-        if (facade == nullptr || manager == nullptr) {
-            QZLogUtil::LogError("StoreManager", "No platform store in this game: the purchase of " + productId + " fails.");
-            if (onFailure) onFailure();
-            return;
-        }
-        auto purchase = std::make_shared<RealMoneyPurchase>(productId, std::move(onSuccess), std::move(onFailure));
-        // The subscriptions keep the purchase alive until its outcome ends them.
-        purchase->m_handles.emplace_back(facade->PurchaseComplete.Subscribe([purchase](const std::string& id, bool) {
-            if (id == purchase->m_productId) purchase->End(true);
-        }));
-        purchase->m_handles.emplace_back(facade->PurchaseHasFailed.Subscribe([purchase] { purchase->End(false); }));
-        purchase->m_handles.emplace_back(facade->PurchaseIsCancelled.Subscribe([purchase] { purchase->End(false); }));
-        purchase->m_handles.emplace_back(facade->PurchaseDeferred.Subscribe([purchase](const std::string& id) {
-            if (id == purchase->m_productId) purchase->End(false);
-        }));
-        if (!manager->StartIAPPurchase(productId)) {
-            QZLogUtil::LogError("StoreManager", "Purchase aborted for store item with IAPId: " + productId + ". Probably not a valid IAP.");
-            purchase->End(false);
-        }
+void StartRealMoneyPurchase(const std::string& productId, std::function<void()> onSuccess, std::function<void()> onFailure) {
+    store::QuarnStore* facade = store::QuarnStore::Get();
+    const BootServices& boot = BootSetup::Get().services;
+    auto* manager = dynamic_cast<store::IAPManager*>(boot.iapManager ? boot.iapManager() : nullptr);
+    if (facade == nullptr || manager == nullptr) {
+        QZLogUtil::LogError("StoreManager", "No platform store in this game: the purchase of " + productId + " fails.");
+        if (onFailure) onFailure();
+        return;
     }
-
-private:
-    void End(bool succeeded) {
-        if (m_ended) return;
-        m_ended = true;
-        auto keep = shared_from_this();
-        m_handles.clear();
-        const std::function<void()>& callback = succeeded ? m_onSuccess : m_onFailure;
-        if (callback) callback();
-    }
-
-    std::string m_productId;
-    std::function<void()> m_onSuccess, m_onFailure;
-    std::vector<base::ScopedEventHandle> m_handles;
-    bool m_ended = false;
-};
+    store::PlatformPurchaseWait::Start(*facade, productId, [manager, productId] {
+        if (manager->StartIAPPurchase(productId)) return true;
+        QZLogUtil::LogError("StoreManager", "Purchase aborted for store item with IAPId: " + productId + ". Probably not a valid IAP.");
+        return false;
+    }, std::move(onSuccess), std::move(onFailure));
+}
 
 }  // namespace
+
+void ShowPurchaseNotSent() {
+    Game* game = Game::Instance();
+    if (game == nullptr || game->Notices() == nullptr) return;
+    game->Notices()->ShowPurchaseErrorPopup(QuarnText::Localise(std::string_view("STORE_PURCHASE_NOT_SENT")));
+}
 
 store::StorePurchaseServices StorePurchasesOfGame() {
     store::StorePurchaseServices s;
@@ -126,16 +102,22 @@ store::StorePurchaseServices StorePurchasesOfGame() {
     };
     s.after = [](double seconds, std::function<void()> action) {
         Game* game = Game::Instance();
-        if (game == nullptr) return;
+        if (game == nullptr) return false;
         FeatureRowsFrame::On(game->GetGameObject()).GameClock()->After(seconds, std::move(action));
+        return true;
     };
+    s.showPurchaseNotSent = ShowPurchaseNotSent;
     s.purchase = [](const std::shared_ptr<store::StoreItem>& item, bool viaMiniStore, std::function<void()> onSuccess,
                     std::function<void()> onFailure) {
         if (item->IsIAP()) {
-            RealMoneyPurchase::Start(item->IAPId, std::move(onSuccess), std::move(onFailure));
+            StartRealMoneyPurchase(item->IAPId, std::move(onSuccess), std::move(onFailure));
             return;
         }
-        BackendAPI::PurchaseStoreItem<StoreItemDTO>(item, viaMiniStore, std::move(onSuccess), std::move(onFailure));
+        // Refused by the game's request handler (logged out, a restart under way): the failure
+        // has ended the purchase; the player hears why nothing happened.
+        if (!BackendAPI::PurchaseStoreItem<StoreItemDTO>(item, viaMiniStore, std::move(onSuccess), std::move(onFailure))) {
+            ShowPurchaseNotSent();
+        }
     };
     s.playPurchaseSound = [] {
         EventRouter::Global().RouteEvent(QuarnAudioEventCode::PlayOneShotSound, EventParameter(SoundClipNames::Generic_Purchase));

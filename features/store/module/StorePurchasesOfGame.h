@@ -11,6 +11,10 @@ namespace pitlune::rows {
 
 store::StorePurchaseServices StorePurchasesOfGame();
 
+// The purchase error popup saying that a purchase was never sent to the backend (refused while
+// logged out, or its wait dropped); the purchase itself has already ended.
+void ShowPurchaseNotSent();
+
 // The payload the game's mini store opener routes with the popup: the trigger and the amount
 // missing, the trigger's price less the balance held in its currency (0 when either is unknown).
 class MiniStoreOpening final : public QuarnPopupData {

@@ -32,6 +32,11 @@
 #include "features/store/webstore/WebStoreManager.h"
 #include "features/store/offers/OffersManager.h"
 #include "features/store/store/StoreManager.h"
+#include "features/collection/cards/CardManager.h"
+#include "features/collection/ui/BoostDisplays.h"
+#include "features/collection/ui/CardPopupData.h"
+#include "features/crates/CrateManager.h"
+#include "features/crates/ui/CrateInfoPopupData.h"
 #include "foundation/EventRouter.h"
 #include "foundation/RouterSubscription.h"
 #include "foundation/logging/QZLogUtil.h"
@@ -72,15 +77,50 @@ constexpr std::string_view kStoreScreenLogSection = "UIStoreScreen";
 store::StoreManager* Store() { return dynamic_cast<store::StoreManager*>(Game::StoreManager()); }
 store::OffersManager* Offers() { return dynamic_cast<store::OffersManager*>(Game::OffersManager()); }
 
+// A section's tap opens its popup with the payload that popup reads: the boost offer its
+// UIBoostOfferPopupData (the entry's id); the buy popups still without a template of the game the
+// tap's request as it stands.
 void OpenTapPopup(PopupNames popup, const std::any& request) {
+    if (popup == PopupNames::BoostOfferPopup) {
+        if (const auto* id = std::any_cast<std::string>(&request)) {
+            // The tap names the entry; the popup shows a boost: the entry's boost when the store
+            // holds the entry (an entry id that is a boost id already passes as it is).
+            const store::StoreManager* manager = Store();
+            const std::shared_ptr<store::StoreItem> entry = manager != nullptr ? manager->GetItemById(*id) : nullptr;
+            QuarnScreenManager::OpenPopup(popup, std::make_shared<UIBoostOfferPopupData>(entry && !entry->ItemId.empty() ? entry->ItemId : *id));
+            return;
+        }
+    }
     QuarnScreenManager::OpenPopup(popup, std::make_shared<StoreTapPopupData>(request));
+}
+
+// A card entry's card popup in store-item mode, the card at the player's level (its purchase
+// button buys the entry through the store).
+void OpenStoreCardPopup(const std::shared_ptr<store::StoreItem>& item) {
+    auto* cards = dynamic_cast<CardManager*>(Game::CardManager());
+    if (!item || cards == nullptr) return;
+    auto data = std::make_shared<CardPopupData>();
+    data->SetPlayerOwnedCard(*cards, item->ItemId);
+    data->DisplayMode = CardDisplayMode::StoreItem;
+    QuarnScreenManager::OpenPopup(PopupNames::CardStatsPopup, data);
+}
+
+// A crate entry's information popup in store mode, the crate manager's drop rates as its source.
+void OpenStoreCrateInfo(const std::shared_ptr<store::StoreItem>& item) {
+    if (!item) return;
+    CrateInfoPopupData::DropRatesDelegate provider = [](const Crate* shown, DropRatesSuccess onSuccess, DropRatesFailure onFailure) {
+        if (auto* crates = dynamic_cast<CrateManager*>(Game::CrateManager())) crates->GetDropRates(shown, std::move(onSuccess), std::move(onFailure));
+    };
+    QuarnScreenManager::OpenPopup(PopupNames::CrateInfoPopup,
+                                  std::make_shared<CrateInfoPopupData>(item->ItemId, CrateInfoPopupData::k_noSeriesOverride, std::move(provider),
+                                                                       UICrateInfoPopup::PopupType::Store));
 }
 
 store::StoreTapServices PurchasesOfGame() {
     store::StoreTapServices s;
     s.openPopup = OpenTapPopup;
-    s.showCardPopup = [](const std::shared_ptr<store::StoreItem>& item) { OpenTapPopup(PopupNames::CardStatsPopup, item); };
-    s.openCrateInfo = [](const std::shared_ptr<store::StoreItem>& item) { OpenTapPopup(PopupNames::CrateInfoPopup, item); };
+    s.showCardPopup = OpenStoreCardPopup;
+    s.openCrateInfo = OpenStoreCrateInfo;
     s.confirmSeasonPurchase = [](const store::StoreItem& item, std::function<void()> onConfirm) {
         if (store::StoreManager* manager = Store()) manager->ConfirmSeasonPurchase(item, std::move(onConfirm), {});
     };
@@ -714,7 +754,9 @@ void UIGameStoreScreen::LayOutItemCards() {
         {StoreSection::SoftCurrency, &page->softCurrency},
         {StoreSection::PremiumCurrency, &page->premiumCurrency},
     }};
-    std::vector<int64_t> laidOutFor;
+    // Laid out again for each change of the store's entries (an entry bought, a catalogue) and
+    // for each change of a section's cards.
+    std::vector<int64_t> laidOutFor{game.Changes()};
     for (const auto& [section, items] : sections) {
         laidOutFor.push_back(static_cast<int64_t>(items->Count()));
         laidOutFor.push_back(items->Rebuilds());
@@ -727,6 +769,8 @@ void UIGameStoreScreen::LayOutItemCards() {
         kiln::GameObject& block = root->GetGameObject();
         if (kiln::GameObject* old = block.FindChild("Items")) kiln::DestroyImmediate(old);
         kiln::GameObject& cards = template_boxes::Box(block, "Items", {0.0f, 0.0f, 1.0f, 0.84f});
+        // Each card is named after its section ("CratesItem0"): a tap's control path names one card.
+        const std::string cardName = pitlune::ToString(section) + "Item";
         const std::vector<int32_t> rows = store::StoreRowLayout(items->Count());
         std::size_t next = 0;
         for (std::size_t row = 0; row < rows.size(); ++row) {
@@ -735,17 +779,27 @@ void UIGameStoreScreen::LayOutItemCards() {
             const float width = 1.0f / static_cast<float>(std::max(rows[row], 1));
             for (int32_t place = 0; place < rows[row] && next < items->Count(); ++place, ++next) {
                 const store::StoreItem& item = *items->Item(next);
-                kiln::GameObject& card = template_boxes::Panel(cards, "Item" + std::to_string(next),
-                                                               {width * static_cast<float>(place) + 0.02f, bottom + 0.04f * height,
-                                                                width - 0.04f, 0.92f * height},
-                                                               StorePageLook::ItemCard);
-                card.GetComponent<QuarnImage>()->SetRaycastTarget(false);
+                // The card is the entry's tap: the section's purchase hand-off for the entry at
+                // this place (the page outlives its cards: it is the program's).
+                kiln::Button& button = template_boxes::ButtonPanel(cards, cardName + std::to_string(next),
+                                                                   {width * static_cast<float>(place) + 0.02f, bottom + 0.04f * height,
+                                                                    width - 0.04f, 0.92f * height},
+                                                                   StorePageLook::ItemCard);
+                button.onClick.AddListener([items, next] { items->OnClickPurchase(next); });
+                kiln::GameObject& card = button.GetGameObject();
                 QuarnText& name = template_boxes::LiteralWhiteLabel(card, "Name", {0.05f, 0.5f, 0.9f, 0.4f});
                 name.SetAlignment(kiln::TextAnchor::MiddleCenter);
                 name.SetText(item.DisplayName);
-                QuarnText& price = template_boxes::LiteralWhiteLabel(card, "Price", {0.05f, 0.1f, 0.9f, 0.35f});
-                price.SetAlignment(kiln::TextAnchor::MiddleCenter);
-                price.SetText(item.FormattedPrice);
+                // A sold-out entry (its limit reached) shows so in place of its price.
+                if (item.IsSoldOut()) {
+                    QuarnText& soldOut = template_boxes::LiteralWhiteLabel(card, "SoldOut", {0.05f, 0.1f, 0.9f, 0.35f});
+                    soldOut.SetAlignment(kiln::TextAnchor::MiddleCenter);
+                    soldOut.SetText(QuarnText::Localise(std::string_view("STORE_ITEM_SOLD_OUT")));
+                } else {
+                    QuarnText& price = template_boxes::LiteralWhiteLabel(card, "Price", {0.05f, 0.1f, 0.9f, 0.35f});
+                    price.SetAlignment(kiln::TextAnchor::MiddleCenter);
+                    price.SetText(item.FormattedPrice);
+                }
             }
         }
     }
@@ -857,21 +911,35 @@ void GameStorePage::OnStoreShown() {
     store::StoreManager* manager = Store();
     if (manager == nullptr || !manager->IsReady()) return;
     if (!m_page) m_page = std::make_unique<store::UIStoreScreen>(store::StorePurchaseHandlers(PurchasesOfGame()));
-    auto content = std::make_shared<store::StoreScreenContent>();
-    content->cards = manager->Cards();
-    content->crates = manager->Crates();
-    content->boosts = manager->Boosts();
-    content->softCurrency = manager->SoftCurrency();
-    content->premiumCurrency = manager->PremiumCurrency();
-    content->powerUps = manager->PowerUps();
+    // Bound in place: the same content object, its lists refilled (assign keeps their storage),
+    // so a page opened again copies pointers and allocates nothing for its entry lists.
+    if (!m_content) m_content = std::make_shared<store::StoreScreenContent>();
+    store::StoreScreenContent& content = *m_content;
+    const auto refill = [](std::vector<std::shared_ptr<store::StoreItem>>& list, const std::vector<std::shared_ptr<store::StoreItem>>& from) {
+        list.assign(from.begin(), from.end());
+    };
+    refill(content.cards, manager->Cards());
+    refill(content.crates, manager->Crates());
+    refill(content.boosts, manager->Boosts());
+    refill(content.softCurrency, manager->SoftCurrency());
+    refill(content.premiumCurrency, manager->PremiumCurrency());
+    refill(content.powerUps, manager->PowerUps());
+    content.offers.clear();
+    content.groups.clear();
     if (store::OffersManager* offers = Offers()) {
-        content->offers = offers->GetCurrentOffers(store::OffersManager::OfferFilter::StoreOffers);
-        for (const store::OfferReceiptGroup& group : offers->GetOfferReceiptCollections()) content->groups.push_back(group.OfferReceipts);
+        const auto& current = offers->GetCurrentOffers(store::OffersManager::OfferFilter::StoreOffers);
+        content.offers.assign(current.begin(), current.end());
+        for (const store::OfferReceiptGroup& group : offers->GetOfferReceiptCollections()) content.groups.push_back(group.OfferReceipts);
     }
-    m_page->BuildAllSections(std::move(content));
+    m_page->BuildAllSections(m_content);
     m_shown = true;
     // The cards shown are seen: the bottom bar's new-cards notice goes (the save keeps them).
     if (manager->HasNewCardsInStore()) manager->UpdateViewedCards();
+}
+
+void GameStorePage::EntriesChanged() {
+    ++m_changes;
+    if (m_shown) OnStoreShown();
 }
 
 GameStorePage& StorePageOfGame() {
@@ -881,10 +949,17 @@ GameStorePage& StorePageOfGame() {
 
 void UseGameStorePage() {
     static std::optional<RouterSubscription> subscription;
+    static std::optional<RouterSubscription> changes;
     if (subscription) return;
     ScreenTemplates::UseScreen(ScreenNames::StoreScreen, BuildStoreScreenTemplate);
     subscription.emplace(FollowScreenOpenings(
         ScreenNames::StoreScreen, [] { StorePageOfGame().OnStoreShown(); }, [] { StorePageOfGame().OnStoreLeft(); }));
+    // The store's entries changed while the page shows: it shows them again (a bought pack's
+    // count, a sold-out card).
+    changes.emplace(EventRouter::Global(), EventRouter::Handler2([](EventValue, const EventParameter&) {
+                        StorePageOfGame().EntriesChanged();
+                    }),
+                    std::vector<EventValue>{QZEventCode::StoreItemsChanged});
 }
 
 }  // namespace pitlune::client

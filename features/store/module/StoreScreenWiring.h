@@ -62,12 +62,20 @@ public:
     void OnStoreLeft() { m_shown = false; }
 
     bool Shown() const { return m_shown; }
+    // The store's entries changed (StoreItemsChanged): counted, and the page shows them again
+    // when it is shown.
+    void EntriesChanged();
+    // How many times the store's entries changed: the composed cards are laid out again for each.
+    int64_t Changes() const { return m_changes; }
     // None before the first showing.
     store::UIStoreScreen* Page() { return m_page.get(); }
 
 private:
     std::unique_ptr<store::UIStoreScreen> m_page;
+    // The lists the page shows, filled again in place at each showing (their storage is kept).
+    std::shared_ptr<store::StoreScreenContent> m_content;
     bool m_shown = false;
+    int64_t m_changes = 0;
 };
 
 // The game's store page (one for the program's life).

@@ -32,7 +32,9 @@ void IAPManager::Start() {
             if (isActualSale && m_state == EState::k_ePurchaseStarted) SetState(EState::k_ePurchaseComplete);
             m_purchaseProductId.clear();
         }));
-        m_handles.push_back(store->PurchaseHasFailed.Subscribe([this] {
+        m_handles.push_back(store->PurchaseHasFailed.Subscribe([this](const std::string& productId) {
+            // Another product's failure (a journalled grant sent again) leaves this purchase be.
+            if (!productId.empty() && !m_purchaseProductId.empty() && productId != m_purchaseProductId) return;
             if (m_state == EState::k_ePurchaseStarted) SetState(EState::k_ePurchaseFailed);
             m_purchaseProductId.clear();
         }));

@@ -66,14 +66,17 @@ void KilnIAPStrategy::Init(const StoreConfiguration& config) {
         for (const auto& id : order.cart)
             if (m_config.Parent) m_config.Parent->PurchaseDeferred.Invoke(id);
     });
-    listener.purchaseFailed = guard([this](const PurchaseOrder&, PurchaseFailureReason reason) {
+    listener.purchaseFailed = guard([this](const PurchaseOrder& order, PurchaseFailureReason reason) {
         IsWaitingForPurchaseToComplete = false;
         if (reason == PurchaseFailureReason::UserCancelled) {
             kiln::Debug::Log(std::string("QuarnStore: PurchaseCancelled: ") + PurchaseFailureReasonName(reason));
             if (m_config.Parent) m_config.Parent->PurchaseIsCancelled.Invoke();
         } else {
             kiln::Debug::Log(std::string("QuarnStore: PurchaseFailed: ") + PurchaseFailureReasonName(reason));
-            if (m_config.Parent) m_config.Parent->PurchaseHasFailed.Invoke();
+            if (m_config.Parent) {
+                if (order.cart.empty()) m_config.Parent->PurchaseHasFailed.Invoke(std::string());
+                for (const auto& id : order.cart) m_config.Parent->PurchaseHasFailed.Invoke(id);
+            }
         }
     });
     listener.purchasesFetched = guard([](int deferred, int pending, int confirmed) {
@@ -174,7 +177,7 @@ void KilnIAPStrategy::PurchasePending(const PurchaseOrder& order) {
             // unconfirmed at the platform and is reported failed, never as a success.
             kiln::Debug::LogError("QuarnStore[KilnIAP]: the order of product " + id + " came without a receipt");
             IsWaitingForPurchaseToComplete = false;
-            if (m_config.Parent) m_config.Parent->PurchaseHasFailed.Invoke();
+            if (m_config.Parent) m_config.Parent->PurchaseHasFailed.Invoke(id);
             continue;
         }
         if (!m_config.Grant ||
@@ -182,7 +185,7 @@ void KilnIAPStrategy::PurchasePending(const PurchaseOrder& order) {
             kiln::Debug::LogError("QuarnStore[KilnIAP]: the purchase of product " + id +
                                   " could not be kept for its grant; it stays pending at the store");
             IsWaitingForPurchaseToComplete = false;
-            if (m_config.Parent) m_config.Parent->PurchaseHasFailed.Invoke();
+            if (m_config.Parent) m_config.Parent->PurchaseHasFailed.Invoke(id);
         }
     }
 }

@@ -56,9 +56,9 @@ void PurchaseGrant::Send(const JournalledPurchase& purchase) {
     auto onGranted = route->onGranted;
     const bool queued = m_transport.Send(
         route->path, payload, m_newKey ? m_newKey() : std::string(),
-        [this, alive, transactionId, onGranted] {
+        [this, alive, transactionId, onGranted](const ProfileResponse* reply) {
             if (alive.expired()) return;
-            if (onGranted) onGranted();
+            if (onGranted) onGranted(reply);
             Applied(transactionId);
         },
         [this, alive, transactionId](int32_t status, const std::string&) {

@@ -13,6 +13,7 @@
 
 #include "backend/request/Payload.h"
 #include "features/store/platform/PurchaseJournal.h"
+#include "wire/core/messages/LoginMessages.h"
 
 #include <cstdint>
 #include <functional>
@@ -29,8 +30,11 @@ class QuarnStore;
 struct GrantRoute {
     std::string path;
     Payload payload = Payload::object();
-    // Applies what the reply means beyond the shared reply handling (a purchase count raised).
-    std::function<void()> onGranted;
+    // Applies what the reply means beyond the shared reply handling, which has applied the
+    // profile, cards, crates, power-ups and offer receipts it carries: bought crates opened, the
+    // spin game's tickets, a purchase count raised. The reply is the path's own record (a store
+    // entry's purchase reply, an offer claim's, a gold ticket's); null when the server sent none.
+    std::function<void(const ProfileResponse* reply)> onGranted;
 };
 
 // Sends one grant request. False when the request was refused before it was sent (none of the
@@ -38,8 +42,9 @@ struct GrantRoute {
 class IGrantTransport {
 public:
     virtual ~IGrantTransport() = default;
+    using Applied = std::function<void(const ProfileResponse* reply)>;
     virtual bool Send(const std::string& path, const Payload& payload, const std::string& idempotencyKey,
-                      std::function<void()> onApplied, std::function<void(int32_t status, const std::string& message)> onFailed) = 0;
+                      Applied onApplied, std::function<void(int32_t status, const std::string& message)> onFailed) = 0;
 };
 
 class PurchaseGrant {

@@ -187,7 +187,7 @@ void QuarnStore::TransactionGranted(const std::string& productId, bool isActualS
 void QuarnStore::TransactionGrantFailed(const std::string& productId, bool /*isActualSale*/, int32_t errorCode) {
     kiln::Debug::LogError("QuarnStore: the grant of product " + productId + " failed (status " +
                           std::to_string(errorCode) + ")");
-    PurchaseHasFailed.Invoke();
+    PurchaseHasFailed.Invoke(productId);
     if (PurchaseWaitsForGrant) m_strategy->FinalisePendingPurchase(productId);
 }
 

@@ -90,7 +90,9 @@ public:
     base::Event<std::string, bool> PurchaseComplete;
     base::Event<Receipt> PurchaseReceiptReceived;
     base::Event<std::string> PurchaseRefund;
-    base::Event<> PurchaseHasFailed;
+    // The product whose purchase or grant failed; empty when the platform named none (its
+    // failure is then the purchase under way's).
+    base::Event<std::string> PurchaseHasFailed;
     base::Event<> PurchaseIsCancelled;
     base::Event<std::string> PurchaseDeferred;
     base::Event<> RestoreStarted;

@@ -53,8 +53,9 @@ public:
     bool IsCurrency() const { return TypeValue() == StoreItemType::SoftCurrency || TypeValue() == StoreItemType::HardCurrency; }
     bool IsRewardHardCurrency() const { return TypeValue() == StoreItemType::HardCurrency; }
     bool IsInfinitePurchase() const { return MaxAmount < 1; }
-    // An unlimited item is never sold out.
-    bool IsSoldOut() const { return !IsInfinitePurchase() && LeftToBuy() < 1; }
+    // Fewer than one left: the number bought has reached the limit. A limit of 0 (or below) is
+    // reached at once; the store's widgets and the purchase checks all read this one rule.
+    bool IsSoldOut() const { return LeftToBuy() < 1; }
     // Price per unit; none for an item that grants nothing (no division by zero).
     std::optional<float> PricePerUnit() const;
     // Coins first: the currency the price is shown in.

@@ -1,5 +1,7 @@
 #include "features/store/store/StorePurchaseFlow.h"
 
+#include "features/store/store/CurrencyValidationHandler.h"
+
 #include <algorithm>
 #include <typeinfo>
 
@@ -25,8 +27,8 @@ void StorePurchaseFlow::Purchase(const std::shared_ptr<StoreItem>& item, bool se
 
 bool StorePurchaseFlow::CoversPrice(const StoreItem& item, QZCurrencyType currency) {
     const int64_t price = item.GetCurrencyPrice(currency);
-    const std::optional<int64_t> held = m_services.balance ? m_services.balance(currency) : std::nullopt;
-    if (held && *held >= price) return true;
+    // The one affordability rule of the game (the card, crate, pit pass and club popups ask it too).
+    if (CurrencyValidationHandler(m_services.balance).IsAffordable(currency, price)) return true;
     if (m_services.openMiniStore) {
         // The entry as the mini store and its analytics name it, with the price it fell short of
         // (the mini store offers the difference from the balance).
@@ -113,12 +115,17 @@ void StorePurchaseFlow::Launch(const std::shared_ptr<StoreItem>& item, bool viaM
     }
     m_running = true;
     if (m_services.loadingPopup) m_services.loadingPopup(true);
-    m_services.after(kPurchaseDelaySeconds, [this, item, viaMiniStore, onSuccess, onFailure] {
+    const bool scheduled = m_services.after(kPurchaseDelaySeconds, [this, item, viaMiniStore, onSuccess, onFailure] {
         auto copy = std::make_shared<StoreItem>(*item);
         m_services.purchase(
             item, viaMiniStore, [this, copy, onSuccess] { Finish(true, *copy, onSuccess); },
             [this, copy, onFailure] { Finish(false, *copy, onFailure); });
     });
+    if (!scheduled) {
+        if (m_services.logError) m_services.logError("The purchase's wait was dropped; the purchase of " + item->Id + " fails.");
+        Finish(false, *item, onFailure);
+        if (m_services.showPurchaseNotSent) m_services.showPurchaseNotSent();
+    }
 }
 
 void StorePurchaseFlow::Finish(bool succeeded, const StoreItem& copy, const std::function<void()>& callback) {

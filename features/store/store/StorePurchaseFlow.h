@@ -38,8 +38,12 @@ struct StorePurchaseServices {
     std::function<bool(bool realMoney)> purchasingEnabled;
     std::function<void()> showPurchasingUnavailable;
     std::function<void(bool open)> loadingPopup;
-    // Runs the action after that much game time.
-    std::function<void(double seconds, std::function<void()> action)> after;
+    // Runs the action after that much game time; false when it will never run (no game clock):
+    // the purchase then ends as failed.
+    std::function<bool(double seconds, std::function<void()> action)> after;
+    // Tells the player that the purchase was never sent (its wait was dropped, or the backend's
+    // request handler refused it); the loading popup is already closed.
+    std::function<void()> showPurchaseNotSent;
     // The backend's purchase of the live entry; exactly one callback runs.
     std::function<void(const std::shared_ptr<StoreItem>& item, bool viaMiniStore, std::function<void()> onSuccess,
                        std::function<void()> onFailure)>

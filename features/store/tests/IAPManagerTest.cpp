@@ -3,9 +3,14 @@
 // a configured product's timed offer judged on the server's clock (the device's may be off).
 
 #include "features/store/platform/IAPManager.h"
+#include "features/store/platform/PlatformPurchaseWait.h"
 #include "features/store/platform/QuarnStore.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
 
 namespace pitlune::store {
 namespace {
@@ -100,10 +105,13 @@ TEST(IAPManager, TheFacadesEventsMoveThePurchaseState) {
     rig.facade->PurchaseComplete("gems_small", true);
     EXPECT_EQ(m.State(), EState::k_ePurchaseComplete);
     // A failure counts only from a started purchase; a cancellation always.
-    rig.facade->PurchaseHasFailed();
+    rig.facade->PurchaseHasFailed("gems_small");
     EXPECT_EQ(m.State(), EState::k_ePurchaseComplete);
     rig.facade->PurchaseStart("gems_small");
-    rig.facade->PurchaseHasFailed();
+    rig.facade->PurchaseHasFailed("coins_big");  // another product's grant, sent again
+    EXPECT_EQ(m.State(), EState::k_ePurchaseStarted);
+    EXPECT_EQ(m.PurchaseProductId(), "gems_small");
+    rig.facade->PurchaseHasFailed("gems_small");
     EXPECT_EQ(m.State(), EState::k_ePurchaseFailed);
     rig.facade->PurchaseIsCancelled();
     EXPECT_EQ(m.State(), EState::k_ePurchaseCancelled);
@@ -180,6 +188,45 @@ TEST(IAPManager, ATimedOfferIsOpenStrictlyInsideItsPeriodOnTheServersClock) {
     rig.facade->RemoveAllProducts();
     rig.facade->AddProduct("gems_small", 100, true);
     EXPECT_FALSE(rig.manager->GetIAPIsOfferActiveNow("gems_small"));
+}
+
+// A real-money purchase waits for its own product's outcome: a failed grant of another product
+// (a journalled purchase sent again at a sync), another product's completion or deferral leave it
+// waiting; its own outcome, a cancellation, or a failure naming no product end it, once.
+TEST(PlatformPurchaseWait, OnlyItsOwnProductsOutcomeEndsThePurchase) {
+    struct Case {
+        const char* name;
+        std::function<void(QuarnStore&)> raise;
+        const char* heard;  // "" while it still waits
+    };
+    const std::vector<Case> cases = {
+        {"another product's grant failed", [](QuarnStore& f) { f.TransactionGrantFailed("coins_big", true, 500); }, ""},
+        {"another product completed", [](QuarnStore& f) { f.TransactionGranted("coins_big", true); }, ""},
+        {"another product deferred", [](QuarnStore& f) { f.PurchaseDeferred("coins_big"); }, ""},
+        {"its grant failed", [](QuarnStore& f) { f.TransactionGrantFailed("gems_small", true, 500); }, "failure"},
+        {"a failure naming no product", [](QuarnStore& f) { f.PurchaseHasFailed(std::string()); }, "failure"},
+        {"cancelled", [](QuarnStore& f) { f.PurchaseIsCancelled(); }, "failure"},
+        {"deferred", [](QuarnStore& f) { f.PurchaseDeferred("gems_small"); }, "failure"},
+        {"granted", [](QuarnStore& f) { f.TransactionGranted("gems_small", true); }, "success"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QuarnStore facade(std::make_unique<HeldProducts>(), nullptr);
+        std::vector<std::string> heard;
+        PlatformPurchaseWait::Start(facade, "gems_small", [] { return true; }, [&] { heard.push_back("success"); },
+                                    [&] { heard.push_back("failure"); });
+        c.raise(facade);
+        EXPECT_EQ(heard, std::string(c.heard).empty() ? std::vector<std::string>{} : std::vector<std::string>{c.heard});
+        // Its own grant then ends a purchase still waiting; an ended one hears nothing more.
+        facade.TransactionGranted("gems_small", true);
+        EXPECT_EQ(heard.size(), 1u);
+    }
+    QuarnStore facade(std::make_unique<HeldProducts>(), nullptr);
+    std::vector<std::string> heard;
+    PlatformPurchaseWait::Start(facade, "gems_small", [] { return false; }, [&] { heard.push_back("success"); },
+                                [&] { heard.push_back("failure"); });
+    facade.TransactionGranted("gems_small", true);
+    EXPECT_EQ(heard, std::vector<std::string>{"failure"}) << "a purchase the platform would not start fails at once, once";
 }
 
 }  // namespace

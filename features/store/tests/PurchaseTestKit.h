@@ -24,16 +24,16 @@ namespace pitlune::testing {
 class HookedGrantTransport : public store::IGrantTransport {
 public:
     explicit HookedGrantTransport(IRequestHandler* handler) : m_inner(handler) {}
-    bool Send(const std::string& path, const Payload& payload, const std::string& key, std::function<void()> onApplied,
+    bool Send(const std::string& path, const Payload& payload, const std::string& key, Applied onApplied,
               std::function<void(int32_t, const std::string&)> onFailed) override {
         ++sends;
         keys.push_back(key);
         if (beforeSend) beforeSend();
         return m_inner.Send(
             path, payload, key,
-            [this, onApplied] {
+            [this, onApplied](const ProfileResponse* reply) {
                 if (beforeApplied) beforeApplied();
-                onApplied();
+                onApplied(reply);
             },
             std::move(onFailed));
     }
@@ -74,7 +74,7 @@ struct StoreStart {
         adapter = adapterPtr.get();
         store = std::make_unique<store::QuarnStore>(std::make_unique<store::KilnIAPStrategy>(adapterPtr), grant.get());
         handles.push_back(store->PurchaseComplete.Subscribe([this](const std::string&, bool) { ++completes; }));
-        handles.push_back(store->PurchaseHasFailed.Subscribe([this] { ++failures; }));
+        handles.push_back(store->PurchaseHasFailed.Subscribe([this](const std::string&) { ++failures; }));
         handles.push_back(store->PurchaseIsCancelled.Subscribe([this] { ++cancels; }));
         handles.push_back(store->PurchaseDeferred.Subscribe([this](const std::string&) { ++deferrals; }));
         handles.push_back(store->StoreSetup.Subscribe([this] { ++setups; }));

@@ -29,11 +29,16 @@ StoreItem Pack(int32_t type, int64_t soft, int64_t hard, int64_t amount, int64_t
 }
 
 TEST(StoreItem, LimitsPricesAndPayloadCurrency) {
-    // Unlimited items are never sold out; limited ones are once bought up.
-    EXPECT_FALSE(Pack(3, 100, 0, 1, 0, 5).IsSoldOut());
-    EXPECT_FALSE(Pack(3, 100, 0, 1, -1, 5).IsSoldOut());
-    EXPECT_FALSE(Pack(3, 100, 0, 1, 2, 1).IsSoldOut());
-    EXPECT_TRUE(Pack(3, 100, 0, 1, 2, 2).IsSoldOut());
+    // Sold out once fewer than one is left; a limit of 0 or below is reached at once, as the
+    // store card shows it.
+    struct Limit {
+        int64_t max;
+        int32_t bought;
+        bool soldOut;
+    };
+    for (const Limit& limit : {Limit{0, 0, true}, Limit{-1, 0, true}, Limit{2, 1, false}, Limit{2, 2, true}, Limit{2, 3, true}}) {
+        EXPECT_EQ(Pack(3, 100, 0, 1, limit.max, limit.bought).IsSoldOut(), limit.soldOut) << limit.max << "/" << limit.bought;
+    }
 
     // A dual-priced entry is shown in coins but charged in cash: the payload names cash.
     const StoreItem dual = Pack(3, 5000, 50, 1);

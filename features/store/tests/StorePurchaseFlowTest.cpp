@@ -38,8 +38,11 @@ struct FlowRig {
         s.loadingPopup = [this](bool open) { seen.push_back(open ? "loading open" : "loading closed"); };
         s.after = [this](double seconds, std::function<void()> action) {
             seen.push_back("wait " + std::to_string(seconds).substr(0, 3));
+            if (!clockRuns) return false;
             pending = std::move(action);
+            return true;
         };
+        s.showPurchaseNotSent = [this] { seen.push_back("not sent"); };
         s.purchase = [this](const std::shared_ptr<StoreItem>& item, bool viaMiniStore, std::function<void()> ok,
                             std::function<void()> fail) {
             seen.push_back("buy " + item->Id + (viaMiniStore ? " via mini store" : ""));
@@ -59,7 +62,7 @@ struct FlowRig {
     }
 
     std::map<QZCurrencyType, int64_t> balances{{QZCurrencyType::SoftCurrency, 1000}, {QZCurrencyType::HardCurrency, 50}};
-    bool scoreHubOpen = false, realMoneyOn = true, gameCurrencyOn = true;
+    bool scoreHubOpen = false, realMoneyOn = true, gameCurrencyOn = true, clockRuns = true;
     int32_t coinsShown = 2027, cardsShown = 2027;
     std::vector<std::string> seen;
     std::optional<MiniStoreTriggerInfo> trigger;  // the last mini store's
@@ -102,6 +105,24 @@ TEST(StorePurchaseFlow, EachCurrencyIsCheckedAndAShortBalanceOpensTheMiniStoreIn
         EXPECT_EQ(rig.seen, expected) << c.name;
         EXPECT_EQ(rig.flow->IsRunning(), expected.size() > 1) << c.name;
     }
+}
+
+// A wait the game's clock drops (no game to run it) ends the purchase as failed, with the loading
+// popup closed and the player told, so the next purchase is not ignored as "already running".
+TEST(StorePurchaseFlow, ADroppedWaitEndsThePurchaseAndTheNextOneRuns) {
+    FlowRig rig;
+    rig.clockRuns = false;
+    rig.Buy(Entry("crate-cash", StoreItemType::Crate, 0, 40));
+    EXPECT_EQ(rig.seen, (Lines{"loading open", "wait 0.3", "error: The purchase's wait was dropped; the purchase of crate-cash fails.",
+                               "loading closed", "failure", "not sent"}));
+    EXPECT_FALSE(rig.flow->IsRunning());
+
+    rig.clockRuns = true;
+    rig.seen.clear();
+    rig.Buy(Entry("crate-cash", StoreItemType::Crate, 0, 40));
+    rig.RunPause();
+    rig.answerOk();
+    EXPECT_EQ(rig.seen, (Lines{"loading open", "wait 0.3", "buy crate-cash", "sound", "loading closed", "success"}));
 }
 
 TEST(StorePurchaseFlow, TheAnswerClosesTheLoadingPopupAndOnlyOnePurchaseRunsAtATime) {

@@ -40,7 +40,7 @@ void UIMiniStorePopupBase::Open(UIMiniStorePopupBaseData data) {
     ++*m_generation;
     m_data = std::move(data);
     m_open = true;
-    m_purchasing = false;
+    // A purchase still in flight from an earlier opening keeps the flag until its outcome.
 }
 
 void UIMiniStorePopupBase::GoToStore(StoreSectionTarget section) {
@@ -61,9 +61,11 @@ std::function<void()> UIMiniStorePopupBase::EndPurchase(bool closeAfter, std::st
     const int32_t generation = *m_generation;
     return [this, alive, generation, closeAfter, sound = std::move(sound)] {
         auto g = alive.lock();
-        if (!g || *g != generation) return;
+        if (!g) return;
+        // The purchase has ended whichever opening is shown now; only the opening that started
+        // it closes on its success.
         m_purchasing = false;
-        if (!closeAfter) return;
+        if (*g != generation || !closeAfter) return;
         Sound(sound);
         Close();
     };

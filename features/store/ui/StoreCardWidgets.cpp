@@ -114,8 +114,7 @@ void UIStoreItemCard::SetItem(StoreEntry item) {
     m_picture.FindOrCreate([](kiln::GameObject& picture) { picture.GetTransform().SetLocalPosition({0.0f, 0.0f, 0.0f}); });
     SetText(m_type, card ? QuarnText::Localise(card->TypeLocalisationKey()) : "NO CARD FOUND");
     SetText(m_rarity, card ? Palette::GetRarityName(card->CardRarity) : "NO CARD FOUND");
-    // The limit counts as reached at 0 too: a card entry is never sold without one.
-    const bool soldOut = entry.NumberPurchased >= entry.MaxAmount;
+    const bool soldOut = entry.IsSoldOut();
     Show(m_soldOut, soldOut);
     if (const Palette* palette = WidgetServices::GamePalette(); palette && m_currencyType)
         m_currencyType->SetSprite(entry.IsPriceHardCurrency() ? palette->PremiumCurrencyIcon : palette->SoftCurrencyIcon);

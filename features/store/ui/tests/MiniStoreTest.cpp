@@ -159,6 +159,30 @@ TEST_F(MiniStoreFixture, CoinsAreBoughtOnceAtTheQuoteOfThisOpening) {
     EXPECT_EQ(sounds, std::vector<std::string>{"Currency_Soft_Purchased"});
 }
 
+// Reopened while its purchase is in flight, the coin store starts no second purchase until the
+// first one's outcome, even with the new opening's quote in hand.
+TEST_F(MiniStoreFixture, AReopenedCoinStoreStartsNoSecondPurchaseWhileTheFirstIsInFlight) {
+    for (const bool succeeds : {true, false}) {
+        SCOPED_TRACE(succeeds ? "first succeeds" : "first fails");
+        coinPurchases = 0;
+        quotes.clear();
+        UIMiniStorePopupCoins popup(Services());
+        popup.OnDataReceived({300, {}, {}});
+        quotes.at(0)(12);
+        popup.PurchaseCoins();
+        ASSERT_EQ(coinPurchases, 1);
+        popup.Close();
+        popup.OnDataReceived({300, {}, {}});
+        quotes.at(1)(12);
+        popup.PurchaseCoins();
+        EXPECT_EQ(coinPurchases, 1) << "the first purchase is still in flight";
+        (succeeds ? purchaseDone : purchaseFailed)();
+        EXPECT_TRUE(popup.IsOpen()) << "the new opening is not closed by the old purchase";
+        popup.PurchaseCoins();
+        EXPECT_EQ(coinPurchases, 2) << "the first purchase's outcome frees the store";
+    }
+}
+
 TEST_F(MiniStoreFixture, AReopenedCoinStoreWaitsForItsOwnQuote) {
     UIMiniStorePopupCoins popup(Services());
     popup.OnDataReceived({300, {}, {}});
