@@ -59,6 +59,11 @@ void AudioResource::OnResourceLoaded(std::shared_ptr<AudioClip> clip) {
         m_isLoaded = false;  // the next play asks again
     }
     m_audioClip = clip;
+    AnswerWaitingPlays(clip);
+}
+
+// Each waiting play is answered once, in order; a play a callback starts waits for the next load.
+void AudioResource::AnswerWaitingPlays(const std::shared_ptr<AudioClip>& clip) {
     auto callbacks = std::move(m_callbacks);
     auto indices = std::move(m_channelIndicies);
     m_callbacks.clear();
@@ -72,11 +77,7 @@ void AudioResource::Unload() {
     m_alive.token = std::make_shared<int>(0);
     m_loadInFlight = false;
     // The abandoned load's completion is ignored, so the plays waiting on it end here, with no clip.
-    auto callbacks = std::move(m_callbacks);
-    auto indices = std::move(m_channelIndicies);
-    m_callbacks.clear();
-    m_channelIndicies.clear();
-    for (std::size_t i = 0; i < callbacks.size(); ++i) callbacks[i](nullptr, indices[i]);
+    AnswerWaitingPlays(nullptr);
 }
 
 }  // namespace pitlune::audio

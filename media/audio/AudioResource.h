@@ -46,6 +46,8 @@ public:
     void Unload();
 
 private:
+    void AnswerWaitingPlays(const std::shared_ptr<AudioClip>& clip);
+
     std::shared_ptr<AudioClip> m_audioClip;
     bool m_isLoaded = false;
     bool m_loadInFlight = false;

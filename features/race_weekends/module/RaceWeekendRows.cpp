@@ -73,7 +73,9 @@ void RegisterRaceWeekendRows(GameRowFactories& factories) {
         // without its theme either way.
         services.downloadThemeBundles = [](const std::map<std::string, GPAssetType>& addresses, std::function<void(bool ok)> done) {
             if (AddressableAssetHandlingUtilities::GetContext().system == nullptr) {
-                QZLogUtil::LogError(kRaceWeekendManagerSection, "The theme's bundles cannot be downloaded: the content system is not set up.");
+                // A build that composes no bundle store (the headless program today): the event
+                // plays without its theme, as after a failed download, and says so once per try.
+                QZLogUtil::LogWarning(kRaceWeekendManagerSection, "The theme's bundles cannot be downloaded: the content system is not set up.");
                 done(false);
                 return;
             }
