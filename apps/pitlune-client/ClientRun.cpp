@@ -27,6 +27,7 @@
 #include "pitlune_config/DebugTools.h"
 #ifdef PITLUNE_DEBUG_TOOLS
 #include "debug/composition/DebugComposition.h"
+#include "debug/composition/RaceDebugOverlayScreen.h"
 #endif
 
 #include "engine/Engine.h"
@@ -175,6 +176,8 @@ pitlune::ClientParties ClientPlatform::Parties(const std::string& backendUrl, co
     };
     std::function<std::unique_ptr<pitlune::ClientTools>(kiln::HeadlessHost&)> tools;
 #ifdef PITLUNE_DEBUG_TOOLS
+    // The debug builds' overlay over the race, registered before the scene reads the templates.
+    pitlune::UseRaceDebugOverlay();
     tools = [drawing = parts->debugPanelDrawing](kiln::HeadlessHost& host) -> std::unique_ptr<pitlune::ClientTools> {
         return pitlune::ComposeDebugPanel(host.GetEngine(), drawing);
     };

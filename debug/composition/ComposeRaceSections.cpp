@@ -37,7 +37,10 @@ CrateManager* Crates() { return As<CrateManager>(Game::CrateManager()); }
 // has no feature race controller nor FocusOnPlayerDriver, the race camera no footage mode.
 const std::vector<std::string> kRaceUnfilled = {"featureRace", "toggleFootageCaptureMode", "focusOnPlayerDriver"};
 
-DebugRaceServices RaceServices() {
+
+}  // namespace
+
+DebugRaceServices debug_neighbours::GameRaceServices() {
     DebugRaceServices race;
     race.race = [] { return As<QZSimulation::ClientRace>(Game::Race()); };
     race.raceMode = [] { return Game::RaceMode(); };
@@ -71,9 +74,11 @@ DebugRaceServices RaceServices() {
     return race;
 }
 
+namespace {
+
 template <class Section>
 void AddRaceSection(DebugComposition& composition) {
-    composition.Add<Section>(kRaceUnfilled, RaceServices());
+    composition.Add<Section>(kRaceUnfilled, GameRaceServices());
 }
 
 void ComposeCollection(DebugComposition& composition) {
@@ -122,7 +127,7 @@ void ComposeRaceSections(DebugComposition& composition) {
     AddRaceSection<DebugEmotes>(composition);
 
     DebugMultiplayerServices multiplayer;
-    multiplayer.race = RaceServices();
+    multiplayer.race = GameRaceServices();
     multiplayer.localise = debug_neighbours::Localise;
     multiplayer.utcMilliseconds = [] {
         return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch()).count();

@@ -4,6 +4,7 @@
 // boost commands on the client race. Each is looked up at its call; without its neighbour it
 // gives none or does nothing.
 
+#include "debug/race/DebugRaceServices.h"
 #include "features/collection/cards/Card.h"
 #include "race/live/ClientTrackData.h"
 #include "race/live/matchmaking/MatchMakingManager.h"
@@ -25,6 +26,10 @@ int32_t CurrentRaceSeed();
 // The race scene's camera focus moves to the car (by car index); nothing without a race scene
 // or its camera controller.
 void FocusCar(int32_t carIndex);
+
+// The race sections' services over the running game (the race, its mode, the local host's race,
+// the router, the screens and overlays, the boosts, the camera focus, the commentary).
+DebugRaceServices GameRaceServices();
 
 // The boost's name in the player's language; empty when the card has no key or the texts lack it.
 std::string BoostLocalisedName(const BoostCard& boost);

@@ -1553,6 +1553,9 @@ TEST(ClientCompositionTest, AnEasyRaceStartedAtHomePlaysToTheFinishOnTheGamesLoc
 
 #ifdef PITLUNE_DEBUG_TOOLS
 // ---- a local duel driven through the debug panel ----
+#include "debug/composition/RaceDebugOverlayScreen.h"
+#include "ui/widgets/QuarnText.h"
+
 namespace pitlune::client {
 namespace {
 
@@ -1589,6 +1592,8 @@ TEST(ClientCompositionTest, ALocalDuelWonThroughTheDebugPanelEndsWithThePlayersW
     } clearSettings;
     struct Seen {
         bool started = false, inRace = false, opened = false, localShown = false, pressedAndClosed = false, finished = false;
+        bool overlayPressed = false, overlaySpeedControls = false;
+        std::string overlaySession, overlayPage;
         RaceResult result = RaceResult::Draw;
         RaceMode modeReached = RaceMode::None;
         std::string drawn;  // the open Race section's controls, for the failure messages
@@ -1617,6 +1622,27 @@ TEST(ClientCompositionTest, ALocalDuelWonThroughTheDebugPanelEndsWithThePlayersW
         panel.Frames(1);
         seen.localShown = CurrentPanelGui().Find("Debug Local Race: True") != nullptr;
         for (const DebugGuiItem& item : CurrentPanelGui().Items()) seen.drawn += item.kind + " " + item.caption + "\n";
+        // The race debug overlay over the phone-hosted race, from the section's closing button:
+        // its session text names the race, its page shows the selected car, its speed controls show.
+        seen.overlayPressed = panel.Press("Toggle Debug Mode");
+        auto shownOverlay = []() -> UIGameRaceDebugOverlay* {
+            QuarnScreenManager* screens = Game::ScreenManager();
+            auto* overlay = screens != nullptr ? dynamic_cast<UIGameRaceDebugOverlay*>(screens->GetOverlay(OverlayNames::RaceDebugOverlay)) : nullptr;
+            return overlay != nullptr && overlay->IsOpen() ? overlay : nullptr;
+        };
+        panel.FramesUntil([&] { return shownOverlay() != nullptr; });
+        panel.Frames(1);
+        {
+            if (UIGameRaceDebugOverlay* overlay = shownOverlay()) {
+                seen.overlaySession = overlay->m_sessionInfo.Get() != nullptr ? std::string(overlay->m_sessionInfo->GetText()) : "";
+                seen.overlayPage = overlay->m_categoryContent.Get() != nullptr ? std::string(overlay->m_categoryContent->GetText()) : "";
+                seen.overlaySpeedControls = overlay->m_speedControls.Get() != nullptr && overlay->m_speedControls->IsActiveInHierarchy();
+            }
+        }
+        if (!DebugPanel::IsOpen()) panel.Press("Open Debug");
+        panel.Frames(1);
+        if (CurrentPanelGui().Find("Win Race") == nullptr) panel.Press("Race");
+        panel.Frames(1);
         // A closing button. The host applies the win within the press's frames, so a second press
         // in the same race is not possible here (the section's own tests send one win for two presses).
         // The panel reads as open for the rest of the frame that closed it.
@@ -1632,6 +1658,10 @@ TEST(ClientCompositionTest, ALocalDuelWonThroughTheDebugPanelEndsWithThePlayersW
     ASSERT_TRUE(seen.inRace) << "the duel reached its race, not " << ToString(seen.modeReached);
     EXPECT_TRUE(seen.opened);
     EXPECT_TRUE(seen.localShown) << "the Race section reads the game's local race host\n" << seen.drawn;
+    EXPECT_TRUE(seen.overlayPressed) << "\"Toggle Debug Mode\" is drawn during the local race";
+    EXPECT_FALSE(seen.overlaySession.empty()) << "the overlay opened from its template shows the session text";
+    EXPECT_FALSE(seen.overlayPage.empty()) << "and the selected car's page";
+    EXPECT_TRUE(seen.overlaySpeedControls) << "the phone-hosted race's speed controls show";
     EXPECT_TRUE(seen.pressedAndClosed) << "\"Win Race\" is drawn and closes the panel";
     ASSERT_TRUE(seen.finished) << "the win ended the race";
     EXPECT_EQ(seen.result, RaceResult::PlayerWon) << "neither the rival's win nor a draw";
