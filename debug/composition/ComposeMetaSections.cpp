@@ -3,6 +3,20 @@
 
 #include "app/core/NativeUtilities.h"
 #include "app/game/GameSetup.h"
+#include "app/core/QuarnCore.h"
+#include "app/game/Diagnostics.h"
+#include "backend/request/EndPoints.h"
+#include "backend/request/Request.h"
+#include "engine/Log.h"
+#include "engine/QualitySettings.h"
+#include "engine/ui/Camera.h"
+#include "features/race/module/LocalRaceRow.h"
+#include "media/ShaderLods.h"
+#include "platform/data/EmulatorDetectionUtils.h"
+#include "race/live/ClientRace.h"
+#include "race/live/local/FakeServer.h"
+#include "race/live/scene/ClientTrack.h"
+#include "wire/core/messages/LoginMessages.h"
 #include "app/game/IGamePopups.h"
 #include "app/game/QZRemoteConfig.h"
 #include "backend/persistence/QuarnPlayerPrefs.h"
@@ -13,6 +27,7 @@
 #include "debug/meta/DebugDeepLinks.h"
 #include "debug/meta/DebugLaunchers.h"
 #include "debug/meta/DebugLocalSaveManager.h"
+#include "debug/meta/DebugDiagnostics.h"
 #include "debug/meta/DebugMemoryInfo.h"
 #include "debug/meta/collection/DebugCreatorCode.h"
 #include "debug/meta/collection/DebugLoadouts.h"
@@ -37,7 +52,9 @@
 #include "features/store/offers/OffersManager.h"
 #include "features/store/spin/SpinnerState.h"
 
+#include <algorithm>
 #include <random>
+#include <stdexcept>
 
 namespace pitlune {
 
@@ -190,8 +207,59 @@ void ComposeLaunchers(DebugComposition& composition) {
 
 }  // namespace
 
+// The diagnostics page over the game: the engine's quality level and the shader level, the
+// game's frame rate, the diagnostics singleton's counter, the race's track, the UI camera, the
+// screen manager, the local race host, the sync requests, the device and its emulator check.
+void ComposeDiagnostics(DebugComposition& composition) {
+    DebugDiagnosticsServices s;
+    s.qualityLevel = [] { return kiln::QualitySettings::Of(kiln::Engine::Current()).GetQualityLevel(); };
+    s.stepQuality = [](int32_t step) {
+        kiln::QualitySettings& quality = kiln::QualitySettings::Of(kiln::Engine::Current());
+        const int32_t level = std::clamp(quality.GetQualityLevel() + step, ShaderLods::LowLod, ShaderLods::HighLod);
+        quality.SetQualityLevel(level);
+        ShaderLods::SetLod(level);
+    };
+    s.setFrameRate = [](int32_t framesPerSecond) {
+        using Rate = GameDesignerValues::TargetFrameRate;
+        if (Game* game = Game::Instance())
+            game->SetFramerate(framesPerSecond >= 120 ? Rate::ALotFramesPerSecond
+                               : framesPerSecond >= 60 ? Rate::SixtyFramesPerSecond
+                                                       : Rate::ThirtyFramesPerSecond);
+    };
+    s.fpsCounter = []() -> FPSCounter* { return Diagnostics::Exists() ? &Diagnostics::Get()->fpsCounter : nullptr; };
+    s.toggleTrack = [] {
+        auto* race = As<QZSimulation::ClientRace>(Game::Race());
+        if (race == nullptr || race->Track() == nullptr) throw std::runtime_error("There is no race track to toggle.");
+        race->Track()->ToggleTrackEnabled();
+    };
+    s.toggleUiRendering = [] {
+        kiln::GameObject* object = kiln::Engine::Current().FindGameObject("ScreenSpaceCamera");
+        kiln::Camera* camera = object != nullptr ? object->GetComponent<kiln::Camera>() : nullptr;
+        if (camera == nullptr) throw std::runtime_error("There is no ScreenSpaceCamera.");
+        camera->SetEnabled(!camera->IsEnabled());
+    };
+    s.destroyScreenManager = [] {
+        if (QuarnScreenManager* screens = Game::ScreenManager()) kiln::Engine::Current().Destroy(&screens->GetGameObject());
+        kiln::Debug::LogError("Kaboom");
+    };
+    s.toggleSimulation = [] {
+        if (QZSimulation::FakeServer* host = rows::GameFakeServer()) host->DebugPause = !host->DebugPause;
+    };
+    s.spamRequests = [] {
+        for (int i = 0; i < 300; ++i) Request<ProfileResponse>::Builder(EndPoints::k_sync).Build()->Execute();
+    };
+    s.deviceFacts = [] { return QuarnCore::Platform().Facts(); };
+    s.detectEmulator = [] {
+        const DeviceEmulatorSignals signals(QuarnCore::Platform());
+        std::string detected;
+        return EmulatorDetectionUtils::IsRunningOnEmulator(signals, detected) ? detected : std::string();
+    };
+    composition.Add<DebugDiagnostics>({}, std::move(s));
+}
+
 void ComposeMetaSections(DebugComposition& composition) {
     ComposeSaveSlots(composition);
+    ComposeDiagnostics(composition);
     composition.Add<DebugMemoryInfo>({});
     DebugDeepLinkServices links;
     links.goToHomeScreen = [] { GoToScreen(ScreenNames::HomeScreen); };

@@ -268,7 +268,10 @@ TEST(ClientCompositionTest, TheStatsBoostFeatureRaceAndWebStoreManagersAreRows) 
 
 #ifdef PITLUNE_DEBUG_TOOLS
 #include "app/compose/ScreenTemplates.h"
+#include "app/game/Diagnostics.h"
 #include "app/game/Game.h"
+#include "engine/QualitySettings.h"
+#include "media/ShaderLods.h"
 #include "backend/persistence/SaveManager.h"
 #include "backend/sync/SessionState.h"
 #include "debug/composition/DebugComposition.h"
@@ -486,6 +489,37 @@ TEST(ClientCompositionTest, TheDebugCaptureShowsEverySectionsButtonOfTheGrid) {
             << button.caption << " is filled";
         EXPECT_GE(colours.size(), 2u) << button.caption << " shows its caption";
     }
+}
+
+// The diagnostics page over the game: the quality steps move the engine's level and the shader
+// level with it, the read-out's switch flips the diagnostics counter's, and the device's facts are
+// the platform's.
+TEST(ClientCompositionTest, TheDiagnosticsPageStepsTheQualityAndReadsTheDevice) {
+    std::vector<int32_t> levels;
+    bool showing = false;
+    std::string drawn;
+    const DebugPanelBoot boot = BootWithDebugPanel([&](PanelAtHome& panel) {
+        if (!panel.OpenSection("Diagnostics")) return;
+        auto level = [] { return kiln::QualitySettings::Of(kiln::Engine::Current()).GetQualityLevel(); };
+        levels.push_back(level());
+        panel.Press("Decrease quality");
+        levels.push_back(level());
+        levels.push_back(ShaderLods::Level());
+        panel.Press("Increase quality");
+        levels.push_back(level());
+        panel.Press("Toggle FPS");
+        showing = Diagnostics::Exists() && Diagnostics::Get()->fpsCounter.IsShowing;
+        panel.Frames(1);
+        for (const DebugGuiItem& item : CurrentPanelGui().Items()) drawn += item.kind + " " + item.caption + "\n";
+    });
+    ASSERT_EQ(boot.outcome.exitCode, 0) << boot.text.substr(boot.text.size() > 4000 ? boot.text.size() - 4000 : 0);
+    ASSERT_EQ(levels.size(), 4u) << "the page is drawn";
+    EXPECT_EQ(levels[1], std::max(levels[0] - 1, 0));
+    EXPECT_EQ(levels[2], levels[1]) << "the shader level follows";
+    EXPECT_EQ(levels[3], std::min(levels[1] + 1, 2));
+    EXPECT_TRUE(showing);
+    EXPECT_NE(drawn.find("label Processor Count: "), std::string::npos) << drawn;
+    EXPECT_EQ(drawn.find("label Processor Count: 0\n"), std::string::npos) << "the platform's count\n" << drawn;
 }
 
 // The fakes that stand in the player's rows take the player's id; the embedded backend's ids are
