@@ -176,6 +176,7 @@ TEST(ProgramRaceWeekendResults, ARoundsResultsSurviveTheGamesRestartAndASecondRu
     EXPECT_EQ(first.beforeRestart->round, ERaceWeekendRoundType::OpeningRound);
     EXPECT_TRUE(first.beforeRestart->success) << "third of ten passes the opening round";
     EXPECT_EQ(first.beforeRestart->numPlayers, 0) << "the board's fetch failed";
+    EXPECT_EQ(first.beforeRestart->snappedRow, -1) << "no board, no player's row";
     EXPECT_TRUE(first.flagged) << "the failed board is flagged on the kept results";
     EXPECT_EQ(first.restartTap, "");
     ASSERT_TRUE(first.restarted) << first.why << text;
@@ -184,6 +185,7 @@ TEST(ProgramRaceWeekendResults, ARoundsResultsSurviveTheGamesRestartAndASecondRu
     EXPECT_EQ(first.afterRestart->round, ERaceWeekendRoundType::OpeningRound);
     EXPECT_EQ(first.afterRestart->numPlayers, 10) << "the board fetched again";
     EXPECT_EQ(first.afterRestart->position, 3);
+    EXPECT_EQ(first.afterRestart->snappedRow, 2) << "the board opens on the player's row, above the pass line";
     EXPECT_EQ(rig.backend.RequestsTo(rig.BoardPath()).size(), 2u) << "the failed fetch and the one after the restart";
 
     // The second run: the backend's round-up is done (the player's data runs to the all-out
