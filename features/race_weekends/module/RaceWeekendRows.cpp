@@ -73,7 +73,10 @@ void RegisterRaceWeekendRows(GameRowFactories& factories) {
         // without its theme either way.
         services.downloadThemeBundles = [](const std::map<std::string, GPAssetType>& addresses, std::function<void(bool ok)> done) {
             if (AddressableAssetHandlingUtilities::GetContext().system == nullptr) {
-                QZLogUtil::LogError(kRaceWeekendManagerSection, "The theme's bundles cannot be downloaded: the content system is not set up.");
+                // The headless program composes no content system: its events play without their
+                // themes, and its boots must log no error for it.
+                QZLogUtil::LogWarning(kRaceWeekendManagerSection,
+                                      "The theme's bundles cannot be downloaded: the content system is not set up; the event goes on without its theme.");
                 done(false);
                 return;
             }
