@@ -26,6 +26,7 @@
 #include "engine/ui/Camera.h"
 #include "engine/ui/Png.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollRect.h"
 #include "engine/ui/Selectable.h"
 #include "features/home/showroom/Showroom.h"
 #include "features/collection/cards/Card.h"
@@ -37,6 +38,7 @@
 #include "features/race_weekends/module/RaceWeekendLockPopups.h"
 #include "features/race_weekends/module/RaceWeekendPopups.h"
 #include "features/race_weekends/module/RaceWeekendScoreboardPopup.h"
+#include "features/race_weekends/module/RaceWeekendPlayerRows.h"
 #include "features/race_weekends/module/RaceWeekendScreens.h"
 #include "features/race_weekends/module/RaceWeekendSharedWidgets.h"
 #include "features/race_weekends/module/RaceWeekendTrackListScreen.h"
@@ -972,6 +974,74 @@ TEST(ProgramRaceWeekendResults, TheStandingShowsTheNextRoundPanelWithItsCountdow
         }
         EXPECT_FLOAT_EQ(look.blendStanding, c.success ? 0.5f : 1.0f);
         EXPECT_EQ(look.screenAfter, "GameModeScreen");
+    }
+}
+
+// ---- the board's scroll view ---------------------------------------------------------------------
+
+// Where the player's row of the race weekend screen's board stands in the board's view, in views
+// from the view's bottom (0) to its top (1), and the row the board opened on.
+struct RwpBoardSnap {
+    bool shown = false;
+    int32_t rows = 0;
+    int32_t snappedRow = -2;
+    std::optional<float> playerRowCentre;
+    float scrollPosition = -1.0f;
+};
+
+// The board of the player's bucket (ten entries and the pass line, six rows to a view) opens on
+// the player's row: the top for the leader, the player's row at the view's centre in the middle
+// of the board, and the bottom for the last, whose row is then in view.
+TEST(ProgramRaceWeekendBoard, TheBoardOpensScrolledToThePlayersRow) {
+    struct Case {
+        int position;
+        int32_t row;            // the player's board row (the pass line sits below the fifth entry)
+        float scroll;           // the view's vertical position (1: the board's top)
+        float centreFrom, centreTo;  // where the player's row centre stands in the view
+    };
+    const std::vector<Case> cases = {
+        {1, 0, 1.0f, 0.9f, 0.93f},     // the top row of a board at its top: 1 - 0.5 / 6
+        {6, 6, 0.3f, 0.48f, 0.52f},    // the view's centre
+        {10, 10, 0.0f, 0.07f, 0.1f},   // the bottom row of a board at its bottom: 0.5 / 6
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("position " + std::to_string(c.position));
+        RwpRig rig("board-snap-player");
+        rig.EnterOpeningRound();
+        rig.backend.RaceWeekends().playerPositions[rig.Player()] = c.position;
+        RwpBoardSnap seen;
+        std::string text;
+        const int exitCode = rig.Boot(
+            [&](kiln::HeadlessHost& host) {
+                boot_rig::RunFor(host, 2.0);
+                auto* screen = rig.GoToScreen<UIGameRaceWeekendScreen>(host, ScreenNames::RaceWeekendScreen);
+                if (screen == nullptr) return;
+                boot_rig::RunUntil(host, [screen] { return !screen->BoardRows().empty(); }, boot_rig::FrameBudget{5.0});
+                boot_rig::RunFor(host, 0.3);
+                seen.shown = true;
+                seen.rows = static_cast<int32_t>(screen->BoardRows().size());
+                seen.snappedRow = screen->SnappedBoardRow();
+                const kiln::ScrollRect* scroll = screen->m_leaderboardList->GetComponent<kiln::ScrollRect>();
+                if (scroll == nullptr) return;
+                seen.scrollPosition = scroll->GetVerticalNormalizedPosition();
+                const auto view = screen->m_leaderboardList->GetComponent<kiln::RectTransform>()->GetWorldCorners();
+                // The row objects stand in the board's row order.
+                const std::vector<UIRaceWeekendPlayerScrollerItem*>& items = screen->BoardRowItems();
+                for (size_t r = 0; r < screen->BoardRows().size() && r < items.size(); ++r) {
+                    if (!screen->BoardRows()[r].isPlayer || !items[r]->GetGameObject().IsActiveSelf()) continue;
+                    const auto corners = items[r]->GetGameObject().GetComponent<kiln::RectTransform>()->GetWorldCorners();
+                    seen.playerRowCentre = ((corners[0].y + corners[2].y) / 2.0f - view[0].y) / (view[2].y - view[0].y);
+                }
+            },
+            text);
+        ASSERT_EQ(exitCode, 0) << text;
+        ASSERT_TRUE(seen.shown) << text;
+        EXPECT_EQ(seen.rows, 11);
+        EXPECT_EQ(seen.snappedRow, c.row);
+        EXPECT_NEAR(seen.scrollPosition, c.scroll, 0.01f);
+        ASSERT_TRUE(seen.playerRowCentre.has_value()) << "the player's row is on the board";
+        EXPECT_GE(*seen.playerRowCentre, c.centreFrom);
+        EXPECT_LE(*seen.playerRowCentre, c.centreTo);
     }
 }
 

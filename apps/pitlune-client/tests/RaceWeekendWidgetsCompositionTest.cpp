@@ -38,6 +38,7 @@
 #include "features/race_weekends/module/RaceWeekendLockPopups.h"
 #include "features/race_weekends/module/RaceWeekendPalettesRow.h"
 #include "features/race_weekends/module/RaceWeekendPopups.h"
+#include "ui/widgets/QuarnToggle.h"
 #include "features/race_weekends/module/RaceWeekendScoreboardTable.h"
 #include "features/race_weekends/module/RaceWeekendScreens.h"
 #include "features/race_weekends/module/RaceWeekendSharedWidgets.h"

@@ -6,7 +6,9 @@
 #include "base/Guid.h"
 #include "engine/GameObject.h"
 #include "engine/ui/Animator.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollRect.h"
 #include "engine/ui/Selectable.h"
 #include "features/clubs/game/QZClubManager.h"
 #include "app/game/PlayerProfile.h"
@@ -243,9 +245,39 @@ UIRaceWeekendPlayerScrollerItem& BuildRaceWeekendPlayerScrollerItem(kiln::GameOb
     return row;
 }
 
+namespace {
+
+kiln::ScrollRect* BoardScroll(kiln::GameObject* list) {
+    kiln::ScrollRect* scroll = list != nullptr ? list->GetComponent<kiln::ScrollRect>() : nullptr;
+    return scroll != nullptr && scroll->GetContent() != nullptr ? scroll : nullptr;
+}
+
+}  // namespace
+
+kiln::GameObject& BuildRaceWeekendBoard(kiln::GameObject& parent, const char* name, kiln::Rect anchors) {
+    kiln::GameObject& view = template_boxes::Box(parent, name, anchors);
+    // Rows scrolled out of the view are neither drawn nor tapped (the controls below the board).
+    view.AddComponent<kiln::RectMask2D>();
+    kiln::GameObject& content = template_boxes::Box(view, "Content", {0.0f, 0.0f, 1.0f, 1.0f});
+    auto& scroll = view.AddComponent<kiln::ScrollRect>();
+    scroll.SetContent(content.GetComponent<kiln::RectTransform>());
+    scroll.SetHorizontal(false);
+    scroll.SetVertical(true);
+    scroll.SetMovementType(kiln::ScrollRect::MovementType::Clamped);
+    return view;
+}
+
 void FillRaceWeekendPlayerRows(kiln::GameObject* list, std::vector<UIRaceWeekendPlayerScrollerItem*>& items, int32_t count, bool rewardData) {
-    if (list != nullptr) {
-        while (static_cast<int32_t>(items.size()) < count) items.push_back(&BuildRaceWeekendPlayerScrollerItem(*list, {0.0f, 0.0f, 1.0f, 1.0f}, rewardData));
+    kiln::ScrollRect* scroll = BoardScroll(list);
+    kiln::GameObject* parent = scroll != nullptr ? &scroll->GetContent()->GetGameObject() : list;
+    if (scroll != nullptr) {
+        // The content runs down from the view's top, a sixth of the view a row.
+        const float height = static_cast<float>(count) / static_cast<float>(kRaceWeekendBoardRowsInView);
+        scroll->GetContent()->SetLayout({0.0f, 1.0f - height}, {1.0f, 1.0f}, {0, 0}, {0, 0}, {0.5f, 1.0f});
+        scroll->StopMovement();
+    }
+    if (parent != nullptr) {
+        while (static_cast<int32_t>(items.size()) < count) items.push_back(&BuildRaceWeekendPlayerScrollerItem(*parent, {0.0f, 0.0f, 1.0f, 1.0f}, rewardData));
     }
     for (int32_t r = 0; r < static_cast<int32_t>(items.size()); ++r) {
         UIRaceWeekendPlayerScrollerItem& item = *items[static_cast<size_t>(r)];
@@ -256,6 +288,31 @@ void FillRaceWeekendPlayerRows(kiln::GameObject* list, std::vector<UIRaceWeekend
         kiln::EnsureRectTransform(item.GetGameObject()).SetLayout({0.0f, bottom}, {1.0f, top}, {0, 0}, {0, 0}, {0.5f, 0.5f});
         if (!item.SetIndex(r)) item.GetGameObject().SetActive(false);
     }
+}
+
+void SnapRaceWeekendPlayerRows(kiln::GameObject* list, int32_t count, int32_t row) {
+    kiln::ScrollRect* scroll = BoardScroll(list);
+    if (scroll == nullptr) return;
+    scroll->StopMovement();
+    // In views: how far the content may move, and how far the row's centre is from the view's.
+    const float travel = static_cast<float>(count) / static_cast<float>(kRaceWeekendBoardRowsInView) - 1.0f;
+    if (row < 0 || travel <= 0.0f) {
+        scroll->SetVerticalNormalizedPosition(1.0f);
+        return;
+    }
+    const float offset = (static_cast<float>(row) + 0.5f) / static_cast<float>(kRaceWeekendBoardRowsInView) - 0.5f;
+    const float clamped = offset < 0.0f ? 0.0f : (offset > travel ? travel : offset);
+    scroll->SetVerticalNormalizedPosition(1.0f - clamped / travel);
+}
+
+int32_t RaceWeekendBoardRowOfEntry(int32_t entryIndex, int32_t entries, bool hasPassLine, int32_t threshold) {
+    if (entryIndex < 0) return -1;
+    const int32_t rows = BoardRowCount(entries, hasPassLine, threshold);
+    for (int32_t r = 0; r < rows; ++r) {
+        const BoardRowSlot slot = ResolveBoardRow(r, entries, hasPassLine, threshold);
+        if (slot.valid && !slot.passLine && slot.entryIndex == entryIndex) return r;
+    }
+    return -1;
 }
 
 }  // namespace pitlune

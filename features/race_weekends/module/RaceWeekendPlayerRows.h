@@ -128,9 +128,25 @@ private:
 // the animator ("Promotion", "Highlight"), the texts, the club display and the two controls.
 UIRaceWeekendPlayerScrollerItem& BuildRaceWeekendPlayerScrollerItem(kiln::GameObject& parent, kiln::Rect anchors, bool rewardData);
 
-// A board's rows under its list: the row objects grow to `count` (spawned under the list, kept
-// in `items`), each an equal share of the list from the top, filled by SetIndex; those past
-// `count` and those with nothing to show are hidden. Without a list, nothing is spawned.
+// Rows a board's view shows at once; a longer board scrolls.
+constexpr int32_t kRaceWeekendBoardRowsInView = 6;
+
+// A board's list as the screens' templates make it: a vertical scroll view named `name` under
+// the parent at the anchors, whose content (its child "Content") holds the rows.
+kiln::GameObject& BuildRaceWeekendBoard(kiln::GameObject& parent, const char* name, kiln::Rect anchors);
+
+// A board's rows under its list: the row objects grow to `count` (spawned under the list, or
+// under its scroll view's content, kept in `items`), filled by SetIndex; those past `count` and
+// those with nothing to show are hidden. On a scroll view each row is a sixth of the view from
+// the content's top and the content is as tall as its rows; on a plain list the rows share it
+// equally. Without a list, nothing is spawned.
 void FillRaceWeekendPlayerRows(kiln::GameObject* list, std::vector<UIRaceWeekendPlayerScrollerItem*>& items, int32_t count, bool rewardData);
+
+// Scrolls a filled board so that `row` sits at the view's centre (as near as the board's ends
+// allow); the top for a row below 0 or a board that fits its view. Nothing on a plain list.
+void SnapRaceWeekendPlayerRows(kiln::GameObject* list, int32_t count, int32_t row);
+
+// The board row (pass line counted) that shows the entry at `entryIndex`; -1 when none does.
+int32_t RaceWeekendBoardRowOfEntry(int32_t entryIndex, int32_t entries, bool hasPassLine, int32_t threshold);
 
 }  // namespace pitlune

@@ -670,7 +670,18 @@ void UIGameRaceWeekendResultsScreen::OnDataReceived(const std::shared_ptr<RaceWe
     UIRaceWeekendPlayerScrollerItem::Results = result;
     const int32_t threshold = board != nullptr ? RaceWeekendManager::CalculatePromotionThreshold(*board) : 0;
     UIRaceWeekendPlayerScrollerItem::CurrentPromotionThreshold = threshold;
-    FillRaceWeekendPlayerRows(m_leaderboardList, m_rowItems, BoardRowCount(entries, RoundHasPassLine(result->ResultsRound), threshold), true);
+    const int32_t rows = BoardRowCount(entries, RoundHasPassLine(result->ResultsRound), threshold);
+    FillRaceWeekendPlayerRows(m_leaderboardList, m_rowItems, rows, true);
+    // The board opens on the player's row.
+    int32_t playerEntry = -1;
+    for (int32_t i = 0; i < entries; ++i) {
+        if ((*board)[static_cast<size_t>(i)].IsPlayer) {
+            playerEntry = i;
+            break;
+        }
+    }
+    showing.snappedRow = RaceWeekendBoardRowOfEntry(playerEntry, entries, RoundHasPassLine(result->ResultsRound), threshold);
+    SnapRaceWeekendPlayerRows(m_leaderboardList, rows, showing.snappedRow);
     m_showings.push_back(std::move(showing));
 }
 
@@ -919,7 +930,7 @@ void UseRaceWeekendPopups() {
                                        ? &screen->m_continueButton->GetGameObject().GetTransform().GetParent()->GetGameObject()
                                        : nullptr;
         if (canvas != nullptr) {
-            screen->m_leaderboardList = &template_boxes::Box(*canvas, "Leaderboard", {0.1f, 0.3f, 0.8f, 0.55f});
+            screen->m_leaderboardList = &BuildRaceWeekendBoard(*canvas, "Leaderboard", {0.1f, 0.3f, 0.8f, 0.55f});
             race_weekend_popups::BuildResultsScreenParts(*screen, *canvas);
         }
     });

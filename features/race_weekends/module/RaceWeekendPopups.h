@@ -276,6 +276,7 @@ struct RaceWeekendResultsShowing {
     std::string positionText;
     int32_t boardRows = 0;  // the entries, plus the pass line before the all-out round
     int32_t snapIndex = 0;
+    int32_t snappedRow = -1;  // the board row the board opened on (the player's), -1: its top
     std::vector<RaceWeekendResultsFlow::Press> presses;
     std::optional<NextRoundPanel> nextRound;  // after the first press
     std::optional<base::DateTime> nextRoundTimerTarget;  // the shown panel's countdown, when it has one

@@ -73,9 +73,10 @@ void RegisterRaceWeekendRows(GameRowFactories& factories) {
         // without its theme either way.
         services.downloadThemeBundles = [](const std::map<std::string, GPAssetType>& addresses, std::function<void(bool ok)> done) {
             if (AddressableAssetHandlingUtilities::GetContext().system == nullptr) {
-                // A build that composes no bundle store (the headless program today): the event
-                // plays without its theme, as after a failed download, and says so once per try.
-                QZLogUtil::LogWarning(kRaceWeekendManagerSection, "The theme's bundles cannot be downloaded: the content system is not set up.");
+                // The headless program composes no content system: its events play without their
+                // themes, and its boots must log no error for it.
+                QZLogUtil::LogWarning(kRaceWeekendManagerSection,
+                                      "The theme's bundles cannot be downloaded: the content system is not set up; the event goes on without its theme.");
                 done(false);
                 return;
             }

@@ -1085,6 +1085,11 @@ void UIGameRaceWeekendScreen::MakeRows() {
     // The board's row objects: each fills itself from the player's bucket at the threshold.
     UIRaceWeekendPlayerScrollerItem::CurrentPromotionThreshold = threshold;
     FillRaceWeekendPlayerRows(m_leaderboardList, m_rowItems, count, false);
+    // The board opens on the player's row.
+    const auto own = std::find_if(board->begin(), board->end(), [](const RaceWeekendLeaderboardEntry& e) { return e.IsPlayer; });
+    const int32_t playerEntry = own != board->end() ? static_cast<int32_t>(own - board->begin()) : -1;
+    m_snappedRow = RaceWeekendBoardRowOfEntry(playerEntry, entries, passLine, threshold);
+    SnapRaceWeekendPlayerRows(m_leaderboardList, count, m_snappedRow);
     for (int32_t r = 0; r < count; ++r) {
         const BoardRowSlot slot = ResolveBoardRow(r, entries, passLine, threshold);
         if (!slot.valid) continue;
@@ -1384,7 +1389,7 @@ void UseRaceWeekendScreens() {
             rounds.m_nextRoundAllOutText = &template_boxes::LiteralWhiteLabel(*rounds.m_nextRoundAllOut, "Text", {0.0f, 0.0f, 1.0f, 1.0f});
             content.SetActive(false);
             // The summary tab's board, in the tab content's place.
-            screen->m_leaderboardList = &template_boxes::Box(*canvas, "Leaderboard", {0.05f, 0.49f, 0.9f, 0.32f});
+            screen->m_leaderboardList = &BuildRaceWeekendBoard(*canvas, "Leaderboard", {0.05f, 0.49f, 0.9f, 0.32f});
             // Its spinner over it while the board is asked for.
             screen->m_retrievingLeaderboardSpinner = &template_boxes::Panel(*canvas, "RetrievingLeaderboardSpinner", {0.45f, 0.62f, 0.1f, 0.06f},
                                                                             race_weekend_screens::kRaceWeekendScreensHelpButton);

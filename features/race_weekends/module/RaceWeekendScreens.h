@@ -495,6 +495,8 @@ public:
     const std::vector<RaceWeekendBoardRowShown>& BoardRows() const { return m_rows; }
     // The board's row objects, spawned once and reused; those past the board's rows are hidden.
     const std::vector<UIRaceWeekendPlayerScrollerItem*>& BoardRowItems() const { return m_rowItems; }
+    // The board row the board last opened on (the player's), -1 when it opened at its top.
+    int32_t SnappedBoardRow() const { return m_snappedRow; }
     int32_t BoardRequests() const { return m_boardRequests; }
     // The race the last race-button tap offered (none: every race of the round is played).
     const std::optional<int32_t>& OfferedRace() const { return m_offeredRace; }
@@ -517,6 +519,7 @@ private:
     std::optional<std::string> m_exitReason;
     RaceButtonState m_button;
     std::vector<RaceWeekendBoardRowShown> m_rows;
+    int32_t m_snappedRow = -1;
     std::vector<UIRaceWeekendPlayerScrollerItem*> m_rowItems;
     BoardRefreshGate m_gate;
     int32_t m_boardRequests = 0;
