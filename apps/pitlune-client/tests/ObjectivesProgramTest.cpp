@@ -2,7 +2,9 @@
 // a complete objective's row claims it, and the frame its reply lands in shows the claim's
 // trophies on the current pit pass and one objective less on the bottom bar's badge; a row of an
 // objective still short of its target opens its narrative popup with its progress and
-// requirements, whose go-to button takes the player where the objective progresses.
+// requirements, whose go-to button takes the player where the objective progresses; an
+// objective whose progress a reply raised is announced on the home screen, and its
+// notification's tap opens the objectives screen at its section.
 #include "app/game/Game.h"
 #include "apps/pitlune-client/ClientRun.h"
 #include "apps/pitlune-client/tests/ClientBootRig.h"
@@ -10,6 +12,8 @@
 #include "boot/TapPaths.h"
 #include "engine/HeadlessHost.h"
 #include "features/home/bars/MainScreenBars.h"
+#include "features/home/module/HomeRowTypes.h"
+#include "features/progression/module/ObjectiveScreensRow.h"
 #include "features/progression/module/ObjectivesNarrativePopup.h"
 #include "features/progression/objectives/ObjectivesManager.h"
 #include "features/progression/pit_pass/PitPassManager.h"
@@ -63,6 +67,13 @@ int64_t OpTrophyReward() {
             for (const auto& reward : objective["rewards"])
                 if (reward["type"] == 25) return reward["amount"].get<int64_t>();
     return 0;
+}
+
+std::string OpObjectiveTitle() {
+    const auto sync = nlohmann::json::parse(testing::FixtureBackend::SampleReply(testing::kFixtureObjectivesFile));
+    for (const auto& objective : sync["qzObjectives"])
+        if (objective["objectiveId"] == kWeeklyInProgress) return objective["name"].get<std::string>();
+    return {};
 }
 
 TEST(ObjectivesProgramTest, AClaimedObjectiveMovesThePitPassAndTheBadgeInTheFrameItsReplyLands) {
@@ -129,11 +140,14 @@ TEST(ObjectivesProgramTest, AnObjectiveShortOfItsTargetOpensItsNarrativeWhoseGoT
         std::string shownId, progress, title;
         bool requirementsShown = false, unlockShown = true, goShown = false;
         std::string screenAfter;
-        bool popupAfter = true;
+        bool popupAfter = true, noticeAtHome = true;
     } seen;
     std::string text;
     const int code = boot_rig::BootOnFixture(fixture, "pitlune-client-objective-narrative-", [&](kiln::HeadlessHost& host) {
         QuarnScreenManager& screens = *Game::ScreenManager();
+        // No reply raised a progress: home announces nothing.
+        boot_rig::RunFor(host, 1.0);
+        seen.noticeAtHome = tappaths::ResolveControl(screens, "HomeScreen/ObjectiveNotification0") != nullptr;
         if (!tappaths::TapPath(host, screens, "HomeScreen/ObjectivesTab", 30.0).empty()) return;
         if (!boot_rig::RunUntil(host, [&] { return tappaths::ResolveControl(screens, "ObjectivesScreen/WeeklyObjective0") != nullptr; }))
             return;
@@ -163,6 +177,7 @@ TEST(ObjectivesProgramTest, AnObjectiveShortOfItsTargetOpensItsNarrativeWhoseGoT
     }, text);
     ASSERT_EQ(code, 0) << text;
     EXPECT_EQ(seen.rowTap, "");
+    EXPECT_FALSE(seen.noticeAtHome);
     ASSERT_TRUE(seen.opened) << text;
     EXPECT_EQ(seen.shownId, kWeeklyInProgress);
     EXPECT_EQ(seen.progress, "2/5") << "the book's weekly objective stands at 2 of 5";
@@ -173,6 +188,59 @@ TEST(ObjectivesProgramTest, AnObjectiveShortOfItsTargetOpensItsNarrativeWhoseGoT
     EXPECT_EQ(seen.goTap, "");
     EXPECT_TRUE(seen.left) << seen.screenAfter;
     EXPECT_FALSE(seen.popupAfter);
+}
+
+TEST(ObjectivesProgramTest, AProgressRiseIsAnnouncedAtHomeAndItsNotificationOpensTheObjectivesAtItsSection) {
+    testing::FixtureBackend fixture;
+    fixture.EnableGameSide();
+    // The campaign's progress check answers the weekly objective one step further than the sync.
+    const std::string campaign = "6f1c2a30-5b7e-4c1d-9a2e-0c0a00000001";
+    testing::ScriptedReply progress;
+    progress.body = nlohmann::json{{"campaignId", campaign},
+                                   {"totalObjectivePoints", 0},
+                                   {"objectiveProgressUpdates",
+                                    nlohmann::json::array({{{"objectiveId", kWeeklyInProgress}, {"campaignId", campaign}, {"progress", 3},
+                                                            {"claimed", false}, {"unlocked", false}}})}}
+                        .dump();
+    fixture.Script("api/game/objectives/campaigns/" + campaign + "/checkobjectiveprogress", progress);
+    struct Seen {
+        bool announced = false, opened = false;
+        std::string title, progressText, tap = "not tapped";
+        bool markAfter = true;
+        Objectives::Section section = Objectives::Section::None;
+    } seen;
+    std::string text;
+    const int code = boot_rig::BootOnFixture(fixture, "pitlune-client-objective-notice-", [&](kiln::HeadlessHost& host) {
+        QuarnScreenManager& screens = *Game::ScreenManager();
+        const Objectives::ObjectivePtr weekly = OpObjective(kWeeklyInProgress);
+        if (!weekly) return;
+        auto* marks = dynamic_cast<UINotificationsRow*>(Game::UINotificationManager());
+        // The check's reply may land after home first opened: the player comes home again.
+        boot_rig::RunUntil(host, [&] { return weekly->Progress && weekly->Progress->Update.has_value(); });
+        if (tappaths::ResolveControl(screens, "HomeScreen/ObjectiveNotification0") == nullptr) {
+            tappaths::TapPath(host, screens, "HomeScreen/CardsTab", 30.0);
+            boot_rig::RunUntil(host, [&] { return screens.CurrentScreen() != nullptr && screens.CurrentScreen()->ScreenName() == ScreenNames::CardsScreen; });
+            tappaths::TapPath(host, screens, "CardsScreen/HomeTab", 30.0);
+        }
+        seen.announced = boot_rig::RunUntil(host, [&] { return tappaths::ResolveControl(screens, "HomeScreen/ObjectiveNotification0") != nullptr; });
+        if (!seen.announced) return;
+        kiln::GameObject* notice = tappaths::ResolveControl(screens, "HomeScreen/ObjectiveNotification0");
+        seen.title = notice->FindChild("Title")->GetComponent<QuarnText>()->GetText();
+        seen.progressText = notice->FindChild("Progress")->GetComponent<QuarnText>()->GetText();
+        seen.markAfter = marks != nullptr && marks->Get().GuidHasNotification(weekly->MiniNotificationId);
+        seen.tap = tappaths::TapPath(host, screens, "HomeScreen/ObjectiveNotification0", 30.0);
+        const auto objectivesScreen = [&] { return dynamic_cast<UIGameObjectivesScreen*>(screens.CurrentScreen()); };
+        seen.opened = boot_rig::RunUntil(host, [&] { return objectivesScreen() != nullptr && objectivesScreen()->Screen() != nullptr; });
+        if (seen.opened) seen.section = objectivesScreen()->Screen()->ScrolledTo();
+    }, text);
+    ASSERT_EQ(code, 0) << text;
+    ASSERT_TRUE(seen.announced) << text;
+    EXPECT_EQ(seen.title, ObjectiveText(OpObjectiveTitle()));
+    EXPECT_EQ(seen.progressText, "3/5");
+    EXPECT_FALSE(seen.markAfter) << "a shown notification clears its mark";
+    EXPECT_EQ(seen.tap, "");
+    ASSERT_TRUE(seen.opened) << text;
+    EXPECT_EQ(seen.section, Objectives::Section::Weekly);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "engine/Engine.h"
 #include "features/home/module/HomeRowTypes.h"
 #include "features/home/navigation/MainScreensStateManager.h"
+#include "features/progression/module/ObjectivesMiniNotifications.h"
 #include "features/progression/module/ObjectivesNarrativePopup.h"
 #include "features/progression/pit_pass/PitPassManager.h"
 #include "features/platform_services/module/PlatformRowTypes.h"
@@ -505,6 +506,7 @@ void RegisterObjectiveScreenRows(GameRowFactories& factories, PlatformSocialServ
     factories.Register<44>([](GameBuildContext& context) { return MakeObjectivesRow(context); });
     UseObjectiveScreenTemplates();
     UseObjectivesNarrativePopup();
+    UseObjectivesMiniNotifications();
     ConnectObjectivesStore();
 }
 
