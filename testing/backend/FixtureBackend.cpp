@@ -534,6 +534,11 @@ void FixtureBackend::WithRaceWeekends(const std::function<void(FixtureRaceWeeken
     change(m_raceWeekends);
 }
 
+void FixtureBackend::ServePitPassInSync() {
+    std::lock_guard lock(m_mutex);
+    m_game.pitPassInSync = true;
+}
+
 void FixtureBackend::SetSyncSection(const std::string& key, std::string jsonText) {
     std::lock_guard lock(m_mutex);
     m_game.syncSections[key] = [text = std::move(jsonText)](const std::string&) { return text; };

@@ -149,6 +149,8 @@ public:
     // The game side (FixtureGame.h), off until enabled: without it the fixture keeps its plain
     // defaults (the samples as stored, an empty object on the game's other paths).
     void EnableGameSide(bool enabled = true);
+    // With the game side: the full sync carries the player's pit pass (FixturePitPassRoutes.h).
+    void ServePitPassInSync();
     // The race side alone while the game side is off (FixtureGame::raceSide): the matchmaking
     // of the race allocator (SetRaceAllocator), the race host's reports and their round-up.
     void EnableRaceSide(bool enabled = true);

@@ -248,6 +248,12 @@ public:
     // first (none when it reports no new race), with whether the player won it. Set by the pit
     // pass routes.
     std::function<nlohmann::ordered_json(Player& player, std::optional<bool> reportedWon)> roundupPitPass;
+    // Adds trophies to the player's pass and answers its player data (the pit pass routes set it;
+    // an objective claim with trophies among its rewards carries that data as its "pitPass").
+    std::function<nlohmann::ordered_json(Player& player, int64_t trophies)> awardPitPassTrophies;
+    // The full sync carries the player's pass in its "pitPass", as the pit pass sync answers it
+    // (off: the sample's part stays).
+    bool pitPassInSync = false;
     // The members the round-up adds while the player's last match is a race weekend race (one
     // searched on "api/game/gpevent/matchmake"): the race weekend's player data, board and
     // loadout challenge outcome (FixtureRaceWeekends::RoundupMembers). Set by FixtureBackend.

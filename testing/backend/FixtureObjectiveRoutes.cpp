@@ -15,6 +15,7 @@ namespace pitlune::testing {
 namespace {
 
 constexpr int kObjectivePointsReward = 26;
+constexpr int kPitPassTrophiesReward = 25;
 
 FixtureGame::Reply ObjectiveRoutesRefused(int status, const std::string& message) {
     return {status, nlohmann::ordered_json{{"message", message}}.dump()};
@@ -60,7 +61,7 @@ std::vector<StoreEntry> StartingStore() {
 struct ObjectiveBook {
     struct Entry {
         std::string campaignId;
-        int64_t required = 0, points = 0, progress = 0;
+        int64_t required = 0, points = 0, trophies = 0, progress = 0;
         bool adRequired = false, claimed = false, unlocked = false;
     };
     nlohmann::ordered_json source;  // the section the book started from, in its key order
@@ -117,8 +118,10 @@ ObjectiveBook StartingBook() {
         entry.campaignId = o.contains("campaignId") && o["campaignId"].is_string() ? Lower(o["campaignId"]) : "";
         entry.required = IntOf(o, "requiredProgress");
         entry.adRequired = o.value("adRequiredToClaim", false);
-        for (const auto& r : o.value("rewards", nlohmann::json::array()))
+        for (const auto& r : o.value("rewards", nlohmann::json::array())) {
             if (IntOf(r, "type") == kObjectivePointsReward) entry.points += IntOf(r, "amount");
+            if (IntOf(r, "type") == kPitPassTrophiesReward) entry.trophies += IntOf(r, "amount");
+        }
         book.objectives.emplace(Lower(o["objectiveId"]), entry);
     }
     // Of two progress records for one objective the first counts, as the client reads them.
@@ -268,6 +271,11 @@ void FixtureGame::RegisterObjectiveRoutes() {
         reply["rewards"] = nlohmann::ordered_json::array(
             {{{"itemGUID", nullptr}, {"type", kObjectivePointsReward}, {"amount", entry.points}, {"displayIcon", nullptr}}});
         reply["pitPass"] = nullptr;
+        // Trophies go to the player's pit pass; the reply carries the pass's new player data.
+        if (entry.trophies > 0 && awardPitPassTrophies) {
+            reply["rewards"].push_back({{"itemGUID", nullptr}, {"type", kPitPassTrophiesReward}, {"amount", entry.trophies}, {"displayIcon", nullptr}});
+            reply["pitPass"] = awardPitPassTrophies(player, entry.trophies);
+        }
         return Reply{200, reply.dump()};
     });
 }

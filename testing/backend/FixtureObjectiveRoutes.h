@@ -1,14 +1,16 @@
 #pragma once
 // The fixture backend's objective routes (FixtureGame::RegisterObjectiveRoutes), stateful per
 // player while the game side is on. Each player's book starts from kFixtureObjectivesFile: a
-// current campaign with a daily objective ready to claim, a weekly one in progress and two
+// current campaign with a daily objective ready to claim (with pit pass trophies), a weekly one in progress and two
 // specials behind an advert (one complete, one not), and an ended campaign still to complete.
 // The book's objectives, progress, points and campaigns to complete are the sync's
 // "objectivesSync" for that player, so a later sync shows what the routes changed.
 //   "api/game/objective/claimobjective"  "objectiveId" and "campaignId": a complete objective not
 //                                        claimed yet is claimed; its points (its rewards of type
-//                                        26) are added; answered with the progress record and
-//                                        the rewards;
+//                                        26) are added and its trophies (type 25) go to the
+//                                        player's pit pass; answered with the progress record,
+//                                        the rewards and, with trophies, the pass's player data
+//                                        as "pitPass";
 //   "api/game/objective/unlockobjective" the same ids: an objective that needs an advert is
 //                                        unlocked; answered with the progress record;
 //   "api/game/objective/completecampaign" "campaignId": a campaign of the book completed once;

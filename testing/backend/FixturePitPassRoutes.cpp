@@ -134,6 +134,18 @@ void FixtureGame::RegisterPitPassRoutes() {
         nlohmann::ordered_json record = {{"pitPassEvent", pass.Event()}, {"pitPassPlayerData", pass.PlayerData(player.quarnId)}};
         return nlohmann::ordered_json{{"pitPasses", nlohmann::ordered_json::array({record})}};
     };
+    // An objective's trophies go to the player's pass as a race's do.
+    awardPitPassTrophies = [this, passes](Player& player, int64_t trophies) {
+        roundupPitPass(player, std::nullopt);  // the pass, made at the first ask
+        PassState& pass = passes->at(player.quarnId);
+        pass.points += static_cast<int32_t>(trophies);
+        return pass.PlayerData(player.quarnId);
+    };
+    syncSections["pitPass"] = [this](const std::string& quarnId) -> std::string {
+        const auto player = players.find(quarnId);
+        if (!pitPassInSync || player == players.end()) return "null";
+        return roundupPitPass(player->second, std::nullopt).dump();
+    };
     routes.push_back([this, passes](const std::string& method, const std::string& path, const std::string& bearer,
                                     const nlohmann::json& body, const nlohmann::json& claims) -> std::optional<Reply> {
         const bool sync = method == "GET" && path == "api/user/pitpass/sync";

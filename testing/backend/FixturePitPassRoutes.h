@@ -29,6 +29,8 @@
 //                                             (still running) is kept.
 // Every refusal (400; 404 for another pass's id) leaves the player's pass and balances as they
 // were. The changing replies carry the profile.
+// An objective's claim adds the objective's trophies (FixtureObjectiveRoutes.h). With
+// FixtureBackend::ServePitPassInSync the full sync carries the pass as "pitPass" too.
 // Every race round-up ("api/game/raceroundup_v2", the fixture's own and the hosted races') carries
 // the pass as the sync does in its "pitPass"; one that reports a race first adds its trophies,
 // kFixturePitPassRaceWinTrophies for a win, kFixturePitPassRaceLossTrophies for a loss, twice

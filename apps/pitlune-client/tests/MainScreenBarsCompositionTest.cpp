@@ -220,6 +220,7 @@ TEST(MainScreenBarsCompositionTest, TheInboxIconAndTheTabsBadgesFollowTheGamesRo
     bool reached = false, iconBefore = true, iconAfter = false, objectivesTabShown = true, objectivesActive = false;
     bool clubsIcon = false, clubBadge = true;
     std::string cardsCount, objectivesCount;
+    int objectivesMarks = 0;
     bool cardsShown = false, objectivesShown = false;
     int32_t totalNewCards = 0, saveNewCards = -1;
     bool inClub = false;
@@ -266,6 +267,7 @@ TEST(MainScreenBarsCompositionTest, TheInboxIconAndTheTabsBadgesFollowTheGamesRo
         cardsCount = bottom->m_cardsNotificationBadge->m_label->GetText();
         objectivesShown = bottom->m_objectivesNotificationBadge->GetGameObject().IsActiveSelf();
         objectivesCount = bottom->m_objectivesNotificationBadge->m_label->GetText();
+        objectivesMarks = marks->Get().GetBadgeCountByGroup(UINotificationGroup::OBJECTIVES);
         auto* objectives = dynamic_cast<Objectives::ObjectivesManager*>(Game::ObjectivesManager());
         objectivesActive = objectives != nullptr && objectives->HasActiveCampaign();
         objectivesTabShown = bottom->m_tabButtons[4]->GetGameObject().IsActiveSelf();
@@ -282,7 +284,9 @@ TEST(MainScreenBarsCompositionTest, TheInboxIconAndTheTabsBadgesFollowTheGamesRo
     EXPECT_TRUE(cardsShown);
     EXPECT_EQ(cardsCount, std::to_string(totalNewCards));
     EXPECT_TRUE(objectivesShown);
-    EXPECT_EQ(objectivesCount, "1");
+    // The test's mark beside the sync's marks of the complete objectives not claimed yet.
+    EXPECT_GE(objectivesMarks, 1);
+    EXPECT_EQ(objectivesCount, std::to_string(objectivesMarks));
     EXPECT_EQ(objectivesTabShown, objectivesActive);
     EXPECT_TRUE(inClub) << "the fixture's player starts in a club";
     EXPECT_FALSE(clubsIcon) << "in a club";

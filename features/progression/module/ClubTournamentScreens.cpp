@@ -1,5 +1,6 @@
 // The club tournament's entry and results screens over row 40, and the three screens' templates.
 
+#include "features/progression/module/ClubTournamentEnrolmentPopup.h"
 #include "features/progression/module/ObjectiveScreensRow.h"
 
 #include "features/home/module/FirstScreen.h"
@@ -195,9 +196,12 @@ void UIGameClubTournamentEntryScreen::OnWillTransitionIn() {
             m_boards = std::make_unique<ClubTournamentLeaderboardsScreen>(std::move(boards), Tournaments()->EventModel());
             m_clubTap = std::make_unique<ClubTournamentClubTap>(GameClubTapServices());
             m_boards->Open();
+        } else if (route == "AwaitingResultsPopup") {
+            PopupThenHome(PopupNames::ClubTournamentAwaitingResultsPopup);
         } else {
-            PopupThenHome(route == "AwaitingResultsPopup" ? PopupNames::ClubTournamentAwaitingResultsPopup
-                                                          : PopupNames::ClubTournamentInfoPopup);
+            // The enrolment popup, with the event's model, over home.
+            OpenClubTournamentEnrolmentPopup(Tournaments() != nullptr ? Tournaments()->EventModel() : nullptr);
+            GoHomeNextFrame();
         }
     };
     m_button = std::make_unique<ClubTournamentHomeButton>(std::move(services));
@@ -320,6 +324,7 @@ void UseObjectiveScreenTemplates() {
     Use<UIGameObjectivesScreen>(ScreenNames::ObjectivesScreen);
     Use<UIGameClubTournamentEntryScreen>(ScreenNames::ClubTournamentLeaderboardScreen);
     Use<UIGameClubTournamentResultsScreen>(ScreenNames::ClubTournamentResultsScreen);
+    UseClubTournamentEnrolmentPopup();
     // The results screen's notice that the club's reputation is below the prize's minimum: its
     // close moves the results to the next leaderboard.
     ScreenTemplates::UsePopup(PopupNames::ClubTournamentNotEnoughRepPopup, [](kiln::GameObject& root) {

@@ -6,7 +6,11 @@
 #include "app/game/GameRows.h"
 #include "backend/sync/SessionState.h"
 #include "engine/Engine.h"
+#include "features/home/module/HomeRowTypes.h"
 #include "features/home/navigation/MainScreensStateManager.h"
+#include "features/progression/module/ObjectivesMiniNotifications.h"
+#include "features/progression/module/ObjectivesNarrativePopup.h"
+#include "features/progression/pit_pass/PitPassManager.h"
 #include "features/platform_services/module/PlatformRowTypes.h"
 #include "foundation/EventRouter.h"
 #include "foundation/QZCoroutineScheduler.h"
@@ -16,8 +20,10 @@
 #include "platform/social/ads/QuarnAds.h"
 #include "platform/social/ads/RewardedAdsManager.h"
 #include "ui/core/QuarnScreenManager.h"
+#include "ui/widgets/TemplateBoxes.h"
 #include "wire/core/messages/ChangeContext.h"
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -40,6 +46,24 @@ bool HomeScreenOpen() {
     const QuarnScreenManager* screens = Game::ScreenManager();
     const QuarnScreenBase* current = screens != nullptr ? screens->CurrentScreen() : nullptr;
     return current != nullptr && current->ScreenName() == ScreenNames::HomeScreen;
+}
+
+// Row 19's marks, the objectives' group: the bottom bar's objectives badge counts them.
+UINotificationManager* ObjectiveBadges() {
+    auto* row = dynamic_cast<UINotificationsRow*>(Game::UINotificationManager());
+    return row != nullptr ? &row->Get() : nullptr;
+}
+
+void AddObjectiveBadge(const base::Guid& id) {
+    if (UINotificationManager* badges = ObjectiveBadges()) badges->AddNewNotification(UINotificationGroup::OBJECTIVES, id);
+}
+
+void ClearObjectiveBadge(const base::Guid& id) {
+    if (UINotificationManager* badges = ObjectiveBadges()) badges->ClearNotification(id);
+}
+
+QZ::PitPass::PitPassManager* ObjectivesPitPass() {
+    return dynamic_cast<QZ::PitPass::PitPassManager*>(Game::PitPassManager());
 }
 
 void OpenLoading() { QuarnScreenManager::OpenPopup(PopupNames::LoadingPopup); }
@@ -118,14 +142,13 @@ Objectives::ObjectivesElementServices ElementServices() {
     s.scheduler = std::make_shared<QZCoroutineScheduler>();
     s.openLoadingPopup = OpenLoading;
     s.closeLoadingPopup = CloseLoading;
+    s.clearBadge = ClearObjectiveBadge;
     s.route = [](QZEventCode code) { EventRouter::Global().RouteEvent(code); };
+    // The popup reports its opening to the analytics when it shows the objective.
     s.openNarrativePopup = [](Objectives::UIObjectiveNarrativePopupData data) {
-        const Objectives::ObjectivesManager* manager = ObjectivesRow();
-        if (manager != nullptr && data.Objective && manager->AnalyticsHooks().narrativePopupOpened)
-            manager->AnalyticsHooks().narrativePopupOpened(*data.Objective);
         QZLogUtil::Log(kObjectiveScreensRowSection, "Narrative popup for objective " +
                                      (data.Objective ? data.Objective->ObjectiveId.ToString() : std::string("none")));
-        QuarnScreenManager::OpenPopup(PopupNames::ObjectivesNarrativePopup);
+        OpenObjectivesNarrativePopup(std::move(data));
     };
     // The coin flight has no view yet: only its size is logged.
     s.emitCoins = [](int32_t count, const ThemeColour&, const ThemeColour&) {
@@ -135,10 +158,28 @@ Objectives::ObjectivesElementServices ElementServices() {
     return s;
 }
 
-// Row 44: the manager with the game's screens; the badge store, the analytics and the pit
-// pass hand-over have no neighbour here yet and stay empty.
+// Row 44: the manager with the game's screens, row 19's marks of the objectives' group (a
+// progress rise and a completion each mark the objective, the sync clears the group) and row 36's
+// current pit pass, whose player data a claim's trophies replace as its reply is handled, so the
+// pass and its home button move in the frame the reply lands. (The analytics come later, from
+// ConnectObjectivesAnalytics.)
 std::shared_ptr<IObjectivesManager> MakeObjectivesRow(GameBuildContext& context) {
     Objectives::ObjectivesManagerServices services;
+    services.addBadge = AddObjectiveBadge;
+    services.clearBadge = ClearObjectiveBadge;
+    services.clearBadgeGroup = [] {
+        if (UINotificationManager* badges = ObjectiveBadges()) badges->ClearNotificationsFromGroup(UINotificationGroup::OBJECTIVES);
+    };
+    services.currentPitPassId = []() -> std::optional<std::string> {
+        const QZ::PitPass::PitPassManager* pitPass = ObjectivesPitPass();
+        const auto& current = pitPass != nullptr ? pitPass->Current() : nullptr;
+        if (!current || !current->Event()) return std::nullopt;
+        return current->Event()->PassId();
+    };
+    services.updatePitPassPlayerData = [](const QZ::PitPass::PitPassPlayerDataDTO& data) {
+        QZ::PitPass::PitPassManager* pitPass = ObjectivesPitPass();
+        if (pitPass != nullptr && pitPass->Current()) pitPass->UpdatePitPassPlayerData(*pitPass->Current(), data, false);
+    };
     services.route = [](QZEventCode code) { EventRouter::Global().RouteEvent(code); };
     services.isHomeScreenOpen = HomeScreenOpen;
     // No loading popup over the home screen while a campaign completes: a sync listing many
@@ -339,6 +380,7 @@ void UIGameObjectivesScreen::OnWillTransitionIn() {
 void UIGameObjectivesScreen::OnWillTransitionOut() {
     if (m_screen) m_screen->OnHidden();
     m_screen.reset();
+    DrawObjectives();
     QuarnScreenBase::OnWillTransitionOut();
 }
 
@@ -349,6 +391,108 @@ void UIGameObjectivesScreen::OnDestroy() {
 
 void UIGameObjectivesScreen::Update() {
     if (m_screen) m_screen->Update(GetGameObject().GetEngine().GetTime().GetDeltaTime());
+    DrawObjectives();
+}
+
+namespace {
+
+constexpr kiln::Color kObjectiveRowOpen{0.14f, 0.30f, 0.46f, 1.0f};
+constexpr kiln::Color kObjectiveRowComplete{0.15f, 0.55f, 0.25f, 1.0f};
+constexpr kiln::Color kObjectiveRowClaimed{0.22f, 0.22f, 0.26f, 1.0f};
+// The rows' area between the top bar and the bottom bar, and the most rows it is divided for.
+constexpr float kObjectiveRowsBottom = 0.12f, kObjectiveRowsTop = 0.84f;
+constexpr std::size_t kObjectiveRowsAtLeast = 6;
+
+struct ObjectiveRow {
+    std::string name;
+    Objectives::UIObjectivesElement* element = nullptr;
+    std::string title, progress;
+    enum class State { InProgress, Complete, Claimed } state = State::InProgress;
+};
+
+std::vector<ObjectiveRow> ObjectiveRowsOf(Objectives::UIObjectivesScreen& screen) {
+    using Objectives::RefreshType;
+    std::vector<ObjectiveRow> rows;
+    for (const auto& [type, label] : {std::pair{RefreshType::Daily, "Daily"}, std::pair{RefreshType::Weekly, "Weekly"},
+                                      std::pair{RefreshType::Special, "Special"}}) {
+        const auto& root = screen.Root(type);
+        if (!root.active) continue;
+        int32_t index = 0;
+        for (const auto& element : root.elements) {
+            const Objectives::ObjectivePtr& objective = element ? element->CurrentObjective() : nullptr;
+            if (!objective || !element->View().visible || !objective->Progress) continue;
+            ObjectiveRow row;
+            row.name = std::string(label) + "Objective" + std::to_string(index++);
+            row.element = element.get();
+            row.title = ObjectiveText(objective->TitleLocKey);
+            const Objectives::Progress& progress = *objective->Progress;
+            row.progress = std::to_string(std::min(progress.Current, objective->RequiredProgress)) + "/" +
+                           std::to_string(objective->RequiredProgress);
+            const bool unlockDue = objective->AdRequiredToClaim && !progress.Unlocked;
+            row.state = progress.Claimed                                                     ? ObjectiveRow::State::Claimed
+                        : !unlockDue && progress.Current >= objective->RequiredProgress ? ObjectiveRow::State::Complete
+                                                                                         : ObjectiveRow::State::InProgress;
+            rows.push_back(std::move(row));
+        }
+    }
+    return rows;
+}
+
+std::string ObjectiveRowsSignature(const std::vector<ObjectiveRow>& rows) {
+    std::string signature;
+    for (const ObjectiveRow& row : rows)
+        signature += row.name + "|" + row.title + "|" + row.progress + "|" + std::to_string(static_cast<int>(row.state)) + ";";
+    return signature;
+}
+
+const char* ObjectiveStateKey(ObjectiveRow::State state) {
+    switch (state) {
+        case ObjectiveRow::State::Complete: return "OBJECTIVES_ROW_CLAIM";
+        case ObjectiveRow::State::Claimed: return "OBJECTIVES_ROW_CLAIMED";
+        case ObjectiveRow::State::InProgress: break;
+    }
+    return "OBJECTIVES_ROW_IN_PROGRESS";
+}
+
+}  // namespace
+
+// The rows are made again only when what they show changed (a claim's reply, a refresh of the
+// campaign's objectives, a new showing).
+void UIGameObjectivesScreen::DrawObjectives() {
+    std::vector<ObjectiveRow> rows = m_screen ? ObjectiveRowsOf(*m_screen) : std::vector<ObjectiveRow>{};
+    const std::string signature = ObjectiveRowsSignature(rows);
+    if (signature == m_drawn && (m_rows.Get() != nullptr || rows.empty())) return;
+    m_drawn = signature;
+    if (kiln::GameObject* old = m_rows.Get()) old->GetEngine().Destroy(old);
+    m_rows = nullptr;
+    if (rows.empty()) return;
+    kiln::GameObject* canvas = GetGameObject().FindChild("Canvas");
+    kiln::GameObject& area = template_boxes::Box(canvas != nullptr ? *canvas : GetGameObject(), "Objectives",
+                                                 {0.04f, kObjectiveRowsBottom, 0.92f, kObjectiveRowsTop - kObjectiveRowsBottom});
+    m_rows = &area;
+    const float height = 1.0f / static_cast<float>(std::max(rows.size(), kObjectiveRowsAtLeast));
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const ObjectiveRow& row = rows[i];
+        const kiln::Rect anchors{0.0f, 1.0f - height * static_cast<float>(i + 1) + 0.005f, 1.0f, height - 0.01f};
+        kiln::GameObject* object = nullptr;
+        if (row.state == ObjectiveRow::State::Claimed) {
+            object = &template_boxes::Panel(area, row.name, anchors, kObjectiveRowClaimed);
+        } else {
+            kiln::Button& button = template_boxes::ButtonPanel(
+                area, row.name, anchors, row.state == ObjectiveRow::State::Complete ? kObjectiveRowComplete : kObjectiveRowOpen);
+            // The element may go before the rows are drawn again: the tap finds it by its objective.
+            const base::Guid id = row.element->CurrentObjective()->ObjectiveId;
+            button.onClick.AddListener([this, id] {
+                if (!m_screen) return;
+                for (const ObjectiveRow& now : ObjectiveRowsOf(*m_screen))
+                    if (now.element->CurrentObjective()->ObjectiveId == id) now.element->OnClickElement();
+            });
+            object = &button.GetGameObject();
+        }
+        template_boxes::LiteralWhiteLabel(*object, "Title", {0.03f, 0.1f, 0.55f, 0.8f}).SetText(row.title);
+        template_boxes::LiteralWhiteLabel(*object, "Progress", {0.58f, 0.1f, 0.17f, 0.8f}).SetText(row.progress);
+        template_boxes::WhiteLabel(*object, "State", {0.76f, 0.1f, 0.22f, 0.8f}).SetText(ObjectiveStateKey(row.state));
+    }
 }
 
 // --- registration ---------------------------------------------------------------------------
@@ -361,6 +505,8 @@ void RegisterObjectiveScreenRows(GameRowFactories& factories, PlatformSocialServ
     });
     factories.Register<44>([](GameBuildContext& context) { return MakeObjectivesRow(context); });
     UseObjectiveScreenTemplates();
+    UseObjectivesNarrativePopup();
+    UseObjectivesMiniNotifications();
     ConnectObjectivesStore();
 }
 

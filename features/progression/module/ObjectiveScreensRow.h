@@ -17,6 +17,7 @@
 #include "features/progression/objectives/ObjectiveToCoinsPopup.h"
 #include "features/progression/objectives/ObjectivesElement.h"
 #include "features/progression/objectives/ObjectivesScreen.h"
+#include "engine/Object.h"
 #include "ui/core/QuarnScreenBase.h"
 
 #include <functional>
@@ -98,7 +99,10 @@ Objectives::ObjectivesAnalyticsHooks MakeObjectivesAnalytics(CollectorLookup col
 // Installs them into row 44's manager (ConnectFeatureAnalytics calls it).
 void ConnectObjectivesAnalytics();
 
-// "ObjectivesScreen": the screen's logic made at each showing from the current campaign.
+// "ObjectivesScreen": the screen's logic made at each showing from the current campaign, and its
+// objectives drawn as rows ("DailyObjective0", "WeeklyObjective1", ...: title, progress, state)
+// below the header, drawn again whenever what they show changes. A row of an objective not
+// claimed yet is a button: its tap claims a complete objective, else opens its narrative popup.
 class UIGameObjectivesScreen : public QuarnScreenBase {
 public:
     UIGameObjectivesScreen() = default;
@@ -111,8 +115,11 @@ public:
     Objectives::UIObjectivesScreen* Screen() { return m_screen.get(); }
 
 private:
+    void DrawObjectives();
     std::unique_ptr<Objectives::UIObjectivesScreen> m_screen;
     Objectives::Section m_section = Objectives::Section::None;
+    kiln::Ref<kiln::GameObject> m_rows;
+    std::string m_drawn;  // what the rows show, to draw them again only on a change
 };
 
 // "ClubTournamentLeaderboardScreen", the home button's entry: a pending result is claimed and
