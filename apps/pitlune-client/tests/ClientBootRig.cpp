@@ -1,7 +1,11 @@
 #include "apps/pitlune-client/tests/ClientBootRig.h"
 
 #include "app/game/Game.h"
+#include "engine/GameObject.h"
 #include "engine/HeadlessHost.h"
+#include "engine/Input.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/RectTransform.h"
 #include "features/collection/cards/CardManager.h"
 #include "app/compose/FeatureRowSettings.h"
 #include "net/realtime/transport/KilnQuarnUDPClient.h"
@@ -285,6 +289,27 @@ HeavyPlayerChat::HeavyPlayerChat(const std::string& clubId) {
                                                 {"Content", "line " + std::to_string(i)}}
                                          .dump());
     }
+}
+
+bool TapControl(kiln::HeadlessHost& host, kiln::GameObject& control, double framesPerSecond) {
+    auto* rect = control.GetComponent<kiln::RectTransform>();
+    if (rect == nullptr) return false;
+    const auto corners = rect->GetWorldCorners();
+    const kiln::Vector2 centre{(corners[0].x + corners[2].x) / 2.0f, (corners[0].y + corners[2].y) / 2.0f};
+    std::vector<kiln::RaycastResult> hits;
+    kiln::UIRaycast(host.GetEngine(), centre, hits);
+    if (hits.empty() || hits.front().gameObject != &control) return false;
+    kiln::Touch touch;
+    touch.position = centre;
+    touch.phase = kiln::TouchPhase::Began;
+    host.GetEngine().GetInput().SetTouches({touch});
+    host.RunFrames(1, framesPerSecond);
+    touch.phase = kiln::TouchPhase::Ended;
+    host.GetEngine().GetInput().SetTouches({touch});
+    host.RunFrames(1, framesPerSecond);
+    host.GetEngine().GetInput().SetTouches({});
+    host.RunFrames(1, framesPerSecond);
+    return true;
 }
 
 }  // namespace pitlune::client::boot_rig

@@ -23,6 +23,7 @@
 #include <string>
 
 namespace kiln {
+class GameObject;
 class HeadlessHost;
 }  // namespace kiln
 
@@ -148,5 +149,9 @@ struct HeavyPlayerChat {
     std::string player;
     testing::ChatSocketFixture chat;
 };
+
+// A finger's tap on the middle of the control through the engine's input: down, up and a frame
+// after, at `framesPerSecond`; false (nothing pressed) when something else lies in front of it.
+bool TapControl(kiln::HeadlessHost& host, kiln::GameObject& control, double framesPerSecond = 30.0);
 
 }  // namespace pitlune::client::boot_rig

@@ -602,24 +602,7 @@ inline std::pair<ClientOutcome, std::string> BootOnFixture(testing::FixtureBacke
 // A touch on the middle of the control through the engine's input, as a finger would; false when
 // something else lies in front of it.
 inline bool TapControl(kiln::HeadlessHost& host, kiln::GameObject& control) {
-    auto* rect = control.GetComponent<kiln::RectTransform>();
-    if (rect == nullptr) return false;
-    const auto corners = rect->GetWorldCorners();
-    const kiln::Vector2 centre{(corners[0].x + corners[2].x) / 2.0f, (corners[0].y + corners[2].y) / 2.0f};
-    std::vector<kiln::RaycastResult> hits;
-    kiln::UIRaycast(host.GetEngine(), centre, hits);
-    if (hits.empty() || hits.front().gameObject != &control) return false;
-    kiln::Touch touch;
-    touch.position = centre;
-    touch.phase = kiln::TouchPhase::Began;
-    host.GetEngine().GetInput().SetTouches({touch});
-    host.RunFrames(1, 30.0);
-    touch.phase = kiln::TouchPhase::Ended;
-    host.GetEngine().GetInput().SetTouches({touch});
-    host.RunFrames(1, 30.0);
-    host.GetEngine().GetInput().SetTouches({});
-    host.RunFrames(1, 30.0);
-    return true;
+    return boot_rig::TapControl(host, control, 30.0);
 }
 
 // The active button of that name on the open overlay, or null.

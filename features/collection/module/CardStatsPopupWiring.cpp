@@ -9,6 +9,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "features/collection/cards/CardManager.h"
+#include "features/collection/cards/CarStatNames.h"
 #include "sim/race/CarStats.h"
 #include "features/collection/ui/CardStatRow.h"
 #include "features/progression/module/CollectionMilestonesRowAccess.h"
@@ -199,22 +200,6 @@ std::vector<CspLevelUpStat> CspLevelUpStats(const CardManager& cards, const Card
 }
 
 // The stat's name as the player reads it.
-const char* CspStatKey(ECarStat stat) {
-    switch (stat) {
-        case ECarStat::Speed: return "COMPONENT_STAT_SPEED";
-        case ECarStat::Cornering: return "COMPONENT_STAT_CORNERING";
-        case ECarStat::PowerUnit: return "COMPONENT_STAT_POWER_UNIT";
-        case ECarStat::PitStopTime: return "COMPONENT_STAT_PIT_STOP_TIME";
-        case ECarStat::Qualifying: return "DRIVER_STAT_QUALIFYING";
-        case ECarStat::Overtaking: return "DRIVER_STAT_OVERTAKING";
-        case ECarStat::Blocking: return "DRIVER_STAT_DEFENDING";
-        case ECarStat::TyreUse: return "DRIVER_STAT_TYRE_MANAGEMENT";
-        case ECarStat::RaceStart: return "DRIVER_STAT_RACE_START";
-        case ECarStat::Drs: return "COMPONENT_STAT_DRS";
-    }
-    return "";
-}
-
 const char* CspStatName(ECarStat stat) {
     switch (stat) {
         case ECarStat::Speed: return "Speed";
@@ -524,7 +509,7 @@ void UIGameCardStatsPopup::ShowStats() {
         if (row.row == nullptr) continue;
         row.row->SetActive(i < shown.size());
         if (i >= shown.size()) continue;
-        CspSetText(row.name, QuarnText::Localise(CspStatKey(shown[i].stat)));
+        CspSetText(row.name, QuarnText::Localise(CarStatNameKey(shown[i].stat)));
         CspSetText(row.value, UICardStat::General(shown[i].value));
         // The pit stop is a time, not a level: its bar stays empty.
         const float share = shown[i].max > 0.0f ? std::clamp(shown[i].value / shown[i].max, 0.0f, 1.0f) : 0.0f;

@@ -3,6 +3,7 @@
 // flags, the requirements' count (at most six cards) and equipped count, the requirements text
 // key, the bonus sentence, the reward display of a bonus reward and the stat bonus rows.
 
+#include "features/collection/cards/CarStatNames.h"
 #include "features/race_weekends/RaceWeekendData.h"
 
 #include <cstdint>
@@ -60,8 +61,5 @@ LoadoutChallengeRewardDisplay RewardDisplayFor(RewardData::Type type);
 // The stat rows of a stat bonus: the one boosted stat for a single stat boost, every boosted stat
 // (in stat order) for several, none for a bonus of no stat.
 std::vector<std::pair<ECarStat, float>> StatBonusRowsOf(const LoadoutChallengeStatsBonusReward& bonus);
-
-// The localisation key of a stat's name (a driver stat's or a car part's).
-std::string CarStatNameKey(ECarStat stat);
 
 }  // namespace pitlune
