@@ -3,7 +3,9 @@
 // search tab shows the search panel, an empty field searches nothing, and a typed name finds the
 // world's clubs as the backend's search answers (an invite-only club among them, a closed one
 // never), each result row showing its club; a term nothing matches shows the no-results
-// message, and the clear button empties the list and the field.
+// message, and the clear button empties the list and the field. The league tab shows the
+// club's division and perks, with the starting-soon text while no exhibition runs, and leaves
+// the body to the members when their tab is tapped.
 
 #include "app/game/Game.h"
 #include "apps/pitlune-client/tests/ClientBootRig.h"
@@ -30,18 +32,18 @@ UIGameClubScreen* CspClubScreen() {
     return screens != nullptr ? dynamic_cast<UIGameClubScreen*>(screens->CurrentScreen()) : nullptr;
 }
 
-kiln::GameObject* CspPanelPart(const std::string& path) {
+kiln::GameObject* CspPanelPart(const std::string& path, const std::string& panel = "SearchPanel") {
     UIGameClubScreen* screen = CspClubScreen();
-    return screen != nullptr ? screen->GetGameObject().FindChild("Canvas/Body/SearchPanel" + (path.empty() ? std::string() : "/" + path)) : nullptr;
+    return screen != nullptr ? screen->GetGameObject().FindChild("Canvas/Body/" + panel + (path.empty() ? std::string() : "/" + path)) : nullptr;
 }
 
-bool CspShown(const std::string& path) {
-    kiln::GameObject* object = CspPanelPart(path);
+bool CspShown(const std::string& path, const std::string& panel = "SearchPanel") {
+    kiln::GameObject* object = CspPanelPart(path, panel);
     return object != nullptr && object->IsActiveInHierarchy();
 }
 
-std::string CspText(const std::string& path) {
-    kiln::GameObject* object = CspPanelPart(path);
+std::string CspText(const std::string& path, const std::string& panel = "SearchPanel") {
+    kiln::GameObject* object = CspPanelPart(path, panel);
     const QuarnText* text = object != nullptr ? object->GetComponent<QuarnText>() : nullptr;
     return text != nullptr ? text->GetText() : std::string("<none>");
 }
@@ -151,6 +153,59 @@ TEST(ClubSearchProgramTest, TheSearchTabFindsTheWorldsClubsByTypedNamesAndClears
     EXPECT_TRUE(rowsAfterClear.empty());
     EXPECT_FALSE(noResultsAfterClear);
     EXPECT_EQ(fieldAfterClear, "Club name or code");
+}
+
+TEST(ClubSearchProgramTest, TheLeagueTabShowsTheClubsDivisionAndPerksAndGivesWayToTheMembers) {
+    testing::FixtureBackend fixture;
+    fixture.UseCoherentWorld();
+    std::string clubsTap, leagueTap, membersTap, title, division, flags, loadouts;
+    bool clubScreen = false, shown = false, startingSoon = false, endsIn = true, board = true, hiddenAfter = false, membersShown = false;
+    std::string text;
+    const int code = boot_rig::BootOnFixture(fixture, "pitlune-client-club-league-", [&](kiln::HeadlessHost& host) {
+        QuarnScreenManager* screens = Game::ScreenManager();
+        ASSERT_NE(screens, nullptr);
+        ASSERT_TRUE(boot_rig::RunUntil(host, [&] {
+            const auto* clubs = dynamic_cast<const QZ::Clubs::QZClubManager*>(Game::QZClubManager());
+            return clubs != nullptr && clubs->IsUserInClub() && !screens->IsAnyPopupOpen();
+        }, {.gameSeconds = 60.0}));
+        clubsTap = tappaths::TapPath(host, *screens, "HomeScreen/ClubsTab", 30.0);
+        clubScreen = boot_rig::RunUntil(host, [] {
+            const UIGameClubScreen* club = CspClubScreen();
+            return club != nullptr && club->Screen() != nullptr && !club->Screen()->StartingTabPending() && !club->OpenOverlayName().empty();
+        }, {.gameSeconds = 30.0});
+        if (!clubScreen) return;
+        leagueTap = tappaths::TapPath(host, *screens, "ClubScreen/LeagueTab", 30.0);
+        boot_rig::RunFor(host, 0.5);
+        shown = CspShown("", "LeaguePanel");
+        title = CspText("Title", "LeaguePanel");
+        division = CspText("Division", "LeaguePanel");
+        flags = CspText("Flags", "LeaguePanel");
+        loadouts = CspText("Loadouts", "LeaguePanel");
+        startingSoon = CspShown("StartingSoon", "LeaguePanel");
+        endsIn = CspShown("EndsIn", "LeaguePanel");
+        board = CspShown("Leaderboard", "LeaguePanel");
+        membersTap = tappaths::TapPath(host, *screens, "ClubScreen/MembersTab", 30.0);
+        boot_rig::RunFor(host, 0.5);
+        hiddenAfter = !CspShown("", "LeaguePanel");
+        kiln::GameObject* rows = CspClubScreen()->GetGameObject().FindChild("Canvas/Body/MemberRows");
+        membersShown = rows != nullptr && rows->IsActiveInHierarchy();
+    }, text, [](ProgramOptions& options) { options.client.virtualTransferPacing = 1.0; });
+    ASSERT_EQ(code, 0) << text;
+    ASSERT_EQ(clubsTap, "");
+    ASSERT_TRUE(clubScreen);
+    EXPECT_EQ(leagueTap, "");
+    EXPECT_TRUE(shown);
+    // The world's club is in the first division and no exhibition runs at the world's time.
+    EXPECT_EQ(title, "Exhibition");
+    EXPECT_EQ(division, "Beginner");
+    EXPECT_NE(flags.find("flags per win"), std::string::npos) << flags;
+    EXPECT_NE(loadouts.find("loadouts"), std::string::npos) << loadouts;
+    EXPECT_TRUE(startingSoon);
+    EXPECT_FALSE(endsIn);
+    EXPECT_FALSE(board);
+    EXPECT_EQ(membersTap, "");
+    EXPECT_TRUE(hiddenAfter) << "the league panel leaves the body to the members";
+    EXPECT_TRUE(membersShown);
 }
 
 }  // namespace

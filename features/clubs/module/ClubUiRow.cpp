@@ -7,6 +7,7 @@
 #include "backend/sync/SessionState.h"
 #include "base/DurableFile.h"
 #include "engine/Engine.h"
+#include "features/clubs/module/ClubLeagueTab.h"
 #include "features/clubs/module/ClubRows.h"
 #include "engine/GameObject.h"
 #include "engine/Task.h"
@@ -246,6 +247,7 @@ void UIGameClubScreen::Update() {
 void UIGameClubScreen::ShowView() {
     if (!m_screen) return;
     kiln::GameObject& root = GetGameObject();
+    ShowClubLeague(root, m_openOverlay == names::ClubScreenLeagueOverlay, m_league.get(), Clubs());
     const clubs_ui::ClubsScreen::Header& header = m_screen->HeaderView();
     if (kiln::GameObject* band = root.FindChild("Canvas/Header")) {
         kiln::Color colour = ClubScreenLook::Header;
@@ -471,6 +473,7 @@ void BuildClubScreenParts(kiln::GameObject& root) {
     kiln::GameObject& body = boxes::Box(canvas, "Body", {0.0f, 0.21f, 1.0f, 0.45f});
     kiln::EnsureRectTransform(body);
     BuildClubSearchPanel(body);
+    BuildClubLeaguePanel(body);
     kiln::GameObject& tabs = boxes::Box(canvas, "Tabs", {0.0f, 0.1f, 1.0f, 0.11f});
     for (std::size_t tab = 0; tab < ClubScreenLook::k_tabNames.size(); ++tab) {
         kiln::Button& button = boxes::ButtonPanel(tabs, ClubScreenLook::k_tabNames[tab], {0.01f + 0.25f * static_cast<float>(tab), 0.1f, 0.23f, 0.8f},
