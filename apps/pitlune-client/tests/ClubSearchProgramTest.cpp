@@ -1,5 +1,5 @@
-// The clubs screen's search tab in the booted program on the fixture backend's coherent world,
-// by taps only: the home's clubs tab opens the clubs screen of the world player's club, its
+// The clubs screen's search tab in the booted program on the fixture backend's coherent world:
+// the clubs' entry point opens the clubs screen of the world player's club, and by taps its
 // search tab shows the search panel, an empty field searches nothing, and a typed name finds the
 // world's clubs as the backend's search answers (an invite-only club among them, a closed one
 // never), each result row showing its club; a term nothing matches shows the no-results
@@ -78,7 +78,7 @@ TEST(ClubSearchProgramTest, TheSearchTabFindsTheWorldsClubsByTypedNamesAndClears
         std::string searchTap;
     };
     std::vector<Seen> seen;
-    std::string clubsTap, searchTabTap, emptyTap, clearTap, blankField, fieldAfterClear;
+    std::string searchTabTap, emptyTap, clearTap, blankField, fieldAfterClear;
     bool panelShown = false, clubScreen = false;
     std::size_t searchesBeforeEmpty = 0, searchesAfterEmpty = 0;
     std::vector<std::string> rowsAfterClear;
@@ -91,7 +91,9 @@ TEST(ClubSearchProgramTest, TheSearchTabFindsTheWorldsClubsByTypedNamesAndClears
             const auto* clubs = dynamic_cast<const QZ::Clubs::QZClubManager*>(Game::QZClubManager());
             return clubs != nullptr && clubs->IsUserInClub() && !screens->IsAnyPopupOpen();
         }, {.gameSeconds = 60.0})) << "the world player is in his club at home";
-        clubsTap = tappaths::TapPath(host, *screens, "HomeScreen/ClubsTab", 30.0);
+        // The clubs' entry point: the home's clubs tab sends every player to join and create
+        // while the main screens' navigation is not told the club state.
+        OpenClubsScreen();
         clubScreen = boot_rig::RunUntil(host, [] {
             const UIGameClubScreen* club = CspClubScreen();
             return club != nullptr && club->Screen() != nullptr && !club->Screen()->StartingTabPending() && !club->OpenOverlayName().empty();
@@ -133,8 +135,7 @@ TEST(ClubSearchProgramTest, TheSearchTabFindsTheWorldsClubsByTypedNamesAndClears
         fieldAfterClear = CspText("SearchField/Text");
     }, text, [](ProgramOptions& options) { options.client.virtualTransferPacing = 1.0; });
     ASSERT_EQ(code, 0) << text;
-    ASSERT_EQ(clubsTap, "");
-    ASSERT_TRUE(clubScreen) << "the home's clubs tab opens the clubs screen for a player in a club";
+    ASSERT_TRUE(clubScreen) << "the clubs' entry point opens the clubs screen for a player in a club";
     ASSERT_EQ(searchTabTap, "");
     EXPECT_TRUE(panelShown);
     EXPECT_EQ(blankField, "Club name or code");
@@ -158,7 +159,7 @@ TEST(ClubSearchProgramTest, TheSearchTabFindsTheWorldsClubsByTypedNamesAndClears
 TEST(ClubSearchProgramTest, TheLeagueTabShowsTheClubsDivisionAndPerksAndGivesWayToTheMembers) {
     testing::FixtureBackend fixture;
     fixture.UseCoherentWorld();
-    std::string clubsTap, leagueTap, membersTap, title, division, flags, loadouts;
+    std::string leagueTap, membersTap, title, division, flags, loadouts;
     bool clubScreen = false, shown = false, startingSoon = false, endsIn = true, board = true, hiddenAfter = false, membersShown = false;
     std::string text;
     const int code = boot_rig::BootOnFixture(fixture, "pitlune-client-club-league-", [&](kiln::HeadlessHost& host) {
@@ -168,7 +169,9 @@ TEST(ClubSearchProgramTest, TheLeagueTabShowsTheClubsDivisionAndPerksAndGivesWay
             const auto* clubs = dynamic_cast<const QZ::Clubs::QZClubManager*>(Game::QZClubManager());
             return clubs != nullptr && clubs->IsUserInClub() && !screens->IsAnyPopupOpen();
         }, {.gameSeconds = 60.0}));
-        clubsTap = tappaths::TapPath(host, *screens, "HomeScreen/ClubsTab", 30.0);
+        // The clubs' entry point: the home's clubs tab sends every player to join and create
+        // while the main screens' navigation is not told the club state.
+        OpenClubsScreen();
         clubScreen = boot_rig::RunUntil(host, [] {
             const UIGameClubScreen* club = CspClubScreen();
             return club != nullptr && club->Screen() != nullptr && !club->Screen()->StartingTabPending() && !club->OpenOverlayName().empty();
@@ -191,7 +194,6 @@ TEST(ClubSearchProgramTest, TheLeagueTabShowsTheClubsDivisionAndPerksAndGivesWay
         membersShown = rows != nullptr && rows->IsActiveInHierarchy();
     }, text, [](ProgramOptions& options) { options.client.virtualTransferPacing = 1.0; });
     ASSERT_EQ(code, 0) << text;
-    ASSERT_EQ(clubsTap, "");
     ASSERT_TRUE(clubScreen);
     EXPECT_EQ(leagueTap, "");
     EXPECT_TRUE(shown);

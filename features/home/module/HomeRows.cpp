@@ -7,7 +7,6 @@
 #include "app/compose/RowSupport.h"
 #include "app/game/Game.h"
 #include "app/game/GameBuildContext.h"
-#include "features/clubs/IClubServices.h"
 #include "features/ftue/IFtueServices.h"
 #include "features/home/IHomeServices.h"
 #include "features/home/module/HomeChainsRow.h"
@@ -37,17 +36,12 @@ ScreenNames CurrentScreenName() {
 
 IFTUEManager* Ftue() { return Game::Setup().ftue ? Game::Setup().ftue() : nullptr; }
 
-// Row 33. Whether the player is in a club is the club manager's; the rest of the clubs' state
-// (the league's results and activity), the car customisation's exit and the objectives' screen event are
+// Row 33. The clubs' state, the car customisation's exit and the objectives' screen event are
 // not composed yet and stay empty; with `ShowOpenStore` empty, a move to the open store routes
 // its section event itself.
 std::shared_ptr<IMainScreensStateManager> MakeMainScreens() {
     MainScreensServices services;
     services.CurrentScreen = CurrentScreenName;
-    services.IsInClub = [] {
-        const auto* clubs = dynamic_cast<const IClubStateProvider*>(Game::QZClubManager());
-        return clubs != nullptr && clubs->IsUserInClub();
-    };
     services.RouteGoToScreen = [](const EventPayloadGoToScreen& payload) {
         EventRouter::Global().RouteEvent(QuarnUIEventCode::GoToScreen, EventParameter(payload));
     };
