@@ -350,12 +350,16 @@ static bool Matches(const Json& filter, const FixtureClubRest::Club& club, int64
 
 std::vector<const FixtureClubRest::Club*> FixtureClubRest::Search(const Json& document) const {
     auto list = [&](const char* key) { return document.contains(key) && document[key].is_array() ? document[key] : Json::array(); };
-    const Json must = list("mustInclude"), mustNot = list("mustNotInclude");
+    const Json must = list("mustInclude"), mustNot = list("mustNotInclude"), should = list("shouldInclude");
     std::vector<const Club*> found;
     for (const Club& club : m_clubs) {
         bool keep = true;
         for (const Json& f : must) keep = keep && Matches(f, club, m_nowMs);
         for (const Json& f : mustNot) keep = keep && !Matches(f, club, m_nowMs);
+        // The searched name or code: when the document gives any, one of them must match.
+        bool any = should.empty();
+        for (const Json& f : should) any = any || Matches(f, club, m_nowMs);
+        keep = keep && any;
         if (keep) found.push_back(&club);
     }
     const int from = document.value("fromIndex", 0);

@@ -1,9 +1,10 @@
 #pragma once
 // The fixture backend's clubs over REST: a club store (clubs with their members, roles and
 // points) and the club paths on it: search (the document's match, term, wildcard and range
-// filters, "now-7d/d" dates, "fromIndex" and "maxResults"), look-up by id, join (every
-// result: full, another club, invite only, closed, not found), create (the profanity word
-// "badword" fails name or description), update, leave, the member lists, kick, promote,
+// filters, and of its should filters at least one when it gives any; "now-7d/d" dates,
+// "fromIndex" and "maxResults"), look-up by id, join (every result: full, another club,
+// invite only, closed, not found), create (the profanity word "badword" fails name or
+// description), update, leave, the member lists, kick, promote,
 // demote, the inbox answers and the club message. The full sync carries the player's club
 // and the clubs configuration while the player is in a club; a player starts in the sync
 // sample's club.

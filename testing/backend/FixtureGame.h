@@ -40,6 +40,7 @@
 namespace pitlune::testing {
 
 class FixtureCrates;
+class FixtureClubRest;
 struct FixtureNameChanges;
 struct FixtureAccountDeletions;
 class FixtureLeague;
@@ -227,6 +228,21 @@ public:
     std::optional<Reply> WorldCrateAnswer(const std::string& path, const nlohmann::json& body);
     // The world's sync with the crate side's state in it.
     std::string WorldSync(std::string sample) const;
+    // The coherent world's clubs (FixtureWorldClubs.cpp), on with the world (UseWorldClubs, called
+    // by FixtureBackend::UseCoherentWorld) while the game side is off: a club store holding the
+    // world player's club with its members and the other clubs a search finds; the club paths
+    // answer from it for the world player, and the sync names his club once he left or changed it.
+    struct WorldClubs {
+        std::shared_ptr<FixtureClubRest> store;
+        std::string quarnId;  // the world player's
+        std::string clubId;   // the club his sync sample names
+    };
+    std::optional<WorldClubs> worldClubs;
+    void UseWorldClubs();
+    // A club path's answer from the world's store; none for other paths or without the world's clubs.
+    std::optional<Reply> WorldClubAnswer(const std::string& path, const nlohmann::json& body);
+    // The world's sync with the player's club as the store holds it.
+    std::string WorldClubSync(std::string sync) const;
     void RegisterSpinCreatorRoutes();  // the spin game and creator codes (FixtureSpinCreator.cpp)
     bool sampleSpinWheel = false;      // spins roll the sample wheel (FixtureSpinCreator.h)
     bool collectionTrack = false;      // the content's collection milestones are the claims' (FixtureEventRoutes.h)

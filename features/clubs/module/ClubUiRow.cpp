@@ -7,6 +7,7 @@
 #include "backend/sync/SessionState.h"
 #include "base/DurableFile.h"
 #include "engine/Engine.h"
+#include "features/clubs/module/ClubLeagueTab.h"
 #include "features/clubs/module/ClubRows.h"
 #include "engine/GameObject.h"
 #include "engine/Task.h"
@@ -214,6 +215,7 @@ void UIGameClubScreen::OnWillTransitionIn() {
     kiln::GameObject& rows = GetGameObject().GetEngine().CreateGameObject("MemberRows", body ? body : &GetGameObject());
     kiln::EnsureRectTransform(rows).Stretch();
     m_memberRows = &rows;
+    rows.SetActive(false);  // until the members tab opens
     m_members->AttachRows(rows, [](std::string_view key) { return Game::Localise(key); });
     m_league = std::make_unique<clubs_ui::ClubLeagueOverlay>(services, clubs, clubs->LeaguesManager());
     m_screen = std::make_unique<clubs_ui::ClubsScreen>(services, clubs, 1.0f);
@@ -237,6 +239,7 @@ void UIGameClubScreen::Start() {
 
 void UIGameClubScreen::Update() {
     QuarnScreenBase::Update();
+    m_searchTab.Update();
     ShowView();
 }
 
@@ -244,6 +247,7 @@ void UIGameClubScreen::Update() {
 void UIGameClubScreen::ShowView() {
     if (!m_screen) return;
     kiln::GameObject& root = GetGameObject();
+    ShowClubLeague(root, m_openOverlay == names::ClubScreenLeagueOverlay, m_league.get(), Clubs());
     const clubs_ui::ClubsScreen::Header& header = m_screen->HeaderView();
     if (kiln::GameObject* band = root.FindChild("Canvas/Header")) {
         kiln::Color colour = ClubScreenLook::Header;
@@ -300,7 +304,10 @@ void UIGameClubScreen::OpenOverlay(const std::string& overlay) {
     CloseOverlay(m_openOverlay);
     m_openOverlay = overlay;
     if (overlay == names::ClubScreenMemberOverlay && m_members) m_members->TransitionIn();
+    // The member rows fill the body while their tab is open, and leave it to the others.
+    if (kiln::GameObject* rows = m_memberRows.Get()) rows->SetActive(overlay == names::ClubScreenMemberOverlay);
     if (overlay == names::ClubScreenLeagueOverlay && m_league) m_league->TransitionIn();
+    if (overlay == names::ClubScreenSearchOverlay) m_searchTab.Open(GetGameObject(), MakeGameClubUiServices(), Clubs());
     if (overlay == names::ClubScreenChatOverlay) {
         m_chatTab.Open(GetGameObject());
         // The chat fills the body, between the header and the tabs.
@@ -315,6 +322,7 @@ void UIGameClubScreen::CloseOverlay(const std::string& overlay) {
     if (overlay.empty() || overlay != m_openOverlay) return;
     if (overlay == names::ClubScreenMemberOverlay && m_members) m_members->TransitionOut();
     if (overlay == names::ClubScreenLeagueOverlay && m_league) m_league->TransitionOut();
+    if (overlay == names::ClubScreenSearchOverlay) m_searchTab.Close();
     if (overlay == names::ClubScreenChatOverlay) m_chatTab.Close();
     m_openOverlay.clear();
 }
@@ -462,7 +470,10 @@ void BuildClubScreenParts(kiln::GameObject& root) {
     kiln::GameObject& canvas = *root.FindChild("Canvas");
     kiln::GameObject& header = boxes::Panel(canvas, "Header", {0.0f, 0.66f, 1.0f, 0.24f}, ClubScreenLook::Header);
     boxes::LiteralWhiteLabel(header, "ClubName", {0.05f, 0.3f, 0.9f, 0.4f}).SetAlignment(kiln::TextAnchor::MiddleCenter);
-    kiln::EnsureRectTransform(boxes::Box(canvas, "Body", {0.0f, 0.21f, 1.0f, 0.45f}));
+    kiln::GameObject& body = boxes::Box(canvas, "Body", {0.0f, 0.21f, 1.0f, 0.45f});
+    kiln::EnsureRectTransform(body);
+    BuildClubSearchPanel(body);
+    BuildClubLeaguePanel(body);
     kiln::GameObject& tabs = boxes::Box(canvas, "Tabs", {0.0f, 0.1f, 1.0f, 0.11f});
     for (std::size_t tab = 0; tab < ClubScreenLook::k_tabNames.size(); ++tab) {
         kiln::Button& button = boxes::ButtonPanel(tabs, ClubScreenLook::k_tabNames[tab], {0.01f + 0.25f * static_cast<float>(tab), 0.1f, 0.23f, 0.8f},

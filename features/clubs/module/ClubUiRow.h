@@ -11,6 +11,7 @@
 // Main thread only.
 
 #include "features/club_chat/module/ClubChatTabRow.h"
+#include "features/clubs/module/ClubSearchTab.h"
 #include "features/clubs/game/QZClubManager.h"
 #include "features/clubs/ui/ClubBadgePalette.h"
 #include "features/clubs/ui/ClubForm.h"
@@ -88,6 +89,8 @@ public:
     const std::string& OpenOverlayName() const { return m_openOverlay; }
     // The chat tab, once it was first opened.
     Quarn::Clubs::Chat::UIClubScreenChatTab* ChatTab() const { return m_chatTab.Tab(); }
+    // The search tab (open while its overlay is).
+    const GameClubSearchTab& SearchTab() const { return m_searchTab; }
 
 private:
     void Drop();
@@ -101,6 +104,7 @@ private:
     std::unique_ptr<clubs_ui::ClubMembersOverlay> m_members;
     std::unique_ptr<clubs_ui::ClubLeagueOverlay> m_league;
     GameClubChatTab m_chatTab;
+    GameClubSearchTab m_searchTab;
     kiln::Ref<kiln::GameObject> m_memberRows;  // the members overlay's rows of this showing
     std::string m_openOverlay;
     std::vector<RouterSubscription> m_memberReply;

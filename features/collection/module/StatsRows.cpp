@@ -4,6 +4,7 @@
 #include "features/collection/module/CollectionModule.h"
 
 #include "app/game/Game.h"
+#include "features/collection/ICollectionServices.h"
 #include "features/collection/cards/Card.h"
 #include "features/progression/stats/PlayerStatsManager.h"
 #include "foundation/logging/QZLogUtil.h"

@@ -49,6 +49,12 @@ TEST(FixtureClubRestTest, SearchDocuments) {
          {{"mustNotInclude", {{{"range", {{"lastActive", {{"lte", "now-7d/d"}}}}}}}}},
          {s.open, s.invite}},
         {"paged", {{"fromIndex", 1}, {"maxResults", 1}}, {s.invite}},
+        {"one of the searched names or codes",
+         {{"shouldInclude", {{{"match", {{"name", {{"query", "crew"}}}}}}, {{"term", {{"shortcode", {{"value", "OLDBOYS1"}}}}}}}}},
+         {s.open, s.inactive}},
+        {"the searched name within the filters",
+         {{"mustInclude", {{{"range", {{"joinType", {{"lt", 1}}}}}}}}, {"shouldInclude", {{{"wildcard", {{"name", {{"value", "pit*"}}}}}}}}},
+         {s.open}},
     };
     for (const Case& c : cases) EXPECT_EQ(s.Ids(c.document), c.ids) << c.name;
     EXPECT_EQ(s.rest.Searches().size(), cases.size());
