@@ -1,6 +1,8 @@
 #include "debug/composition/DebugComposition.h"
 
+#include "app/game/Diagnostics.h"
 #include "app/game/Game.h"
+#include "debug/meta/DebugDiagnostics.h"
 #include "app/game/GameEventCodes.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
@@ -34,6 +36,17 @@ DebugComposition::DebugComposition(kiln::Engine& engine, bool drawing)
     m_host.AddFrameWork([self = std::weak_ptr<DebugComposition*>(m_self)] {
         if (const auto alive = self.lock()) (*alive)->OnFrame();
     });
+    // The corner frame-rate read-out, while the diagnostics counter shows (its "Toggle FPS"):
+    // with the read-out off, a frame with the panel's drawing off opens no GUI pass for it.
+    auto readout = std::make_shared<QuarnFPSCounter>();
+    m_host.AddDrawer(
+        [&engine, readout](DebugGui& gui, float width, float height) {
+            DrawFpsReadout(gui, *readout, engine.GetTime().GetUnscaledTimeAsDouble(), engine.GetTime().GetUnscaledDeltaTime(), width,
+                           height);
+        },
+        [self = std::weak_ptr<DebugComposition*>(m_self)] {
+            return !self.expired() && Diagnostics::Exists() && Diagnostics::Get()->fpsCounter.IsShowing;
+        });
 }
 
 void DebugComposition::SetComposer(std::function<void(DebugComposition&)> compose) {

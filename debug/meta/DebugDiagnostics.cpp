@@ -2,6 +2,8 @@
 
 #include "debug/meta/panel/DebugPanel.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 namespace pitlune {
@@ -67,6 +69,21 @@ void DebugDiagnostics::draw() {
         const std::string detected = m_services.detectEmulator ? m_services.detectEmulator() : std::string();
         m_emulatorDetectionString = detected.empty() ? "No" : "<color=red><b>" + detected + "</b></color>";
     });
+}
+
+void DrawFpsReadout(DebugGui& gui, QuarnFPSCounter& readout, double time, double unscaledDeltaTime, float width,
+                    float height) {
+    if (!readout.Pass(time, unscaledDeltaTime)) return;
+    const FpsReadoutRect geometry = readout.Geometry(width, height);
+    const DebugRect rect{static_cast<float>(geometry.x), static_cast<float>(geometry.y),
+                         static_cast<float>(geometry.width), static_cast<float>(geometry.height)};
+    const auto alpha = [](double opacity) { return static_cast<uint32_t>(std::lround(std::clamp(opacity, 0.0, 1.0) * 255.0)); };
+    const double a = readout.Opacity();
+    const std::string text = "FPS: " + readout.Text();
+    const float fontSize = static_cast<float>(geometry.fontSize);
+    // With a background: black box at 0.75 of the fade, white text; without: black text at 0.75.
+    if (readout.m_background) gui.TextInRect(rect, text, fontSize, 0xFFFFFF00u | alpha(a), alpha(0.75 * a));
+    else gui.TextInRect(rect, text, fontSize, alpha(0.75 * a));
 }
 
 }  // namespace pitlune

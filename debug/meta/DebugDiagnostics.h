@@ -54,4 +54,10 @@ private:
     std::string m_emulatorDetectionString;
 };
 
+// One GUI pass of the corner frame-rate read-out ("FPS: " and the counter's number), over
+// whatever the screen shows: nothing before the read-out's start time, then fading in. The debug
+// composition draws it while the diagnostics counter's "Toggle FPS" is on.
+void DrawFpsReadout(DebugGui& gui, QuarnFPSCounter& readout, double time, double unscaledDeltaTime, float width,
+                    float height);
+
 }  // namespace pitlune

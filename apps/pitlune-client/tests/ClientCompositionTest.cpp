@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -430,6 +432,44 @@ TEST(ClientCompositionTest, TheMedalsSectionReadsTheBootsGrandPrixPalette) {
     EXPECT_NE(drawn.find("label Difficulty\nbutton <\nlabel Junior\n"), std::string::npos) << drawn;
     EXPECT_NE(drawn.find("label Rank\nbutton <\nlabel Medal tier 6\n"), std::string::npos) << drawn;
     EXPECT_EQ(drawn.find("Error in the code"), std::string::npos) << drawn;
+}
+
+// The diagnostics page's "Toggle FPS" shows the corner read-out over the game with the panel
+// closed: the counter's number for the frames as they come (30 a second on this clock) at the top
+// right, until a second press takes it off.
+TEST(ClientCompositionTest, TheDiagnosticsToggleShowsTheFrameRateReadoutOverTheGame) {
+    struct Seen {
+        bool opened = false, closed = false;
+        std::optional<DebugGuiItem> shown;
+        bool shownAfterOff = true;
+    } seen;
+    auto readout = [] () -> std::optional<DebugGuiItem> {
+        for (const DebugGuiItem& item : CurrentPanelGui().Items())
+            if (item.kind == "label" && item.caption.rfind("FPS: ", 0) == 0) return item;
+        return std::nullopt;
+    };
+    const DebugPanelBoot boot = BootWithDebugPanel([&](PanelAtHome& panel) {
+        seen.opened = panel.OpenSection("Diagnostics") && panel.Press("Toggle FPS");
+        // Closed: the next frame draws the panel's "Open Debug" button again.
+        seen.closed = panel.Press("Close Debug");
+        panel.Frames(1);
+        seen.closed = seen.closed && CurrentPanelGui().Find("Open Debug") != nullptr;
+        panel.Frames(45);  // past the read-out's first refresh window
+        seen.shown = readout();
+        // The panel opens again on the section it showed.
+        seen.opened = seen.opened && panel.Press("Open Debug") && panel.Press("Toggle FPS");
+        panel.Frames(2);
+        seen.shownAfterOff = readout().has_value();
+    });
+    ASSERT_EQ(boot.outcome.exitCode, 0) << boot.text.substr(boot.text.size() > 4000 ? boot.text.size() - 4000 : 0);
+    EXPECT_TRUE(seen.opened);
+    EXPECT_TRUE(seen.closed);
+    ASSERT_TRUE(seen.shown.has_value()) << "the read-out is drawn while the panel is closed";
+    EXPECT_EQ(seen.shown->caption, "FPS: 30");
+    // The top-right corner of the 1024-wide screen the panel is drawn on.
+    EXPECT_GT(seen.shown->rect.x, 512.0f);
+    EXPECT_LT(seen.shown->rect.y, 50.0f);
+    EXPECT_FALSE(seen.shownAfterOff) << "the second press takes the read-out off";
 }
 
 // The series section reads the game's series list: its flag buttons are drawn, one per series

@@ -7,6 +7,7 @@
 #include <imgui_stdlib.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <charconv>
 
 namespace pitlune {
@@ -277,6 +278,30 @@ void DebugGui::Label(const std::string& richText) {
     if (parsed.shown.empty()) ImGui::TextUnformatted("");
     ImGui::EndGroup();
     LogLast("label", parsed.plain, true, kWhite, parsed.runs.empty() ? kWhite : parsed.runs.front().color);
+}
+
+void DebugGui::TextInRect(const DebugRect& rect, const std::string& text, float fontSize, uint32_t textColor,
+                          uint32_t box) {
+    ImDrawList* list = ImGui::GetForegroundDrawList();
+    const ImVec2 min(rect.x, rect.y);
+    const ImVec2 max(rect.x + rect.width, rect.y + rect.height);
+    if (box != 0) list->AddRectFilled(min, max, ImGui::ColorConvertFloat4ToU32(ToImColor(box)));
+    ImFont* font = ImGui::GetFont();
+    const float size = fontSize > 0 ? fontSize : ImGui::GetFontSize();
+    const char* begin = text.data();
+    const char* end = text.data() + text.size();
+    const ImVec2 extent = font->CalcTextSizeA(size, FLT_MAX, 0.0f, begin, end);
+    const ImVec2 at(rect.x + (rect.width - extent.x) * 0.5f, rect.y + (rect.height - extent.y) * 0.5f);
+    list->AddText(font, size, at, ImGui::ColorConvertFloat4ToU32(ToImColor(textColor)), begin, end);
+    if (m_itemCount == m_items.size()) m_items.emplace_back();
+    DebugGuiItem& item = m_items[m_itemCount++];
+    if (item.kind != "label") item.kind.assign("label");
+    if (item.caption != text) item.caption.assign(text);
+    item.rect = rect;
+    item.enabled = true;
+    item.color = box != 0 ? box : 0xFFFFFFFFu;
+    item.textColor = textColor;
+    item.focused = false;
 }
 
 bool DebugGui::TextField(const std::string& caption, std::string& text) {

@@ -67,6 +67,10 @@ public:
     // A control that draws nothing but answers a press in its rect.
     bool InvisibleButton(const DebugRect& rect);
     void Label(const std::string& richText);
+    // A plain text centred in a fixed rect at this font size and colour (RGBA), over everything
+    // else the pass draws, on a box of `box` (RGBA) unless that is 0: the corner read-outs,
+    // outside the panel's flow. Logged as a label with the rect.
+    void TextInRect(const DebugRect& rect, const std::string& text, float fontSize, uint32_t textColor, uint32_t box = 0);
     bool TextField(const std::string& caption, std::string& text);
     // A multi-line text area; with `takeFocus` it takes the keyboard focus in this pass.
     bool TextArea(const std::string& caption, std::string& text, bool takeFocus);

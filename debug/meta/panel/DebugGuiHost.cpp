@@ -3,7 +3,12 @@
 namespace pitlune {
 
 void DebugGuiHost::OnBeforeEndOfFrame() {
-    if (!m_drawers.empty() || (m_panel != nullptr && m_panel->DrawingEnabled())) Pass();
+    bool anyDrawer = false;
+    for (size_t i = 0; i < m_drawers.size(); ++i) {
+        m_wanted[i] = !m_drawers[i].wants || m_drawers[i].wants();
+        anyDrawer = anyDrawer || m_wanted[i];
+    }
+    if (anyDrawer || (m_panel != nullptr && m_panel->DrawingEnabled())) Pass();
     else m_gui.SkipPass();
     for (const auto& work : m_frameWork) work();
 }
@@ -24,7 +29,8 @@ void DebugGuiHost::Pass() {
     }
     m_gui.BeginPass(width, height, pointer, m_engine.GetTime().GetUnscaledDeltaTime());
     if (m_panel) m_panel->OnGUI(m_gui, width, height);
-    for (const auto& drawer : m_drawers) drawer(m_gui, width, height);
+    for (size_t i = 0; i < m_drawers.size(); ++i)
+        if (m_wanted[i]) m_drawers[i].draw(m_gui, width, height);
     m_gui.EndPass();
     ++m_frames;
 }

@@ -23,7 +23,12 @@ public:
     explicit DebugGuiHost(kiln::Engine& engine) : m_engine(engine) {}
 
     void SetPanel(DebugPanel* panel) { m_panel = panel; }
-    void AddDrawer(Drawer drawer) { m_drawers.push_back(std::move(drawer)); }
+    // A drawer with `wants` draws, and makes the frame open a GUI pass, only in frames where
+    // `wants` says so (a read-out switched off costs no pass); one without draws in every pass.
+    void AddDrawer(Drawer drawer, std::function<bool()> wants = {}) {
+        m_drawers.push_back({std::move(drawer), std::move(wants)});
+        m_wanted.push_back(false);
+    }
     // Work for every frame that draws nothing: it runs after the frame's pass, or without one.
     void AddFrameWork(std::function<void()> work) { m_frameWork.push_back(std::move(work)); }
     DebugGui& Gui() { return m_gui; }
@@ -38,7 +43,12 @@ private:
     kiln::Engine& m_engine;
     DebugGui m_gui;
     DebugPanel* m_panel = nullptr;
-    std::vector<Drawer> m_drawers;
+    struct Entry {
+        Drawer draw;
+        std::function<bool()> wants;
+    };
+    std::vector<Entry> m_drawers;
+    std::vector<bool> m_wanted;  // per drawer, asked once at the frame's start
     std::vector<std::function<void()>> m_frameWork;
     uint64_t m_frames = 0;
 };

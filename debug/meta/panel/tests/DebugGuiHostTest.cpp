@@ -69,5 +69,30 @@ TEST(DebugGuiHostTest, FramesWithNothingToDrawOpenNoGuiFrameButRunTheFrameWork) 
     EXPECT_EQ(gui.Gui().Find("Open Debug"), nullptr);
 }
 
+// A drawer that wants no pass (a read-out switched off) opens no GUI frame, so a default run
+// pays nothing for it; in the frames where it wants one, the frame is a pass and it draws.
+TEST(DebugGuiHostTest, ADrawerThatWantsNoPassOpensNoGuiFrame) {
+    kiln::HeadlessHost host;
+    host.SetScreenSize(1024, 768);
+    DebugGuiHost& gui = host.GetEngine().GetExtension<DebugGuiHost>();
+    bool wants = false;
+    int drawn = 0, always = 0;
+    gui.AddDrawer([&](DebugGui&, float, float) { ++drawn; }, [&] { return wants; });
+    host.RunFrames(3, 60);
+    EXPECT_EQ(gui.Frames(), 0u);
+    EXPECT_EQ(drawn, 0);
+    wants = true;
+    host.RunFrames(2, 60);
+    EXPECT_EQ(gui.Frames(), 2u);
+    EXPECT_EQ(drawn, 2);
+    // Beside a drawer that always draws, the other draws only when it wants.
+    gui.AddDrawer([&](DebugGui&, float, float) { ++always; });
+    wants = false;
+    host.RunFrames(2, 60);
+    EXPECT_EQ(gui.Frames(), 4u);
+    EXPECT_EQ(drawn, 2);
+    EXPECT_EQ(always, 2);
+}
+
 }  // namespace
 }  // namespace pitlune
