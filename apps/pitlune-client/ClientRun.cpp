@@ -5,6 +5,7 @@
 #include "app/game/Game.h"
 #include "apps/pitlune-client/ClientAudio.h"
 #include "apps/pitlune-client/Crawl.h"
+#include "apps/pitlune-client/DebugWindow.h"
 #include "apps/pitlune-client/FirstScreenCapture.h"
 #include "apps/pitlune-client/ServiceStrategiesWiring.h"
 #include "apps/pitlune-client/FlagSourcesWiring.h"
@@ -107,7 +108,7 @@ ClientPlatform::ClientPlatform(const std::string& backendUrl, const ProgramOptio
     parts->firstRunConfiguration = options.firstRunConfiguration.empty()
                                        ? clientfolders::InSource("/data/client/first_run.json")
                                        : options.firstRunConfiguration;
-    parts->debugPanelDrawing = options.debugPanel;
+    parts->debugPanelDrawing = options.debugPanel || options.debugWindow;
     parts->dataPlatform.UseFirstConfigured(parts->analytics, options.dataPlatform,
                                            clientfolders::InSource("/data/client/analytics_providers"));
     parts->services.Use(parts->analytics, parts->data.Suite(), clientfolders::InSource("/data/client/analytics_providers"),
@@ -237,6 +238,9 @@ pitlune::ClientOutcome RunClient(const ProgramOptions& options, std::ostream& ou
     // The panel's capture wraps the program's tools directly (it looks for the panel inside them);
     // the first screen's picture wraps both.
     auto panelCapture = std::make_shared<FirstScreenCaptureResult>();
+    // The window is made with the panel, so the panel's capture below is the window's picture.
+    auto debugWindow = std::make_shared<DebugWindowResult>();
+    if (options.debugWindow) parties.composeTools = WithDebugWindow(parties.composeTools, debugWindow);
     if (!options.debugCaptureFile.empty())
         parties.composeTools = CaptureDebugPanelAtFirstScreen(options.debugCaptureFile, parties.composeTools, panelCapture);
     if (!options.pngFile.empty()) parties.composeTools = CaptureFirstScreen(options.pngFile, parties.composeTools, capture);
@@ -249,6 +253,9 @@ pitlune::ClientOutcome RunClient(const ProgramOptions& options, std::ostream& ou
     if (options.virtualClock) parties.clock = kiln::ClockMode::Virtual;
     if (options.onEngine) parties.onEngine = options.onEngine;
     if (options.play) parties.playAtFirstScreen = options.play;
+    if (options.debugWindow)
+        parties.playAtFirstScreen = PlayWhileTheDebugWindowIsOpen(std::move(parties.playAtFirstScreen), options.debugWindowSeconds,
+                                                                  options.client.framesPerSecond, debugWindow);
     pitlune::SetFeatureRowSettings(ProgramRowSettings());
     pitlune::rows::SetLocalRaceRowSettings(ProgramLocalRaceRowSettings());
     // The embedded backend's race servers: the matchmaking row reaches them, and they take their
@@ -272,6 +279,11 @@ pitlune::ClientOutcome RunClient(const ProgramOptions& options, std::ostream& ou
     if (capture->written) out << "png: " << options.pngFile << "\n";
     if (!capture->error.empty()) {
         err << "png: " << capture->error << "\n";
+        outcome.exitCode = 1;
+    }
+    if (options.debugWindow && debugWindow->error.empty()) out << "debug window: " << debugWindow->framesShown << " frames shown\n";
+    if (!debugWindow->error.empty()) {
+        err << "debug window: " << debugWindow->error << "\n";
         outcome.exitCode = 1;
     }
     if (panelCapture->written) out << "debug capture: " << options.debugCaptureFile << "\n";

@@ -44,6 +44,10 @@ struct ProgramOptions {
     std::string firstRunConfiguration;
     // The debug panel draws from the start (builds with the debug tools; it wakes with drawing off).
     bool debugPanel = false;
+    // The debug panel in a window of SDL2's (builds with the debug tools): the game runs on at its
+    // first screen until the window is closed, or for this many seconds of game time when above 0.
+    bool debugWindow = false;
+    double debugWindowSeconds = 0;
     // A PNG picture of the first screen goes here; empty: none.
     std::string pngFile;
     // A PNG picture of the debug panel's grid of sections, opened at the first screen (builds

@@ -240,6 +240,13 @@ int main(int argc, char** argv) {
     app.add_option("--debug-capture", options.debugCaptureFile,
                    "At the first screen, open the debug panel on its grid of sections and write the frame SDL's "
                    "software renderer draws of it to this PNG file (the panel draws from then on)");
+    app.add_flag("--debug-window", options.debugWindow,
+                 "Show the debug panel in a window of its own (SDL2; SDL_VIDEODRIVER picks the video driver, "
+                 "\"offscreen\" on a machine without a display): the game runs on at its first screen until the "
+                 "window is closed. With --debug-capture, the picture is the window's");
+    app.add_option("--debug-window-seconds", options.debugWindowSeconds,
+                   "With --debug-window: close the window after this many seconds of game time (0: when it is closed)")
+        ->check(CLI::NonNegativeNumber);
 #endif
     try {
         app.parse(argc, argv);

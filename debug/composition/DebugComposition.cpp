@@ -62,8 +62,22 @@ void DebugComposition::Recompose() {
     if (m_compose) m_compose(*this);
 }
 
+void DebugComposition::AttachWindow(std::unique_ptr<DebugSdlWindow> window) {
+    m_window = std::move(window);
+    m_windowFrames = m_host.Frames();
+    DebugSdlWindow* shown = m_window.get();
+    m_host.SetPointerSource([shown]() -> std::optional<DebugPointer> {
+        shown->PollEvents();
+        return shown->Pointer();
+    });
+}
+
 // After the panel's pass, so no section is destroyed while it draws.
 void DebugComposition::OnFrame() {
+    if (m_window != nullptr && m_host.Frames() != m_windowFrames) {
+        m_windowFrames = m_host.Frames();
+        m_window->Render();
+    }
     const Game* game = Game::Instance();
     if (m_compose && game != nullptr && game != m_game) Recompose();
     for (const auto& work : m_frameWork) work();
@@ -72,6 +86,8 @@ void DebugComposition::OnFrame() {
 DebugComposition::~DebugComposition() {
     m_self.reset();
     m_host.SetPanel(nullptr);
+    m_host.SetPointerSource({});
+    m_window.reset();
     m_frameWork.clear();
     m_sections.clear();
 }

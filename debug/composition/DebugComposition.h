@@ -9,6 +9,7 @@
 #include "boot/ClientComposition.h"
 #include "debug/meta/panel/DebugGuiHost.h"
 #include "debug/meta/panel/DebugPanel.h"
+#include "debug/meta/panel/DebugSdlCapture.h"
 #include "debug/meta/panel/DebugSectionBehaviour.h"
 
 #include <functional>
@@ -44,6 +45,10 @@ public:
     // The sections are made by `compose` now and again whenever another game takes the scene
     // (a restart builds new rows: the sections' services hold the old game's managers).
     void SetComposer(std::function<void(DebugComposition&)> compose);
+    // Shows every pass in this window from now on, and takes the panel's pointer from its mouse
+    // (`--debug-window`); the window goes with the composition.
+    void AttachWindow(std::unique_ptr<DebugSdlWindow> window);
+    DebugSdlWindow* Window() const { return m_window.get(); }
     // Work run once per engine frame after the panel's pass while these sections live.
     void AddFrameWork(std::function<void()> work) { m_frameWork.push_back(std::move(work)); }
 
@@ -82,6 +87,8 @@ private:
     std::vector<std::function<void()>> m_frameWork;
     std::function<void(DebugComposition&)> m_compose;
     const void* m_game = nullptr;  // the game the sections were made over
+    std::unique_ptr<DebugSdlWindow> m_window;
+    uint64_t m_windowFrames = 0;  // the host's passes the window has shown
     // The host's drawer reaches this composition through it while it lives.
     std::shared_ptr<DebugComposition*> m_self = std::make_shared<DebugComposition*>(this);
 };

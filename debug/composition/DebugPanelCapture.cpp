@@ -36,6 +36,14 @@ std::string CaptureDebugPanel(kiln::HeadlessHost& host, DebugComposition& debug,
     debug.Panel().SetDrawingEnabled(true);
     Frames(host, 2);
     if (!DebugPanel::IsOpen() && !PressDebugControl(host, debug, "Open Debug")) return "the panel drew no \"Open Debug\" button";
+    if (DebugSdlWindow* window = debug.Window()) {
+        // The picture is the window's own: what its video driver shows after the next pass.
+        Frames(host, 1);
+        std::string error;
+        if (!window->Ready()) return window->Error();
+        if (!window->WritePng(file, &error)) return error.empty() ? "cannot write " + file.string() : error;
+        return {};
+    }
     DebugSdlCapture capture(debug.Host().Gui(), k_captureWidth, k_captureHeight);
     if (!capture.Ready()) return "SDL could not make the capture's surface";
     Frames(host, 1);

@@ -493,41 +493,57 @@ TEST(ClientCompositionTest, TheSeriesSectionDrawsTheGamesSeriesAndSendsAFlag) {
 }
 
 // `--debug-capture FILE`: the panel's grid drawn by SDL's software renderer, as a window of it
-// would show it. Every section's button of the grid is in the picture where the pass put it: its
-// fill, and its caption's glyphs in a second colour inside it.
-TEST(ClientCompositionTest, TheDebugCaptureShowsEverySectionsButtonOfTheGrid) {
-    const std::filesystem::path data = boot_rig::FreshDataFolder("pitlune-client-debug-capture-");
-    const std::filesystem::path picture = data.string() + ".png";
-    ProgramOptions options = boot_rig::BootOptions(data);
-    options.debugCaptureFile = picture.string();
-    options.virtualClock = true;
-    std::vector<DebugGuiItem> grid;
-    options.play = [&](kiln::HeadlessHost&) {
-        for (const DebugGuiItem& item : CurrentPanelGui().Items())
-            if (item.kind == "button" && item.rect.y > 60.0f) grid.push_back(item);  // below the panel's top row
-        return ClientPlay{};
-    };
-    std::ostringstream out, err;
-    const ClientOutcome outcome = RunClient(options, out, err);
-    std::string error;
-    const std::optional<kiln::CaptureImage> image = kiln::ReadPng(picture, &error);
-    std::filesystem::remove_all(data);
-    std::filesystem::remove(picture);
-    ASSERT_EQ(outcome.exitCode, 0) << out.str() << err.str();
-    EXPECT_NE(out.str().find("debug capture: " + picture.string()), std::string::npos) << out.str();
-    ASSERT_TRUE(image) << error;
-    ASSERT_GT(grid.size(), 40u) << "the grid holds the composed sections";
-    for (const DebugGuiItem& button : grid) {
-        std::set<uint32_t> colours;
-        for (int y = static_cast<int>(button.rect.y) + 2; y < static_cast<int>(button.rect.y + button.rect.height) - 2; ++y)
-            for (int x = static_cast<int>(button.rect.x) + 2; x < static_cast<int>(button.rect.x + button.rect.width) - 2; ++x) {
-                const kiln::Color32 c = image->At(x, y);
-                colours.insert((uint32_t{c.r} << 16) | (uint32_t{c.g} << 8) | c.b);
-            }
-        const kiln::Color32 background = DebugSdlCapture::k_background;
-        EXPECT_FALSE(colours.contains((uint32_t{background.r} << 16) | (uint32_t{background.g} << 8) | background.b))
-            << button.caption << " is filled";
-        EXPECT_GE(colours.size(), 2u) << button.caption << " shows its caption";
+// would show it; and with `--debug-window`, the picture read back from the window SDL's
+// "offscreen" video driver opened, whose run goes on at the first screen for the seconds asked.
+// Every section's button of the grid is in the picture where the pass put it: its fill, and its
+// caption's glyphs in a second colour inside it.
+TEST(ClientCompositionTest, TheDebugCaptureAndTheDebugWindowShowEverySectionsButtonOfTheGrid) {
+    for (const bool window : {false, true}) {
+        SCOPED_TRACE(window ? "--debug-window" : "--debug-capture");
+        const std::filesystem::path data = boot_rig::FreshDataFolder("pitlune-client-debug-capture-");
+        const std::filesystem::path picture = data.string() + ".png";
+        ProgramOptions options = boot_rig::BootOptions(data);
+        options.debugCaptureFile = picture.string();
+        options.virtualClock = true;
+        options.debugWindow = window;
+        options.debugWindowSeconds = 2;
+        const char* driverBefore = std::getenv("SDL_VIDEODRIVER");
+        const std::string driverWas = driverBefore != nullptr ? driverBefore : "";
+        if (window) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        std::vector<DebugGuiItem> grid;
+        options.play = [&](kiln::HeadlessHost&) {
+            for (const DebugGuiItem& item : CurrentPanelGui().Items())
+                if (item.kind == "button" && item.rect.y > 60.0f) grid.push_back(item);  // below the panel's top row
+            return ClientPlay{};
+        };
+        std::ostringstream out, err;
+        const ClientOutcome outcome = RunClient(options, out, err);
+        if (window && driverWas.empty()) unsetenv("SDL_VIDEODRIVER");
+        if (window && !driverWas.empty()) setenv("SDL_VIDEODRIVER", driverWas.c_str(), 1);
+        std::string error;
+        const std::optional<kiln::CaptureImage> image = kiln::ReadPng(picture, &error);
+        std::filesystem::remove_all(data);
+        std::filesystem::remove(picture);
+        ASSERT_EQ(outcome.exitCode, 0) << out.str() << err.str();
+        EXPECT_NE(out.str().find("debug capture: " + picture.string()), std::string::npos) << out.str();
+        ASSERT_TRUE(image) << error;
+        ASSERT_GT(grid.size(), 40u) << "the grid holds the composed sections";
+        for (const DebugGuiItem& button : grid) {
+            std::set<uint32_t> colours;
+            for (int y = static_cast<int>(button.rect.y) + 2; y < static_cast<int>(button.rect.y + button.rect.height) - 2; ++y)
+                for (int x = static_cast<int>(button.rect.x) + 2; x < static_cast<int>(button.rect.x + button.rect.width) - 2; ++x) {
+                    const kiln::Color32 c = image->At(x, y);
+                    colours.insert((uint32_t{c.r} << 16) | (uint32_t{c.g} << 8) | c.b);
+                }
+            const kiln::Color32 background = DebugSdlCapture::k_background;
+            EXPECT_FALSE(colours.contains((uint32_t{background.r} << 16) | (uint32_t{background.g} << 8) | background.b))
+                << button.caption << " is filled";
+            EXPECT_GE(colours.size(), 2u) << button.caption << " shows its caption";
+        }
+        // The window's run goes on past the first screen: two seconds of frames at 30 a second.
+        if (window) {
+            EXPECT_NE(out.str().find("debug window: 60 frames shown"), std::string::npos) << out.str();
+        }
     }
 }
 

@@ -19,7 +19,10 @@ void DebugGuiHost::Pass() {
     const float width = static_cast<float>(screen.GetWidth());
     const float height = static_cast<float>(screen.GetHeight());
     DebugPointer pointer;
-    if (input.GetTouchCount() > 0) {
+    std::optional<DebugPointer> own = m_pointerSource ? m_pointerSource() : std::nullopt;
+    if (own) {
+        pointer = *own;
+    } else if (input.GetTouchCount() > 0) {
         const auto& touch = input.GetTouch(0);
         const bool down = touch.phase != kiln::TouchPhase::Ended && touch.phase != kiln::TouchPhase::Canceled;
         pointer = {touch.position.x, height - touch.position.y, down};

@@ -12,6 +12,7 @@
 #include "engine/Engine.h"
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace pitlune {
@@ -29,6 +30,9 @@ public:
         m_drawers.push_back({std::move(drawer), std::move(wants)});
         m_wanted.push_back(false);
     }
+    // Where the pointer comes from instead of the engine's input while it gives one (a window of
+    // the panel's own: its mouse); empty to go back to the engine's.
+    void SetPointerSource(std::function<std::optional<DebugPointer>()> source) { m_pointerSource = std::move(source); }
     // Work for every frame that draws nothing: it runs after the frame's pass, or without one.
     void AddFrameWork(std::function<void()> work) { m_frameWork.push_back(std::move(work)); }
     DebugGui& Gui() { return m_gui; }
@@ -50,6 +54,7 @@ private:
     std::vector<Entry> m_drawers;
     std::vector<bool> m_wanted;  // per drawer, asked once at the frame's start
     std::vector<std::function<void()>> m_frameWork;
+    std::function<std::optional<DebugPointer>()> m_pointerSource;
     uint64_t m_frames = 0;
 };
 

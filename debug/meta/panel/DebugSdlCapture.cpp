@@ -77,4 +77,125 @@ bool DebugSdlCapture::WritePng(const std::filesystem::path& file, std::string* e
     return kiln::WritePng(Image(), file, error);
 }
 
+DebugSdlWindow::DebugSdlWindow(DebugGui& gui, std::string title) : m_gui(gui), m_title(std::move(title)) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        m_error = std::string("SDL could not start its video driver: ") + SDL_GetError();
+        return;
+    }
+    m_videoStarted = true;
+}
+
+DebugSdlWindow::~DebugSdlWindow() {
+    Close();
+    if (m_videoStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+bool DebugSdlWindow::Open(int width, int height) {
+    Close();
+    m_window = SDL_CreateWindow(m_title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width, height, SDL_WINDOW_SHOWN);
+    if (m_window == nullptr) {
+        m_error = std::string("SDL could not open the window: ") + SDL_GetError();
+        return false;
+    }
+    // The software renderer draws the same pixels as the capture's, on every driver.
+    m_renderer = SDL_CreateRenderer(m_window, -1, SDL_RENDERER_SOFTWARE);
+    if (m_renderer == nullptr) {
+        m_error = std::string("SDL could not make the window's renderer: ") + SDL_GetError();
+        return false;
+    }
+    m_width = width;
+    m_height = height;
+    m_gui.EnsureFonts();
+    ContextScope scope(m_gui.Context());
+    ImGui_ImplSDLRenderer_Init(m_renderer);
+    ImGui_ImplSDLRenderer_CreateDeviceObjects();
+    return true;
+}
+
+void DebugSdlWindow::Close() {
+    if (m_renderer != nullptr) {
+        ContextScope scope(m_gui.Context());
+        ImGui_ImplSDLRenderer_Shutdown();
+        SDL_DestroyRenderer(m_renderer);
+        m_renderer = nullptr;
+    }
+    if (m_window != nullptr) SDL_DestroyWindow(m_window);
+    m_window = nullptr;
+    m_width = m_height = 0;
+}
+
+void DebugSdlWindow::PollEvents() {
+    if (m_window == nullptr) return;
+    const Uint32 id = SDL_GetWindowID(m_window);
+    SDL_Event event;
+    for (int taken = 0; taken < k_maxEventsPerPoll && SDL_PollEvent(&event) != 0; ++taken) {
+        switch (event.type) {
+            case SDL_QUIT: m_closed = true; break;
+            case SDL_WINDOWEVENT:
+                if (event.window.windowID != id) break;
+                if (event.window.event == SDL_WINDOWEVENT_CLOSE) m_closed = true;
+                // Out of the window, the engine's own pointer counts again.
+                if (event.window.event == SDL_WINDOWEVENT_LEAVE) m_mouseSeen = m_mouseDown = false;
+                break;
+            case SDL_MOUSEMOTION:
+                if (event.motion.windowID != id) break;
+                m_mouseSeen = true;
+                m_mouseX = static_cast<float>(event.motion.x);
+                m_mouseY = static_cast<float>(event.motion.y);
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP:
+                if (event.button.windowID != id || event.button.button != SDL_BUTTON_LEFT) break;
+                m_mouseSeen = true;
+                m_mouseX = static_cast<float>(event.button.x);
+                m_mouseY = static_cast<float>(event.button.y);
+                m_mouseDown = event.type == SDL_MOUSEBUTTONDOWN;
+                break;
+            default: break;
+        }
+    }
+}
+
+std::optional<DebugPointer> DebugSdlWindow::Pointer() const {
+    if (!m_mouseSeen) return std::nullopt;
+    return DebugPointer{m_mouseX, m_mouseY, m_mouseDown};
+}
+
+void DebugSdlWindow::Render() {
+    if (!m_videoStarted) return;
+    ContextScope scope(m_gui.Context());
+    ImDrawData* data = ImGui::GetDrawData();
+    if (data == nullptr) return;
+    const int width = static_cast<int>(data->DisplaySize.x);
+    const int height = static_cast<int>(data->DisplaySize.y);
+    if ((m_renderer == nullptr || width != m_width || height != m_height) && !Open(width, height)) return;
+    m_error.clear();
+    SDL_SetRenderDrawColor(m_renderer, DebugSdlCapture::k_background.r, DebugSdlCapture::k_background.g,
+                           DebugSdlCapture::k_background.b, DebugSdlCapture::k_background.a);
+    SDL_RenderClear(m_renderer);
+    ImGui_ImplSDLRenderer_RenderDrawData(data);
+    SDL_RenderPresent(m_renderer);
+}
+
+kiln::CaptureImage DebugSdlWindow::Image() const {
+    kiln::CaptureImage image;
+    if (m_renderer == nullptr) return image;
+    int width = 0, height = 0;
+    if (SDL_GetRendererOutputSize(m_renderer, &width, &height) != 0 || width <= 0 || height <= 0) return image;
+    image.width = width;
+    image.height = height;
+    image.rgba.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+    if (SDL_RenderReadPixels(m_renderer, nullptr, SDL_PIXELFORMAT_RGBA32, image.rgba.data(), width * 4) != 0) return {};
+    return image;
+}
+
+bool DebugSdlWindow::WritePng(const std::filesystem::path& file, std::string* error) const {
+    const kiln::CaptureImage image = Image();
+    if (image.width == 0) {
+        if (error) *error = "the window's pixels could not be read";
+        return false;
+    }
+    return kiln::WritePng(image, file, error);
+}
+
 }  // namespace pitlune
