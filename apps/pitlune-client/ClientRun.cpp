@@ -180,7 +180,7 @@ pitlune::ClientParties ClientPlatform::Parties(const std::string& backendUrl, co
     // The debug builds' overlay over the race, registered before the scene reads the templates.
     pitlune::UseRaceDebugOverlay();
     tools = [drawing = parts->debugPanelDrawing](kiln::HeadlessHost& host) -> std::unique_ptr<pitlune::ClientTools> {
-        return pitlune::ComposeDebugPanel(host.GetEngine(), drawing);
+        return pitlune::ComposeDebugPanel(host.GetEngine(), drawing, clientfolders::InSource("/data/client/debug-skin.json"));
     };
 #endif
     // Read once per process: every run's game object has the same values.

@@ -112,8 +112,13 @@ std::vector<std::string> DebugComposition::Describe() const {
             "debug panel unfilled: " + (unfilled.empty() ? std::string("none") : unfilled)};
 }
 
-std::unique_ptr<DebugComposition> ComposeDebugPanel(kiln::Engine& engine, bool drawing) {
+std::unique_ptr<DebugComposition> ComposeDebugPanel(kiln::Engine& engine, bool drawing, const std::filesystem::path& skinFile) {
     auto composition = std::make_unique<DebugComposition>(engine, drawing);
+    if (!skinFile.empty()) {
+        std::string error;
+        if (std::optional<DebugSkin> skin = ReadDebugSkin(skinFile, error)) composition->Panel().SetSkin(std::move(*skin));
+        else kiln::Debug::LogWarning("debug panel: " + error + "; the panel keeps its built-in look");
+    }
     composition->SetComposer([](DebugComposition& sections) {
         ComposeMetaSections(sections);
         ComposeCollectionSections(sections);

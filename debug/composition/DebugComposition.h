@@ -12,6 +12,7 @@
 #include "debug/meta/panel/DebugSdlCapture.h"
 #include "debug/meta/panel/DebugSectionBehaviour.h"
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -100,7 +101,9 @@ void ComposeCollectionSections(DebugComposition& composition);
 void ComposeProgressionSections(DebugComposition& composition);
 void ComposeRaceSections(DebugComposition& composition);
 
-// The whole panel: ClientParties::composeTools of the program.
-std::unique_ptr<DebugComposition> ComposeDebugPanel(kiln::Engine& engine, bool drawing);
+// The whole panel: ClientParties::composeTools of the program. With a skin file, the panel draws
+// in its styles; one that cannot be read is logged as a warning and the built-in look stays.
+std::unique_ptr<DebugComposition> ComposeDebugPanel(kiln::Engine& engine, bool drawing,
+                                                    const std::filesystem::path& skinFile = {});
 
 }  // namespace pitlune

@@ -12,6 +12,7 @@
 #include "features/store/platform/QuarnStore.h"
 #include "features/store/spin/SpinnerState.h"
 #include "pitlune_config/DebugTools.h"
+#include "platform/data/ClientFolders.h"
 
 #include <gtest/gtest.h>
 
@@ -528,6 +529,11 @@ TEST(ClientCompositionTest, TheDebugCaptureAndTheDebugWindowShowEverySectionsBut
         EXPECT_NE(out.str().find("debug capture: " + picture.string()), std::string::npos) << out.str();
         ASSERT_TRUE(image) << error;
         ASSERT_GT(grid.size(), 40u) << "the grid holds the composed sections";
+        // The program's panel draws in the shipped skin: the section buttons' text in its style.
+        std::string skinError;
+        const std::optional<DebugSkin> skin = ReadDebugSkin(clientfolders::InSource("/data/client/debug-skin.json"), skinError);
+        ASSERT_TRUE(skin && skin->customStyles.size() > 1) << skinError;
+        EXPECT_EQ(grid.front().textColor, skin->customStyles[static_cast<size_t>(DebugSkinSlot::OpenButton)].text);
         for (const DebugGuiItem& button : grid) {
             std::set<uint32_t> colours;
             for (int y = static_cast<int>(button.rect.y) + 2; y < static_cast<int>(button.rect.y + button.rect.height) - 2; ++y)

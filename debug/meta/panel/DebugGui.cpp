@@ -5,6 +5,7 @@
 
 #include <imgui.h>
 #include <imgui_stdlib.h>
+#include <imgui_internal.h>
 
 #include <algorithm>
 #include <cfloat>
@@ -231,14 +232,33 @@ void DebugGui::LogLast(std::string_view kind, const std::string& caption, bool e
     item.focused = false;
 }
 
-bool DebugGui::Button(const std::string& caption, std::optional<DebugRect> rect, uint32_t background, bool enabled) {
+void DebugGui::FillRect(const DebugRect& rect, uint32_t rgba) {
+    ImGui::GetWindowDrawList()->AddRectFilled(ImVec2(rect.x, rect.y), ImVec2(rect.x + rect.width, rect.y + rect.height),
+                                              ImGui::ColorConvertFloat4ToU32(ToImColor(rgba)));
+}
+
+bool DebugGui::Button(const std::string& caption, std::optional<DebugRect> rect, uint32_t background, bool enabled,
+                      const DebugStyle* style) {
+    if (style != nullptr && background == 0) background = style->background;
     const bool markup = !IsMarkupFreeAscii(caption);
     const ParsedText* parsed = markup ? &Parsed(caption) : nullptr;
     const std::string& plain = markup ? parsed->plain : caption;
     if (rect) ImGui::SetCursorScreenPos(ImVec2(rect->x, rect->y));
     if (background != 0) ImGui::PushStyleColor(ImGuiCol_Button, ToImColor(background));
+    // A skin's button keeps its fill under the pointer too.
+    const bool styledFill = style != nullptr && style->background != 0 && background == style->background;
+    if (styledFill) {
+        ImGui::PushStyleColor(ImGuiCol_ButtonHovered, ToImColor(background));
+        ImGui::PushStyleColor(ImGuiCol_ButtonActive, ToImColor(background));
+    }
     if (!enabled) ImGui::BeginDisabled();
-    const uint32_t textColor = markup && !parsed->runs.empty() && parsed->runs.front().hasColor ? parsed->runs.front().color : kWhite;
+    const uint32_t plainColor = style != nullptr ? style->text : kWhite;
+    const uint32_t textColor = markup && !parsed->runs.empty() && parsed->runs.front().hasColor ? parsed->runs.front().color : plainColor;
+    // A style's font size scales the window's font for this one button.
+    ImGuiWindow* window = ImGui::GetCurrentWindow();
+    const float scaleBefore = window->FontWindowScale;
+    const bool sized = style != nullptr && style->fontSize > 0 && ImGui::GetCurrentContext()->FontBaseSize > 0;
+    if (sized) ImGui::SetWindowFontScale(style->fontSize / ImGui::GetCurrentContext()->FontBaseSize);
     const bool push = !SameColor(ImGui::GetStyleColorVec4(ImGuiCol_Text), ToImColor(textColor));
     if (push) ImGui::PushStyleColor(ImGuiCol_Text, ToImColor(textColor));
     // The running index goes on the id stack rather than into the label ("caption##n"): equal
@@ -246,8 +266,10 @@ bool DebugGui::Button(const std::string& caption, std::optional<DebugRect> rect,
     ImGui::PushID(static_cast<int>(m_index++));
     const bool pressed = ImGui::Button(plain.c_str(), rect ? ImVec2(rect->width, rect->height) : ImVec2(0, 0));
     ImGui::PopID();
+    if (sized) ImGui::SetWindowFontScale(scaleBefore);
     if (push) ImGui::PopStyleColor();
     if (!enabled) ImGui::EndDisabled();
+    if (styledFill) ImGui::PopStyleColor(2);
     if (background != 0) ImGui::PopStyleColor();
     LogLast("button", plain, enabled, background != 0 ? background : 0xFFFFFFFFu, textColor);
     return pressed && enabled;

@@ -15,6 +15,8 @@
 
 struct ImGuiContext;
 
+#include "debug/meta/panel/DebugSkin.h"
+
 namespace pitlune {
 
 struct DebugRect {
@@ -61,9 +63,12 @@ public:
     // A frame with no pass: its item log is empty, as a pass that drew nothing leaves it.
     void SkipPass() { m_itemCount = 0; }
 
-    // A button at its place in the flow, or at a fixed rect; true when pressed this pass.
+    // A button at its place in the flow, or at a fixed rect; true when pressed this pass. A skin's
+    // style gives its text colour, its font size and, when `background` is 0, its fill.
     bool Button(const std::string& caption, std::optional<DebugRect> rect = std::nullopt, uint32_t background = 0,
-                bool enabled = true);
+                bool enabled = true, const DebugStyle* style = nullptr);
+    // Fills a rect behind what the pass draws next in the panel's window (a skin's background).
+    void FillRect(const DebugRect& rect, uint32_t rgba);
     // A control that draws nothing but answers a press in its rect.
     bool InvisibleButton(const DebugRect& rect);
     void Label(const std::string& richText);

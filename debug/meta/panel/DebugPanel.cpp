@@ -115,6 +115,14 @@ void DebugPanel::SetVisible(bool visible) {
     VisibilityEvent().Invoke(visible);
 }
 
+const DebugStyle* DebugPanel::Style(DebugSkinSlot slot) const {
+    const auto& style = m_styles[static_cast<size_t>(slot)];
+    return style ? &*style : nullptr;
+}
+
+const DebugStyle* DebugPanel::TitleStyle() { return g_instance ? g_instance->Style(DebugSkinSlot::Title) : nullptr; }
+const DebugStyle* DebugPanel::SubsectionStyle() { return g_instance ? g_instance->Style(DebugSkinSlot::Subsection) : nullptr; }
+
 void DebugPanel::Close() {
     if (!g_instance || !g_instance->m_isVisible) return;
     g_instance->SetVisible(false);
@@ -144,6 +152,11 @@ void DebugPanel::OnGUI(DebugGui& gui, float screenWidth, float screenHeight) {
     if (!m_drawingEnabled) return;
     if (!m_started) {
         m_started = true;
+        // The skin's custom styles by place: a shorter skin leaves the rest missing.
+        for (size_t slot = 0; slot < static_cast<size_t>(DebugSkinSlot::Count); ++slot) {
+            m_styles[slot].reset();
+            if (m_skin && slot < m_skin->customStyles.size()) m_styles[slot] = m_skin->customStyles[slot];
+        }
         if (m_services.routeInitialised) m_services.routeInitialised();
     }
     const float a = screenWidth / static_cast<float>(m_screenWidth);
@@ -155,17 +168,25 @@ void DebugPanel::OnGUI(DebugGui& gui, float screenWidth, float screenHeight) {
         return DebugRect{x * m_appliedScale, y * m_appliedScale, m_buttonSizeX * m_appliedScale, m_buttonSizeY * m_appliedScale};
     };
     (void)screenHeight;
-    if (m_isVisible) DrawBody(gui);
+    if (m_isVisible) {
+        if (const DebugStyle* background = Style(DebugSkinSlot::Background); background != nullptr && background->background != 0)
+            gui.FillRect({0, 0, screenWidth, std::max(screenHeight, 1.0f)}, background->background);
+        DrawBody(gui);
+    }
     const DebugRect button = place(m_xPosition * layoutWidth - m_buttonSizeX * 0.5f, 0);
     if (m_isVisible) {
-        if (gui.Button("Close Debug", button)) SetVisible(false);
+        if (gui.Button("Close Debug", button, 0, true, Style(DebugSkinSlot::CloseButton))) SetVisible(false);
         if (gui.Button("Chunkier", place(0, 0))) m_screenWidth = static_cast<int32_t>(int64_t(m_screenWidth) * 3 / 4);
         if (gui.Button("Slimmer", place(layoutWidth - m_buttonSizeX, 0)))
             m_screenWidth = static_cast<int32_t>(int64_t(m_screenWidth) * 4 / 3);
     } else {
-        // Hidden, the button draws nothing but still answers a tap in its rectangle.
-        const bool pressed = m_shouldDebugButtonBeVisible ? gui.Button("Open Debug", button)
-                                                           : gui.InvisibleButton(button);
+        // Hidden, the button draws nothing but still answers a tap in its rectangle. A skin
+        // without the top open button's style draws no button at all.
+        const DebugStyle* open = Style(DebugSkinSlot::TopOpenButton);
+        const bool missing = m_shouldDebugButtonBeVisible && m_skin.has_value() && open == nullptr;
+        const bool pressed = missing                        ? false
+                             : m_shouldDebugButtonBeVisible ? gui.Button("Open Debug", button, 0, true, open)
+                                                            : gui.InvisibleButton(button);
         if (pressed) SetVisible(true);
     }
     gui.SetScale(1.0f);
@@ -180,7 +201,8 @@ void DebugPanel::DrawBody(DebugGui& gui) {
                                       [&](const DebugSection& s) { return s.sName == m_openedName; });
             const DebugSection section = found != m_debugSections.end() ? *found : DebugSection{0, m_openedName, {}};
             gui.BeginScroll(m_scrollY);
-            if (gui.Button(section.sName, std::nullopt, HsvColor(float(section.priority) / 9.0f, 0.2f, 1.0f))) {
+            if (gui.Button(section.sName, std::nullopt, HsvColor(float(section.priority) / 9.0f, 0.2f, 1.0f), true,
+                           Style(DebugSkinSlot::OpenButton))) {
                 m_openedSection = -1;
             } else if (section.callback) {
                 try {
@@ -199,7 +221,8 @@ void DebugPanel::DrawBody(DebugGui& gui) {
             else gui.SameLine();
             ++m_gridRows.back();
             const DebugSection& section = m_debugSections[i];
-            if (gui.Button(section.sName, std::nullopt, HsvColor(float(section.priority) / 9.0f, 0.2f, 1.0f))) {
+            if (gui.Button(section.sName, std::nullopt, HsvColor(float(section.priority) / 9.0f, 0.2f, 1.0f), true,
+                           Style(DebugSkinSlot::OpenButton))) {
                 m_openedSection = static_cast<int>(i);
                 m_openedName = section.sName;
             }

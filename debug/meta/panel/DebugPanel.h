@@ -6,10 +6,12 @@
 
 #include "base/Event.h"
 #include "debug/meta/panel/DebugGui.h"
+#include "debug/meta/panel/DebugSkin.h"
 
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -54,6 +56,15 @@ public:
     static bool DebugIntControls(DebugGui& gui, const std::string& label, int32_t& value, int32_t min, int32_t max,
                                  int32_t increment);
 
+    // The skin the panel reads its six styles from at its first pass with drawing on (their
+    // places in DebugSkinSlot); none keeps the built-in look.
+    void SetSkin(std::optional<DebugSkin> skin) { m_skin = std::move(skin); }
+    // The styles the sections draw their titles and boxes in; null without a skin or the style.
+    static const DebugStyle* TitleStyle();
+    static const DebugStyle* SubsectionStyle();
+    // The panel's own style at a place of the skin; null without a skin or with a shorter one.
+    const DebugStyle* Style(DebugSkinSlot slot) const;
+
     void SetDrawingEnabled(bool enabled) { m_drawingEnabled = enabled; }
     bool DrawingEnabled() const { return m_drawingEnabled; }
     // One GUI pass over a screen of this size (the host has opened the frame).
@@ -79,6 +90,8 @@ private:
     void DrawBody(DebugGui& gui);
 
     Services m_services;
+    std::optional<DebugSkin> m_skin;
+    std::optional<DebugStyle> m_styles[static_cast<size_t>(DebugSkinSlot::Count)];
     std::vector<DebugSection> m_debugSections;
     int m_openedSection = -1;
     std::string m_openedName;

@@ -1,5 +1,7 @@
 #include "debug/meta/panel/DebugSectionBehaviour.h"
 
+#include <cstdio>
+
 namespace pitlune {
 
 DebugSectionBehaviour::~DebugSectionBehaviour() {
@@ -28,7 +30,17 @@ void DebugSectionBehaviour::buttonCloseOnPress(const std::string& label, const s
 }
 
 void DebugSectionBehaviour::Section(const std::string& title, const std::function<void()>& contents) {
-    if (!title.empty()) m_gui.Label("<b>" + title + "</b>");
+    if (!title.empty()) {
+        // In the skin's title style when it has one: its text colour.
+        const DebugStyle* style = DebugPanel::TitleStyle();
+        if (style != nullptr && style->text != 0xFFFFFFFFu) {
+            char colour[16];
+            std::snprintf(colour, sizeof colour, "#%08X", static_cast<unsigned>(style->text));
+            m_gui.Label(std::string("<color=") + colour + "><b>" + title + "</b></color>");
+        } else {
+            m_gui.Label("<b>" + title + "</b>");
+        }
+    }
     contents();
     m_gui.Space(8);
 }
