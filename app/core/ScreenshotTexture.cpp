@@ -1,5 +1,7 @@
 #include "app/core/ScreenshotTexture.h"
 
+#include "engine/ui/Png.h"
+
 #include <png.h>
 
 #include <algorithm>
@@ -125,27 +127,15 @@ void ScreenshotTexture::ReadPixels(const kiln::CaptureImage& image) {
 }
 
 bool ScreenshotTexture::LoadImage(std::string_view bytes) {
-    png_image png;
-    std::memset(&png, 0, sizeof png);
-    png.version = PNG_IMAGE_VERSION;
-    if (png_image_begin_read_from_memory(&png, bytes.data(), bytes.size()) == 0) {
-        png_image_free(&png);
-        return false;
-    }
-    if (png.width == 0 || png.height == 0 || png.width > k_maxSide || png.height > k_maxSide ||
-        static_cast<uint64_t>(png.width) * png.height > k_maxPixels) {
-        png_image_free(&png);
-        return false;
-    }
-    png.format = PNG_FORMAT_RGBA;
-    std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(png));
-    if (png_image_finish_read(&png, nullptr, pixels.data(), 0, nullptr) == 0) {
-        png_image_free(&png);
-        return false;
-    }
-    m_width = static_cast<int32_t>(png.width);
-    m_height = static_cast<int32_t>(png.height);
-    m_levels.assign(1, std::move(pixels));
+    kiln::PngLimits limits;
+    limits.maxBytes = bytes.size();  // a picture the game holds already: its pixels are the bound
+    limits.maxSide = static_cast<uint32_t>(k_maxSide);
+    limits.maxPixels = k_maxPixels;
+    std::optional<kiln::CaptureImage> image = kiln::DecodePng(bytes, limits);
+    if (!image) return false;
+    m_width = static_cast<int32_t>(image->width);
+    m_height = static_cast<int32_t>(image->height);
+    m_levels.assign(1, std::move(image->rgba));
     Apply(true);
     return true;
 }

@@ -49,4 +49,35 @@ std::optional<CaptureImage> ReadPng(const std::filesystem::path& file, std::stri
     return image;
 }
 
+std::optional<CaptureImage> DecodePng(std::string_view bytes, const PngLimits& limits, std::string* error) {
+    auto fail = [error](std::string why) -> std::optional<CaptureImage> {
+        if (error != nullptr) *error = std::move(why);
+        return std::nullopt;
+    };
+    if (bytes.size() > limits.maxBytes) return fail("image over the byte limit");
+    png_image png;
+    std::memset(&png, 0, sizeof png);
+    png.version = PNG_IMAGE_VERSION;
+    if (png_image_begin_read_from_memory(&png, bytes.data(), bytes.size()) == 0) {
+        png_image_free(&png);
+        return fail("not a PNG image");
+    }
+    if (png.width == 0 || png.height == 0 || png.width > limits.maxSide || png.height > limits.maxSide ||
+        static_cast<uint64_t>(png.width) * png.height > limits.maxPixels) {
+        png_image_free(&png);
+        return fail("image over the pixel limit");
+    }
+    png.format = PNG_FORMAT_RGBA;
+    CaptureImage image;
+    image.width = static_cast<int>(png.width);
+    image.height = static_cast<int>(png.height);
+    image.rgba.resize(PNG_IMAGE_SIZE(png));
+    if (png_image_finish_read(&png, nullptr, image.rgba.data(), 0, nullptr) == 0) {
+        std::string why = png.message;
+        png_image_free(&png);
+        return fail("broken PNG image: " + why);
+    }
+    return image;
+}
+
 }  // namespace kiln

@@ -1,34 +1,20 @@
 #include "platform/data/marketing/CampaignImages.h"
 
-#include <png.h>
+#include "engine/ui/Png.h"
 
 namespace pitlune::marketing {
 
 std::optional<CampaignImage> DecodeCampaignImage(std::string_view bytes, const CampaignImageLimits& limits,
                                                  std::string* error) {
-    auto fail = [&](const std::string& why) -> std::optional<CampaignImage> {
-        if (error) *error = why;
-        return std::nullopt;
-    };
-    if (bytes.size() > limits.maxBytes) return fail("image over the byte limit");
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) return fail("not a PNG image");
-    if (image.width == 0 || image.height == 0 ||
-        static_cast<uint64_t>(image.width) * image.height > limits.maxPixels) {
-        png_image_free(&image);
-        return fail("image over the pixel limit");
-    }
-    image.format = PNG_FORMAT_RGBA;
+    kiln::PngLimits png;
+    png.maxBytes = limits.maxBytes;
+    png.maxPixels = limits.maxPixels;
+    std::optional<kiln::CaptureImage> decoded = kiln::DecodePng(bytes, png, error);
+    if (!decoded) return std::nullopt;
     CampaignImage out;
-    out.width = image.width;
-    out.height = image.height;
-    out.rgba.resize(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, out.rgba.data(), 0, nullptr)) {
-        std::string why = image.message;
-        png_image_free(&image);
-        return fail("broken PNG image: " + why);
-    }
+    out.width = static_cast<uint32_t>(decoded->width);
+    out.height = static_cast<uint32_t>(decoded->height);
+    out.rgba = std::move(decoded->rgba);
     return out;
 }
 

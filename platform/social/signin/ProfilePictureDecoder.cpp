@@ -1,12 +1,13 @@
 #include "platform/social/signin/ProfilePictureDecoder.h"
 
+#include "engine/ui/Png.h"
+
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
 #include <vector>
 
 #include <jpeglib.h>
-#include <png.h>
 
 namespace pitlune::QuarnSocial {
 namespace {
@@ -33,21 +34,11 @@ std::shared_ptr<kiln::Texture2D> ToTexture(const std::vector<uint8_t>& rgba, int
 }
 
 std::shared_ptr<kiln::Texture2D> DecodePng(std::string_view bytes) {
-    png_image image;
-    std::memset(&image, 0, sizeof image);
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) return nullptr;
-    if (!SizeAllowed(image.width, image.height)) {
-        png_image_free(&image);
-        return nullptr;
-    }
-    image.format = PNG_FORMAT_RGBA;
-    std::vector<uint8_t> rgba(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr)) {
-        png_image_free(&image);
-        return nullptr;
-    }
-    return ToTexture(rgba, static_cast<int32_t>(image.width), static_cast<int32_t>(image.height));
+    kiln::PngLimits limits;
+    limits.maxSide = ProfilePictureLimits::k_maxSide;
+    const std::optional<kiln::CaptureImage> image = kiln::DecodePng(bytes, limits);
+    if (!image) return nullptr;
+    return ToTexture(image->rgba, image->width, image->height);
 }
 
 struct JpegError {
