@@ -2,7 +2,10 @@
 
 #include <png.h>
 
+#include <cstdint>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 
 namespace kiln {
 
@@ -28,24 +31,17 @@ bool WritePng(const CaptureImage& image, const std::filesystem::path& file, std:
 }
 
 std::optional<CaptureImage> ReadPng(const std::filesystem::path& file, std::string* error) {
-    png_image png;
-    std::memset(&png, 0, sizeof png);
-    png.version = PNG_IMAGE_VERSION;
-    if (png_image_begin_read_from_file(&png, file.string().c_str()) == 0) {
-        if (error != nullptr) *error = std::string("cannot read ") + file.string() + ": " + png.message;
-        png_image_free(&png);
+    std::ifstream in(file, std::ios::binary);
+    std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (!in.is_open() || (in.bad())) {
+        if (error != nullptr) *error = "cannot read " + file.string();
         return std::nullopt;
     }
-    png.format = PNG_FORMAT_RGBA;
-    CaptureImage image;
-    image.width = static_cast<int>(png.width);
-    image.height = static_cast<int>(png.height);
-    image.rgba.resize(PNG_IMAGE_SIZE(png));
-    if (png_image_finish_read(&png, nullptr, image.rgba.data(), 0, nullptr) == 0) {
-        if (error != nullptr) *error = std::string("cannot decode ") + file.string() + ": " + png.message;
-        png_image_free(&png);
-        return std::nullopt;
-    }
+    // The program's own pictures: no bound but the format's.
+    const PngLimits unbounded{.maxBytes = bytes.size(), .maxSide = UINT32_MAX, .maxPixels = UINT64_MAX};
+    std::string why;
+    std::optional<CaptureImage> image = DecodePng(bytes, unbounded, &why);
+    if (!image && error != nullptr) *error = "cannot decode " + file.string() + ": " + why;
     return image;
 }
 

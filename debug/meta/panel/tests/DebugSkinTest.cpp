@@ -3,6 +3,7 @@
 #include "debug/meta/panel/DebugGui.h"
 #include "debug/meta/panel/DebugPanel.h"
 #include "debug/meta/panel/DebugSectionBehaviour.h"
+#include "debug/meta/panel/testing/PanelPresser.h"
 
 #include <gtest/gtest.h>
 
@@ -86,32 +87,14 @@ TEST(DebugSkinTest, ThePanelDrawsInItsSkinsStylesByPlace) {
         {"name": "Title", "text": "#FFD166"},
         {"name": "Subsection"}]})", error);
     ASSERT_TRUE(skin) << error;
-    float time = 0;
-    DebugPanel::Services services;
-    services.unscaledTime = [&time] { return time; };
     {  // the whole skin
-        DebugPanel panel(services);
-        panel.SetSkin(skin);
-        panel.SetDrawingEnabled(true);
-        DebugGui gui;
+        testing::PanelPresser presser(1024, 768);
+        presser.panel->SetSkin(skin);
+        DebugGui& gui = presser.gui;
         TitledSection section(gui);
         section.Start();
-        auto pass = [&](DebugPointer pointer = {}) {
-            time += 0.02f;
-            gui.BeginPass(1024, 768, pointer, 0.02f);
-            panel.OnGUI(gui, 1024, 768);
-            gui.EndPass();
-        };
-        auto press = [&](const std::string& caption) {
-            pass();
-            const DebugGuiItem* item = gui.Find(caption);
-            if (item == nullptr) return false;
-            const DebugRect r = item->rect;
-            pass({r.CentreX(), r.CentreY(), false});
-            pass({r.CentreX(), r.CentreY(), true});
-            pass({r.CentreX(), r.CentreY(), false});
-            return true;
-        };
+        auto pass = [&presser] { presser.Pass(); };
+        auto press = [&presser](const std::string& caption) { return presser.Press(caption); };
         pass();
         const DebugGuiItem* open = gui.Find("Open Debug");
         ASSERT_NE(open, nullptr);
@@ -136,7 +119,7 @@ TEST(DebugSkinTest, ThePanelDrawsInItsSkinsStylesByPlace) {
     // A skin of one style still has the open button's; a skin of none draws no open button.
     for (const size_t styles : {size_t{1}, size_t{0}}) {
         SCOPED_TRACE(styles);
-        DebugPanel shorter(services);
+        DebugPanel shorter(DebugPanel::Services{});
         skin->customStyles.resize(styles);
         shorter.SetSkin(skin);
         shorter.SetDrawingEnabled(true);
