@@ -11,7 +11,14 @@
 #include "engine/HeadlessHost.h"
 #include "engine/Log.h"
 #include "features/race/module/RaceFlowInGame.h"
+#include "pitlune_config/DebugTools.h"
 #include "ui/core/QuarnScreenManager.h"
+
+#ifdef PITLUNE_DEBUG_TOOLS
+#include "debug/composition/DebugPanelCapture.h"
+#include "debug/meta/panel/DebugGuiHost.h"
+#include "debug/meta/panel/DebugPanel.h"
+#endif
 
 #include <nlohmann/json.hpp>
 
@@ -393,6 +400,56 @@ void Picture(kiln::HeadlessHost& host, const std::string& dir, const std::vector
     events.Write({{"event", "png"}, {"file", file}, {"error", error}});
 }
 
+#ifdef PITLUNE_DEBUG_TOOLS
+// The debug panel's probe (builds with the debug tools): a fresh boot to the first screen, the
+// panel opened by its "Open Debug" button, and every section opened from the grid in turn and
+// drawn for a second, then closed by its title button. Each section writes "debug-section" with
+// whether it opened, the panel's caught error, and the log's errors and exceptions meanwhile.
+ChildRun ProbeDebugPanel(const CrawlOptions& options) {
+    return RunChild(
+        [&](EventWriter& events) {
+            BootAndPlay(options.backend, options.verbose, events, [&](kiln::HeadlessHost& host, EngineLogLines& log, double fps) {
+                SettleUi(host, fps, options.tapSeconds);
+                DebugPanel* panel = DebugPanel::Instance();
+                if (panel == nullptr) {
+                    events.Write({{"event", "debug-none"}});
+                    return;
+                }
+                host.SetScreenSize(1024, 2048);  // the whole grid in view
+                panel->SetDrawingEnabled(true);
+                DebugGuiHost& gui = host.GetEngine().GetExtension<DebugGuiHost>();
+                host.RunFrames(2, fps);
+                if (!PressDebugControl(host, gui, "Open Debug")) {
+                    events.Write({{"event", "debug-none"}});
+                    return;
+                }
+                std::vector<std::string> titles;
+                for (const auto& section : panel->Sections()) titles.push_back(section.sName);
+                for (const std::string& title : titles) {
+                    log.Clear();
+                    const bool opened = PressDebugControl(host, gui, title);
+                    host.RunFrames(static_cast<int>(fps), fps);
+                    std::string caught;
+                    const auto items = gui.Gui().Items();
+                    for (std::size_t i = 0; i < items.size(); ++i)
+                        if (items[i].caption == "Error in the code! See console!")
+                            caught = i + 1 < items.size() ? items[i + 1].caption : std::string("(no message)");
+                    const bool back = PressDebugControl(host, gui, title);
+                    std::vector<std::string> errors, exceptions;
+                    log.Take(errors, exceptions);
+                    events.Write({{"event", "debug-section"},
+                                  {"title", title},
+                                  {"opened", opened && back},
+                                  {"caught", caught},
+                                  {"errors", errors},
+                                  {"exceptions", exceptions}});
+                }
+            });
+        },
+        options.childSeconds, options.verbose);
+}
+#endif
+
 // One probe of the crawl: a fresh boot, the replay of `chain`, the state there, then the taps
 // of `tries` in order until one changes the state.
 ChildRun Probe(const CrawlOptions& options, const TapChain& chain, const std::vector<std::string>& tries) {
@@ -626,6 +683,33 @@ int RunCrawl(const CrawlOptions& options, std::ostream& out, std::ostream& err) 
             }
         }
     }
+
+#ifdef PITLUNE_DEBUG_TOOLS
+    // The debug panel: each section opened from the grid is a name reached ("DebugPanel: " and
+    // its title), and an error it draws or logs is a dead end of the tap on it.
+    ++boots;
+    const ChildRun panel = ProbeDebugPanel(options);
+    if (!panel.ending.empty())
+        deadEnds.push_back({crawl::DeadEndKind::Crash, "DebugPanel", "the debug panel's probe: " + panel.ending});
+    for (const json& event : panel.events) {
+        if (event.value("event", "") == "debug-none")
+            deadEnds.push_back({crawl::DeadEndKind::NoTemplate, "DebugPanel", "the program composed no debug panel to open"});
+        if (event.value("event", "") != "debug-section") continue;
+        const std::string title = event.value("title", "");
+        const std::string tap = "DebugPanel/" + title;
+        if (event.value("opened", false)) noteReached({"DebugPanel: " + title}, {"DebugPanel", title});
+        else deadEnds.push_back({crawl::DeadEndKind::TapFailed, tap, "the grid has no button of the section, or it shows no way back"});
+        if (const std::string caught = event.value("caught", ""); !caught.empty())
+            deadEnds.push_back({crawl::DeadEndKind::Exception, tap, caught});
+        for (const std::string& line : event.value("exceptions", std::vector<std::string>{}))
+            deadEnds.push_back({crawl::DeadEndKind::Exception, tap, line});
+        for (const std::string& line : event.value("errors", std::vector<std::string>{}))
+            deadEnds.push_back({crawl::DeadEndKind::ErrorLine, tap, line});
+    }
+#else
+    // Builds without the debug tools have no panel: its names are not asked for.
+    std::erase_if(expected, [](const std::string& name) { return name.rfind("DebugPanel: ", 0) == 0; });
+#endif
 
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     out << "crawl: " << taps << " taps in " << boots << " boots, " << frontier.States() << " states, " << frontier.Pending()

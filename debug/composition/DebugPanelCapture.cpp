@@ -16,8 +16,12 @@ void Frames(kiln::HeadlessHost& host, int count) { host.RunFrames(count, k_frame
 }  // namespace
 
 bool PressDebugControl(kiln::HeadlessHost& host, DebugComposition& debug, const std::string& caption) {
+    return PressDebugControl(host, debug.Host(), caption);
+}
+
+bool PressDebugControl(kiln::HeadlessHost& host, DebugGuiHost& gui, const std::string& caption) {
     Frames(host, 1);
-    const DebugGuiItem* item = debug.Host().Gui().Find(caption);
+    const DebugGuiItem* item = gui.Gui().Find(caption);
     if (item == nullptr) return false;
     kiln::Input& input = host.GetEngine().GetInput();
     // The GUI counts rows from the top, the engine's pointer from the bottom.

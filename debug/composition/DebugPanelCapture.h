@@ -14,6 +14,8 @@ namespace pitlune {
 
 // Presses the control with this caption on the panel's last pass; false when the pass drew none.
 bool PressDebugControl(kiln::HeadlessHost& host, DebugComposition& debug, const std::string& caption);
+// The same through the engine's GUI host (a robot that holds no composition).
+bool PressDebugControl(kiln::HeadlessHost& host, DebugGuiHost& gui, const std::string& caption);
 
 // Opens the panel's grid and writes its frame to `file`; why it could not, or empty. The screen
 // is made tall enough for the whole grid first.
