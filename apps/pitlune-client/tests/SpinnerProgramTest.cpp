@@ -170,6 +170,7 @@ struct FirstRun {
     SpinSeen crate, bucks;
     bool openingShown = false, openingClosed = false;
     int32_t cardsShown = 0;
+    std::vector<std::string> cardTitles, cardCounts;  // each prize card's title and count
     std::string freeCountAfterFirst;
     bool goldOffered = false, purchaseShown = false, pedalShown = true;
     std::string backTap;
@@ -234,6 +235,8 @@ void PlayFirstRun(kiln::HeadlessHost& host, FirstRun& seen, const std::filesyste
             continue;
         }
         ++seen.cardsShown;
+        seen.cardTitles.push_back(SpText(opening->m_prizeTitle));
+        seen.cardCounts.push_back(SpText(opening->m_prizeCount));
         SpTap(host, "OpenCratePopup/TapArea");
         boot_rig::RunFor(host, 0.2);
     }
@@ -324,6 +327,13 @@ TEST(SpinnerProgramTest, TwoFreeSpinsPayTheirPrizesOnTheSegmentsTheCarStopsOnAnd
     EXPECT_EQ(seen.crate.claimTap, "");
     ASSERT_TRUE(seen.openingShown) << "the claim opens the crate\n" << out.str();
     EXPECT_EQ(seen.cardsShown, 2) << "the crate's coins, then its driver";
+    if (seen.cardCounts.size() == 2) {
+        // Each card counts to what the player holds after the crate: the wallet, the copies.
+        EXPECT_EQ(seen.cardTitles[0], "COINS");
+        EXPECT_EQ(seen.cardCounts[0], std::to_string(seen.coins + testing::kWorldSpinCrateCoins));
+        EXPECT_FALSE(seen.cardTitles[1].empty()) << "the driver's rarity";
+        EXPECT_EQ(seen.cardCounts[1].rfind(std::to_string(seen.driver + 1) + "/", 0), 0u) << seen.cardCounts[1];
+    }
     EXPECT_TRUE(seen.openingClosed);
     EXPECT_EQ(seen.freeCountAfterFirst, "Free spins: 1");
 
