@@ -7,6 +7,7 @@
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/ui/Selectable.h"
+#include "features/collection/cards/CardManager.h"
 #include "features/crates/CrateManager.h"
 #include "features/crates/ui/CrateDropRatePopupData.h"
 #include "features/ftue/IFtueServices.h"
@@ -14,6 +15,7 @@
 #include "features/progression/pit_pass/PitPass.h"
 #include "features/progression/pit_pass/PitPassManager.h"
 #include "features/race_weekends/RaceWeekendData.h"
+#include "features/season/LeaderboardManager.h"
 #include "features/store/module/StorePurchasesOfGame.h"
 #include "features/store/store/CurrencyValidationHandler.h"
 #include "foundation/logging/QZLogUtil.h"
@@ -25,6 +27,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <cmath>
+#include <iomanip>
+#include <sstream>
 #include <string_view>
 
 namespace pitlune::client {
@@ -86,6 +92,16 @@ kiln::Button& ChoiceButton(kiln::GameObject& parent, const std::string& name, ki
     return button;
 }
 
+// A chance as the popup shows it: whole, or with up to two decimals ("12.5").
+std::string CrateInfoPercent(float value) {
+    std::ostringstream text;
+    text << std::fixed << std::setprecision(2) << value;
+    std::string shown = text.str();
+    while (!shown.empty() && shown.back() == '0') shown.pop_back();
+    if (!shown.empty() && shown.back() == '.') shown.pop_back();
+    return shown;
+}
+
 QuarnText& Line(kiln::GameObject& parent, const std::string& name, kiln::Rect anchors) {
     return template_boxes::LiteralWhiteLabel(parent, name, anchors);
 }
@@ -103,7 +119,26 @@ void BuildCrateInfoPopupTemplate(kiln::GameObject& root) {
     popup.m_titleSeries = &Line(canvas, "SeriesTitle", {0.1f, 0.69f, 0.8f, 0.05f});
     popup.m_numberOfTotalCards = &Line(canvas, "TotalCards", {0.1f, 0.62f, 0.38f, 0.05f});
     popup.m_guaranteed = &Line(canvas, "Guaranteed", {0.52f, 0.62f, 0.38f, 0.05f});
-    popup.m_coinsIncome = &Line(canvas, "Coins", {0.1f, 0.56f, 0.8f, 0.05f});
+    popup.m_coinsIncome = &Line(canvas, "Coins", {0.1f, 0.56f, 0.38f, 0.05f});
+    kiln::GameObject& legendary = template_boxes::Box(canvas, "LegendaryChance", {0.52f, 0.56f, 0.38f, 0.05f});
+    popup.m_legendaryDriverChanceParent = &legendary;
+    popup.m_legendaryDriverChanceHeader = &Line(legendary, "LegendaryHeader", {0.0f, 0.0f, 0.5f, 1.0f});
+    popup.m_legendaryCardChance = &Line(legendary, "LegendaryChanceValue", {0.5f, 0.0f, 0.2f, 1.0f});
+    popup.m_legendaryCardDuplicates = &Line(legendary, "LegendaryDuplicates", {0.7f, 0.0f, 0.3f, 1.0f});
+    // A prize bracket's boosts, where a slot crate shows its unlock time.
+    const auto boostRow = [&canvas](const char* name, float y, QuarnText*& boostName, QuarnText*& count) {
+        kiln::GameObject& row = template_boxes::Box(canvas, name, {0.1f, y, 0.8f, 0.05f});
+        row.SetActive(false);
+        boostName = &Line(row, "BoostName", {0.0f, 0.0f, 0.7f, 1.0f});
+        count = &Line(row, "BoostCount", {0.7f, 0.0f, 0.3f, 1.0f});
+        return &row;
+    };
+    popup.m_boost1Parent = boostRow("Boost1", 0.49f, popup.m_boost1Name, popup.m_numberOfBoosts1);
+    popup.m_boost2Parent = boostRow("Boost2", 0.43f, popup.m_boost2Name, popup.m_numberOfBoosts2);
+    kiln::GameObject& perks = template_boxes::Box(canvas, "DivisionPerks", {0.1f, 0.085f, 0.8f, 0.04f});
+    popup.m_divisionPerksTotal = &Line(perks, "PerksTotal", {0.0f, 0.0f, 0.34f, 1.0f});
+    popup.m_divisionPerksRare = &Line(perks, "PerksRare", {0.34f, 0.0f, 0.33f, 1.0f});
+    popup.m_divisionPerksEpic = &Line(perks, "PerksEpic", {0.67f, 0.0f, 0.33f, 1.0f});
     kiln::GameObject& unlock = template_boxes::Box(canvas, "UnlockInfo", {0.1f, 0.42f, 0.8f, 0.12f});
     popup.m_unlockInfoParent = &unlock;
     popup.m_timeToUnlockLabel = &Line(unlock, "TimeToUnlockLabel", {0.0f, 0.5f, 0.5f, 0.5f});
@@ -133,6 +168,19 @@ UIGameCrateInfoPopup::UIGameCrateInfoPopup(const UIGameCrateInfoPopup& other)
       m_numberOfTotalCards(other.m_numberOfTotalCards),
       m_guaranteed(other.m_guaranteed),
       m_coinsIncome(other.m_coinsIncome),
+      m_legendaryDriverChanceParent(other.m_legendaryDriverChanceParent),
+      m_legendaryDriverChanceHeader(other.m_legendaryDriverChanceHeader),
+      m_legendaryCardChance(other.m_legendaryCardChance),
+      m_legendaryCardDuplicates(other.m_legendaryCardDuplicates),
+      m_divisionPerksTotal(other.m_divisionPerksTotal),
+      m_divisionPerksRare(other.m_divisionPerksRare),
+      m_divisionPerksEpic(other.m_divisionPerksEpic),
+      m_boost1Parent(other.m_boost1Parent),
+      m_boost1Name(other.m_boost1Name),
+      m_numberOfBoosts1(other.m_numberOfBoosts1),
+      m_boost2Parent(other.m_boost2Parent),
+      m_boost2Name(other.m_boost2Name),
+      m_numberOfBoosts2(other.m_numberOfBoosts2),
       m_unlockInfoParent(other.m_unlockInfoParent),
       m_timeToUnlockLabel(other.m_timeToUnlockLabel),
       m_timeToUnlockText(other.m_timeToUnlockText),
@@ -156,6 +204,19 @@ void UIGameCrateInfoPopup::RemapReferences(const kiln::ReferenceRemap& remap) {
     remap(m_numberOfTotalCards);
     remap(m_guaranteed);
     remap(m_coinsIncome);
+    remap(m_legendaryDriverChanceParent);
+    remap(m_legendaryDriverChanceHeader);
+    remap(m_legendaryCardChance);
+    remap(m_legendaryCardDuplicates);
+    remap(m_divisionPerksTotal);
+    remap(m_divisionPerksRare);
+    remap(m_divisionPerksEpic);
+    remap(m_boost1Parent);
+    remap(m_boost1Name);
+    remap(m_numberOfBoosts1);
+    remap(m_boost2Parent);
+    remap(m_boost2Name);
+    remap(m_numberOfBoosts2);
     remap(m_unlockInfoParent);
     remap(m_timeToUnlockLabel);
     remap(m_timeToUnlockText);
@@ -381,6 +442,7 @@ void UIGameCrateInfoPopup::OnDataReceived(const std::shared_ptr<CrateInfoPopupDa
     m_shownSeries = data->HasSeriesOverride() ? data->SeriesOverride : crate->Series();
     ShowTitles(*data, *crate);
     ShowContents(*crate);
+    ShowBoosts(*data);
     ShowChoices();
 }
 
@@ -432,6 +494,51 @@ void UIGameCrateInfoPopup::ShowContents(const Crate& crate) {
     SetText(m_guaranteed, QuarnText::Localise("CRATE_INFO_GUARANTEED", QuarnText::Params{std::to_string(rares), std::to_string(epics)}));
     Show(m_coinsIncome, crate.SoftCurrencyChance() > 0.0f);
     SetText(m_coinsIncome, QuarnText::Localise("CRATE_INFO_COINS", crate.SoftCurrencyAmountExpression()));
+    // The legendary driver: shown when the crate may hold one.
+    const bool legendary = crate.BonusLegendaryChance() > 0.0f;
+    ShowObject(m_legendaryDriverChanceParent, legendary);
+    if (legendary) {
+        SetText(m_legendaryDriverChanceHeader, QuarnText::Localise("CRATE_INFO_LEGENDARY_CHANCE"));
+        SetText(m_legendaryCardChance, QuarnText::Localise("GENERAL_PERCENTAGE", CrateInfoPercent(crate.BonusLegendaryChance())));
+        SetText(m_legendaryCardDuplicates, crate.BonusLegendaryAmountExpression() + " " + QuarnText::Localise("DUPLICATES"));
+    }
+    ShowDivisionPerks(crate);
+}
+
+void UIGameCrateInfoPopup::ShowDivisionPerks(const Crate& crate) {
+    // The division's card multiplier in percent: 100 gives nothing more.
+    const auto* leaderboards = dynamic_cast<const LeaderboardManager*>(Game::LeaderboardManager());
+    const DivisionData* division = leaderboards != nullptr ? leaderboards->GetCurrentDivisionData() : nullptr;
+    const float bonus = division != nullptr ? division->CardDropMultiplier() - 100.0f : 0.0f;
+    const auto perk = [bonus](QuarnText* label, int32_t cards) {
+        if (label == nullptr) return;
+        label->GetGameObject().SetActive(bonus > 0.0f);
+        const auto extra = static_cast<int32_t>(std::ceil(bonus * static_cast<float>(cards) * 0.01f));
+        label->SetText(bonus > 0.0f ? QuarnText::Localise("CRATE_INFO_DIVISION_PERKS", std::to_string(extra)) : std::string());
+    };
+    perk(m_divisionPerksTotal, crate.TotalCards());
+    perk(m_divisionPerksRare, crate.GuaranteedRares());
+    perk(m_divisionPerksEpic, crate.GuaranteedEpics());
+}
+
+void UIGameCrateInfoPopup::ShowBoosts(const CrateInfoPopupData& data) {
+    // A prize bracket's boosts in the bracket's order: the first the cards know on row 1, every
+    // later one on row 2 (the last one stays).
+    int32_t shown = 0;
+    const auto* cards = dynamic_cast<const CardManager*>(Game::CardManager());
+    if (data.PrizeDef != nullptr && cards != nullptr) {
+        for (const auto& [guid, count] : data.PrizeDef->Boosts) {
+            const auto boost = cards->GetBoostCard(guid);
+            if (boost == nullptr) continue;
+            QuarnText* name = shown == 0 ? m_boost1Name : m_boost2Name;
+            QuarnText* amount = shown == 0 ? m_numberOfBoosts1 : m_numberOfBoosts2;
+            SetText(name, QuarnText::Localise(boost->LocalisationKey));
+            SetText(amount, "x" + std::to_string(count));
+            shown = std::min(shown + 1, 2);
+        }
+    }
+    ShowObject(m_boost1Parent, shown >= 1);
+    ShowObject(m_boost2Parent, shown >= 2);
 }
 
 void UIGameCrateInfoPopup::ShowUnlockTime() {

@@ -67,6 +67,22 @@ public:
     QuarnText* m_numberOfTotalCards = nullptr;
     QuarnText* m_guaranteed = nullptr;
     QuarnText* m_coinsIncome = nullptr;
+    // The legendary driver a crate may hold: its chance and how many copies.
+    kiln::GameObject* m_legendaryDriverChanceParent = nullptr;
+    QuarnText* m_legendaryDriverChanceHeader = nullptr;
+    QuarnText* m_legendaryCardChance = nullptr;
+    QuarnText* m_legendaryCardDuplicates = nullptr;
+    // The player's division's extra cards: of the total, of the rares, of the epics.
+    QuarnText* m_divisionPerksTotal = nullptr;
+    QuarnText* m_divisionPerksRare = nullptr;
+    QuarnText* m_divisionPerksEpic = nullptr;
+    // A prize bracket's boosts: the first and the last it names that the cards know.
+    kiln::GameObject* m_boost1Parent = nullptr;
+    QuarnText* m_boost1Name = nullptr;
+    QuarnText* m_numberOfBoosts1 = nullptr;
+    kiln::GameObject* m_boost2Parent = nullptr;
+    QuarnText* m_boost2Name = nullptr;
+    QuarnText* m_numberOfBoosts2 = nullptr;
     // The unlock area: its label ("Time to unlock") and the time.
     kiln::GameObject* m_unlockInfoParent = nullptr;
     QuarnText* m_timeToUnlockLabel = nullptr;
@@ -87,6 +103,8 @@ public:
 private:
     void ShowTitles(const CrateInfoPopupData& data, const Crate& crate);
     void ShowContents(const Crate& crate);
+    void ShowDivisionPerks(const Crate& crate);
+    void ShowBoosts(const CrateInfoPopupData& data);
     // The unlock area and the choices as the logic left them.
     void ShowChoices();
     void ShowUnlockTime();
