@@ -115,8 +115,20 @@ void BuildCrateInfoPopupTemplate(kiln::GameObject& root) {
     popup.SetAnimationType(ScreenAnimationNames::None);
     popup.SetPopupName(PopupNames::CrateInfoPopup);
     popup.m_popupTitle = &Line(canvas, "Title", {0.1f, 0.82f, 0.7f, 0.06f});
-    popup.m_titleCrate = &Line(canvas, "CrateTitle", {0.1f, 0.75f, 0.8f, 0.05f});
-    popup.m_titleSeries = &Line(canvas, "SeriesTitle", {0.1f, 0.69f, 0.8f, 0.05f});
+    popup.m_titleCrate = &Line(canvas, "CrateTitle", {0.1f, 0.75f, 0.43f, 0.05f});
+    popup.m_titleSeries = &Line(canvas, "SeriesTitle", {0.1f, 0.69f, 0.43f, 0.05f});
+    // The featured cards, beside the titles.
+    kiln::GameObject& banner = template_boxes::Panel(canvas, "FeaturedAssets", {0.55f, 0.66f, 0.35f, 0.15f}, UIGameCrateInfoPopup::k_bannerColour);
+    banner.SetActive(false);
+    popup.m_featuredAssetsParent = &banner;
+    popup.m_bannerTitle = &Line(banner, "BannerTitle", {0.04f, 0.76f, 0.92f, 0.22f});
+    popup.m_bannerSubtitle = &Line(banner, "BannerSubtitle", {0.04f, 0.54f, 0.92f, 0.2f});
+    popup.m_bannerAssetName = &Line(banner, "BannerAssetName", {0.04f, 0.32f, 0.92f, 0.2f});
+    for (std::size_t i = 0; i < UIGameCrateInfoPopup::k_bannerTiles; ++i) {
+        kiln::GameObject& tile = template_boxes::Panel(banner, "FeaturedCard" + std::to_string(i),
+                                                       {0.03f + 0.32f * static_cast<float>(i), 0.03f, 0.3f, 0.26f}, kSmallColour);
+        popup.m_bannerTiles[i] = &Line(tile, "Chance", {0.05f, 0.05f, 0.9f, 0.9f});
+    }
     popup.m_numberOfTotalCards = &Line(canvas, "TotalCards", {0.1f, 0.62f, 0.38f, 0.05f});
     popup.m_guaranteed = &Line(canvas, "Guaranteed", {0.52f, 0.62f, 0.38f, 0.05f});
     popup.m_coinsIncome = &Line(canvas, "Coins", {0.1f, 0.56f, 0.38f, 0.05f});
@@ -194,6 +206,11 @@ UIGameCrateInfoPopup::UIGameCrateInfoPopup(const UIGameCrateInfoPopup& other)
       m_cantUnlockRushInstead(other.m_cantUnlockRushInstead),
       m_queuePositionLabel(other.m_queuePositionLabel),
       m_dropRateButton(other.m_dropRateButton),
+      m_featuredAssetsParent(other.m_featuredAssetsParent),
+      m_bannerTitle(other.m_bannerTitle),
+      m_bannerSubtitle(other.m_bannerSubtitle),
+      m_bannerAssetName(other.m_bannerAssetName),
+      m_bannerTiles(other.m_bannerTiles),
       m_closeButton(other.m_closeButton) {}
 
 void UIGameCrateInfoPopup::RemapReferences(const kiln::ReferenceRemap& remap) {
@@ -230,6 +247,11 @@ void UIGameCrateInfoPopup::RemapReferences(const kiln::ReferenceRemap& remap) {
     remap(m_cantUnlockRushInstead);
     remap(m_queuePositionLabel);
     remap(m_dropRateButton);
+    remap(m_featuredAssetsParent);
+    remap(m_bannerTitle);
+    remap(m_bannerSubtitle);
+    remap(m_bannerAssetName);
+    for (QuarnText*& tile : m_bannerTiles) remap(tile);
     remap(m_closeButton);
 }
 
@@ -284,6 +306,15 @@ void UIGameCrateInfoPopup::Update() {
         m_closePending = false;
         QuarnScreenManager::ClosePopup(PopupNames::CrateInfoPopup);
         return;
+    }
+    // The banner's rotation: one step every few seconds while the popup is open.
+    if (IsOpen() && m_banner && !m_banner->Shown().empty()) {
+        const double now = GetEngine().GetTime().GetTimeAsDouble();
+        if (now - m_bannerRotatedAt >= k_bannerRotationSeconds) {
+            m_bannerRotatedAt = now;
+            m_banner->OnCardRotationStart();
+            ShowBanner();
+        }
     }
     if (!IsOpen() || !m_logic || !m_logic->Record()) return;
     // The unlock time counts down; once it has passed the choices become the open button.
@@ -411,6 +442,9 @@ void UIGameCrateInfoPopup::OnDataReceived(const std::shared_ptr<CrateInfoPopupDa
     m_shownCrate = nullptr;
     m_shownSecondsLeft = -1;
     m_prizeCrate.reset();
+    ++*m_showing;
+    m_banner.reset();
+    ShowObject(m_featuredAssetsParent, false);
     ShowObject(m_dropRateButton, data->HasCrateDropRatesProvider());
     m_logic = std::make_unique<UICrateInfoPopup>(LiveServices());
     // A slot's crate first, then a crate named by id; else a prize bracket's crate, made from the
@@ -444,6 +478,71 @@ void UIGameCrateInfoPopup::OnDataReceived(const std::shared_ptr<CrateInfoPopupDa
     ShowContents(*crate);
     ShowBoosts(*data);
     ShowChoices();
+    RequestFeaturedAssets(*data, *crate);
+}
+
+void UIGameCrateInfoPopup::RequestFeaturedAssets(const CrateInfoPopupData& data, const Crate& crate) {
+    const auto [type, ids] = CrateExtensions::TryGetFeaturedAssets(&crate);
+    if (!data.HasCrateDropRatesProvider() || type == CrateFeaturedAssetsType::None || ids == nullptr || ids->empty()) return;
+    const std::vector<std::string> cards = *ids;
+    const std::weak_ptr<int32_t> showing = m_showing;
+    const int32_t current = *m_showing;
+    const kiln::Ref<UIGameCrateInfoPopup> self(this);
+    data.DropRatesProvider(
+        &crate,
+        [self, showing, current, type, cards](const std::shared_ptr<CrateDropRates>& rates) {
+            const auto alive = showing.lock();
+            UIGameCrateInfoPopup* popup = self.Get();
+            if (!alive || *alive != current || popup == nullptr || rates == nullptr) return;
+            popup->SetUpCardsForFeaturingBanner(type, cards, *rates);
+        },
+        [](int32_t code, const std::string& description) {
+            QZLogUtil::LogWarning(kCrateInfoSection, "The featured cards' drop rates could not be fetched: " + std::to_string(code) + " " + description);
+        });
+}
+
+void UIGameCrateInfoPopup::SetUpCardsForFeaturingBanner(CrateFeaturedAssetsType type, const std::vector<std::string>& ids,
+                                                        const CrateDropRates& rates) {
+    const auto* cards = dynamic_cast<const CardManager*>(Game::CardManager());
+    FeaturedCrateEntry entry;
+    switch (type) {
+        case CrateFeaturedAssetsType::Highlighted: entry.type = FeaturedAssetsType::Highlighted; break;
+        case CrateFeaturedAssetsType::Guaranteed: entry.type = FeaturedAssetsType::Guaranteed; break;
+        case CrateFeaturedAssetsType::NotGuaranteed: entry.type = FeaturedAssetsType::NotGuaranteed; break;
+        default: return;
+    }
+    for (const std::string& id : ids) {
+        const auto card = cards != nullptr ? cards->GetCard(id, 1) : nullptr;
+        if (card == nullptr) continue;
+        FeaturedAssetView asset;
+        asset.id = id;
+        asset.name = card->Name;
+        asset.isDriver = dynamic_cast<const DriverCard*>(card.get()) != nullptr;
+        asset.rarity = card->CardRarity;
+        asset.percentage = CrateDropRatesExtensions::GetDropRatePercentageForCard(rates, id);
+        entry.assets.push_back(std::move(asset));
+    }
+    if (entry.assets.empty()) return;
+    m_banner = std::make_unique<CrateFeaturedAssetsBanner>(k_bannerTiles);
+    m_banner->SetUpBanner({entry});
+    m_bannerGuaranteed = entry.type == FeaturedAssetsType::Guaranteed;
+    m_bannerRotatedAt = GetEngine().GetTime().GetTimeAsDouble();
+    ShowObject(m_featuredAssetsParent, !m_banner->Shown().empty());
+    ShowBanner();
+}
+
+void UIGameCrateInfoPopup::ShowBanner() {
+    if (!m_banner) return;
+    SetText(m_bannerTitle, QuarnText::Localise(m_banner->TitleKey()));
+    SetText(m_bannerSubtitle, QuarnText::Localise(m_bannerGuaranteed ? "CRATES_GUARANTEED_FEATURED_ASSET_SUBTITLE" : "CRATES_FEATURED_ASSETS_SUBTITLE"));
+    SetText(m_bannerAssetName, m_banner->DisplayName());
+    const auto& shown = m_banner->Shown();
+    for (std::size_t i = 0; i < m_bannerTiles.size(); ++i) {
+        const int32_t asset = i < m_banner->Tiles().size() ? m_banner->Tiles()[i] : -1;
+        const bool filled = asset >= 0 && static_cast<std::size_t>(asset) < shown.size();
+        const FeaturedAssetView* view = filled ? &shown[static_cast<std::size_t>(asset)] : nullptr;
+        SetText(m_bannerTiles[i], view != nullptr ? view->name + " " + FeaturedPercentText(view->percentage) : std::string());
+    }
 }
 
 void UIGameCrateInfoPopup::ShowTitles(const CrateInfoPopupData& data, const Crate& crate) {
