@@ -6,8 +6,9 @@
 // car stops on the segment of the prize the server paid (the wheel's crate), the reward popup
 // names it and its claim opens the crate card by card, whose coins and driver reach the balance
 // and the collection. The second spin pays cash; with no free spin left the screen offers the
-// due gold spin for sale without a pedal, and back leads home. After the restart the balances,
-// the card and the spent spins are the server's and the boot goes home, not to the spinner.
+// due gold spin for sale without a pedal, and back leads home, whose spin entry opens that offer
+// again. After the restart the balances, the card and the spent spins are the server's and the
+// boot goes home, not to the spinner.
 // The spinner screen is also pictured as the engine renders it, read back with its texts.
 
 #include "app/game/Game.h"
@@ -175,6 +176,8 @@ struct FirstRun {
     bool goldOffered = false, purchaseShown = false, pedalShown = true;
     std::string backTap;
     bool home = false;
+    std::string homeEntryTap;
+    bool goldFromHome = false, homeAgain = false;
     int64_t coinsAfter = -1, cashAfter = -1;
     int32_t driverAfter = -1;
 };
@@ -255,6 +258,17 @@ void PlayFirstRun(kiln::HeadlessHost& host, FirstRun& seen, const std::filesyste
     }
     seen.backTap = SpTap(host, "SpinnerScreen/BackButton");
     seen.home = SpUntil(host, [] { return SpCurrent() == ScreenNames::HomeScreen; });
+    // The home's spin entry leads to the spinner again: the gold spin for sale; back is home.
+    if (seen.home) {
+        boot_rig::RunFor(host, 0.5);
+        seen.homeEntryTap = SpTap(host, "HomeScreen/SpinnersPanel");
+        seen.goldFromHome = SpUntil(host, [] {
+            const UIGameSpinnerScreen* shown = SpScreen();
+            return shown != nullptr && shown->Logic() != nullptr && shown->Logic()->IsGoldSpin() && shown->Logic()->PurchaseControlShown();
+        });
+        if (seen.goldFromHome) SpTap(host, "SpinnerScreen/BackButton");
+        seen.homeAgain = SpUntil(host, [] { return SpCurrent() == ScreenNames::HomeScreen; });
+    }
     seen.coinsAfter = SpBalance(store::QZCurrencyType::SoftCurrency);
     seen.cashAfter = SpBalance(store::QZCurrencyType::HardCurrency);
     seen.driverAfter = SpDriverCount();
@@ -348,6 +362,9 @@ TEST(SpinnerProgramTest, TwoFreeSpinsPayTheirPrizesOnTheSegmentsTheCarStopsOnAnd
     EXPECT_FALSE(seen.pedalShown);
     EXPECT_EQ(seen.backTap, "");
     ASSERT_TRUE(seen.home) << out.str();
+    EXPECT_EQ(seen.homeEntryTap, "") << "the home shows the spin entry";
+    EXPECT_TRUE(seen.goldFromHome) << "the entry opens the spinner on the gold spin for sale";
+    EXPECT_TRUE(seen.homeAgain);
     EXPECT_EQ(seen.coinsAfter, seen.coins + testing::kWorldSpinCrateCoins) << "the crate's coins";
     EXPECT_EQ(seen.cashAfter, seen.cash + testing::kWorldSpinCash);
     EXPECT_EQ(seen.driverAfter, seen.driver + 1) << "the crate's driver reached the collection";
