@@ -18,6 +18,7 @@
 #include "features/season/LeaderboardManager.h"
 #include "features/store/module/StorePurchasesOfGame.h"
 #include "features/store/store/CurrencyValidationHandler.h"
+#include "features/store/store/StoreManager.h"
 #include "foundation/logging/QZLogUtil.h"
 #include "platform/social/ads/RewardedAdsManager.h"
 #include "ui/core/QuarnScreenManager.h"
@@ -166,6 +167,9 @@ void BuildCrateInfoPopupTemplate(kiln::GameObject& root) {
     popup.m_removeFromQueueButton = &ChoiceButton(canvas, "DequeueButton", {0.52f, 0.13f, 0.38f, 0.09f}, UIGameCrateInfoPopup::k_queueColour, "CRATE_INFO_DEQUEUE");
     kiln::Button& dropRates = ChoiceButton(canvas, "DropRateButton", {0.72f, 0.82f, 0.18f, 0.06f}, kSmallColour, "CRATE_INFO_DROP_RATES");
     popup.m_dropRateButton = &dropRates.GetGameObject();
+    popup.m_purchaseButton = &ChoiceButton(canvas, "PurchaseButton", {0.3f, 0.24f, 0.4f, 0.09f}, UIGameCrateInfoPopup::k_startColour, "CRATE_INFO_BUY");
+    popup.m_completeObjectivesButton = &ChoiceButton(canvas, "CompleteObjectivesButton", {0.3f, 0.24f, 0.4f, 0.09f}, UIGameCrateInfoPopup::k_queueColour,
+                                                     "CRATE_INFO_COMPLETE_OBJECTIVES");
     popup.m_closeButton = &template_boxes::ButtonPanel(canvas, "CloseButton", {0.82f, 0.9f, 0.08f, 0.05f}, kSmallColour);
     template_boxes::Caption(*popup.m_closeButton, "CRATE_INFO_CLOSE");
 }
@@ -211,7 +215,9 @@ UIGameCrateInfoPopup::UIGameCrateInfoPopup(const UIGameCrateInfoPopup& other)
       m_bannerSubtitle(other.m_bannerSubtitle),
       m_bannerAssetName(other.m_bannerAssetName),
       m_bannerTiles(other.m_bannerTiles),
-      m_closeButton(other.m_closeButton) {}
+      m_closeButton(other.m_closeButton),
+      m_purchaseButton(other.m_purchaseButton),
+      m_completeObjectivesButton(other.m_completeObjectivesButton) {}
 
 void UIGameCrateInfoPopup::RemapReferences(const kiln::ReferenceRemap& remap) {
     QuarnPopupBase::RemapReferences(remap);
@@ -253,6 +259,8 @@ void UIGameCrateInfoPopup::RemapReferences(const kiln::ReferenceRemap& remap) {
     remap(m_bannerAssetName);
     for (QuarnText*& tile : m_bannerTiles) remap(tile);
     remap(m_closeButton);
+    remap(m_purchaseButton);
+    remap(m_completeObjectivesButton);
 }
 
 void UIGameCrateInfoPopup::Awake() {
@@ -275,6 +283,8 @@ void UIGameCrateInfoPopup::Awake() {
     bind(m_queueUpButton, act(&UICrateInfoPopup::ClickQueueUpButton));
     bind(m_removeFromQueueButton, act(&UICrateInfoPopup::ClickDequeueButton));
     bind(m_closeButton, [this] { Close(); });
+    bind(m_purchaseButton, [this] { ClickPurchaseButton(); });
+    bind(m_completeObjectivesButton, [this] { ClickCompleteObjectivesButton(); });
     if (m_dropRateButton != nullptr) {
         if (auto* button = m_dropRateButton->GetComponent<kiln::Button>()) button->onClick.AddListener([this] { OpenDropRates(); });
     }
@@ -669,6 +679,14 @@ void UIGameCrateInfoPopup::ShowChoices() {
     Show(m_removeFromQueueButton, b.dequeue);
     Show(m_cantUnlockRushInstead, b.cantUnlockNote);
     Show(m_queuePositionLabel, !b.queuePosition.empty());
+    // A crate for sale: its purchase, or for want of objective points the way to earn them.
+    const auto& data = Data();
+    const UICrateInfoPopup::PopupType type = data ? data->PopupType : UICrateInfoPopup::PopupType::Info;
+    const bool forSale = data && data->StoreItem != nullptr && !data->IsSlotCrate() && m_shownCrate != nullptr &&
+                         (type == UICrateInfoPopup::PopupType::Store || type == UICrateInfoPopup::PopupType::Objectives);
+    Show(m_purchaseButton, forSale);
+    if (forSale) SetCaptionParams(m_purchaseButton, {data->StoreItem->FormattedPrice});
+    Show(m_completeObjectivesButton, m_shownCrate != nullptr && type == UICrateInfoPopup::PopupType::ObjectivesNotEnoughPoints);
     const auto& record = m_logic ? m_logic->Record() : nullptr;
     if (!record) return;
     const std::optional<int64_t> rush = record->RushCost();
@@ -705,6 +723,23 @@ void UIGameCrateInfoPopup::OpenDropRates() {
         [](int32_t code, const std::string& description) {
             QZLogUtil::LogWarning(kCrateInfoSection, "The crate's drop rates could not be fetched: " + std::to_string(code) + " " + description);
         });
+}
+
+void UIGameCrateInfoPopup::ClickPurchaseButton() {
+    const auto& data = Data();
+    if (!data || data->StoreItem == nullptr || data->IsSlotCrate()) return;
+    auto* shop = dynamic_cast<store::StoreManager*>(Game::StoreManager());
+    if (shop == nullptr) return;
+    const kiln::Ref<UIGameCrateInfoPopup> self(this);
+    // The store's purchase checks the price (the mini store when short) and applies the reply.
+    shop->PurchaseItem(data->StoreItem, [self] {
+        if (UIGameCrateInfoPopup* popup = self.Get()) popup->Close();
+    }, {});
+}
+
+void UIGameCrateInfoPopup::ClickCompleteObjectivesButton() {
+    Close();
+    QuarnScreenManager::GoToScreen(ScreenNames::ObjectivesScreen);
 }
 
 void UseCrateInfoPopup() { ScreenTemplates::UsePopup(PopupNames::CrateInfoPopup, BuildCrateInfoPopupTemplate); }

@@ -112,6 +112,10 @@ public:
     std::array<QuarnText*, k_bannerTiles> m_bannerTiles{};
     const CrateFeaturedAssetsBanner* Banner() const { return m_banner.get(); }
     kiln::Button* m_closeButton = nullptr;
+    // A store crate's purchase at its price, and the road to the objectives for an objectives
+    // store crate the player lacks the points for.
+    kiln::Button* m_purchaseButton = nullptr;
+    kiln::Button* m_completeObjectivesButton = nullptr;
 
 private:
     void ShowTitles(const CrateInfoPopupData& data, const Crate& crate);
@@ -122,6 +126,8 @@ private:
     void ShowChoices();
     void ShowUnlockTime();
     void OpenDropRates();
+    void ClickPurchaseButton();
+    void ClickCompleteObjectivesButton();
     // Asks the opener's source for the drop rates of a crate with featured cards; the banner
     // shows once they arrive, with each card's chance.
     void RequestFeaturedAssets(const CrateInfoPopupData& data, const Crate& crate);
