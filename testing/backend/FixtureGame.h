@@ -228,10 +228,10 @@ public:
     // world's crates: the content's spin game switched on, with a wheel of twelve prizes for each
     // series (free, and gold for the gold spin product), and "api/game/spingame_v2" for the world
     // player: a free spin uses his due timed free spin, else a free ticket (400 with neither), a
-    // gold spin a gold ticket. His spins pay kWorldSpinPrizes in turn, the last one over and
-    // over: a prize is credited to his profile (coins, cash), or for the crate its coins and one
-    // more of his first driver card, the reply carrying the crate's contents; each reply and the
-    // sync carry his profile, deck and spin tickets as they stand.
+    // gold spin a gold ticket. His spins pay the prizes FixtureWorldSpinner.h lists, in turn, the
+    // last one over and over: a prize is credited to his profile (coins, cash), or for the crate
+    // its coins and one more of his first driver card, the reply carrying the crate's contents;
+    // each reply and the sync carry his profile, deck and spin tickets as they stand.
     struct WorldSpinner {
         int32_t freeTickets = 0, goldTickets = 0;
         bool timedFreeDue = false;
