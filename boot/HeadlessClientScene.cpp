@@ -41,7 +41,7 @@ namespace {
 // them by name.
 constexpr ScreenNames k_screens[] = {ScreenNames::BootScreen,       ScreenNames::SplashScreen,
                                      ScreenNames::HomeScreen,       ScreenNames::SeasonRefreshCompleteScreen,
-                                     ScreenNames::LeagueEndedScreen, ScreenNames::SpinnerScreen,
+                                     ScreenNames::LeagueEndedScreen,
                                      ScreenNames::ClubTournamentResultsScreen, ScreenNames::FTUEIntroScreenFacebook,
                                      ScreenNames::GameModeScreen,   ScreenNames::CardsScreen,
                                      ScreenNames::StoreScreen,      ScreenNames::ClubScreen,

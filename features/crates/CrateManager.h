@@ -108,6 +108,9 @@ public:
         m_heldAnalytics = std::move(analytics);
         m_services.analytics = m_heldAnalytics.get();
     }
+    // The crate reports of the game's collector (none before the composition installed them);
+    // the spinner's crate prizes report their claims through it.
+    ICrateAnalytics* Analytics() const { return m_services.analytics; }
 
     // ---- state ----
     const std::array<RecordPtr, k_numberOfSlots>& CrateRecords() const { return m_slots; }

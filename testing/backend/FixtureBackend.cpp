@@ -446,6 +446,11 @@ void FixtureBackend::UseSampleSpinWheel(bool on) {
     m_game.sampleSpinWheel = on;
 }
 
+void FixtureBackend::UseWorldSpinner() {
+    std::lock_guard lock(m_mutex);
+    m_game.UseWorldSpinner();
+}
+
 void FixtureBackend::UseCollectionTrack() {
     std::lock_guard lock(m_mutex);
     m_game.UseCollectionTrack();

@@ -229,6 +229,9 @@ public:
     FixtureRewardedAds& RewardedAds();
     // The spin game rolls the sample wheel from now on (FixtureSpinCreator.h).
     void UseSampleSpinWheel(bool on = true);
+    // The coherent world's spin game switched on, its wheels and the world player's spins
+    // (FixtureGame::UseWorldSpinner); after UseCoherentWorld, before the first request.
+    void UseWorldSpinner();
     // The content's collection milestones and points are the claim route's track from now on, and
     // the sync names its season and the player's collection data as the server holds it
     // (FixtureEventRoutes.h).

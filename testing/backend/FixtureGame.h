@@ -224,6 +224,25 @@ public:
     };
     std::optional<WorldCrates> worldCrates;
     void UseWorldCrates();
+    // The coherent world's spin game (FixtureWorldSpinner.cpp), on with UseWorldSpinner after the
+    // world's crates: the content's spin game switched on, with a wheel of twelve prizes for each
+    // series (free, and gold for the gold spin product), and "api/game/spingame_v2" for the world
+    // player: a free spin uses his due timed free spin, else a free ticket (400 with neither), a
+    // gold spin a gold ticket. His spins pay the prizes FixtureWorldSpinner.h lists, in turn, the
+    // last one over and over: a prize is credited to his profile (coins, cash), or for the crate
+    // its coins and one more of his first driver card, the reply carrying the crate's contents;
+    // each reply and the sync carry his profile, deck and spin tickets as they stand.
+    struct WorldSpinner {
+        int32_t freeTickets = 0, goldTickets = 0;
+        bool timedFreeDue = false;
+        std::string nextFree, nextGold;  // the next timed spins as the sync gives them
+        int32_t spins = 0;
+    };
+    std::optional<WorldSpinner> worldSpinner;
+    void UseWorldSpinner();
+    std::optional<Reply> WorldSpinAnswer(const std::string& path, const nlohmann::json& body);
+    std::string WorldSpinnerContent(std::string content) const;
+    std::string WorldSpinnerSync(std::string sync) const;
     // A world crate route's answer; none for other paths or without the world's crates.
     std::optional<Reply> WorldCrateAnswer(const std::string& path, const nlohmann::json& body);
     // The world's sync with the crate side's state in it.

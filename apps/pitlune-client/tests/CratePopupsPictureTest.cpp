@@ -61,7 +61,9 @@ TEST(CratePopupsPictureTest, TheInfoPopupShowsTheCratesTimeAndChoicesAndItsRushO
     options.client.quiet = true;
     options.virtualClock = true;
     const std::vector<std::string> infoPaths{"CrateInfoPopup/Title", "CrateInfoPopup/CrateTitle", "CrateInfoPopup/TimeToUnlockLabel",
-                                             "CrateInfoPopup/TimeToUnlock", "CrateInfoPopup/RushButton", "CrateInfoPopup/AdvertButton"};
+                                             "CrateInfoPopup/TimeToUnlock", "CrateInfoPopup/RushButton", "CrateInfoPopup/AdvertButton",
+                                             "CrateInfoPopup/LegendaryHeader", "CrateInfoPopup/LegendaryChanceValue",
+                                             "CrateInfoPopup/LegendaryDuplicates", "CrateInfoPopup/PerksTotal"};
     const std::vector<std::string> cardPaths{"OpenCratePopup/CrateName", "OpenCratePopup/TapArea", "OpenCratePopup/RewardLabel"};
     const std::vector<std::string> summaryPaths{"OpenCratePopup/Summary", "OpenCratePopup/SummaryTitle", "OpenCratePopup/Tile0",
                                                 "OpenCratePopup/Tile1"};
@@ -95,12 +97,17 @@ TEST(CratePopupsPictureTest, TheInfoPopupShowsTheCratesTimeAndChoicesAndItsRushO
         const char* words;
     } infoTexts[] = {{"CrateInfoPopup/Title", "Crate contents"},
                      {"CrateInfoPopup/CrateTitle", "Standard crate"},
-                     {"CrateInfoPopup/TimeToUnlockLabel", "Time to unlock"}};
+                     {"CrateInfoPopup/TimeToUnlockLabel", "Time to unlock"},
+                     // The world's standard crate may hold one legendary driver.
+                     {"CrateInfoPopup/LegendaryHeader", "Legendary driver"},
+                     {"CrateInfoPopup/LegendaryChanceValue", "4985%"},
+                     {"CrateInfoPopup/LegendaryDuplicates", "1 copies"}};
     for (const auto& expected : infoTexts) {
         SCOPED_TRACE(expected.path);
         EXPECT_EQ(info.regions[expected.path].text, expected.words);
         rendered::ExpectTextDrawn(*info.image, info.regions[expected.path], "the popup's words");
     }
+    EXPECT_FALSE(info.regions["CrateInfoPopup/PerksTotal"].shown) << "the world's divisions give no extra cards";
     // The time left reads in hours and minutes.
     const rendered::Region& time = info.regions["CrateInfoPopup/TimeToUnlock"];
     EXPECT_NE(time.text.find('h'), std::string::npos) << time.text;

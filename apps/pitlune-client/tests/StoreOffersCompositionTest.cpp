@@ -253,8 +253,8 @@ TEST(StoreOffersCompositionTest, TheStorePagesCardCrateAndBoostTapsOpenTheirPopu
         {entry("tap-card", 4, kSocDriver), entry("tap-crate", 6, kCrate), entry("tap-boost", 3, kBoost)}));
     struct Seen {
         bool page = false, cardOpen = false, storeMode = false, crateOpen = false, crateStore = false, crateRates = false,
-             boostOpen = false;
-        std::string card, crate, boost;
+             boostOpen = false, crateForSale = false, crateClosedAfterPurchase = false;
+        std::string card, crate, boost, purchaseTap = "not tapped", purchasedEntry;
         std::vector<std::string> tapped;  // why a card's tap could not be made, or empty
     } seen;
     std::ostringstream out;
@@ -285,6 +285,13 @@ TEST(StoreOffersCompositionTest, TheStorePagesCardCrateAndBoostTapsOpenTheirPopu
             seen.crate = cratePopup->Data()->CrateID;
             seen.crateStore = cratePopup->Data()->PopupType == UICrateInfoPopup::PopupType::Store;
             seen.crateRates = cratePopup->Data()->HasCrateDropRatesProvider();
+            // The crate is for sale in the popup: its purchase buys the entry and closes it.
+            seen.crateForSale = cratePopup->m_purchaseButton != nullptr && cratePopup->m_purchaseButton->GetGameObject().IsActiveInHierarchy();
+            if (seen.crateForSale) seen.purchaseTap = tappaths::TapPath(host, *screens, "CrateInfoPopup/PurchaseButton", 30.0);
+            SocRunUntil(host, [&] { return !fixture.RequestsTo("api/game/purchasestoreentry").empty() && !screens->IsPopupOpen(PopupNames::CrateInfoPopup); });
+            const auto purchases = fixture.RequestsTo("api/game/purchasestoreentry");
+            if (!purchases.empty()) seen.purchasedEntry = nlohmann::json::parse(purchases.back().body, nullptr, false).value("storeEntryId", std::string());
+            seen.crateClosedAfterPurchase = !screens->IsPopupOpen(PopupNames::CrateInfoPopup);
         }
         screens->CloseAllPopups();
         SocRunUntil(host, [&] { return !screens->IsAnyPopupOpen(); });
@@ -307,6 +314,10 @@ TEST(StoreOffersCompositionTest, TheStorePagesCardCrateAndBoostTapsOpenTheirPopu
     EXPECT_EQ(seen.crate, kCrate);
     EXPECT_TRUE(seen.crateStore);
     EXPECT_TRUE(seen.crateRates);
+    EXPECT_TRUE(seen.crateForSale) << "the store's crate is offered for sale";
+    EXPECT_EQ(seen.purchaseTap, "");
+    EXPECT_EQ(seen.purchasedEntry, "tap-crate");
+    EXPECT_TRUE(seen.crateClosedAfterPurchase);
     EXPECT_TRUE(seen.boostOpen) << out.str();
     EXPECT_EQ(seen.boost, kBoost);
 }

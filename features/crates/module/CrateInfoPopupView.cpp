@@ -7,6 +7,7 @@
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/ui/Selectable.h"
+#include "features/collection/cards/CardManager.h"
 #include "features/crates/CrateManager.h"
 #include "features/crates/ui/CrateDropRatePopupData.h"
 #include "features/ftue/IFtueServices.h"
@@ -14,8 +15,10 @@
 #include "features/progression/pit_pass/PitPass.h"
 #include "features/progression/pit_pass/PitPassManager.h"
 #include "features/race_weekends/RaceWeekendData.h"
+#include "features/season/LeaderboardManager.h"
 #include "features/store/module/StorePurchasesOfGame.h"
 #include "features/store/store/CurrencyValidationHandler.h"
+#include "features/store/store/StoreManager.h"
 #include "foundation/logging/QZLogUtil.h"
 #include "platform/social/ads/RewardedAdsManager.h"
 #include "ui/core/QuarnScreenManager.h"
@@ -25,6 +28,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <cmath>
+#include <iomanip>
+#include <sstream>
 #include <string_view>
 
 namespace pitlune::client {
@@ -86,6 +93,16 @@ kiln::Button& ChoiceButton(kiln::GameObject& parent, const std::string& name, ki
     return button;
 }
 
+// A chance as the popup shows it: whole, or with up to two decimals ("12.5").
+std::string CrateInfoPercent(float value) {
+    std::ostringstream text;
+    text << std::fixed << std::setprecision(2) << value;
+    std::string shown = text.str();
+    while (!shown.empty() && shown.back() == '0') shown.pop_back();
+    if (!shown.empty() && shown.back() == '.') shown.pop_back();
+    return shown;
+}
+
 QuarnText& Line(kiln::GameObject& parent, const std::string& name, kiln::Rect anchors) {
     return template_boxes::LiteralWhiteLabel(parent, name, anchors);
 }
@@ -99,11 +116,42 @@ void BuildCrateInfoPopupTemplate(kiln::GameObject& root) {
     popup.SetAnimationType(ScreenAnimationNames::None);
     popup.SetPopupName(PopupNames::CrateInfoPopup);
     popup.m_popupTitle = &Line(canvas, "Title", {0.1f, 0.82f, 0.7f, 0.06f});
-    popup.m_titleCrate = &Line(canvas, "CrateTitle", {0.1f, 0.75f, 0.8f, 0.05f});
-    popup.m_titleSeries = &Line(canvas, "SeriesTitle", {0.1f, 0.69f, 0.8f, 0.05f});
+    popup.m_titleCrate = &Line(canvas, "CrateTitle", {0.1f, 0.75f, 0.43f, 0.05f});
+    popup.m_titleSeries = &Line(canvas, "SeriesTitle", {0.1f, 0.69f, 0.43f, 0.05f});
+    // The featured cards, beside the titles.
+    kiln::GameObject& banner = template_boxes::Panel(canvas, "FeaturedAssets", {0.55f, 0.66f, 0.35f, 0.15f}, UIGameCrateInfoPopup::k_bannerColour);
+    banner.SetActive(false);
+    popup.m_featuredAssetsParent = &banner;
+    popup.m_bannerTitle = &Line(banner, "BannerTitle", {0.04f, 0.76f, 0.92f, 0.22f});
+    popup.m_bannerSubtitle = &Line(banner, "BannerSubtitle", {0.04f, 0.54f, 0.92f, 0.2f});
+    popup.m_bannerAssetName = &Line(banner, "BannerAssetName", {0.04f, 0.32f, 0.92f, 0.2f});
+    for (std::size_t i = 0; i < UIGameCrateInfoPopup::k_bannerTiles; ++i) {
+        kiln::GameObject& tile = template_boxes::Panel(banner, "FeaturedCard" + std::to_string(i),
+                                                       {0.03f + 0.32f * static_cast<float>(i), 0.03f, 0.3f, 0.26f}, kSmallColour);
+        popup.m_bannerTiles[i] = &Line(tile, "Chance", {0.05f, 0.05f, 0.9f, 0.9f});
+    }
     popup.m_numberOfTotalCards = &Line(canvas, "TotalCards", {0.1f, 0.62f, 0.38f, 0.05f});
     popup.m_guaranteed = &Line(canvas, "Guaranteed", {0.52f, 0.62f, 0.38f, 0.05f});
-    popup.m_coinsIncome = &Line(canvas, "Coins", {0.1f, 0.56f, 0.8f, 0.05f});
+    popup.m_coinsIncome = &Line(canvas, "Coins", {0.1f, 0.56f, 0.38f, 0.05f});
+    kiln::GameObject& legendary = template_boxes::Box(canvas, "LegendaryChance", {0.52f, 0.56f, 0.38f, 0.05f});
+    popup.m_legendaryDriverChanceParent = &legendary;
+    popup.m_legendaryDriverChanceHeader = &Line(legendary, "LegendaryHeader", {0.0f, 0.0f, 0.5f, 1.0f});
+    popup.m_legendaryCardChance = &Line(legendary, "LegendaryChanceValue", {0.5f, 0.0f, 0.2f, 1.0f});
+    popup.m_legendaryCardDuplicates = &Line(legendary, "LegendaryDuplicates", {0.7f, 0.0f, 0.3f, 1.0f});
+    // A prize bracket's boosts, where a slot crate shows its unlock time.
+    const auto boostRow = [&canvas](const char* name, float y, QuarnText*& boostName, QuarnText*& count) {
+        kiln::GameObject& row = template_boxes::Box(canvas, name, {0.1f, y, 0.8f, 0.05f});
+        row.SetActive(false);
+        boostName = &Line(row, "BoostName", {0.0f, 0.0f, 0.7f, 1.0f});
+        count = &Line(row, "BoostCount", {0.7f, 0.0f, 0.3f, 1.0f});
+        return &row;
+    };
+    popup.m_boost1Parent = boostRow("Boost1", 0.49f, popup.m_boost1Name, popup.m_numberOfBoosts1);
+    popup.m_boost2Parent = boostRow("Boost2", 0.43f, popup.m_boost2Name, popup.m_numberOfBoosts2);
+    kiln::GameObject& perks = template_boxes::Box(canvas, "DivisionPerks", {0.1f, 0.085f, 0.8f, 0.04f});
+    popup.m_divisionPerksTotal = &Line(perks, "PerksTotal", {0.0f, 0.0f, 0.34f, 1.0f});
+    popup.m_divisionPerksRare = &Line(perks, "PerksRare", {0.34f, 0.0f, 0.33f, 1.0f});
+    popup.m_divisionPerksEpic = &Line(perks, "PerksEpic", {0.67f, 0.0f, 0.33f, 1.0f});
     kiln::GameObject& unlock = template_boxes::Box(canvas, "UnlockInfo", {0.1f, 0.42f, 0.8f, 0.12f});
     popup.m_unlockInfoParent = &unlock;
     popup.m_timeToUnlockLabel = &Line(unlock, "TimeToUnlockLabel", {0.0f, 0.5f, 0.5f, 0.5f});
@@ -119,6 +167,9 @@ void BuildCrateInfoPopupTemplate(kiln::GameObject& root) {
     popup.m_removeFromQueueButton = &ChoiceButton(canvas, "DequeueButton", {0.52f, 0.13f, 0.38f, 0.09f}, UIGameCrateInfoPopup::k_queueColour, "CRATE_INFO_DEQUEUE");
     kiln::Button& dropRates = ChoiceButton(canvas, "DropRateButton", {0.72f, 0.82f, 0.18f, 0.06f}, kSmallColour, "CRATE_INFO_DROP_RATES");
     popup.m_dropRateButton = &dropRates.GetGameObject();
+    popup.m_purchaseButton = &ChoiceButton(canvas, "PurchaseButton", {0.3f, 0.24f, 0.4f, 0.09f}, UIGameCrateInfoPopup::k_startColour, "CRATE_INFO_BUY");
+    popup.m_completeObjectivesButton = &ChoiceButton(canvas, "CompleteObjectivesButton", {0.3f, 0.24f, 0.4f, 0.09f}, UIGameCrateInfoPopup::k_queueColour,
+                                                     "CRATE_INFO_COMPLETE_OBJECTIVES");
     popup.m_closeButton = &template_boxes::ButtonPanel(canvas, "CloseButton", {0.82f, 0.9f, 0.08f, 0.05f}, kSmallColour);
     template_boxes::Caption(*popup.m_closeButton, "CRATE_INFO_CLOSE");
 }
@@ -133,6 +184,19 @@ UIGameCrateInfoPopup::UIGameCrateInfoPopup(const UIGameCrateInfoPopup& other)
       m_numberOfTotalCards(other.m_numberOfTotalCards),
       m_guaranteed(other.m_guaranteed),
       m_coinsIncome(other.m_coinsIncome),
+      m_legendaryDriverChanceParent(other.m_legendaryDriverChanceParent),
+      m_legendaryDriverChanceHeader(other.m_legendaryDriverChanceHeader),
+      m_legendaryCardChance(other.m_legendaryCardChance),
+      m_legendaryCardDuplicates(other.m_legendaryCardDuplicates),
+      m_divisionPerksTotal(other.m_divisionPerksTotal),
+      m_divisionPerksRare(other.m_divisionPerksRare),
+      m_divisionPerksEpic(other.m_divisionPerksEpic),
+      m_boost1Parent(other.m_boost1Parent),
+      m_boost1Name(other.m_boost1Name),
+      m_numberOfBoosts1(other.m_numberOfBoosts1),
+      m_boost2Parent(other.m_boost2Parent),
+      m_boost2Name(other.m_boost2Name),
+      m_numberOfBoosts2(other.m_numberOfBoosts2),
       m_unlockInfoParent(other.m_unlockInfoParent),
       m_timeToUnlockLabel(other.m_timeToUnlockLabel),
       m_timeToUnlockText(other.m_timeToUnlockText),
@@ -146,7 +210,14 @@ UIGameCrateInfoPopup::UIGameCrateInfoPopup(const UIGameCrateInfoPopup& other)
       m_cantUnlockRushInstead(other.m_cantUnlockRushInstead),
       m_queuePositionLabel(other.m_queuePositionLabel),
       m_dropRateButton(other.m_dropRateButton),
-      m_closeButton(other.m_closeButton) {}
+      m_featuredAssetsParent(other.m_featuredAssetsParent),
+      m_bannerTitle(other.m_bannerTitle),
+      m_bannerSubtitle(other.m_bannerSubtitle),
+      m_bannerAssetName(other.m_bannerAssetName),
+      m_bannerTiles(other.m_bannerTiles),
+      m_closeButton(other.m_closeButton),
+      m_purchaseButton(other.m_purchaseButton),
+      m_completeObjectivesButton(other.m_completeObjectivesButton) {}
 
 void UIGameCrateInfoPopup::RemapReferences(const kiln::ReferenceRemap& remap) {
     QuarnPopupBase::RemapReferences(remap);
@@ -156,6 +227,19 @@ void UIGameCrateInfoPopup::RemapReferences(const kiln::ReferenceRemap& remap) {
     remap(m_numberOfTotalCards);
     remap(m_guaranteed);
     remap(m_coinsIncome);
+    remap(m_legendaryDriverChanceParent);
+    remap(m_legendaryDriverChanceHeader);
+    remap(m_legendaryCardChance);
+    remap(m_legendaryCardDuplicates);
+    remap(m_divisionPerksTotal);
+    remap(m_divisionPerksRare);
+    remap(m_divisionPerksEpic);
+    remap(m_boost1Parent);
+    remap(m_boost1Name);
+    remap(m_numberOfBoosts1);
+    remap(m_boost2Parent);
+    remap(m_boost2Name);
+    remap(m_numberOfBoosts2);
     remap(m_unlockInfoParent);
     remap(m_timeToUnlockLabel);
     remap(m_timeToUnlockText);
@@ -169,7 +253,14 @@ void UIGameCrateInfoPopup::RemapReferences(const kiln::ReferenceRemap& remap) {
     remap(m_cantUnlockRushInstead);
     remap(m_queuePositionLabel);
     remap(m_dropRateButton);
+    remap(m_featuredAssetsParent);
+    remap(m_bannerTitle);
+    remap(m_bannerSubtitle);
+    remap(m_bannerAssetName);
+    for (QuarnText*& tile : m_bannerTiles) remap(tile);
     remap(m_closeButton);
+    remap(m_purchaseButton);
+    remap(m_completeObjectivesButton);
 }
 
 void UIGameCrateInfoPopup::Awake() {
@@ -192,6 +283,8 @@ void UIGameCrateInfoPopup::Awake() {
     bind(m_queueUpButton, act(&UICrateInfoPopup::ClickQueueUpButton));
     bind(m_removeFromQueueButton, act(&UICrateInfoPopup::ClickDequeueButton));
     bind(m_closeButton, [this] { Close(); });
+    bind(m_purchaseButton, [this] { ClickPurchaseButton(); });
+    bind(m_completeObjectivesButton, [this] { ClickCompleteObjectivesButton(); });
     if (m_dropRateButton != nullptr) {
         if (auto* button = m_dropRateButton->GetComponent<kiln::Button>()) button->onClick.AddListener([this] { OpenDropRates(); });
     }
@@ -223,6 +316,15 @@ void UIGameCrateInfoPopup::Update() {
         m_closePending = false;
         QuarnScreenManager::ClosePopup(PopupNames::CrateInfoPopup);
         return;
+    }
+    // The banner's rotation: one step every few seconds while the popup is open.
+    if (IsOpen() && m_banner && !m_banner->Shown().empty()) {
+        const double now = GetEngine().GetTime().GetTimeAsDouble();
+        if (now - m_bannerRotatedAt >= k_bannerRotationSeconds) {
+            m_bannerRotatedAt = now;
+            m_banner->OnCardRotationStart();
+            ShowBanner();
+        }
     }
     if (!IsOpen() || !m_logic || !m_logic->Record()) return;
     // The unlock time counts down; once it has passed the choices become the open button.
@@ -350,6 +452,9 @@ void UIGameCrateInfoPopup::OnDataReceived(const std::shared_ptr<CrateInfoPopupDa
     m_shownCrate = nullptr;
     m_shownSecondsLeft = -1;
     m_prizeCrate.reset();
+    ++*m_showing;
+    m_banner.reset();
+    ShowObject(m_featuredAssetsParent, false);
     ShowObject(m_dropRateButton, data->HasCrateDropRatesProvider());
     m_logic = std::make_unique<UICrateInfoPopup>(LiveServices());
     // A slot's crate first, then a crate named by id; else a prize bracket's crate, made from the
@@ -381,7 +486,73 @@ void UIGameCrateInfoPopup::OnDataReceived(const std::shared_ptr<CrateInfoPopupDa
     m_shownSeries = data->HasSeriesOverride() ? data->SeriesOverride : crate->Series();
     ShowTitles(*data, *crate);
     ShowContents(*crate);
+    ShowBoosts(*data);
     ShowChoices();
+    RequestFeaturedAssets(*data, *crate);
+}
+
+void UIGameCrateInfoPopup::RequestFeaturedAssets(const CrateInfoPopupData& data, const Crate& crate) {
+    const auto [type, ids] = CrateExtensions::TryGetFeaturedAssets(&crate);
+    if (!data.HasCrateDropRatesProvider() || type == CrateFeaturedAssetsType::None || ids == nullptr || ids->empty()) return;
+    const std::vector<std::string> cards = *ids;
+    const std::weak_ptr<int32_t> showing = m_showing;
+    const int32_t current = *m_showing;
+    const kiln::Ref<UIGameCrateInfoPopup> self(this);
+    data.DropRatesProvider(
+        &crate,
+        [self, showing, current, type, cards](const std::shared_ptr<CrateDropRates>& rates) {
+            const auto alive = showing.lock();
+            UIGameCrateInfoPopup* popup = self.Get();
+            if (!alive || *alive != current || popup == nullptr || rates == nullptr) return;
+            popup->SetUpCardsForFeaturingBanner(type, cards, *rates);
+        },
+        [](int32_t code, const std::string& description) {
+            QZLogUtil::LogWarning(kCrateInfoSection, "The featured cards' drop rates could not be fetched: " + std::to_string(code) + " " + description);
+        });
+}
+
+void UIGameCrateInfoPopup::SetUpCardsForFeaturingBanner(CrateFeaturedAssetsType type, const std::vector<std::string>& ids,
+                                                        const CrateDropRates& rates) {
+    const auto* cards = dynamic_cast<const CardManager*>(Game::CardManager());
+    FeaturedCrateEntry entry;
+    switch (type) {
+        case CrateFeaturedAssetsType::Highlighted: entry.type = FeaturedAssetsType::Highlighted; break;
+        case CrateFeaturedAssetsType::Guaranteed: entry.type = FeaturedAssetsType::Guaranteed; break;
+        case CrateFeaturedAssetsType::NotGuaranteed: entry.type = FeaturedAssetsType::NotGuaranteed; break;
+        default: return;
+    }
+    for (const std::string& id : ids) {
+        const auto card = cards != nullptr ? cards->GetCard(id, 1) : nullptr;
+        if (card == nullptr) continue;
+        FeaturedAssetView asset;
+        asset.id = id;
+        asset.name = card->Name;
+        asset.isDriver = dynamic_cast<const DriverCard*>(card.get()) != nullptr;
+        asset.rarity = card->CardRarity;
+        asset.percentage = CrateDropRatesExtensions::GetDropRatePercentageForCard(rates, id);
+        entry.assets.push_back(std::move(asset));
+    }
+    if (entry.assets.empty()) return;
+    m_banner = std::make_unique<CrateFeaturedAssetsBanner>(k_bannerTiles);
+    m_banner->SetUpBanner({entry});
+    m_bannerGuaranteed = entry.type == FeaturedAssetsType::Guaranteed;
+    m_bannerRotatedAt = GetEngine().GetTime().GetTimeAsDouble();
+    ShowObject(m_featuredAssetsParent, !m_banner->Shown().empty());
+    ShowBanner();
+}
+
+void UIGameCrateInfoPopup::ShowBanner() {
+    if (!m_banner) return;
+    SetText(m_bannerTitle, QuarnText::Localise(m_banner->TitleKey()));
+    SetText(m_bannerSubtitle, QuarnText::Localise(m_bannerGuaranteed ? "CRATES_GUARANTEED_FEATURED_ASSET_SUBTITLE" : "CRATES_FEATURED_ASSETS_SUBTITLE"));
+    SetText(m_bannerAssetName, m_banner->DisplayName());
+    const auto& shown = m_banner->Shown();
+    for (std::size_t i = 0; i < m_bannerTiles.size(); ++i) {
+        const int32_t asset = i < m_banner->Tiles().size() ? m_banner->Tiles()[i] : -1;
+        const bool filled = asset >= 0 && static_cast<std::size_t>(asset) < shown.size();
+        const FeaturedAssetView* view = filled ? &shown[static_cast<std::size_t>(asset)] : nullptr;
+        SetText(m_bannerTiles[i], view != nullptr ? view->name + " " + FeaturedPercentText(view->percentage) : std::string());
+    }
 }
 
 void UIGameCrateInfoPopup::ShowTitles(const CrateInfoPopupData& data, const Crate& crate) {
@@ -432,6 +603,51 @@ void UIGameCrateInfoPopup::ShowContents(const Crate& crate) {
     SetText(m_guaranteed, QuarnText::Localise("CRATE_INFO_GUARANTEED", QuarnText::Params{std::to_string(rares), std::to_string(epics)}));
     Show(m_coinsIncome, crate.SoftCurrencyChance() > 0.0f);
     SetText(m_coinsIncome, QuarnText::Localise("CRATE_INFO_COINS", crate.SoftCurrencyAmountExpression()));
+    // The legendary driver: shown when the crate may hold one.
+    const bool legendary = crate.BonusLegendaryChance() > 0.0f;
+    ShowObject(m_legendaryDriverChanceParent, legendary);
+    if (legendary) {
+        SetText(m_legendaryDriverChanceHeader, QuarnText::Localise("CRATE_INFO_LEGENDARY_CHANCE"));
+        SetText(m_legendaryCardChance, QuarnText::Localise("GENERAL_PERCENTAGE", CrateInfoPercent(crate.BonusLegendaryChance())));
+        SetText(m_legendaryCardDuplicates, crate.BonusLegendaryAmountExpression() + " " + QuarnText::Localise("DUPLICATES"));
+    }
+    ShowDivisionPerks(crate);
+}
+
+void UIGameCrateInfoPopup::ShowDivisionPerks(const Crate& crate) {
+    // The division's card multiplier in percent: 100 gives nothing more.
+    const auto* leaderboards = dynamic_cast<const LeaderboardManager*>(Game::LeaderboardManager());
+    const DivisionData* division = leaderboards != nullptr ? leaderboards->GetCurrentDivisionData() : nullptr;
+    const float bonus = division != nullptr ? division->CardDropMultiplier() - 100.0f : 0.0f;
+    const auto perk = [bonus](QuarnText* label, int32_t cards) {
+        if (label == nullptr) return;
+        label->GetGameObject().SetActive(bonus > 0.0f);
+        const auto extra = static_cast<int32_t>(std::ceil(bonus * static_cast<float>(cards) * 0.01f));
+        label->SetText(bonus > 0.0f ? QuarnText::Localise("CRATE_INFO_DIVISION_PERKS", std::to_string(extra)) : std::string());
+    };
+    perk(m_divisionPerksTotal, crate.TotalCards());
+    perk(m_divisionPerksRare, crate.GuaranteedRares());
+    perk(m_divisionPerksEpic, crate.GuaranteedEpics());
+}
+
+void UIGameCrateInfoPopup::ShowBoosts(const CrateInfoPopupData& data) {
+    // A prize bracket's boosts in the bracket's order: the first the cards know on row 1, every
+    // later one on row 2 (the last one stays).
+    int32_t shown = 0;
+    const auto* cards = dynamic_cast<const CardManager*>(Game::CardManager());
+    if (data.PrizeDef != nullptr && cards != nullptr) {
+        for (const auto& [guid, count] : data.PrizeDef->Boosts) {
+            const auto boost = cards->GetBoostCard(guid);
+            if (boost == nullptr) continue;
+            QuarnText* name = shown == 0 ? m_boost1Name : m_boost2Name;
+            QuarnText* amount = shown == 0 ? m_numberOfBoosts1 : m_numberOfBoosts2;
+            SetText(name, QuarnText::Localise(boost->LocalisationKey));
+            SetText(amount, "x" + std::to_string(count));
+            shown = std::min(shown + 1, 2);
+        }
+    }
+    ShowObject(m_boost1Parent, shown >= 1);
+    ShowObject(m_boost2Parent, shown >= 2);
 }
 
 void UIGameCrateInfoPopup::ShowUnlockTime() {
@@ -463,6 +679,14 @@ void UIGameCrateInfoPopup::ShowChoices() {
     Show(m_removeFromQueueButton, b.dequeue);
     Show(m_cantUnlockRushInstead, b.cantUnlockNote);
     Show(m_queuePositionLabel, !b.queuePosition.empty());
+    // A crate for sale: its purchase, or for want of objective points the way to earn them.
+    const auto& data = Data();
+    const UICrateInfoPopup::PopupType type = data ? data->PopupType : UICrateInfoPopup::PopupType::Info;
+    const bool forSale = data && data->StoreItem != nullptr && !data->IsSlotCrate() && m_shownCrate != nullptr &&
+                         (type == UICrateInfoPopup::PopupType::Store || type == UICrateInfoPopup::PopupType::Objectives);
+    Show(m_purchaseButton, forSale);
+    if (forSale) SetCaptionParams(m_purchaseButton, {data->StoreItem->FormattedPrice});
+    Show(m_completeObjectivesButton, m_shownCrate != nullptr && type == UICrateInfoPopup::PopupType::ObjectivesNotEnoughPoints);
     const auto& record = m_logic ? m_logic->Record() : nullptr;
     if (!record) return;
     const std::optional<int64_t> rush = record->RushCost();
@@ -499,6 +723,23 @@ void UIGameCrateInfoPopup::OpenDropRates() {
         [](int32_t code, const std::string& description) {
             QZLogUtil::LogWarning(kCrateInfoSection, "The crate's drop rates could not be fetched: " + std::to_string(code) + " " + description);
         });
+}
+
+void UIGameCrateInfoPopup::ClickPurchaseButton() {
+    const auto& data = Data();
+    if (!data || data->StoreItem == nullptr || data->IsSlotCrate()) return;
+    auto* shop = dynamic_cast<store::StoreManager*>(Game::StoreManager());
+    if (shop == nullptr) return;
+    const kiln::Ref<UIGameCrateInfoPopup> self(this);
+    // The store's purchase checks the price (the mini store when short) and applies the reply.
+    shop->PurchaseItem(data->StoreItem, [self] {
+        if (UIGameCrateInfoPopup* popup = self.Get()) popup->Close();
+    }, {});
+}
+
+void UIGameCrateInfoPopup::ClickCompleteObjectivesButton() {
+    Close();
+    QuarnScreenManager::GoToScreen(ScreenNames::ObjectivesScreen);
 }
 
 void UseCrateInfoPopup() { ScreenTemplates::UsePopup(PopupNames::CrateInfoPopup, BuildCrateInfoPopupTemplate); }

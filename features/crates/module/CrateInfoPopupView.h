@@ -11,10 +11,12 @@
 //     UseCrateInfoPopup();   // the crates module, before the game's scene is built
 
 #include "engine/Math.h"
+#include "features/crates/ui/CrateBanner.h"
 #include "features/crates/ui/CrateInfoPopup.h"
 #include "features/crates/ui/CrateInfoPopupData.h"
 #include "ui/core/QuarnPopupBase.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
 
@@ -39,6 +41,7 @@ public:
     static constexpr kiln::Color k_openColour{0.20f, 0.60f, 0.30f, 1.0f};
     static constexpr kiln::Color k_advertColour{0.25f, 0.35f, 0.70f, 1.0f};
     static constexpr kiln::Color k_queueColour{0.40f, 0.30f, 0.60f, 1.0f};
+    static constexpr kiln::Color k_bannerColour{0.45f, 0.25f, 0.45f, 1.0f};
 
     UIGameCrateInfoPopup() = default;
     UIGameCrateInfoPopup(const UIGameCrateInfoPopup& other);
@@ -67,6 +70,22 @@ public:
     QuarnText* m_numberOfTotalCards = nullptr;
     QuarnText* m_guaranteed = nullptr;
     QuarnText* m_coinsIncome = nullptr;
+    // The legendary driver a crate may hold: its chance and how many copies.
+    kiln::GameObject* m_legendaryDriverChanceParent = nullptr;
+    QuarnText* m_legendaryDriverChanceHeader = nullptr;
+    QuarnText* m_legendaryCardChance = nullptr;
+    QuarnText* m_legendaryCardDuplicates = nullptr;
+    // The player's division's extra cards: of the total, of the rares, of the epics.
+    QuarnText* m_divisionPerksTotal = nullptr;
+    QuarnText* m_divisionPerksRare = nullptr;
+    QuarnText* m_divisionPerksEpic = nullptr;
+    // A prize bracket's boosts: the first and the last it names that the cards know.
+    kiln::GameObject* m_boost1Parent = nullptr;
+    QuarnText* m_boost1Name = nullptr;
+    QuarnText* m_numberOfBoosts1 = nullptr;
+    kiln::GameObject* m_boost2Parent = nullptr;
+    QuarnText* m_boost2Name = nullptr;
+    QuarnText* m_numberOfBoosts2 = nullptr;
     // The unlock area: its label ("Time to unlock") and the time.
     kiln::GameObject* m_unlockInfoParent = nullptr;
     QuarnText* m_timeToUnlockLabel = nullptr;
@@ -82,15 +101,38 @@ public:
     QuarnText* m_cantUnlockRushInstead = nullptr;
     QuarnText* m_queuePositionLabel = nullptr;
     kiln::GameObject* m_dropRateButton = nullptr;
+    // The featured cards' banner: its title and subtitle, the name of the card on top and the
+    // rotating tiles (each the card's name and its drop chance).
+    static constexpr std::size_t k_bannerTiles = 3;
+    static constexpr double k_bannerRotationSeconds = 2.0;
+    kiln::GameObject* m_featuredAssetsParent = nullptr;
+    QuarnText* m_bannerTitle = nullptr;
+    QuarnText* m_bannerSubtitle = nullptr;
+    QuarnText* m_bannerAssetName = nullptr;
+    std::array<QuarnText*, k_bannerTiles> m_bannerTiles{};
+    const CrateFeaturedAssetsBanner* Banner() const { return m_banner.get(); }
     kiln::Button* m_closeButton = nullptr;
+    // A store crate's purchase at its price, and the road to the objectives for an objectives
+    // store crate the player lacks the points for.
+    kiln::Button* m_purchaseButton = nullptr;
+    kiln::Button* m_completeObjectivesButton = nullptr;
 
 private:
     void ShowTitles(const CrateInfoPopupData& data, const Crate& crate);
     void ShowContents(const Crate& crate);
+    void ShowDivisionPerks(const Crate& crate);
+    void ShowBoosts(const CrateInfoPopupData& data);
     // The unlock area and the choices as the logic left them.
     void ShowChoices();
     void ShowUnlockTime();
     void OpenDropRates();
+    void ClickPurchaseButton();
+    void ClickCompleteObjectivesButton();
+    // Asks the opener's source for the drop rates of a crate with featured cards; the banner
+    // shows once they arrive, with each card's chance.
+    void RequestFeaturedAssets(const CrateInfoPopupData& data, const Crate& crate);
+    void SetUpCardsForFeaturingBanner(CrateFeaturedAssetsType type, const std::vector<std::string>& ids, const CrateDropRates& rates);
+    void ShowBanner();
     CrateInfoServices LiveServices();
 
     std::unique_ptr<UICrateInfoPopup> m_logic;
@@ -99,6 +141,11 @@ private:
     int32_t m_shownSeries = -1;
     int64_t m_shownSecondsLeft = -1;
     bool m_closePending = false;
+    std::unique_ptr<CrateFeaturedAssetsBanner> m_banner;
+    bool m_bannerGuaranteed = false;
+    double m_bannerRotatedAt = 0.0;
+    // Each showing's drop-rates reply is taken only by that showing.
+    std::shared_ptr<int32_t> m_showing = std::make_shared<int32_t>(0);
 };
 
 void UseCrateInfoPopup();

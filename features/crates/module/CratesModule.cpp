@@ -15,6 +15,8 @@
 #include "features/crates/module/CrateDropRatePopupView.h"
 #include "features/crates/module/CrateInfoPopupView.h"
 #include "features/crates/module/OpenCratePopupView.h"
+#include "features/crates/module/SpinnerPopupsView.h"
+#include "features/crates/module/SpinnerScreenView.h"
 #include "features/ftue/IFtueServices.h"
 #include "features/race_weekends/RaceWeekendPlayerData.h"
 #include "foundation/LRUCache.h"
@@ -157,6 +159,9 @@ compose::FeatureModule CratesModule() {
         client::UseCrateInfoPopup();
         client::UseCrateDropRatePopup();
         client::UseOpenCratePopup();
+        // The spin game's screen and its reward and drop-rate popups.
+        client::UseSpinnerScreen();
+        client::UseSpinnerPopups();
     };
     module.registerRows = RegisterCrateRows;
     module.connectSync = ConnectCrateSync;

@@ -7,13 +7,17 @@
 #include "engine/GameObject.h"
 #include "engine/ui/Selectable.h"
 #include "features/collection/cards/CardManager.h"
+#include "features/crates/CrateRewardsData.h"
 #include "features/crates/CrateTexts.h"
 #include "features/crates/CratesPalette.h"
+#include "features/crates/ui/PrizeCard.h"
 #include "features/crates/ui/RewardDisplay.h"
+#include "features/store/module/StorePurchasesOfGame.h"
 #include "foundation/EventRouter.h"
 #include "foundation/logging/QZLogUtil.h"
 #include "ui/core/QuarnScreenManager.h"
 #include "ui/core/TemplateRoot.h"
+#include "ui/widgets/Palette.h"
 #include "ui/widgets/QuarnText.h"
 #include "ui/widgets/TemplateBoxes.h"
 
@@ -45,6 +49,10 @@ void BuildOpenCratePopupTemplate(kiln::GameObject& root) {
     popup.m_card = &card;
     popup.m_rewardLabel = &template_boxes::LiteralWhiteLabel(card, "RewardLabel", {0.05f, 0.55f, 0.9f, 0.2f});
     popup.m_rewardQuantity = &template_boxes::LiteralWhiteLabel(card, "RewardQuantity", {0.05f, 0.3f, 0.9f, 0.2f});
+    popup.m_prizeTitle = &template_boxes::LiteralWhiteLabel(card, "PrizeTitle", {0.05f, 0.8f, 0.9f, 0.12f});
+    popup.m_prizeCount = &template_boxes::LiteralWhiteLabel(card, "PrizeCount", {0.05f, 0.15f, 0.6f, 0.12f});
+    popup.m_cardLevel = &template_boxes::LiteralWhiteLabel(card, "CardLevel", {0.7f, 0.15f, 0.25f, 0.12f});
+    popup.m_upgradeHint = &template_boxes::LiteralWhiteLabel(card, "UpgradeHint", {0.05f, 0.02f, 0.9f, 0.1f});
     popup.m_prizesLeft = &template_boxes::LiteralWhiteLabel(canvas, "PrizesLeft", {0.1f, 0.2f, 0.8f, 0.06f});
     popup.m_skipButton = &template_boxes::ButtonPanel(canvas, "SkipButton", {0.72f, 0.06f, 0.2f, 0.08f}, kSkipColour);
     template_boxes::Caption(*popup.m_skipButton, "OPEN_CRATE_SKIP");
@@ -79,6 +87,10 @@ UIGameOpenCratePopup::UIGameOpenCratePopup(const UIGameOpenCratePopup& other)
       m_card(other.m_card),
       m_rewardLabel(other.m_rewardLabel),
       m_rewardQuantity(other.m_rewardQuantity),
+      m_prizeTitle(other.m_prizeTitle),
+      m_prizeCount(other.m_prizeCount),
+      m_cardLevel(other.m_cardLevel),
+      m_upgradeHint(other.m_upgradeHint),
       m_prizesLeft(other.m_prizesLeft),
       m_summary(other.m_summary),
       m_summaryTitle(other.m_summaryTitle),
@@ -92,6 +104,10 @@ void UIGameOpenCratePopup::RemapReferences(const kiln::ReferenceRemap& remap) {
     remap(m_card);
     remap(m_rewardLabel);
     remap(m_rewardQuantity);
+    remap(m_prizeTitle);
+    remap(m_prizeCount);
+    remap(m_cardLevel);
+    remap(m_upgradeHint);
     remap(m_prizesLeft);
     remap(m_summary);
     remap(m_summaryTitle);
@@ -211,6 +227,7 @@ void UIGameOpenCratePopup::Show() {
         const RewardDataUIInfo info = RewardDataExtensions::GetUIDisplayInfo(*reward, false, true);
         SetText(m_rewardLabel, info.LabelText);
         SetText(m_rewardQuantity, info.QuantityText);
+        ShowPrizeCard(*reward);
     }
     SetText(m_prizesLeft, QuarnText::Localise("OPEN_CRATE_PRIZES_LEFT", std::to_string(sequence.PrizesLeft())));
     if (!summary) return;
@@ -226,6 +243,73 @@ void UIGameOpenCratePopup::Show() {
         if (!shown) continue;
         const RewardDataUIInfo info = RewardDataExtensions::GetUIDisplayInfo(*(*rewards)[i], false, true);
         tile->SetText(info.QuantityText.empty() ? info.LabelText : info.LabelText + " " + info.QuantityText);
+    }
+}
+
+void UIGameOpenCratePopup::ShowPrizeCard(const RewardData& reward) {
+    using Type = RewardData::Type;
+    const auto* cards = dynamic_cast<const CardManager*>(Game::CardManager());
+    const UIOpenCrateAnimation& sequence = *m_sequence;
+    PrizeFacts facts;
+    facts.starter = dynamic_cast<const crates::StarterRewardData*>(&reward) != nullptr;
+    std::string title, level;
+    // The copies of this item over the whole opening, and those revealed up to this card.
+    const RewardData* shown = sequence.CurrentReward().get();
+    bool reached = false;
+    for (const OpenCrateEntry& crate : sequence.Crates()) {
+        for (const auto& other : crate.rewards) {
+            if (other == nullptr || other->RewardType != reward.RewardType || other->ItemGuid != reward.ItemGuid) continue;
+            facts.totalInOpening += other->Amount;
+            if (!reached) facts.revealedSoFar += other->Amount;
+            if (other.get() == shown) reached = true;
+        }
+    }
+    const store::StorePurchaseServices purchases = rows::StorePurchasesOfGame();
+    const auto balance = [&purchases](store::QZCurrencyType currency) {
+        return purchases.balance ? purchases.balance(currency).value_or(0) : 0;
+    };
+    switch (reward.RewardType) {
+        case Type::SoftCurrency:
+            facts.balanceAfter = balance(store::QZCurrencyType::SoftCurrency);
+            title = QuarnText::Localise("GENERAL_PRODUCT_SOFT_CURRENCY");
+            break;
+        case Type::HardCurrency:
+            facts.balanceAfter = balance(store::QZCurrencyType::HardCurrency);
+            title = QuarnText::Localise("GENERAL_PRODUCT_PREMIUM_CURRENCY");
+            break;
+        case Type::LegacyPoints:
+            facts.balanceAfter = balance(store::QZCurrencyType::LegacyPoints);
+            title = QuarnText::Localise("LEGACY_POINTS");
+            break;
+        case Type::Boost:
+            facts.heldNow = cards != nullptr ? cards->GetNumOwnedBoosts(reward.ItemGuid) : 0;
+            break;
+        case Type::Driver:
+        case Type::CarPart: {
+            const int32_t held = cards != nullptr ? cards->GetCardRecordLevel(reward.ItemGuid) : 0;
+            const auto card = cards != nullptr ? cards->GetCard(reward.ItemGuid, std::max(held, 1)) : nullptr;
+            if (card == nullptr) break;
+            facts.heldNow = cards->GetCardRecordAmount(reward.ItemGuid);
+            facts.cardsToUpgrade = card->CardsToUpgrade;
+            title = Palette::GetRarityName(card->CardRarity);
+            level = QuarnText::Localise("OPEN_CRATE_CARD_LEVEL", std::to_string(held));
+            break;
+        }
+        default: break;
+    }
+    const bool counted = reward.RewardType == Type::SoftCurrency || reward.RewardType == Type::HardCurrency ||
+                         reward.RewardType == Type::LegacyPoints || reward.RewardType == Type::Boost ||
+                         ((reward.RewardType == Type::Driver || reward.RewardType == Type::CarPart) && !level.empty());
+    PrizeCounter counter = ComputePrizeCounter(reward, facts);
+    // A card at its last level counts its copies as "x{0}".
+    if (!level.empty() && facts.cardsToUpgrade == 0) counter.format = "x{0}";
+    SetText(m_prizeTitle, title);
+    // The count has run to what the player holds now once the card rests.
+    SetText(m_prizeCount, counted ? PrizeCounterText(counter, counter.end) : std::string());
+    SetText(m_cardLevel, level);
+    if (m_upgradeHint != nullptr) {
+        m_upgradeHint->GetGameObject().SetActive(counter.upgradeReady);
+        m_upgradeHint->SetText(counter.upgradeReady ? QuarnText::Localise("OPEN_CRATE_UPGRADE_READY") : std::string());
     }
 }
 

@@ -51,6 +51,13 @@ public:
     kiln::GameObject* m_card = nullptr;
     QuarnText* m_rewardLabel = nullptr;
     QuarnText* m_rewardQuantity = nullptr;
+    // The prize card: its title (the card's rarity, the currency's or boost's name), the count
+    // from what the player held before the reward to what he holds now ("12/50" for a card,
+    // "x3" at its last level), the card's level and the hint that it can be upgraded.
+    QuarnText* m_prizeTitle = nullptr;
+    QuarnText* m_prizeCount = nullptr;
+    QuarnText* m_cardLevel = nullptr;
+    QuarnText* m_upgradeHint = nullptr;
     QuarnText* m_prizesLeft = nullptr;
     kiln::GameObject* m_summary = nullptr;
     QuarnText* m_summaryTitle = nullptr;
@@ -63,6 +70,8 @@ private:
     void Skip();
     // The card on show, or the summary, as the sequence left them.
     void Show();
+    // The prize card of the reward on show.
+    void ShowPrizeCard(const RewardData& reward);
 
     std::unique_ptr<UIOpenCrateAnimation> m_sequence;
     std::function<void()> m_onGone;

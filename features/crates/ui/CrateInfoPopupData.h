@@ -15,6 +15,9 @@
 namespace pitlune {
 
 class RaceWeekendPrizeDef;
+namespace store {
+class StoreItem;
+}  // namespace store
 
 // One of three: the crate in one of the player's slots (its choices follow the slot's record); a
 // crate named by id, with the series to show in place of the crate's own (-1: none), the drop
@@ -51,6 +54,8 @@ public:
     const std::shared_ptr<const RaceWeekendPrizeDef> PrizeDef;
     const int32_t Division = k_noDivisionIndex;
     int32_t SlotIndex = k_noSlot;
+    // The store entry that sells the crate (a store or objectives store crate); none elsewhere.
+    std::shared_ptr<store::StoreItem> StoreItem;
 };
 
 }  // namespace pitlune

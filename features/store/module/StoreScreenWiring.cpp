@@ -111,9 +111,10 @@ void OpenStoreCrateInfo(const std::shared_ptr<store::StoreItem>& item) {
     CrateInfoPopupData::DropRatesDelegate provider = [](const Crate* shown, DropRatesSuccess onSuccess, DropRatesFailure onFailure) {
         if (auto* crates = dynamic_cast<CrateManager*>(Game::CrateManager())) crates->GetDropRates(shown, std::move(onSuccess), std::move(onFailure));
     };
-    QuarnScreenManager::OpenPopup(PopupNames::CrateInfoPopup,
-                                  std::make_shared<CrateInfoPopupData>(item->ItemId, CrateInfoPopupData::k_noSeriesOverride, std::move(provider),
-                                                                       UICrateInfoPopup::PopupType::Store));
+    auto data = std::make_shared<CrateInfoPopupData>(item->ItemId, CrateInfoPopupData::k_noSeriesOverride, std::move(provider),
+                                                     UICrateInfoPopup::PopupType::Store);
+    data->StoreItem = item;  // the popup sells it
+    QuarnScreenManager::OpenPopup(PopupNames::CrateInfoPopup, data);
 }
 
 store::StoreTapServices PurchasesOfGame() {
