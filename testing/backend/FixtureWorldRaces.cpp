@@ -48,7 +48,7 @@ std::optional<int64_t> WorldRaceWeekendFee(const std::string& syncSample) {
     for (const auto& entry : entries) {
         if (!entry.is_object()) continue;
         const std::string eventId = entry.value("eventId", std::string());
-        const int64_t tier = BodyNumber(entry, "difficultyTierIndex", BodyNumber(entry, "tier", -1));
+        const int64_t tier = BodyNumber(entry, "difficultyTier", -1);
         for (const auto& event : events) {
             if (!event.is_object() || event.value("id", std::string()) != eventId || !event.contains("difficultyTiers")) continue;
             for (const auto& definition : event["difficultyTiers"])

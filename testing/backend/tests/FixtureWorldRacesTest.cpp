@@ -103,6 +103,8 @@ TEST(FixtureWorldRacesTest, TheHostsStartTakesTheFeeAndItsEndPaysTheResultIntoTh
          true},
         {"a win the host never started: no stake, no pot", 2, "api/game/matchmake", false, "endmatch_v4", {{"winnerIndex", 0}}, kCoins,
          {250, 400, 364}, true},
+        {"a race weekend race the player holds no entry for: the event pays, no fee", 2, "api/game/gpevent/matchmake", true,
+         "endmatch_v4", {{"winnerIndex", 0}}, kCoins, before, false},
         {"a feature race: its claim pays", 2, "api/game/featureraces/matchmake", true, "endmatch/featureraces", nlohmann::json::object(),
          kCoins, before, false},
     };
