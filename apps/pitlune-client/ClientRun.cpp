@@ -217,11 +217,11 @@ std::vector<std::shared_ptr<pitlune::store::IAP>> ProgramConfiguredProducts() {
 }
 
 pitlune::ClientOutcome RunClient(const ProgramOptions& options, std::ostream& out, std::ostream& err) {
-    std::unique_ptr<EmbeddedBackend> fixture;
+    std::shared_ptr<EmbeddedBackend> fixture;
     std::string url = options.backend;
     std::string caFile;
     if (options.backend == "fixture") {
-        fixture = StartEmbeddedFixture(options.scripts, options.world);
+        fixture = options.embeddedBackend ? options.embeddedBackend : StartEmbeddedFixture(options.scripts, options.world);
         url = fixture->BaseUrl();
         caFile = fixture->CaFile();
         if (!options.client.quiet) out << "backend: fixture at " << url << "\n";

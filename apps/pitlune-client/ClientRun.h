@@ -30,6 +30,8 @@ namespace pitlune::client {
 // program's composition tests were written against (testing/backendgen).
 enum class EmbeddedWorld { Coherent, Heavy };
 
+class EmbeddedBackend;
+
 struct ProgramOptions {
     pitlune::ClientOptions client;
     std::string backend = "fixture";  // "fixture" or a URL prefix ending in "/"
@@ -78,6 +80,9 @@ struct ProgramOptions {
         std::vector<pitlune::ads::AdUnit> units;
     };
     std::optional<AdsDevice> adsDevice;
+    // The embedded backend to serve this run (with --backend fixture) in place of a new one: the
+    // same server across runs of the program, as a restart on the same data folder meets it.
+    std::shared_ptr<EmbeddedBackend> embeddedBackend;
 };
 
 // The club share link's deployment settings (the link domain an https deep link must be on).

@@ -148,7 +148,7 @@ FixtureGame::Reply FixtureGame::TokenReply(const std::string& key, const Player*
 
 FixtureGame::Reply FixtureGame::WithUser(const Player& player, nlohmann::ordered_json body) const {
     nlohmann::ordered_json reply = nlohmann::ordered_json::object();
-    reply["user"] = player.user;
+    reply["user"] = WorldProfile(player);
     reply["serverId"] = "fixture";
     reply["serverTime"] = IsoNow();
     for (auto& [key, value] : body.items()) reply[key] = std::move(value);

@@ -374,7 +374,25 @@ private:
         bool featureRace = false;
         bool rewardsClaimed = false;
         bool raceWeekend = false;
+        // The coherent world's race (FixtureWorldRaces.cpp): the series searched in, the entry
+        // fee the race host's start took, and whether the end paid its result.
+        int32_t seriesIndex = 0;
+        std::optional<int64_t> wagerTaken;
+        bool paid = false;
     };
+    // The coherent world's races (FixtureWorldRaces.cpp), on with the world's crates while the game
+    // side is off: the race side's replies carry the world player's profile (WorldProfile); the
+    // race host's start of a match takes its entry fee from it (a series' "entryFee", a race
+    // weekend tier's "raceEntryFee"; a feature race none); the end of a won match pays the pot (both
+    // stakes), the series' win trophies and a race crate into the first free of the four crate
+    // slots (none when all are held), a lost one takes the series' loss trophies; the round-up that
+    // reports the match carries the crate records. The sync serves the profile and the records as
+    // they then stand, so a client that boots again reads them back.
+    bool WorldRaces() const;
+    const nlohmann::ordered_json& WorldProfile(const Player& player) const;
+    void WorldRaceMatched(HostedMatch& match, const nlohmann::json& body);
+    void WorldRaceReported(const std::string& matchId, HostedMatch& match, const std::string& endpoint);
+    void WorldRoundup(nlohmann::ordered_json& body) const;
     std::map<std::string, HostedMatch> m_hostedMatches;  // match id -> its player and result
     std::map<std::string, std::string> m_hostedPending;  // quarn id -> its latest hosted match
 

@@ -39,8 +39,11 @@ void FixtureGame::RegisterMatchmakingRoutes() {
         const std::optional<RaceAllocation> race = raceAllocator(player.quarnId, path, body);
         if (!race) return Error(503, "No race server has room for the match.");
         ++player.matches;
-        m_hostedMatches[race->matchId] = HostedMatch{player.quarnId, false, false, path == "api/game/featureraces/matchmake", false,
-                                                     path == "api/game/gpevent/matchmake"};
+        HostedMatch& match = m_hostedMatches[race->matchId] = HostedMatch{};
+        match.quarnId = player.quarnId;
+        match.featureRace = path == "api/game/featureraces/matchmake";
+        match.raceWeekend = path == "api/game/gpevent/matchmake";
+        WorldRaceMatched(match, body);
         m_hostedPending[player.quarnId] = race->matchId;
         player.staleRoundupsLeft = staleRoundupCalls;
         nlohmann::ordered_json reply;
@@ -74,13 +77,14 @@ void FixtureGame::RegisterMatchmakingRoutes() {
                                           ? body.value("forfeitIndex", 0) != 0
                                           : winner == 0;
             Player& player = players.at(match->second.quarnId);
-            if (match->second.playerWon) {
+            if (match->second.playerWon && !WorldRaces()) {
                 const int64_t soft = player.user.contains("softCurrency") && player.user["softCurrency"].is_number_integer()
                                          ? player.user["softCurrency"].get<int64_t>()
                                          : 0;
                 player.user["softCurrency"] = soft + kRaceWinSoftCurrency;
             }
         }
+        WorldRaceReported(service->first, match->second, service->second);
         return Reply{200, "{}"};
     });
     // The feature race claim: nothing (no "rewards": the phone asks again) until the player's
@@ -142,6 +146,7 @@ void FixtureGame::RegisterMatchmakingRoutes() {
         // The fixture's own pit pass rides along with the game side; a world whose other replies
         // stand as stored keeps the pass its sync gave, which the fixture's would not match.
         if (roundupPitPass && enabled) body["pitPass"] = roundupPitPass(player, reportedWon);
+        WorldRoundup(body);
         return RoundupReply(player, std::move(body));
     });
     matchmakingRoutes.assign(routes.begin() + static_cast<std::ptrdiff_t>(first), routes.end());

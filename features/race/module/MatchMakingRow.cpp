@@ -202,6 +202,19 @@ int32_t CurrentSeries() {
     return save != nullptr ? save->GetCurrentSeries() : 0;
 }
 
+// The series the player races in, which the search names to the backend and whose wager the
+// race takes: the series list's selection (the first run's series during its practice race);
+// without a list or a selection, the highest series reached.
+int32_t RacingSeries() {
+    const auto* list = dynamic_cast<const SeriesList*>(Game::SeriesList());
+    if (list != nullptr && !list->IsRaceWeekend()) {
+        IFTUEManager* ftue = Game::Setup().ftue ? Game::Setup().ftue() : nullptr;
+        const int32_t index = ftue != nullptr && ftue->IsFTUEInPracticeRace() ? list->FtueSeries() : list->CurrentSeriesIndex();
+        if (index >= 0 && static_cast<std::size_t>(index) < list->AllSeries().size()) return index;
+    }
+    return CurrentSeries();
+}
+
 // The flags a rival of the current series has at least reached: the series' flag requirement
 // (the first-run series during the first-run practice race), 0 during a race weekend or
 // without a series list.
@@ -220,7 +233,7 @@ std::optional<int64_t> Wager(MatchmakeType type) {
         return tier->PricePerRace;
     }
     const MatchMakingRowSettings& settings = MutableSettings();
-    if (settings.seriesWager) return settings.seriesWager(CurrentSeries());
+    if (settings.seriesWager) return settings.seriesWager(RacingSeries());
     // The game's own: the wager of the series list's current series (the first run's series
     // during the practice race).
     const auto* list = dynamic_cast<const SeriesList*>(Game::SeriesList());
@@ -232,7 +245,7 @@ std::optional<int64_t> Wager(MatchmakeType type) {
 
 QZSimulation::ServerRaceTeamsServices Teams() {
     QZSimulation::ServerRaceTeamsServices teams;
-    teams.currentSeriesIndex = CurrentSeries;
+    teams.currentSeriesIndex = RacingSeries;
     teams.seriesAiLoadouts = MutableSettings().seriesAiLoadouts;
     teams.activeLoadout = ActiveLoadout;
     // A feature race is searched for and raced with the same loadout its challenges are made

@@ -970,6 +970,9 @@ void MatchMakingManager::DestroyRaceInstance(std::function<void()> trackUnloaded
     m_raceStartWatchFrom = -1.0;
     if (m_services.fakeServer) m_services.fakeServer->AbortRace();
     if (!m_race) return;
+    // A forfeit is the player's loss, reported to the race server: no result is left owed (the
+    // race never finishes on the phone, so its finish does not resolve it).
+    if (m_race->DidPlayerForfeit && m_services.setUnresolvedRace) m_services.setUnresolvedRace(false);
     m_race->Dispose();
     auto race = std::move(m_race);
     m_race.reset();
