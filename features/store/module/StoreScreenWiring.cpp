@@ -34,6 +34,9 @@
 #include "features/store/store/StoreManager.h"
 #include "features/collection/cards/CardManager.h"
 #include "features/collection/ui/BoostDisplays.h"
+#include "features/collection/ui/BoostPopups.h"
+#include "features/collection/ui/PowerUpPacks.h"
+#include "features/store/module/BuySoftCurrencyPopupWiring.h"
 #include "features/collection/ui/CardPopupData.h"
 #include "features/crates/CrateManager.h"
 #include "features/crates/ui/CrateInfoPopupData.h"
@@ -78,9 +81,22 @@ store::StoreManager* Store() { return dynamic_cast<store::StoreManager*>(Game::S
 store::OffersManager* Offers() { return dynamic_cast<store::OffersManager*>(Game::OffersManager()); }
 
 // A section's tap opens its popup with the payload that popup reads: the boost offer its
-// UIBoostOfferPopupData (the entry's id); the buy popups still without a template of the game the
-// tap's request as it stands.
+// UIBoostOfferPopupData (the entry's id), the buy-boost popup its UIBuyBoostPopupData (the entry,
+// not equipping), the power-up packs their UIBuyPowerUpPopupData (the entry's type) and the coin
+// pack's confirmation its UIBuySoftCurrencyPopupData (the pack).
 void OpenTapPopup(PopupNames popup, const std::any& request) {
+    if (const auto* boost = std::any_cast<store::BuyBoostPopupRequest>(&request); boost != nullptr && popup == PopupNames::BuyBoostPopup) {
+        QuarnScreenManager::OpenPopup(popup, std::make_shared<UIBuyBoostPopupData>(boost->boostId, boost->storeItemId, boost->isEquipState));
+        return;
+    }
+    if (const auto* type = std::any_cast<int32_t>(&request); type != nullptr && popup == PopupNames::BuyPowerUpPopup) {
+        QuarnScreenManager::OpenPopup(popup, std::make_shared<UIBuyPowerUpPopupData>(*type));
+        return;
+    }
+    if (const auto* pack = std::any_cast<std::shared_ptr<store::StoreItem>>(&request); pack != nullptr && popup == PopupNames::BuySoftCurrencyPopup) {
+        QuarnScreenManager::OpenPopup(popup, std::make_shared<UIBuySoftCurrencyPopupData>(*pack));
+        return;
+    }
     if (popup == PopupNames::BoostOfferPopup) {
         if (const auto* id = std::any_cast<std::string>(&request)) {
             // The tap names the entry; the popup shows a boost: the entry's boost when the store
@@ -387,7 +403,8 @@ const char* StoreSectionTitleKey(StoreSection section) {
 // The bar above the page: its animator holds one trigger per section of the page (named after
 // the section), and one button per quick-menu section.
 void BuildStoreQuickMenuBar(kiln::GameObject& canvas, UIGameStoreScreen& screen) {
-    kiln::GameObject& bar = template_boxes::Panel(canvas, "QuickMenuBar", {0.02f, 0.91f, 0.96f, 0.07f}, kStoreQuickMenuColour);
+    // Below the top bar, which is drawn over the screen's top.
+    kiln::GameObject& bar = template_boxes::Panel(canvas, "QuickMenuBar", {0.02f, 0.835f, 0.96f, 0.07f}, kStoreQuickMenuColour);
     auto controller = std::make_shared<kiln::AnimatorController>("QuickMenuBar");
     for (const StorePageBlock& block : kStorePageBlocks) {
         if (block.section != StoreSection::None)
@@ -422,11 +439,11 @@ kiln::RectTransform& StorePageHang(kiln::GameObject& object, float top, float he
 
 // The page: a viewport with the scroll view, its content hung from the top holding the blocks.
 void BuildStorePage(kiln::GameObject& root, kiln::GameObject& canvas, UIGameStoreScreen& screen, kiln::GameObject*& panelsBlock) {
-    kiln::GameObject& viewport = template_boxes::Panel(canvas, "Page", {0.02f, 0.1f, 0.96f, 0.8f}, kStorePageColour);
+    kiln::GameObject& viewport = template_boxes::Panel(canvas, "Page", {0.02f, 0.1f, 0.96f, 0.725f}, kStorePageColour);
     // Pivoted at its top, where the content hangs: the content's local position is then its
     // anchored one, so the quick menu's animated scroll (which moves the local position) and its
     // jump (which sets the anchored one) reach the same place.
-    kiln::EnsureRectTransform(viewport).SetLayout({0.02f, 0.1f}, {0.98f, 0.9f}, {0.0f, 0.0f}, {0.0f, 0.0f}, {0.5f, 1.0f});
+    kiln::EnsureRectTransform(viewport).SetLayout({0.02f, 0.1f}, {0.98f, 0.825f}, {0.0f, 0.0f}, {0.0f, 0.0f}, {0.5f, 1.0f});
     viewport.AddComponent<kiln::RectMask2D>();
     screen.m_mainScrollCanvasGroup = &viewport.AddComponent<kiln::CanvasGroup>();
     kiln::GameObject& content = root.GetEngine().CreateGameObject("Content", &viewport);

@@ -106,8 +106,9 @@ void UseGameStorePage();
 // The offers section draws one row (a scroll-rect item) per offer widget of the page, up to
 // k_offerSlots.
 //
-// The quick-menu bar above the page has one button for each of crates, power-ups, objectives,
-// boosts, coins and cash (shown with its section); a press scrolls the page to that section,
+// The quick-menu bar above the page (below the top bar, so its buttons take taps) has one button
+// for each of crates, power-ups, objectives, boosts, coins and cash (shown with its section); a
+// press scrolls the page to that section,
 // animated, and while the page moves the bar's animator holds the trigger of the section nearest
 // the viewport's middle (the trigger is named after the section, as "Crates").
 // The page's sections each show their title and one card per item, in the section's rows
