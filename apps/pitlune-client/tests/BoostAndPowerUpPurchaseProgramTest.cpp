@@ -7,7 +7,9 @@
 // - the store's power-up card opens the packs of its power-up, shortest first, with the time left
 //   of the one running; a pack's tap charges its bucks and runs the power-up on from its expiry;
 // - the store's coin card opens the pack's confirmation, whose buy button charges its bucks and
-//   credits its coins.
+//   credits its coins;
+// - the store's card entry opens the card's popup in store mode, whose purchase button buys the
+//   entry's copies for its coins.
 
 #include "app/game/Game.h"
 #include "apps/pitlune-client/tests/ClientBootRig.h"
@@ -20,6 +22,7 @@
 #include "features/collection/cards/CardManager.h"
 #include "features/collection/module/BuyBoostPopupWiring.h"
 #include "features/collection/module/BuyPowerUpPopupWiring.h"
+#include "features/collection/module/CardStatsPopupWiring.h"
 #include "features/collection/powerups/PowerUpsManager.h"
 #include "testing/backend/FixtureBackend.h"
 #include "ui/core/QuarnScreenManager.h"
@@ -41,6 +44,8 @@ using Region = rendered::Region;
 // and a boost of the world that is not standard.
 constexpr const char* kSpeedBoost = "599fd54b-4438-4928-9d4c-51eb3c0c5a24";
 constexpr const char* kSlipstreamBoost = "5a062320-197e-5b37-be4e-7cca1b73e48b";
+// The world store's card entry: five copies of this driver for 4,000 coins.
+constexpr const char* kStoreDriver = "c6d5b370-b6c3-5d63-87a2-683933c24688";
 
 const CardManager* Cards() { return dynamic_cast<const CardManager*>(Game::CardManager()); }
 const PowerUpsManager* PowerUps() { return dynamic_cast<const PowerUpsManager*>(Game::PowerUpsManager()); }
@@ -238,6 +243,44 @@ TEST(BoostAndPowerUpPurchaseProgramTest, PowerUpAndCoinPacksAreBoughtFromTheStor
         EXPECT_EQ(running->ExpiresAt, expiryBefore + base::TimeSpan::FromHours(1));
         EXPECT_EQ(Bucks(), bucksBefore - 38);
         EXPECT_EQ(Coins(), coinsBefore + 1000);
+    }, text);
+    EXPECT_EQ(second, 0) << text;
+}
+
+TEST(BoostAndPowerUpPurchaseProgramTest, TheStoresCardEntryIsBoughtFromItsCardPopupAndTheRestartedProgramHoldsItsCopies) {
+    const boot_rig::ProgramRows programRows;
+    testing::FixtureBackend fixture;
+    fixture.UseCoherentWorld();
+    fixture.EnableRaceSide();
+    int32_t copiesBefore = -1;
+    int64_t coinsBefore = -1;
+    std::string text;
+
+    const int first = boot_rig::BootOnFixture(fixture, "pitlune-client-buy-store-card-", [&](kiln::HeadlessHost& host) {
+        WaitForStoreReady(host);
+        ASSERT_NE(Cards(), nullptr);
+        copiesBefore = Cards()->GetCardRecordAmount(kStoreDriver);
+        coinsBefore = Coins();
+        ASSERT_GE(coinsBefore, 4000);
+        TapNamed(host, "StoreTab");
+        TapNamed(host, "CardsItem0");
+        ASSERT_TRUE(boot_rig::RunUntil(host, [] { return UIGameCardStatsPopup::Shown() != nullptr; }, {.gameSeconds = 10.0}))
+            << tappaths::OpenNow(*Game::ScreenManager()).Line();
+        boot_rig::RunFor(host, 0.3);
+        Tap(host, "CardStatsPopup/PurchaseButton");
+        ASSERT_TRUE(boot_rig::RunUntil(host, [&] { return Cards()->GetCardRecordAmount(kStoreDriver) == copiesBefore + 5; }, {.gameSeconds = 30.0}))
+            << tappaths::OpenNow(*Game::ScreenManager()).Line();
+        boot_rig::RunFor(host, 0.5);
+        EXPECT_EQ(Coins(), coinsBefore - 4000);
+        EXPECT_EQ(fixture.RequestsTo("api/game/purchasestoreentry").size(), 1u);
+    }, text);
+    ASSERT_EQ(first, 0) << text;
+
+    const int second = boot_rig::BootOnFixture(fixture, "pitlune-client-buy-store-card-again-", [&](kiln::HeadlessHost& host) {
+        WaitForStoreReady(host);
+        ASSERT_NE(Cards(), nullptr);
+        EXPECT_EQ(Cards()->GetCardRecordAmount(kStoreDriver), copiesBefore + 5);
+        EXPECT_EQ(Coins(), coinsBefore - 4000);
     }, text);
     EXPECT_EQ(second, 0) << text;
 }
