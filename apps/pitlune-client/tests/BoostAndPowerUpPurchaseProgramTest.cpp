@@ -108,6 +108,17 @@ TEST(BoostAndPowerUpPurchaseProgramTest, AStandardBoostsPackIsBoughtFromTheBoost
         ASSERT_GE(coinsBefore, 450);
         TapNamed(host, "CardsTab");
         TapNamed(host, "BoostsTabButton");
+        {
+            // The standard boost's entry: its name, its effect at its tier and its count.
+            std::string path;
+            ASSERT_TRUE(boot_rig::RunUntil(host, [&] { return !(path = rendered::TappablePathTo(host, *Game::ScreenManager(), kSpeedBoost)).empty(); },
+                                           {.gameSeconds = 30.0}));
+            const kiln::GameObject* tab = &Game::ScreenManager()->GetOverlay(OverlayNames::CardsScreenBoostsOverlay)->GetGameObject();
+            const std::string entry = std::string("Canvas/Boosts/") + kSpeedBoost;
+            EXPECT_EQ(TextAt(tab, entry + "/Name"), "Speed Boost");
+            EXPECT_EQ(TextAt(tab, entry + "/Effects").rfind("Speed +", 0), 0u) << TextAt(tab, entry + "/Effects");
+            EXPECT_EQ(TextAt(tab, entry + "/Count"), "x" + std::to_string(ownedBefore));
+        }
         TapNamed(host, kSpeedBoost);
         ASSERT_TRUE(boot_rig::RunUntil(host, [] { return UIGameBuyBoostPopup::Shown() != nullptr; }, {.gameSeconds = 10.0}))
             << tappaths::OpenNow(*Game::ScreenManager()).Line();

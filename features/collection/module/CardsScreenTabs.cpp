@@ -5,6 +5,7 @@
 #include "app/game/Game.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
+#include "features/collection/boosts/BoostFavourites.h"
 #include "features/collection/cards/CardManager.h"
 #include "features/collection/ui/BoostDisplays.h"
 #include "features/collection/ui/BoostPopups.h"
@@ -138,10 +139,16 @@ void UICardsScreenListOverlay::Refresh() {
         kiln::Button& button = tb::ButtonPanel(*m_entries, boost->GUID, anchors, CardsScreenLook::BoostEntry);
         button.onClick.AddListener([guid = boost->GUID, standard = boost->IsStandardBoost()] { OpenBoostPopup(guid, standard); });
         kiln::GameObject& entry = button.GetGameObject();
-        tb::LiteralWhiteLabel(entry, "Name", {0.05f, 0.5f, 0.9f, 0.4f})
+        tb::LiteralWhiteLabel(entry, "Name", {0.05f, 0.6f, 0.9f, 0.35f})
             .SetText(QuarnText::LocaliseKeyExists(boost->LocalisationKey) ? QuarnText::Localise(boost->LocalisationKey) : boost->Name);
-        tb::LiteralWhiteLabel(entry, "Count", {0.05f, 0.1f, 0.9f, 0.35f})
+        tb::LiteralWhiteLabel(entry, "Count", {0.05f, 0.05f, 0.9f, 0.25f})
             .SetText(QuarnText::Localise("CARDS_BOOST_COUNT", std::to_string(cards->GetNumOwnedBoosts(boost->GUID))));
+        // Its effects at its tiers ("Speed +3, Power unit +1").
+        std::string effects;
+        for (const BoostModifier& modifier : BoostsExtensions::Modifiers(*boost))
+            effects += (effects.empty() ? "" : ", ") + QuarnText::Localise(BoostsExtensions::GetKey(modifier.Type)) + " +" +
+                       std::to_string(BoostEffects::ValueAtTier(modifier.Type, modifier.Tier));
+        tb::LiteralWhiteLabel(entry, "Effects", {0.05f, 0.3f, 0.9f, 0.25f}).SetText(effects);
     }
 }
 

@@ -4,8 +4,8 @@
 // level, whose tap opens the card stats popup for the driver at the player's level; the page
 // buttons ("PreviousPageButton", "NextPageButton", each shown when there is a page that way)
 // turn the pages. The boosts tab shows the standard boosts and those the player holds, in the
-// card manager's order ("<GUID>" under "Boosts"), each a button panel with its name and count, a
-// page of them: a standard boost's tap opens its buy popup, any other's the boost information. Both fill as they open (at the first page) and
+// card manager's order ("<GUID>" under "Boosts"), each a button panel with its name, its effects
+// at its tiers and its count, a page of them: a standard boost's tap opens its buy popup, any other's the boost information. Both fill as they open (at the first page) and
 // again on CardsChanged and BoostsChanged (an upgrade, a sync, a reply's card records).
 // Main thread only.
 
