@@ -4,10 +4,16 @@
 #include "app/compose/ScreenTemplates.h"
 #include "app/game/Game.h"
 #include "backend/sync/SessionState.h"
+#include "engine/Engine.h"
+#include "engine/Time.h"
 #include "engine/ui/Selectable.h"
 #include "features/collection/boosts/BoostFavourites.h"
 #include "features/collection/cards/CardManager.h"
+#include "features/store/module/StorePurchasesOfGame.h"
+#include "features/store/store/CurrencyValidationHandler.h"
+#include "features/store/store/MiniStoreTriggerInfo.h"
 #include "features/store/store/StoreManager.h"
+#include "race/live/ClientRace.h"
 #include "foundation/EventRouter.h"
 #include "foundation/logging/QZLogUtil.h"
 #include "ui/core/QuarnScreenManager.h"
@@ -61,11 +67,40 @@ UIBuyBoostPopup::Services BuyBoostServicesOfGame(kiln::Ref<UIGameBuyBoostPopup> 
             if (popup.Get() != nullptr && onSuccess) onSuccess();
         }, {});
     };
+    // In the race's countdown the race server charges the pack's bucks: short of them, the bucks
+    // mini store opens.
+    s.validateCash = [](int64_t price, std::function<void()> onAffordable) {
+        const store::StorePurchaseServices purchases = rows::StorePurchasesOfGame();
+        if (store::CurrencyValidationHandler(purchases.balance).IsAffordable(store::QZCurrencyType::HardCurrency, price)) {
+            if (onAffordable) onAffordable();
+            return;
+        }
+        store::MiniStoreTriggerInfo trigger;
+        trigger.itemType = "BoostPurchase";
+        trigger.itemName = "InRaceBoost";
+        trigger.itemAmount = 1;
+        trigger.currencyAmount = price;
+        trigger.currency = store::QZCurrencyType::HardCurrency;
+        if (purchases.openMiniStore) purchases.openMiniStore(trigger);
+    };
     return s;
+}
+
+// The live race as the popup reads it: bought in its qualifying-end countdown, a pack goes to the
+// race server, whose confirmation the equip popup handles (it closes this popup).
+BoostRaceServices BuyBoostRaceOfGame() {
+    BoostRaceServices race;
+    race.isQualifyingEndCountdown = [] { return Game::RaceMode() == RaceMode::QualifyingEndCountdown; };
+    race.cmdPurchaseBoosts = [](const std::string& storeEntryId) {
+        if (auto* live = dynamic_cast<QZSimulation::ClientRace*>(Game::Race())) live->CmdPurchaseBoosts(storeEntryId);
+    };
+    return race;
 }
 
 void BuildBuyBoostPopupTemplate(kiln::GameObject& root) {
     kiln::GameObject& canvas = TemplateCanvas(root);
+    // Over the whole screen, so no tap reaches the screen below while the popup is open.
+    tb::Panel(canvas, "Blocker", {0.0f, 0.0f, 1.0f, 1.0f}, kiln::Color{0.0f, 0.0f, 0.0f, 0.5f});
     tb::Panel(canvas, "Backdrop", {0.05f, 0.1f, 0.9f, 0.8f}, BuyBoostPopupLook::Backdrop);
     auto& popup = root.AddComponent<UIGameBuyBoostPopup>();
     popup.SetAnimationType(ScreenAnimationNames::None);
@@ -115,8 +150,10 @@ UIGameBuyBoostPopup* UIGameBuyBoostPopup::Shown() { return s_shownBuyBoostPopup;
 
 void UIGameBuyBoostPopup::Awake() {
     QuarnPopupBase::Awake();
-    // Outside a race's countdown the packs are bought from the store.
-    m_behaviour = std::make_unique<UIBuyBoostPopup>(BoostRaceServices{}, nullptr, BuyBoostServicesOfGame(kiln::Ref<UIGameBuyBoostPopup>(this)));
+    // Outside a race's countdown the packs are bought from the store; in it, one at a time from the
+    // race server.
+    m_inRacePurchase = std::make_shared<InRaceBoostPurchase>();
+    m_behaviour = std::make_unique<UIBuyBoostPopup>(BuyBoostRaceOfGame(), m_inRacePurchase, BuyBoostServicesOfGame(kiln::Ref<UIGameBuyBoostPopup>(this)));
     for (std::size_t i = 0; i < m_packButtons.size(); ++i) {
         if (m_packButtons[i] == nullptr) continue;
         m_packButtons[i]->onClick.AddListener([this, i] {
@@ -164,7 +201,9 @@ void UIGameBuyBoostPopup::Update() {
         if (IsOpen()) Close();
         return;
     }
-    if (IsOpen()) ShowRows();
+    if (!IsOpen()) return;
+    if (m_inRacePurchase) m_inRacePurchase->Update(GetEngine().GetTime().GetDeltaTime());
+    ShowRows();
 }
 
 void UIGameBuyBoostPopup::ShowInfo() {
@@ -200,7 +239,9 @@ void UIGameBuyBoostPopup::ShowRows() {
     }
 }
 
+// Closed (the race's confirmation closes it too), the popup waits for no in-race purchase.
 void UIGameBuyBoostPopup::OnWillTransitionOut() {
+    if (m_inRacePurchase) m_inRacePurchase->Confirmed();
     m_boostsChanged = {};
     m_currencyChanged = {};
     if (s_shownBuyBoostPopup == this) s_shownBuyBoostPopup = nullptr;

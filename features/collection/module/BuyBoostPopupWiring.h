@@ -4,8 +4,10 @@
 // player owns, one row per effect ("Effects/Effect<i>": the effect's name and its value at the
 // boost's tier) and one button per store pack of the boost ("Pack<i>", fewest copies first: "+N"
 // and the price). A pack's tap buys it through the store's purchase flow; the owned count follows
-// BoostsChanged and the rows' "On" the balances (CurrencyChanged) while the popup is open. The
-// close button closes it. Opened without a boost the card manager knows, it closes (logged).
+// BoostsChanged and the rows' "On" the balances (CurrencyChanged) while the popup is open. In a
+// race's qualifying-end countdown a pack goes to the race server instead (its bucks checked first,
+// the bucks mini store opening when short; one at a time until the race confirms, which closes the
+// popup, or a bounded wait ends). The close button closes it. Opened without a boost the card manager knows, it closes (logged).
 // Main thread only.
 //
 //     UseBuyBoostPopup();   // once, before the game runs
@@ -66,6 +68,7 @@ private:
     void ShowRows();
 
     std::unique_ptr<UIBuyBoostPopup> m_behaviour;
+    std::shared_ptr<InRaceBoostPurchase> m_inRacePurchase;
     std::string m_boostId;
     RouterSubscription m_boostsChanged, m_currencyChanged;
     bool m_closePending = false;

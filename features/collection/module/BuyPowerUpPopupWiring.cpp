@@ -45,6 +45,8 @@ std::string LocalisedWord(std::string_view key) { return QuarnText::Localise(key
 
 void BuildBuyPowerUpPopupTemplate(kiln::GameObject& root) {
     kiln::GameObject& canvas = TemplateCanvas(root);
+    // Over the whole screen, so no tap reaches the screen below while the popup is open.
+    tb::Panel(canvas, "Blocker", {0.0f, 0.0f, 1.0f, 1.0f}, kiln::Color{0.0f, 0.0f, 0.0f, 0.5f});
     tb::Panel(canvas, "Backdrop", {0.05f, 0.1f, 0.9f, 0.8f}, BuyPowerUpPopupLook::Backdrop);
     auto& popup = root.AddComponent<UIGameBuyPowerUpPopup>();
     popup.SetAnimationType(ScreenAnimationNames::None);

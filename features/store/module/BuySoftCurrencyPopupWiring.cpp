@@ -24,6 +24,8 @@ constexpr std::string_view kBuySoftCurrencySection = "UIBuySoftCurrencyPopup";
 
 void BuildBuySoftCurrencyPopupTemplate(kiln::GameObject& root) {
     kiln::GameObject& canvas = TemplateCanvas(root);
+    // Over the whole screen, so no tap reaches the screen below while the popup is open.
+    tb::Panel(canvas, "Blocker", {0.0f, 0.0f, 1.0f, 1.0f}, kiln::Color{0.0f, 0.0f, 0.0f, 0.5f});
     tb::Panel(canvas, "Backdrop", {0.1f, 0.25f, 0.8f, 0.5f}, BuySoftCurrencyPopupLook::Backdrop);
     auto& popup = root.AddComponent<UIGameBuySoftCurrencyPopup>();
     popup.SetAnimationType(ScreenAnimationNames::None);

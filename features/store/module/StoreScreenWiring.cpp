@@ -380,6 +380,7 @@ constexpr kiln::Color kStoreSectionColour{0.14f, 0.14f, 0.20f, 1.0f};
 constexpr kiln::Color kStoreOfferRowColour{0.35f, 0.25f, 0.10f, 1.0f};
 constexpr kiln::Color kStoreQuickMenuColour{0.20f, 0.20f, 0.28f, 1.0f};
 constexpr kiln::Color kStoreQuickMenuButtonColour{0.30f, 0.40f, 0.60f, 1.0f};
+constexpr kiln::Color kStoreQuickMenuMarkColour{0.95f, 0.75f, 0.20f, 1.0f};
 // The quick-menu bar's buttons, left to right.
 constexpr std::array<StoreSection, 6> kStoreQuickMenuSections{StoreSection::Crates,    StoreSection::PowerUps,
                                                               StoreSection::Objectives, StoreSection::Boosts,
@@ -427,6 +428,9 @@ void BuildStoreQuickMenuBar(kiln::GameObject& canvas, UIGameStoreScreen& screen)
         // Idle in the button's own colour (the default tint would show it white, under a white caption).
         template_boxes::TintFromColour(*screen.m_quickMenuButtons[index], kStoreQuickMenuButtonColour);
         template_boxes::Caption(*screen.m_quickMenuButtons[index], StoreSectionTitleKey(section));
+        // The mark under the section the player last went to.
+        screen.m_quickMenuMarks[index] = &template_boxes::Panel(button, "Selected", {0.1f, 0.0f, 0.8f, 0.12f}, kStoreQuickMenuMarkColour);
+        screen.m_quickMenuMarks[index]->SetActive(false);
     }
 }
 
@@ -557,7 +561,8 @@ UIGameStoreScreen::UIGameStoreScreen(const UIGameStoreScreen& other)
       m_offerSlots(other.m_offerSlots),
       m_quickMenuBar(other.m_quickMenuBar),
       m_quickMenuButtonRoots(other.m_quickMenuButtonRoots),
-      m_quickMenuButtons(other.m_quickMenuButtons) {}
+      m_quickMenuButtons(other.m_quickMenuButtons),
+      m_quickMenuMarks(other.m_quickMenuMarks) {}
 
 void UIGameStoreScreen::RemapReferences(const kiln::ReferenceRemap& remap) {
     QuarnScreenBaseOf<UIStoreScreenData>::RemapReferences(remap);
@@ -587,6 +592,7 @@ void UIGameStoreScreen::RemapReferences(const kiln::ReferenceRemap& remap) {
     remap(m_quickMenuBar);
     for (kiln::RectTransform*& root : m_quickMenuButtonRoots) remap(root);
     for (QuarnButton*& button : m_quickMenuButtons) remap(button);
+    for (kiln::GameObject*& mark : m_quickMenuMarks) remap(mark);
 }
 
 void UIGameStoreScreen::Awake() {
@@ -688,6 +694,7 @@ void UIGameStoreScreen::OnWillTransitionIn() {
     }), kShowStoreSection);
     // Without a section to bring into view the page starts at its top.
     if (!m_data || m_data->m_section == StoreSection::None) {
+        MarkQuickMenuSection(StoreSection::None);
         if (m_mainScrollRect != nullptr) m_mainScrollRect->StopMovement();
         if (m_mainContentArea != nullptr) m_mainContentArea->SetAnchoredPosition({0.0f, 0.0f});
     }
@@ -824,6 +831,7 @@ void UIGameStoreScreen::LayOutItemCards() {
 
 void UIGameStoreScreen::GoToSection(StoreSection section, StoreScrollMode scrollMode, int32_t offerIndex) {
     if (m_quickMenu == nullptr) return;
+    MarkQuickMenuSection(section);
     const auto mode = static_cast<ScrollMode>(scrollMode);
     if (section == StoreSection::MaxAssetTrading) {
         // The trading panel's place is read a frame later, once the page has laid out.
@@ -836,7 +844,19 @@ void UIGameStoreScreen::GoToSection(StoreSection section, StoreScrollMode scroll
 }
 
 void UIGameStoreScreen::QuickMenuGoTo(StoreSection section) {
-    if (m_quickMenu != nullptr) m_quickMenu->GoToSection(section, ScrollMode::Scroll);
+    if (m_quickMenu == nullptr) return;
+    MarkQuickMenuSection(section);
+    m_quickMenu->GoToSection(section, ScrollMode::Scroll);
+}
+
+// The section gone to is marked on its quick-menu button, which takes no tap while the page is
+// there by it (another press would not move the page); the other buttons are unmarked and take taps.
+void UIGameStoreScreen::MarkQuickMenuSection(StoreSection section) {
+    for (std::size_t i = 0; i < m_quickMenuButtons.size(); ++i) {
+        const bool marked = static_cast<StoreSection>(i) == section;
+        if (m_quickMenuMarks[i] != nullptr && m_quickMenuMarks[i]->IsActiveSelf() != marked) m_quickMenuMarks[i]->SetActive(marked);
+        if (m_quickMenuButtons[i] != nullptr && m_quickMenuButtons[i]->IsInteractable() == marked) m_quickMenuButtons[i]->SetInteractable(!marked);
+    }
 }
 
 void UIGameStoreScreen::GoToCrates() { QuickMenuGoTo(StoreSection::Crates); }
