@@ -9,6 +9,7 @@
 // again on CardsChanged and BoostsChanged (an upgrade, a sync, a reply's card records).
 // Main thread only.
 
+#include "engine/Math.h"
 #include "foundation/RouterSubscription.h"
 #include "ui/core/QuarnScreenBase.h"
 

@@ -55,7 +55,7 @@ void UIGameBuySoftCurrencyPopup::RemapReferences(const kiln::ReferenceRemap& rem
 
 void UIGameBuySoftCurrencyPopup::Awake() {
     QuarnPopupBase::Awake();
-    if (m_buyButton != nullptr) m_buyButton->onClick.AddListener([this] { Confirm(); });
+    if (m_buyButton != nullptr) m_buyButton->onClick.AddListener([this] { Confirm(m_buyButton != nullptr ? &m_buyButton->GetGameObject() : nullptr); });
     if (m_closeButton != nullptr) m_closeButton->onClick.AddListener([this] { Close(); });
 }
 
@@ -88,9 +88,9 @@ void UIGameBuySoftCurrencyPopup::Update() {
     if (IsOpen()) Close();
 }
 
-void UIGameBuySoftCurrencyPopup::Confirm() {
+void UIGameBuySoftCurrencyPopup::Confirm(kiln::GameObject* source) {
     if (!IsOpen() || !m_pack) return;
-    Close();
+    QuarnPopupBase::Confirm(source);
     store::StoreManager* store = dynamic_cast<store::StoreManager*>(Game::StoreManager());
     if (store == nullptr) return;
     store->PurchaseItemIgnoreSeasonConfirmation(m_pack, [] {

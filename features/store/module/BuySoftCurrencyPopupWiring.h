@@ -16,6 +16,7 @@
 
 namespace kiln {
 class Button;
+class GameObject;
 }  // namespace kiln
 
 namespace pitlune {
@@ -45,8 +46,8 @@ public:
     void Update() override;
     void RefreshContent(const EventParameter& payload) override;
     void OnDataReceived(const std::shared_ptr<UIBuySoftCurrencyPopupData>& data) override;
-    // The buy button: closes, then buys the pack shown.
-    void Confirm();
+    // The buy button: the base confirmation closes the popup, then the pack shown is bought.
+    void Confirm(kiln::GameObject* source) override;
 
     QuarnText* m_purchaseName = nullptr;
     QuarnText* m_purchaseCoinsText = nullptr;
