@@ -183,6 +183,8 @@ TEST(BoostAndPowerUpPurchaseProgramTest, PowerUpAndCoinPacksAreBoughtFromTheStor
     testing::FixtureBackend fixture;
     fixture.UseCoherentWorld();
     fixture.EnableRaceSide();
+    const std::filesystem::path shots = boot_rig::FreshDataFolder("pitlune-client-buy-power-up-shots-");
+    std::filesystem::create_directories(shots);
     int64_t bucksBefore = -1, coinsBefore = -1;
     base::DateTime expiryBefore;
     std::string text;
@@ -214,6 +216,16 @@ TEST(BoostAndPowerUpPurchaseProgramTest, PowerUpAndCoinPacksAreBoughtFromTheStor
         EXPECT_EQ(TextAt(canvas, "Pack3/Duration"), "") << "three packs";
         const std::string statusBefore = TextAt(canvas, "Status/Timer");
         EXPECT_EQ(statusBefore.rfind("Ends in ", 0), 0u) << statusBefore;
+        {
+            // Drawn by the engine: the name, the status and the packs' durations over their backgrounds.
+            std::map<std::string, Region> regions;
+            for (const char* path : {"Name", "Status/Timer", "Pack0/Duration", "Pack2/Price"}) regions[path] = rendered::RegionOf(host, canvas->FindChild(path));
+            std::string error;
+            const auto image = rendered::Picture(host, shots / "buy-power-up.png", error);
+            ASSERT_TRUE(image) << error;
+            for (const auto& [path, region] : regions) ExpectTextDrawn(*image, region, path);
+            rendered::ExpectMostly(*image, rendered::RegionOf(host, canvas->FindChild("Pack2")), BuyPowerUpPopupLook::Packs[2], "the third pack's Epic background");
+        }
 
         // The hour's pack for 18 bucks runs on from the expiry.
         Tap(host, "BuyPowerUpPopup/Pack1");
@@ -256,6 +268,7 @@ TEST(BoostAndPowerUpPurchaseProgramTest, PowerUpAndCoinPacksAreBoughtFromTheStor
         EXPECT_EQ(Coins(), coinsBefore + 1000);
     }, text);
     EXPECT_EQ(second, 0) << text;
+    std::filesystem::remove_all(shots);
 }
 
 TEST(BoostAndPowerUpPurchaseProgramTest, TheStoresCardEntryIsBoughtFromItsCardPopupAndTheRestartedProgramHoldsItsCopies) {
