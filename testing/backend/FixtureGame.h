@@ -247,6 +247,21 @@ public:
     std::optional<Reply> WorldCrateAnswer(const std::string& path, const nlohmann::json& body);
     // The world's sync with the crate side's state in it.
     std::string WorldSync(std::string sample) const;
+    // The coherent world's store (FixtureWorldStore.cpp), on with the world's crates while the
+    // game side is off: "api/game/storecontent" answers the world's entries with the times each
+    // was bought, and "api/game/purchasestoreentry" in coins or cash charges the world player's
+    // profile (refused when short or sold out) and grants the entry: a boost's or a card's copies
+    // in his deck, a power-up's seconds on its running time, a coin pack's coins. One purchase
+    // key is granted once (a second request with it gets the first answer). The syncs carry the
+    // deck, the balances and the running power-ups as they then stand.
+    struct WorldStore {
+        std::map<std::string, int> purchased;           // store entry id -> times bought
+        std::optional<std::map<int32_t, int64_t>> powerUps;  // type -> expiry (Unix seconds), once one was bought
+        std::map<std::string, Reply> answers;           // purchase key -> its answer
+    };
+    WorldStore worldStore;
+    std::optional<Reply> WorldStoreAnswer(const std::string& method, const std::string& path, const nlohmann::json& body);
+    std::string WorldStoreSync(std::string sync) const;
     // The coherent world's clubs (FixtureWorldClubs.cpp), on with the world (UseWorldClubs, called
     // by FixtureBackend::UseCoherentWorld) while the game side is off: a club store holding the
     // world player's club with its members and the other clubs a search finds; the club paths

@@ -18,6 +18,7 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <tuple>
 #include <typeindex>
 
 namespace pitlune::samples {
@@ -194,6 +195,9 @@ constexpr const char* kCrateGold = kCrates[1].id;
 constexpr const char* kCrateEpic = kCrates[2].id;
 constexpr const char* kCrateLegendary = kCrates[3].id;
 constexpr const char* kCrateRace = kCrates[4].id;
+// Two of the boosts the game holds as its standard set (BoostCard::StandardBoostGuids).
+constexpr const char* kStandardSpeedBoost = "599fd54b-4438-4928-9d4c-51eb3c0c5a24";
+constexpr const char* kStandardOvertakeBoost = "645835dc-03d0-464f-9800-c974e6712fa8";
 
 // Every reward names something the player can receive: coins, bucks or a standard, gold or epic
 // crate (the drawn amount picks which).
@@ -479,6 +483,19 @@ void CohereWorldContent(ContentLatestResponse& content) {
         card->powerUnitTier = boost.PowerUnitTier;
         card->raceStartTier = boost.RaceStartTier;
         card->DrsTier = boost.DrsTier;
+        boosts.push_back(card);
+    }
+    // He buys with his coins and bucks (the store's entries, boosts, power-ups, coin packs).
+    for (auto& flag : Items(content.featureFlagsDatabase))
+        if (flag->key == static_cast<int32_t>(FeatureFlagKey::InGameCurrencyPurchasingEnabled)) flag->defaultValue = true;
+    // Two of the game's standard boosts (its fixed set, sold in packs), one tier each.
+    for (const auto& [id, name, speed, overtake] : {std::tuple{kStandardSpeedBoost, "BOOST_STANDARD_SPEED_NAME", 1, 0},
+                                                    std::tuple{kStandardOvertakeBoost, "BOOST_STANDARD_OVERTAKE_NAME", 0, 1}}) {
+        auto card = std::make_shared<BoostCardDTO>();
+        card->id = id;
+        card->name = name;
+        card->speedTier = speed;
+        card->overtakeTier = overtake;
         boosts.push_back(card);
     }
     content.boosts = std::move(boosts);
@@ -1203,6 +1220,15 @@ StoreContentResponse WorldStore(const ContentLatestResponse& content) {
     if (const auto drivers = Present(content.drivers); drivers.size() > 3)
         entries.push_back(
             entry("store-driver", drivers[3]->name.value_or(""), 4, drivers[3]->id.value_or(""), 5, 4000, 0, 2));
+    // The standard speed boost in three packs, a power-up of double coins in three durations for
+    // bucks, and coins for bucks.
+    entries.push_back(entry("store-boost-speed-5", "BOOST_STANDARD_SPEED_NAME", 3, kStandardSpeedBoost, 5, 450, 0, 10));
+    entries.push_back(entry("store-boost-speed-1", "BOOST_STANDARD_SPEED_NAME", 3, kStandardSpeedBoost, 1, 100, 0, 10));
+    entries.push_back(entry("store-boost-speed-15", "BOOST_STANDARD_SPEED_NAME", 3, kStandardSpeedBoost, 15, 1200, 0, 10));
+    entries.push_back(entry("store-powerup-coins-1h", "Double coins", 10, "", 3600, 0, 18, 10));
+    entries.push_back(entry("store-powerup-coins-30m", "Double coins", 10, "", 1800, 0, 10, 10));
+    entries.push_back(entry("store-powerup-coins-1d", "Double coins", 10, "", 86400, 0, 120, 10));
+    entries.push_back(entry("store-coins-small", "Coins", 1, "", 1000, 0, 20, 10));
     auto bucks = entry("store-bucks-small", "Bucks", 2, "", 100, 0, 0, 100);
     bucks->iapID = "gems_small";
     entries.push_back(bucks);

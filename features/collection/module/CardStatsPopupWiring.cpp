@@ -23,6 +23,7 @@
 #include "features/store/store/CurrencyValidationHandler.h"
 #include "features/platform_services/module/PlatformCollector.h"
 #include "features/store/store/MiniStoreTriggerInfo.h"
+#include "features/store/store/StoreManager.h"
 #include "foundation/EventRouter.h"
 #include "foundation/logging/QZLogUtil.h"
 #include "analytics/GameAnalyticsCollector.h"
@@ -101,7 +102,7 @@ void BuildCardStatsPopupTemplate(kiln::GameObject& root) {
     template_boxes::Caption(*popup->m_upgradeButton, "CARD_STATS_UPGRADE");
     popup->m_closeButton = &CspButton(canvas, "CloseButton", {0.55f, 0.15f, 0.35f, 0.08f}, CardStatsPopupColours::Close);
     template_boxes::Caption(*popup->m_closeButton, "CARD_STATS_CLOSE");
-    // The purchase (CC store mode) and the assign buttons (no display mode) share a row: one mode shows either.
+    // The purchase (store and CC store modes) and the assign buttons (no display mode) share a row: one mode shows either.
     popup->m_purchaseButton = &CspButton(canvas, "PurchaseButton", {0.3f, 0.25f, 0.4f, 0.07f}, CardStatsPopupColours::Purchase);
     template_boxes::Caption(*popup->m_purchaseButton, "CARD_STATS_PURCHASE");
     popup->m_purchaseButton->GetGameObject().SetActive(false);
@@ -342,6 +343,18 @@ void UIGameCardStatsPopup::Awake() {
     services.buyCCStoreItem = [this](const std::string&) {
         if (m_card) rows::BuyCCStoreCard(*m_card);
     };
+    // The store mode's purchase: the store's card entry of the card, bought through the store's
+    // purchase flow (the reply's card records reach the collection); none when the store sells
+    // no entry of it.
+    services.purchaseStoreItem = [](const std::string& guid, std::function<void()> onSuccess) {
+        auto* store = dynamic_cast<store::StoreManager*>(Game::StoreManager());
+        if (store == nullptr) return false;
+        const auto& cards = store->Cards();
+        const auto entry = std::find_if(cards.begin(), cards.end(), [&guid](const auto& item) { return item && item->ItemId == guid; });
+        if (entry == cards.end()) return false;
+        store->PurchaseItem(*entry, std::move(onSuccess), {});
+        return true;
+    };
     services.logError = [](const std::string& line) { QZLogUtil::LogError(kCardStatsPopupSection, line); };
     services.reachedFinalCollectionMilestone = [] {
         CollectionMilestonesManager* manager = rows::ActiveCollectionMilestonesManager();
@@ -388,7 +401,8 @@ void UIGameCardStatsPopup::OnDataReceived(const std::shared_ptr<CardPopupData>& 
     facts.guid = m_guid = card->GUID;
     m_card = card;
     m_displayMode = data->DisplayMode;
-    if (m_purchaseButton != nullptr) m_purchaseButton->GetGameObject().SetActive(m_displayMode == CardDisplayMode::CCStoreItem);
+    if (m_purchaseButton != nullptr)
+        m_purchaseButton->GetGameObject().SetActive(m_displayMode == CardDisplayMode::CCStoreItem || m_displayMode == CardDisplayMode::StoreItem);
     // Equipping belongs to the cards screens (no display mode); a driver's second slot needs a
     // two-driver loadout.
     const bool assigns = m_displayMode == CardDisplayMode::None;

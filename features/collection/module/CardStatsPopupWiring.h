@@ -8,8 +8,10 @@
 //   reached the final collection milestone before it, the collection points bar
 //   ("CollectionPointsBar": its fill and progress text) enters, fills from what the player last
 //   saw to the live points, saving what it showed, and leaves. Opened in the CC store mode, its
-//   purchase button ("PurchaseButton", shown in that mode only) buys the card through the game's
-//   CC store; the purchase's analytics go to the game's collector. Opened from a cards screen (no
+//   purchase button ("PurchaseButton", shown in the two store modes only) buys the card through
+//   the game's CC store; the purchase's analytics go to the game's collector. Opened in the store
+//   mode (the store's card entries), the same button buys the store's entry of the card through
+//   the store's purchase flow, and the popup shows the copies it brought. Opened from a cards screen (no
 //   display mode), its assign buttons ("Assign1Button", "Assign2Button": a driver's two slots, the
 //   second hidden in a single-driver loadout; a component's one) equip the card in the loadout in
 //   use and save it. Its bonus banners: the event-featuring one ("EventFeaturingBanner") while the

@@ -5,7 +5,10 @@
 #include "app/game/Game.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
+#include "features/collection/boosts/BoostFavourites.h"
 #include "features/collection/cards/CardManager.h"
+#include "features/collection/ui/BoostDisplays.h"
+#include "features/collection/ui/BoostPopups.h"
 #include "features/collection/ui/CardPopupData.h"
 #include "foundation/EventRouter.h"
 #include "ui/core/QuarnScreenManager.h"
@@ -45,6 +48,15 @@ void BuildListOverlay(kiln::GameObject& root, UICardsScreenListOverlay::Kind kin
 }
 
 CardManager* ListCards() { return dynamic_cast<CardManager*>(Game::CardManager()); }
+
+// A standard boost's packs (not from the equip popup), or any other boost's information.
+void OpenBoostPopup(const std::string& guid, bool standard) {
+    if (standard) {
+        QuarnScreenManager::OpenPopup(PopupNames::BuyBoostPopup, std::make_shared<UIBuyBoostPopupData>(guid, std::string(), false));
+    } else {
+        QuarnScreenManager::OpenPopup(PopupNames::BoostOfferPopup, std::make_shared<UIBoostOfferPopupData>(guid));
+    }
+}
 
 }  // namespace
 
@@ -100,7 +112,7 @@ void UICardsScreenListOverlay::Refresh() {
     std::vector<std::shared_ptr<DriverCard>> drivers;
     std::vector<std::shared_ptr<BoostCard>> boosts;
     if (cards != nullptr && m_kind == Kind::Drivers) drivers = cards->GetOwnedDrivers();
-    if (cards != nullptr && m_kind == Kind::Boosts) boosts = cards->GetOwnedBoostsInOrder();
+    if (cards != nullptr && m_kind == Kind::Boosts) boosts = cards->GetOrderedBoosts();
     constexpr int perPage = CardsScreenLook::k_columns * CardsScreenLook::k_rows;
     const int count = static_cast<int>(m_kind == Kind::Drivers ? drivers.size() : boosts.size());
     const int pages = std::max((count + perPage - 1) / perPage, 1);
@@ -124,11 +136,19 @@ void UICardsScreenListOverlay::Refresh() {
         }
         const std::shared_ptr<BoostCard>& boost = boosts[static_cast<std::size_t>(index)];
         if (boost == nullptr) continue;
-        kiln::GameObject& entry = tb::Panel(*m_entries, boost->GUID, anchors, CardsScreenLook::BoostEntry);
-        tb::LiteralWhiteLabel(entry, "Name", {0.05f, 0.5f, 0.9f, 0.4f})
+        kiln::Button& button = tb::ButtonPanel(*m_entries, boost->GUID, anchors, CardsScreenLook::BoostEntry);
+        button.onClick.AddListener([guid = boost->GUID, standard = boost->IsStandardBoost()] { OpenBoostPopup(guid, standard); });
+        kiln::GameObject& entry = button.GetGameObject();
+        tb::LiteralWhiteLabel(entry, "Name", {0.05f, 0.6f, 0.9f, 0.35f})
             .SetText(QuarnText::LocaliseKeyExists(boost->LocalisationKey) ? QuarnText::Localise(boost->LocalisationKey) : boost->Name);
-        tb::LiteralWhiteLabel(entry, "Count", {0.05f, 0.1f, 0.9f, 0.35f})
+        tb::LiteralWhiteLabel(entry, "Count", {0.05f, 0.05f, 0.9f, 0.25f})
             .SetText(QuarnText::Localise("CARDS_BOOST_COUNT", std::to_string(cards->GetNumOwnedBoosts(boost->GUID))));
+        // Its effects at its tiers ("Speed +3, Power unit +1").
+        std::string effects;
+        for (const BoostModifier& modifier : BoostsExtensions::Modifiers(*boost))
+            effects += (effects.empty() ? "" : ", ") + QuarnText::Localise(BoostsExtensions::GetKey(modifier.Type)) + " +" +
+                       std::to_string(BoostEffects::ValueAtTier(modifier.Type, modifier.Tier));
+        tb::LiteralWhiteLabel(entry, "Effects", {0.05f, 0.3f, 0.9f, 0.25f}).SetText(effects);
     }
 }
 

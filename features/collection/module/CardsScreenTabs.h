@@ -3,11 +3,13 @@
 // drivers a page at a time, each a button panel ("<GUID>" under "Cards") with its name and
 // level, whose tap opens the card stats popup for the driver at the player's level; the page
 // buttons ("PreviousPageButton", "NextPageButton", each shown when there is a page that way)
-// turn the pages. The boosts tab shows the boosts the player holds ("<GUID>" under "Boosts"),
-// each with its name and count, a page of them. Both fill as they open (at the first page) and
+// turn the pages. The boosts tab shows the standard boosts and those the player holds, in the
+// card manager's order ("<GUID>" under "Boosts"), each a button panel with its name, its effects
+// at its tiers and its count, a page of them: a standard boost's tap opens its buy popup, any other's the boost information. Both fill as they open (at the first page) and
 // again on CardsChanged and BoostsChanged (an upgrade, a sync, a reply's card records).
 // Main thread only.
 
+#include "engine/Math.h"
 #include "foundation/RouterSubscription.h"
 #include "ui/core/QuarnScreenBase.h"
 

@@ -1,5 +1,7 @@
 #include "features/collection/module/CollectionModule.h"
 
+#include "features/collection/module/BuyBoostPopupWiring.h"
+#include "features/collection/module/BuyPowerUpPopupWiring.h"
 #include "features/collection/module/CardStatsPopupWiring.h"
 #include "features/collection/module/CardsScreenComponentsTab.h"
 #include "features/collection/module/DriverNames.h"
@@ -24,6 +26,8 @@ void InstallCollection(const compose::ModuleParties&) {
     UseCardsScreenTemplates();         // the cards screen and its components, drivers and boosts tabs
     client::UseCardStatsPopups();      // the card stats and level-up popups the cards screen opens
     UseTradeInPopups();                // the maxed-card trade's locked and short-of-coins notices
+    client::UseBuyBoostPopup();        // a boost's packs, bought through the store
+    client::UseBuyPowerUpPopup();      // a power-up's packs and its running time
 }
 
 // What the game asks of the cards (row 18), the power-ups (row 43, the store's module makes it) and

@@ -11,6 +11,7 @@
 #include "features/collection/boosts/BoostFavourites.h"
 #include "features/collection/cards/CardManager.h"
 #include "features/store/store/StoreItem.h"
+#include "ui/core/QuarnPopupBase.h"
 #include "ui/widgets/ViewAnimator.h"
 
 #include <array>
@@ -124,6 +125,18 @@ private:
     Tab m_activeTab = Tab::Owned;
     bool m_buyTabShown = true, m_noBoostsOwned = false, m_open = true;
     std::vector<BoostPtr> m_currentRecommendedBoosts, m_currentOtherBoosts;
+};
+
+// What BuyBoostPopup is opened with: the boost, or (the boost id empty) the store entry whose boost
+// it shows (StoreManager.GotBoostItemIdFromStoreItemId: the entry's item id), and whether it is
+// opened from the equip popup.
+class UIBuyBoostPopupData final : public QuarnPopupData {
+public:
+    UIBuyBoostPopupData(std::string boostId, std::string storeItemId, bool isInEquipState)
+        : BoostId(std::move(boostId)), StoreItemId(std::move(storeItemId)), IsInEquipState(isInEquipState) {}
+    std::string BoostId;
+    std::string StoreItemId;
+    bool IsInEquipState = false;
 };
 
 // One pack row of the buy popup.

@@ -5,6 +5,7 @@
 
 #include "features/store/store/StoreItem.h"
 #include "sim/race/RaceEnums.h"
+#include "ui/core/QuarnPopupBase.h"
 
 #include <functional>
 #include <memory>
@@ -13,6 +14,14 @@
 #include <vector>
 
 namespace pitlune {
+
+// What BuyPowerUpPopup is opened with: the store entry type of the power-up (10..14) whose packs it
+// lists.
+class UIBuyPowerUpPopupData final : public QuarnPopupData {
+public:
+    explicit UIBuyPowerUpPopupData(int32_t storeItemType) : StoreItemType(storeItemType) {}
+    int32_t StoreItemType = 0;
+};
 
 struct PowerUpPackRow {
     std::shared_ptr<store::StoreItem> item;

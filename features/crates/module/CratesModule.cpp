@@ -18,6 +18,7 @@
 #include "features/crates/module/SpinnerPopupsView.h"
 #include "features/crates/module/SpinnerScreenView.h"
 #include "features/ftue/IFtueServices.h"
+#include "features/store/IStoreServices.h"  // row 15, whose offers the crates read
 #include "features/race_weekends/RaceWeekendPlayerData.h"
 #include "foundation/LRUCache.h"
 #include "ui/widgets/QuarnText.h"

@@ -1,5 +1,6 @@
 #include "features/store/module/StoreModule.h"
 
+#include "features/store/module/BuySoftCurrencyPopupWiring.h"
 #include "features/store/module/PlatformStoreRow.h"
 #include "features/store/module/StorePopupsWiring.h"
 #include "features/store/module/StoreScreenWiring.h"
@@ -16,6 +17,7 @@ void InstallStore(const compose::ModuleParties&) {
     client::UseGameStorePage();       // the store screen's sections and their taps
     client::UseStorePopups();         // the mini stores and the expired power-ups, with their ways into the store
     client::UseCoinMiniStorePopup();  // the coin mini store: the server's quote, the cash check, the coin purchase
+    client::UseBuySoftCurrencyPopup();  // a coin pack's confirmation and purchase
 }
 
 // What the game asks of the store (row 20), the offers (row 15) and the web store (row 52): a

@@ -34,6 +34,9 @@
 #include "features/store/store/StoreManager.h"
 #include "features/collection/cards/CardManager.h"
 #include "features/collection/ui/BoostDisplays.h"
+#include "features/collection/ui/BoostPopups.h"
+#include "features/collection/ui/PowerUpPacks.h"
+#include "features/store/module/BuySoftCurrencyPopupWiring.h"
 #include "features/collection/ui/CardPopupData.h"
 #include "features/crates/CrateManager.h"
 #include "features/crates/ui/CrateInfoPopupData.h"
@@ -78,9 +81,22 @@ store::StoreManager* Store() { return dynamic_cast<store::StoreManager*>(Game::S
 store::OffersManager* Offers() { return dynamic_cast<store::OffersManager*>(Game::OffersManager()); }
 
 // A section's tap opens its popup with the payload that popup reads: the boost offer its
-// UIBoostOfferPopupData (the entry's id); the buy popups still without a template of the game the
-// tap's request as it stands.
+// UIBoostOfferPopupData (the entry's id), the buy-boost popup its UIBuyBoostPopupData (the entry,
+// not equipping), the power-up packs their UIBuyPowerUpPopupData (the entry's type) and the coin
+// pack's confirmation its UIBuySoftCurrencyPopupData (the pack).
 void OpenTapPopup(PopupNames popup, const std::any& request) {
+    if (const auto* boost = std::any_cast<store::BuyBoostPopupRequest>(&request); boost != nullptr && popup == PopupNames::BuyBoostPopup) {
+        QuarnScreenManager::OpenPopup(popup, std::make_shared<UIBuyBoostPopupData>(boost->boostId, boost->storeItemId, boost->isEquipState));
+        return;
+    }
+    if (const auto* type = std::any_cast<int32_t>(&request); type != nullptr && popup == PopupNames::BuyPowerUpPopup) {
+        QuarnScreenManager::OpenPopup(popup, std::make_shared<UIBuyPowerUpPopupData>(*type));
+        return;
+    }
+    if (const auto* pack = std::any_cast<std::shared_ptr<store::StoreItem>>(&request); pack != nullptr && popup == PopupNames::BuySoftCurrencyPopup) {
+        QuarnScreenManager::OpenPopup(popup, std::make_shared<UIBuySoftCurrencyPopupData>(*pack));
+        return;
+    }
     if (popup == PopupNames::BoostOfferPopup) {
         if (const auto* id = std::any_cast<std::string>(&request)) {
             // The tap names the entry; the popup shows a boost: the entry's boost when the store
@@ -365,6 +381,7 @@ constexpr kiln::Color kStoreSectionColour{0.14f, 0.14f, 0.20f, 1.0f};
 constexpr kiln::Color kStoreOfferRowColour{0.35f, 0.25f, 0.10f, 1.0f};
 constexpr kiln::Color kStoreQuickMenuColour{0.20f, 0.20f, 0.28f, 1.0f};
 constexpr kiln::Color kStoreQuickMenuButtonColour{0.30f, 0.40f, 0.60f, 1.0f};
+constexpr kiln::Color kStoreQuickMenuMarkColour{0.95f, 0.75f, 0.20f, 1.0f};
 // The quick-menu bar's buttons, left to right.
 constexpr std::array<StoreSection, 6> kStoreQuickMenuSections{StoreSection::Crates,    StoreSection::PowerUps,
                                                               StoreSection::Objectives, StoreSection::Boosts,
@@ -388,7 +405,8 @@ const char* StoreSectionTitleKey(StoreSection section) {
 // The bar above the page: its animator holds one trigger per section of the page (named after
 // the section), and one button per quick-menu section.
 void BuildStoreQuickMenuBar(kiln::GameObject& canvas, UIGameStoreScreen& screen) {
-    kiln::GameObject& bar = template_boxes::Panel(canvas, "QuickMenuBar", {0.02f, 0.91f, 0.96f, 0.07f}, kStoreQuickMenuColour);
+    // Below the top bar, which is drawn over the screen's top.
+    kiln::GameObject& bar = template_boxes::Panel(canvas, "QuickMenuBar", {0.02f, 0.835f, 0.96f, 0.07f}, kStoreQuickMenuColour);
     auto controller = std::make_shared<kiln::AnimatorController>("QuickMenuBar");
     for (const StorePageBlock& block : kStorePageBlocks) {
         if (block.section != StoreSection::None)
@@ -411,6 +429,9 @@ void BuildStoreQuickMenuBar(kiln::GameObject& canvas, UIGameStoreScreen& screen)
         // Idle in the button's own colour (the default tint would show it white, under a white caption).
         template_boxes::TintFromColour(*screen.m_quickMenuButtons[index], kStoreQuickMenuButtonColour);
         template_boxes::Caption(*screen.m_quickMenuButtons[index], StoreSectionTitleKey(section));
+        // The mark under the section the player last went to.
+        screen.m_quickMenuMarks[index] = &template_boxes::Panel(button, "Selected", {0.1f, 0.0f, 0.8f, 0.12f}, kStoreQuickMenuMarkColour);
+        screen.m_quickMenuMarks[index]->SetActive(false);
     }
 }
 
@@ -423,11 +444,11 @@ kiln::RectTransform& StorePageHang(kiln::GameObject& object, float top, float he
 
 // The page: a viewport with the scroll view, its content hung from the top holding the blocks.
 void BuildStorePage(kiln::GameObject& root, kiln::GameObject& canvas, UIGameStoreScreen& screen, kiln::GameObject*& panelsBlock) {
-    kiln::GameObject& viewport = template_boxes::Panel(canvas, "Page", {0.02f, 0.1f, 0.96f, 0.8f}, kStorePageColour);
+    kiln::GameObject& viewport = template_boxes::Panel(canvas, "Page", {0.02f, 0.1f, 0.96f, 0.725f}, kStorePageColour);
     // Pivoted at its top, where the content hangs: the content's local position is then its
     // anchored one, so the quick menu's animated scroll (which moves the local position) and its
     // jump (which sets the anchored one) reach the same place.
-    kiln::EnsureRectTransform(viewport).SetLayout({0.02f, 0.1f}, {0.98f, 0.9f}, {0.0f, 0.0f}, {0.0f, 0.0f}, {0.5f, 1.0f});
+    kiln::EnsureRectTransform(viewport).SetLayout({0.02f, 0.1f}, {0.98f, 0.825f}, {0.0f, 0.0f}, {0.0f, 0.0f}, {0.5f, 1.0f});
     viewport.AddComponent<kiln::RectMask2D>();
     screen.m_mainScrollCanvasGroup = &viewport.AddComponent<kiln::CanvasGroup>();
     kiln::GameObject& content = root.GetEngine().CreateGameObject("Content", &viewport);
@@ -541,7 +562,8 @@ UIGameStoreScreen::UIGameStoreScreen(const UIGameStoreScreen& other)
       m_offerSlots(other.m_offerSlots),
       m_quickMenuBar(other.m_quickMenuBar),
       m_quickMenuButtonRoots(other.m_quickMenuButtonRoots),
-      m_quickMenuButtons(other.m_quickMenuButtons) {}
+      m_quickMenuButtons(other.m_quickMenuButtons),
+      m_quickMenuMarks(other.m_quickMenuMarks) {}
 
 void UIGameStoreScreen::RemapReferences(const kiln::ReferenceRemap& remap) {
     QuarnScreenBaseOf<UIStoreScreenData>::RemapReferences(remap);
@@ -571,6 +593,7 @@ void UIGameStoreScreen::RemapReferences(const kiln::ReferenceRemap& remap) {
     remap(m_quickMenuBar);
     for (kiln::RectTransform*& root : m_quickMenuButtonRoots) remap(root);
     for (QuarnButton*& button : m_quickMenuButtons) remap(button);
+    for (kiln::GameObject*& mark : m_quickMenuMarks) remap(mark);
 }
 
 void UIGameStoreScreen::Awake() {
@@ -672,6 +695,7 @@ void UIGameStoreScreen::OnWillTransitionIn() {
     }), kShowStoreSection);
     // Without a section to bring into view the page starts at its top.
     if (!m_data || m_data->m_section == StoreSection::None) {
+        MarkQuickMenuSection(StoreSection::None);
         if (m_mainScrollRect != nullptr) m_mainScrollRect->StopMovement();
         if (m_mainContentArea != nullptr) m_mainContentArea->SetAnchoredPosition({0.0f, 0.0f});
     }
@@ -808,6 +832,7 @@ void UIGameStoreScreen::LayOutItemCards() {
 
 void UIGameStoreScreen::GoToSection(StoreSection section, StoreScrollMode scrollMode, int32_t offerIndex) {
     if (m_quickMenu == nullptr) return;
+    MarkQuickMenuSection(section);
     const auto mode = static_cast<ScrollMode>(scrollMode);
     if (section == StoreSection::MaxAssetTrading) {
         // The trading panel's place is read a frame later, once the page has laid out.
@@ -820,7 +845,19 @@ void UIGameStoreScreen::GoToSection(StoreSection section, StoreScrollMode scroll
 }
 
 void UIGameStoreScreen::QuickMenuGoTo(StoreSection section) {
-    if (m_quickMenu != nullptr) m_quickMenu->GoToSection(section, ScrollMode::Scroll);
+    if (m_quickMenu == nullptr) return;
+    MarkQuickMenuSection(section);
+    m_quickMenu->GoToSection(section, ScrollMode::Scroll);
+}
+
+// The section gone to is marked on its quick-menu button, which takes no tap while the page is
+// there by it (another press would not move the page); the other buttons are unmarked and take taps.
+void UIGameStoreScreen::MarkQuickMenuSection(StoreSection section) {
+    for (std::size_t i = 0; i < m_quickMenuButtons.size(); ++i) {
+        const bool marked = static_cast<StoreSection>(i) == section;
+        if (m_quickMenuMarks[i] != nullptr && m_quickMenuMarks[i]->IsActiveSelf() != marked) m_quickMenuMarks[i]->SetActive(marked);
+        if (m_quickMenuButtons[i] != nullptr && m_quickMenuButtons[i]->IsInteractable() == marked) m_quickMenuButtons[i]->SetInteractable(!marked);
+    }
 }
 
 void UIGameStoreScreen::GoToCrates() { QuickMenuGoTo(StoreSection::Crates); }

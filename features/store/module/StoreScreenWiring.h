@@ -106,10 +106,13 @@ void UseGameStorePage();
 // The offers section draws one row (a scroll-rect item) per offer widget of the page, up to
 // k_offerSlots.
 //
-// The quick-menu bar above the page has one button for each of crates, power-ups, objectives,
-// boosts, coins and cash (shown with its section); a press scrolls the page to that section,
+// The quick-menu bar above the page (below the top bar, so its buttons take taps) has one button
+// for each of crates, power-ups, objectives, boosts, coins and cash (shown with its section); a
+// press scrolls the page to that section,
 // animated, and while the page moves the bar's animator holds the trigger of the section nearest
-// the viewport's middle (the trigger is named after the section, as "Crates").
+// the viewport's middle (the trigger is named after the section, as "Crates"). The section last
+// gone to (by its button or the payload) is marked on its button ("Selected"), which takes no tap
+// until another section is gone to.
 // The page's sections each show their title and one card per item, in the section's rows
 // (store::StoreRowLayout), the item's name over its price; the cards are drawn over the
 // section's block in ItemCard (they take no taps: the page's scroll does).
@@ -192,6 +195,8 @@ public:
     QuarnAnimatedUI* m_quickMenuBar = nullptr;
     std::array<kiln::RectTransform*, static_cast<std::size_t>(UIEnumCount<StoreSection>())> m_quickMenuButtonRoots{};
     std::array<QuarnButton*, static_cast<std::size_t>(UIEnumCount<StoreSection>())> m_quickMenuButtons{};
+    // By StoreSection value, the mark under each bar button, shown for the section last gone to.
+    std::array<kiln::GameObject*, static_cast<std::size_t>(UIEnumCount<StoreSection>())> m_quickMenuMarks{};
 
 private:
     void RefreshTradingButtonState();
@@ -201,6 +206,7 @@ private:
     void LayOutItemCards();
     void GoToSection(StoreSection section, StoreScrollMode scrollMode, int32_t offerIndex);
     void QuickMenuGoTo(StoreSection section);
+    void MarkQuickMenuSection(StoreSection section);
     void GoToTradingPanel(StoreScrollMode scrollMode);
     float OfferPosition(int32_t offerIndex) const;
     void OnPageScrolled();
