@@ -16,6 +16,7 @@
 #include "features/crates/module/CrateInfoPopupView.h"
 #include "features/crates/module/OpenCratePopupView.h"
 #include "features/ftue/IFtueServices.h"
+#include "features/store/IStoreServices.h"  // the offers manager row 26 reads the store offers of
 #include "features/race_weekends/RaceWeekendPlayerData.h"
 #include "foundation/LRUCache.h"
 #include "ui/widgets/QuarnText.h"
