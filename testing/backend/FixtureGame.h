@@ -251,6 +251,7 @@ public:
         nlohmann::ordered_json sample;  // the sample sync's "clubTournamentInfo"
         bool entered = false;
         int64_t enteredAt = 0;  // Unix seconds
+        std::vector<std::string> rivalClubIds;  // the world's other clubs, the bucket's rivals
     };
     std::optional<WorldTournament> worldTournament;
     void UseWorldTournament();

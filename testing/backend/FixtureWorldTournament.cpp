@@ -1,7 +1,8 @@
 // The coherent world's club tournament on the fixture backend, while the game side is off. The
 // world's sync names the running tournament (its dates and prizes as the sample gives them); the
-// bucket board holds the world player's club among the sample's rival clubs, and the member board
-// his clubmates as the world's club store holds them, each sorted by score. The player is not
+// bucket board and the global ranking hold the world player's club among the world's other clubs
+// (the club store's, so a look-up by id finds each), and the member board his clubmates as the
+// store holds them, each sorted by score. The player is not
 // entered in it at launch: the backend enters a member of an eligible club (in his world club)
 // when his client asks for the tournament's sync ("api/game/clubtournaments/player/sync"), as the
 // home button does for a player who takes no part yet. From then on every sync and every
@@ -40,7 +41,15 @@ constexpr std::size_t kPlayerClubPlace = 1;
 void FixtureGame::UseWorldTournament() {
     const nlohmann::ordered_json sync = Parsed(FixtureBackend::SampleReply(syncSample));
     if (!sync.is_object() || !sync.contains("clubTournamentInfo") || !sync["clubTournamentInfo"].is_object()) return;
-    worldTournament = WorldTournament{sync["clubTournamentInfo"], false};
+    worldTournament = WorldTournament{sync["clubTournamentInfo"], false, 0, {}};
+    // The world's other clubs as a search finds them, once: the bucket's rivals.
+    if (!worldClubs) return;
+    const auto found = worldClubs->store->Handle("api/game/clubs/search", nlohmann::json{{"fromIndex", 0}}, worldClubs->quarnId);
+    if (!found) return;
+    for (const auto& other : found->body.value("clubs", nlohmann::ordered_json::array())) {
+        const std::string id = other.value("clubId", std::string());
+        if (id != worldClubs->clubId) worldTournament->rivalClubIds.push_back(id);
+    }
 }
 
 nlohmann::ordered_json FixtureGame::WorldTournamentSection() const {
@@ -66,30 +75,36 @@ nlohmann::ordered_json FixtureGame::WorldTournamentSection() const {
     section["clubTournamentPendingResults"] = nlohmann::ordered_json::array();
     if (!club) return section;
 
-    // The club board: the sample's rivals made real (not fake), his club in its place.
+    // The bucket: his club in its place among the world's other clubs (a look-up by id finds
+    // each), on the sample's rows; the global ranking the same clubs.
+    std::vector<FixtureClubRest::Club> bucket;
+    for (const std::string& id : worldTournament->rivalClubIds) {
+        const auto record = worldClubs->store->ClubById(id);
+        if (record && record->clubId != club->clubId && bucket.size() + 1 < std::size(kClubScores)) bucket.push_back(*record);
+    }
+    bucket.insert(bucket.begin() + static_cast<std::ptrdiff_t>(std::min(kPlayerClubPlace, bucket.size())), *club);
     const nlohmann::ordered_json sampleClubs = section.value("clubLeaderboardEntries", nlohmann::ordered_json::array());
-    nlohmann::ordered_json clubs = nlohmann::ordered_json::array();
-    std::size_t rival = 0;
-    for (std::size_t place = 0; place < std::size(kClubScores); ++place) {
-        nlohmann::ordered_json entry;
-        if (place == kPlayerClubPlace) {
-            entry = sampleClubs.empty() ? nlohmann::ordered_json::object() : sampleClubs.front();
+    const nlohmann::ordered_json sampleGlobal = section.value("globalLeaderboardEntries", nlohmann::ordered_json::array());
+    nlohmann::ordered_json clubs = nlohmann::ordered_json::array(), global = nlohmann::ordered_json::array();
+    for (std::size_t place = 0; place < bucket.size(); ++place) {
+        const FixtureClubRest::Club& member = bucket[place];
+        for (auto* board : {&clubs, &global}) {
+            const nlohmann::ordered_json& rows = board == &clubs ? sampleClubs : sampleGlobal;
+            nlohmann::ordered_json entry = rows.empty() ? nlohmann::ordered_json::object() : rows[place % rows.size()];
             nlohmann::ordered_json properties = entry.value("clubProperties", nlohmann::ordered_json::object());
-            properties["clubId"] = club->clubId;
-            properties["clubName"] = club->name;
+            properties["clubId"] = member.clubId;
+            properties["clubName"] = member.name;
             entry["clubProperties"] = properties;
-            entry["clubId"] = club->clubId;
-            entry["numMembers"] = static_cast<int>(club->members.size());
-        } else {
-            if (rival >= sampleClubs.size()) continue;
-            entry = sampleClubs[rival++];
+            entry["clubId"] = member.clubId;
+            entry["numMembers"] = static_cast<int>(member.members.size());
+            entry["score"] = kClubScores[place] * (board == &clubs ? 1 : 3);
+            entry["isFake"] = false;
+            if (board == &clubs) entry["bucketId"] = bucketId;
+            board->push_back(entry);
         }
-        entry["score"] = kClubScores[place];
-        entry["isFake"] = false;
-        entry["bucketId"] = bucketId;
-        clubs.push_back(entry);
     }
     section["clubLeaderboardEntries"] = clubs;
+    section["globalLeaderboardEntries"] = global;
 
     // The member board: his clubmates by their club points, the player among them.
     const nlohmann::ordered_json sampleMembers = section.value("memberLeaderboardEntries", nlohmann::ordered_json::array());

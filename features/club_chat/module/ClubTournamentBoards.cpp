@@ -23,6 +23,8 @@ using Tab = QZ::ClubTournaments::ClubTournamentLeaderboardType;
 
 constexpr std::string_view kBoardsSection = "UIClubTournamentLeaderboardItem";
 
+bool ClubProfileShown(const TournamentBoardFacts& facts) { return !facts.clubProfileShown || facts.clubProfileShown(); }
+
 std::string Points(int64_t score) { return QuarnUIUtils::TruncateNumber(static_cast<double>(score), true, "#.#"); }
 
 std::string Localised(const TournamentBoardFacts& facts, std::string_view key) {
@@ -110,7 +112,7 @@ std::vector<TournamentBoardRow> TournamentBoardRows(const ClubTournamentInfoMode
                 std::shared_ptr<const RewardData> reward;
                 model.TryGetClubReward(info.DataIndex, reward);
                 FillReward(row, reward, facts);
-                row.tap = info.Model->IsFake ? TournamentBoardRow::Tap::None : TournamentBoardRow::Tap::Club;
+                row.tap = info.Model->IsFake || !ClubProfileShown(facts) ? TournamentBoardRow::Tap::None : TournamentBoardRow::Tap::Club;
             }
             rows.push_back(std::move(row));
         }
@@ -134,7 +136,7 @@ std::vector<TournamentBoardRow> TournamentBoardRows(const ClubTournamentInfoMode
             TournamentBoardRow row = DividerOrRow(info, i);
             if (info.Model) {
                 FillClub(row, *info.Model, facts);
-                row.tap = info.Model->IsFake ? TournamentBoardRow::Tap::None : TournamentBoardRow::Tap::GlobalClub;
+                row.tap = info.Model->IsFake || !ClubProfileShown(facts) ? TournamentBoardRow::Tap::None : TournamentBoardRow::Tap::GlobalClub;
             }
             rows.push_back(std::move(row));
         }

@@ -47,6 +47,8 @@ struct TournamentBoardFacts {
     std::function<std::string(std::string_view key)> localise;
     std::function<std::string(std::string_view key, std::string_view parameter)> localiseWith;
     std::function<bool(const std::string& crateId)> isAssetPack;
+    // Whether a club's tap has a profile popup to open (none: club rows take no tap).
+    std::function<bool()> clubProfileShown;
 };
 
 std::vector<TournamentBoardRow> TournamentBoardRows(const QZ::ClubTournaments::ClubTournamentInfoModel& model,

@@ -17,6 +17,8 @@ constexpr kiln::Color kHelpClose{0.35f, 0.20f, 0.20f, 1.0f};
 
 void BuildHelpPopup(kiln::GameObject& root) {
     kiln::GameObject& canvas = TemplateCanvas(root);
+    // The whole screen shaded: what lies below takes no tap while the popup is open.
+    template_boxes::Panel(canvas, "Shade", {0.0f, 0.0f, 1.0f, 1.0f}, kiln::Color{0.0f, 0.0f, 0.0f, 0.5f});
     template_boxes::Panel(canvas, "Backdrop", {0.1f, 0.2f, 0.8f, 0.6f}, kHelpBackdrop);
     auto& popup = root.AddComponent<UIGameClubTournamentHelpPopup>();
     popup.SetAnimationType(ScreenAnimationNames::None);

@@ -343,6 +343,8 @@ TournamentBoardFacts BoardFacts(const std::vector<QZClubManager::MemberPtr>& loo
     const QZClubManager* clubs = Clubs();
     facts.maxClubMembers = clubs != nullptr ? clubs->MaxClubMemberLimit() : 0;
     facts.clubMember = [&looked](const base::Guid& id) { return ClubMemberOf(id, looked); };
+    // The club profile popup is the clubs feature's: without its template a club's tap would open nothing.
+    facts.clubProfileShown = [] { return ScreenTemplates::Popups().count(PopupNames::ClubProfilePopup) != 0; };
     facts.localise = [](std::string_view key) { return QuarnText::Localise(key); };
     facts.localiseWith = [](std::string_view key, std::string_view parameter) { return QuarnText::Localise(key, parameter); };
     return facts;
