@@ -7,6 +7,7 @@
 #include "apps/pitlune-client/CrawlPlan.h"
 #include "apps/pitlune-client/FirstScreenCapture.h"
 #include "base/DurableFile.h"
+#include "engine/Application.h"
 #include "engine/Engine.h"
 #include "engine/HeadlessHost.h"
 #include "engine/Log.h"
@@ -216,6 +217,8 @@ constexpr const char* k_quitState = "(the game quit)";
 json TapAndObserve(kiln::HeadlessHost& host, const std::string& path, EngineLogLines& log, double framesPerSecond,
                    double tapSeconds) {
     const UiNow before = Look(host);
+    // A link the tap opened shows the browser over the game: a change the player sees.
+    const std::size_t urlsBefore = host.GetEngine().GetApplication().GetOpenedUrls().size();
     log.Clear();
     Observation o;
     o.stackBefore = before.open.Line();
@@ -236,7 +239,7 @@ json TapAndObserve(kiln::HeadlessHost& host, const std::string& path, EngineLogL
         o.stackAfter = k_quitState;
         o.controlsAfter.clear();
     }
-    o.visibleChange = after.signature != before.signature;
+    o.visibleChange = after.signature != before.signature || host.GetEngine().GetApplication().GetOpenedUrls().size() != urlsBefore;
     log.Take(o.errorLines, o.exceptionLines);
     if (QuarnScreenManager* now = Game::ScreenManager()) {
         const std::vector<std::string> was = before.open.Names();

@@ -277,6 +277,23 @@ public:
     std::optional<Reply> WorldClubAnswer(const std::string& path, const nlohmann::json& body);
     // The world's sync with the player's club as the store holds it.
     std::string WorldClubSync(std::string sync) const;
+    // The coherent world's club tournament (FixtureWorldTournament.cpp), on with the world
+    // (UseWorldTournament, called by FixtureBackend::UseCoherentWorld after the world's clubs)
+    // while the game side is off: the sample's running tournament with his club and clubmates on
+    // its boards; he is entered at his client's first tournament sync, not before.
+    struct WorldTournament {
+        nlohmann::ordered_json sample;  // the sample sync's "clubTournamentInfo"
+        bool entered = false;
+        int64_t enteredAt = 0;  // Unix seconds
+        std::vector<std::string> rivalClubIds;  // the world's other clubs, the bucket's rivals
+    };
+    std::optional<WorldTournament> worldTournament;
+    void UseWorldTournament();
+    nlohmann::ordered_json WorldTournamentSection() const;
+    // The tournament sync's answer; none for other paths or without the world's tournament.
+    std::optional<Reply> WorldTournamentAnswer(const std::string& method, const std::string& path);
+    // The world's sync with the tournament's section as it stands.
+    std::string WorldTournamentSync(std::string sync) const;
     void RegisterSpinCreatorRoutes();  // the spin game and creator codes (FixtureSpinCreator.cpp)
     bool sampleSpinWheel = false;      // spins roll the sample wheel (FixtureSpinCreator.h)
     bool collectionTrack = false;      // the content's collection milestones are the claims' (FixtureEventRoutes.h)

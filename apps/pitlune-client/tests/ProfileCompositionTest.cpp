@@ -4,6 +4,7 @@
 
 #include "app/QZEventCode.h"
 #include "boot/HeadlessClientScene.h"
+#include "boot/TapPaths.h"
 #include "app/game/Game.h"
 #include "app/game/GameSetup.h"
 #include "app/game/ProfilePictureCache.h"
@@ -226,7 +227,7 @@ private:
     bool m_signedIn = false;
 };
 
-// The account settings popup: its links open the designers' settings; its connect button starts
+// The account settings popup, reached from home by the settings' account entry: its links open the designers' settings; its connect button starts
 // the linking flow on the fixture's association route; the social sign-in belongs to another
 // account, so the social-login popup opens in its conflict state. Cancelling keeps the device's
 // account; the other account's token is in no output line. The deletion popup's data-deletion
@@ -248,7 +249,18 @@ TEST(ProfileCompositionTest, TheAccountSettingsPopupLinksTheSocialNetworkAndACon
         reached = true;
         playerBefore = SaveManager::Current()->m_quarnId;
         QuarnSocial::SocialFacade::Get().AddProvider(network);
-        QuarnScreenManager::OpenPopup(PopupNames::FacebookAccountSettingsPopup);
+        // From home by taps: the settings, then their account settings entry.
+        const auto tap = [&](const std::string& name) {
+            std::string path;
+            ASSERT_TRUE(ProfileCompositionRunUntil(host, [&] {
+                for (const std::string& control : tappaths::TappableControls(host.GetEngine(), *Game::ScreenManager()))
+                    if (control.size() > name.size() && control.compare(control.size() - name.size() - 1, std::string::npos, "/" + name) == 0) path = control;
+                return !path.empty();
+            })) << name << " (" << tappaths::OpenNow(*Game::ScreenManager()).Line() << ")";
+            ASSERT_EQ(tappaths::TapPath(host, *Game::ScreenManager(), path, 30.0), "") << path;
+        };
+        tap("SettingsButton");
+        tap("AccountSettingsButton");
         UIFacebookAccountSettingsPopup* settings = nullptr;
         ASSERT_TRUE(ProfileCompositionRunUntil(host, [&] {
             return (settings = ProfileCompositionOpen<UIFacebookAccountSettingsPopup>(PopupNames::FacebookAccountSettingsPopup)) != nullptr;

@@ -1,6 +1,8 @@
 #include "features/club_chat/module/ClubTournamentRow.h"
 
 #include "app/game/Game.h"
+#include "app/game/QZRemoteConfig.h"
+#include "backend/sync/SessionState.h"
 #include "backend/persistence/SaveManager.h"
 #include "base/JsonReader.h"
 #include "base/JsonWriter.h"
@@ -114,8 +116,16 @@ std::shared_ptr<ClubTournamentRow> MakeClubTournamentRow(GameBuildContext& conte
         const auto* clubs = dynamic_cast<const IClubStateProvider*>(Game::QZClubManager());
         return clubs != nullptr ? clubs->ClubId() : base::Guid();
     };
-    // Not filled: the league requirement and claim window of the info model, and the claim
-    // analytics (the collector lives above the features).
+    // The info model's league requirement (the session's highest division) and the remote
+    // configuration's manual claim window, read at each call.
+    services.infoServices.hasReachedClubsLeagueRequirement = [] {
+        const SessionState* session = Game::BackendSessionState();
+        return session != nullptr && session->HasReachedClubsLeagueRequirement();
+    };
+    services.infoServices.rewardManualClaimDurationMinutes = [] {
+        return static_cast<double>(Game::RemoteConfig().Current().ClubTournamentRewardManualClaimDuration);
+    };
+    // Not filled: the claim analytics (the collector lives above the features).
     return std::make_shared<ClubTournamentRow>(std::move(services));
 }
 

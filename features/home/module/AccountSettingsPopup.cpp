@@ -101,6 +101,13 @@ void UIFacebookAccountSettingsPopup::RefreshLinkState() {
 }
 
 void UIFacebookAccountSettingsPopup::ConnectToFacebook() {
+    if (!m_signInFailure) {
+        m_signInFailure = std::make_shared<base::ScopedEventHandle>(
+            QuarnSocial::SocialFacade::Get().NetworkLogInFail.Subscribe([this](QuarnSocial::ESocialProvider provider) {
+                if (provider == QuarnSocial::ESocialProvider::k_eFacebook && m_stateLabel != nullptr)
+                    m_stateLabel->SetText(QuarnText::Localise(std::string_view("SOCIAL_SIGN_IN_FAILED")));
+            }));
+    }
     auto* row = dynamic_cast<AccountLinkerRow*>(Game::AccountLinker());
     if (row != nullptr) row->Get().StartAssociateWithUI(QuarnSocial::ESocialProvider::k_eFacebook);
 }

@@ -7,9 +7,11 @@
 //
 //     UseAccountSettingsPopup();   // once, before the game runs (beside UseHomePopups)
 
+#include "base/Event.h"
 #include "engine/Math.h"
 #include "ui/core/QuarnPopupBase.h"
 
+#include <memory>
 #include <string>
 
 namespace kiln {
@@ -61,9 +63,12 @@ public:
 private:
     bool m_linked = false;
     bool m_signedIn = false;
+    // The social network's failed sign-in after a connect, which the state line then tells.
+    std::shared_ptr<base::ScopedEventHandle> m_signInFailure;
 };
 
-// The popup's template under PopupNames::FacebookAccountSettingsPopup.
+// The popup's template under PopupNames::FacebookAccountSettingsPopup. A connect whose social
+// sign-in fails says so on the state line ("SOCIAL_SIGN_IN_FAILED").
 void UseAccountSettingsPopup();
 
 }  // namespace pitlune::client

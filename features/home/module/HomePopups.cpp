@@ -266,6 +266,9 @@ void BuildSettingsPopup(kiln::GameObject& root) {
         return &object.AddComponent<QuarnToggle>();
     };
     popup.m_temperatureToggle = toggle("TemperatureToggle", 0.6f);
+    // Below the toggles, on the tab that shows first: the social network's account settings.
+    popup.m_accountSettingsButton = &template_boxes::ButtonPanel(game, "AccountSettingsButton", {0.05f, 0.04f, 0.9f, 0.1f}, kHpButtonColour);
+    template_boxes::Caption(*popup.m_accountSettingsButton, "SETTINGS_ACCOUNT_SETTINGS");
     popup.m_speedometerToggle = toggle("SpeedometerToggle", 0.5f);
     popup.m_frameRateToggle = toggle("FrameRateToggle", 0.4f);
     popup.m_hapticsToggle = toggle("HapticsToggle", 0.3f);
@@ -890,6 +893,7 @@ UISettingsPopup::UISettingsPopup(const UISettingsPopup& other)
       m_debugInfoText(other.m_debugInfoText),
       m_copyIdButton(other.m_copyIdButton),
       m_accountDeletionButton(other.m_accountDeletionButton),
+      m_accountSettingsButton(other.m_accountSettingsButton),
       m_closeButton(other.m_closeButton),
       m_linkButtons(other.m_linkButtons),
       m_creatorCodeButton(other.m_creatorCodeButton),
@@ -945,6 +949,7 @@ void UISettingsPopup::RemapReferences(const kiln::ReferenceRemap& remap) {
     remap(m_debugInfoText);
     remap(m_copyIdButton);
     remap(m_accountDeletionButton);
+    remap(m_accountSettingsButton);
     remap(m_closeButton);
     for (auto& [button, link] : m_linkButtons) remap(button);
 }
@@ -1011,6 +1016,7 @@ void UISettingsPopup::Awake() {
     HpBind(m_sfxSpeakerButton, [this] { OnSfxSpeakerClicked(); });
     HpBind(m_copyIdButton, [this] { CopyDebugInfoToClipboard(); });
     HpBind(m_accountDeletionButton, [] { QuarnScreenManager::OpenPopup(PopupNames::AccountDeletionPopup); });
+    HpBind(m_accountSettingsButton, [] { QuarnScreenManager::OpenPopup(PopupNames::FacebookAccountSettingsPopup); });
     HpBind(m_creatorCodeButton, [this] { OpenCreatorCodePopup(); });
     for (std::size_t i = 0; i < m_consentButtons.size(); ++i) {
         HpBind(m_consentButtons[i], [this, i] {

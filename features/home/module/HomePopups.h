@@ -208,6 +208,7 @@ public:
     QuarnText* m_debugInfoText = nullptr;
     kiln::Button* m_copyIdButton = nullptr;
     kiln::Button* m_accountDeletionButton = nullptr;
+    kiln::Button* m_accountSettingsButton = nullptr;  // the social network's account settings popup
     kiln::Button* m_closeButton = nullptr;
     std::vector<std::pair<kiln::Button*, std::string>> m_linkButtons;  // the button, its link's name
     // The creator code's button with its state ("NoCode", "ValidCode", "InvalidCode"), the season

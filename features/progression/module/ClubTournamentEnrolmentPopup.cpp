@@ -56,12 +56,15 @@ void UIGameClubTournamentEnrolmentPopup::OnDataReceived(const std::shared_ptr<Cl
 }
 
 void UIGameClubTournamentEnrolmentPopup::OnCreateOrJoinClubButtonClicked() {
+    if (const auto& data = Data(); data && data->MovedOn) *data->MovedOn = true;
     QuarnScreenManager::ClosePopup(PopupNames::ClubTournamentInfoPopup);
     if (auto* row = dynamic_cast<MainScreensRow*>(Game::MainScreensStateManager())) row->Get().GoToClubsScreen();
 }
 
-void OpenClubTournamentEnrolmentPopup(std::shared_ptr<QZ::ClubTournaments::ClubTournamentInfoModel> model) {
-    QuarnScreenManager::OpenPopup(PopupNames::ClubTournamentInfoPopup, std::make_shared<ClubTournamentEnrolmentPayload>(std::move(model)));
+void OpenClubTournamentEnrolmentPopup(std::shared_ptr<QZ::ClubTournaments::ClubTournamentInfoModel> model,
+                                      std::shared_ptr<bool> movedOn) {
+    QuarnScreenManager::OpenPopup(PopupNames::ClubTournamentInfoPopup,
+                                  std::make_shared<ClubTournamentEnrolmentPayload>(std::move(model), std::move(movedOn)));
 }
 
 void UseClubTournamentEnrolmentPopup() { ScreenTemplates::UsePopup(PopupNames::ClubTournamentInfoPopup, BuildEnrolmentPopup); }

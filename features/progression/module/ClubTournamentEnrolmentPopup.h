@@ -17,9 +17,12 @@ namespace pitlune {
 
 class ClubTournamentEnrolmentPayload final : public QuarnPopupData {
 public:
-    explicit ClubTournamentEnrolmentPayload(std::shared_ptr<QZ::ClubTournaments::ClubTournamentInfoModel> model)
-        : Model(std::move(model)) {}
+    explicit ClubTournamentEnrolmentPayload(std::shared_ptr<QZ::ClubTournaments::ClubTournamentInfoModel> model,
+                                            std::shared_ptr<bool> movedOn = nullptr)
+        : Model(std::move(model)), MovedOn(std::move(movedOn)) {}
     std::shared_ptr<QZ::ClubTournaments::ClubTournamentInfoModel> Model;
+    // Set when the create-or-join button went on to the clubs (the opener then stays out of the way).
+    std::shared_ptr<bool> MovedOn;
 };
 
 class UIGameClubTournamentEnrolmentPopup final : public QuarnPopupBase<ClubTournamentEnrolmentPayload> {
@@ -38,7 +41,8 @@ public:
     kiln::Button* m_closeButton = nullptr;
 };
 
-void OpenClubTournamentEnrolmentPopup(std::shared_ptr<QZ::ClubTournaments::ClubTournamentInfoModel> model);
+void OpenClubTournamentEnrolmentPopup(std::shared_ptr<QZ::ClubTournaments::ClubTournamentInfoModel> model,
+                                      std::shared_ptr<bool> movedOn = nullptr);
 void UseClubTournamentEnrolmentPopup();
 
 }  // namespace pitlune

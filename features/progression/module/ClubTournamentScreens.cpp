@@ -3,8 +3,13 @@
 #include "features/progression/module/ClubTournamentEnrolmentPopup.h"
 #include "features/progression/module/ObjectiveScreensRow.h"
 
+#include "features/club_chat/module/ClubTournamentBoards.h"
+#include "features/club_chat/module/ClubTournamentHelpPopup.h"
+#include "features/home/profile/PlayerProfileRecord.h"
+
 #include "features/home/module/FirstScreen.h"
 #include "app/compose/ScreenTemplates.h"
+#include "app/game/ClubEventCodes.h"
 #include "app/QZEventCode.h"
 #include "app/game/Game.h"
 #include "app/game/GameNoticePopups.h"
@@ -18,6 +23,7 @@
 #include "engine/ui/RectTransform.h"
 #include "features/club_chat/module/ClubTournamentRow.h"
 #include "features/clubs/module/ClubUiRow.h"
+#include "features/clubs/game/ClubDivision.h"
 #include "features/clubs/game/QZClubManager.h"
 #include "foundation/EventRouter.h"
 #include "foundation/QZCoroutineScheduler.h"
@@ -78,6 +84,17 @@ std::optional<base::Guid> PlayerClubId() {
     const auto* clubs = dynamic_cast<const IClubStateProvider*>(Game::QZClubManager());
     if (clubs == nullptr || !clubs->IsUserInClub()) return std::nullopt;
     return clubs->ClubId();
+}
+
+// The player's club as the tournament's eligibility reads it: its members and its creation.
+std::optional<ClubTournamentClubFacts> PlayerClub() {
+    const auto* clubs = dynamic_cast<const QZ::Clubs::QZClubManager*>(Game::QZClubManager());
+    const auto club = clubs != nullptr ? clubs->UserClub() : nullptr;
+    if (club == nullptr || club->Club == nullptr) return std::nullopt;
+    ClubTournamentClubFacts facts;
+    facts.NumMembers = club->Club->NumMembers;
+    facts.CreatedAtDate = club->Club->CreatedAtDate;
+    return facts;
 }
 
 bool TournamentsOn() {
@@ -173,6 +190,7 @@ void PopupThenHome(PopupNames popup) {
 void UIGameClubTournamentEntryScreen::OnWillTransitionIn() {
     QuarnScreenBase::OnWillTransitionIn();
     Drop();
+    m_showing = std::make_shared<bool>(true);
     ClubTournamentManagerWrapper* manager = Tournaments();
     const auto model = manager != nullptr ? manager->EventModel() : nullptr;
     if (model == nullptr) {
@@ -186,22 +204,26 @@ void UIGameClubTournamentEntryScreen::OnWillTransitionIn() {
     services.scheduler = Scheduler();
     services.featureEnabled = TournamentsOn;
     services.playerClubId = PlayerClubId;
+    services.playerClub = PlayerClub;
     services.playerId = PlayerId;
     services.loadingPopup = Loading;
     services.openResults = OpenResults;
     services.open = [this](const std::string& route) {
         m_route = route;
         if (route == "LeaderboardScreen" && Tournaments() != nullptr) {
-            LeaderboardsScreenServices boards{Tournaments(), GameTime(), Scheduler(), PlayerClubId, PlayerId};
-            m_boards = std::make_unique<ClubTournamentLeaderboardsScreen>(std::move(boards), Tournaments()->EventModel());
-            m_clubTap = std::make_unique<ClubTournamentClubTap>(GameClubTapServices());
-            m_boards->Open();
+            ShowBoards();
         } else if (route == "AwaitingResultsPopup") {
             PopupThenHome(PopupNames::ClubTournamentAwaitingResultsPopup);
         } else {
-            // The enrolment popup, with the event's model, over home.
-            OpenClubTournamentEnrolmentPopup(Tournaments() != nullptr ? Tournaments()->EventModel() : nullptr);
-            GoHomeNextFrame();
+            // The enrolment popup, with the event's model, over this screen: the home button's
+            // logic syncs meanwhile, and the popup's closing decides where the player goes.
+            auto showing = m_showing;
+            auto movedOn = std::make_shared<bool>(false);
+            WhenPopupCloses(PopupNames::ClubTournamentInfoPopup, [this, showing, movedOn] {
+                if (*showing && !*movedOn) OnEnrolmentClosed();
+            });
+            OpenClubTournamentEnrolmentPopup(Tournaments() != nullptr ? Tournaments()->EventModel() : nullptr, movedOn);
+            AskEntryIfEligible();
         }
     };
     m_button = std::make_unique<ClubTournamentHomeButton>(std::move(services));
@@ -229,11 +251,195 @@ void UIGameClubTournamentEntryScreen::OnClubPressed(const ClubTournamentGlobalLe
 }
 
 void UIGameClubTournamentEntryScreen::Drop() {
-    // A look-up's answer after the boards went reaches no tap.
+    // A look-up's answer after the boards went reaches no tap; a popup closing later finds no showing.
+    if (m_showing) *m_showing = false;
+    m_showing.reset();
     m_clubTap.reset();
     if (m_boards) m_boards->Close();
     m_boards.reset();
     m_button.reset();
+    m_shown.reset();
+    m_drawn.clear();
+    m_membersSubscription.reset();
+    m_members.clear();
+    if (kiln::GameObject* canvas = GetGameObject().FindChild("Canvas"))
+        if (kiln::GameObject* boards = canvas->FindChild("Boards")) boards->GetEngine().Destroy(boards);
+}
+
+// A member of an eligible club who takes no part in the running event may have been entered
+// since the last sync (the backend enters such members when asked): one sync at once, the
+// player's own ask past the manager's cool-down; its model reaches the popup's closing.
+void UIGameClubTournamentEntryScreen::AskEntryIfEligible() {
+    ClubTournamentManagerWrapper* manager = Tournaments();
+    const auto model = manager != nullptr ? manager->EventModel() : nullptr;
+    if (model == nullptr || !model->IsEventRunning() || !model->CanParticipate() || model->ClubTournamentData) return;
+    const auto club = PlayerClub();
+    if (!PlayerClubId() || !club || !model->IsClubEligibleToParticipate(&*club)) return;
+    manager->CallImmediateSync(nullptr, nullptr);
+}
+
+// The enrolment popup closed by its Close (its create-or-join button goes on to the clubs by
+// itself): a player the sync has entered meanwhile sees the boards; anyone else goes home.
+void UIGameClubTournamentEntryScreen::OnEnrolmentClosed() {
+    auto showing = m_showing;
+    NextFrame([this, showing] {
+        if (!showing || !*showing) return;
+        ClubTournamentManagerWrapper* manager = Tournaments();
+        const auto model = manager != nullptr ? manager->EventModel() : nullptr;
+        if (model != nullptr && model->IsParticipating()) {
+            m_route = "LeaderboardScreen";
+            ShowBoards();
+        } else {
+            QuarnScreenManager::GoToScreen(ScreenNames::HomeScreen);
+        }
+    });
+}
+
+void UIGameClubTournamentEntryScreen::ShowBoards() {
+    ClubTournamentManagerWrapper* manager = Tournaments();
+    if (manager == nullptr) return;
+    m_shown = manager->EventModel();
+    LeaderboardsScreenServices boards{manager, GameTime(), Scheduler(), PlayerClubId, PlayerId};
+    m_boards = std::make_unique<ClubTournamentLeaderboardsScreen>(std::move(boards), m_shown);
+    m_clubTap = std::make_unique<ClubTournamentClubTap>(GameClubTapServices());
+    m_boards->Open();
+    // The member rows name the club's members: while the club holds none (its socket has not
+    // synced), the members look-up of the club is asked once; the rows are drawn again with its answer.
+    if (QZClubManager* clubs = Clubs()) {
+        const auto club = clubs->UserClub();
+        if (club != nullptr && club->Club != nullptr && club->ClubMembers().empty() && !m_membersSubscription) {
+            m_membersSubscription.emplace(
+                EventRouter::Global(),
+                EventRouter::Handler2([this](EventValue, const EventParameter& payload) {
+                    if (const auto* list = std::any_cast<std::vector<QZClubManager::MemberPtr>>(&payload)) m_members = *list;
+                }),
+                std::vector<EventValue>{ClubEventCode::OtherClub_MembersReceived});
+            clubs->GetMembers(club->Club->ClubId, false);
+        }
+    }
+    m_drawn.clear();
+    DrawBoards();
+}
+
+namespace {
+
+// The player's club's member of that id: the club's own, else the looked-up list's.
+const ::QZClubMemberModel* ClubMemberOf(const base::Guid& id, const std::vector<QZClubManager::MemberPtr>& looked) {
+    const QZClubManager* clubs = Clubs();
+    const auto club = clubs != nullptr ? clubs->UserClub() : nullptr;
+    if (club == nullptr) return nullptr;
+    // The map is a copy: the member it holds lives on in the club's own.
+    const auto members = club->ClubMembers();
+    if (const auto found = members.find(id); found != members.end()) return found->second.get();
+    for (const auto& member : looked)
+        if (member && member->QuarnId == id) return member.get();
+    return nullptr;
+}
+
+TournamentBoardFacts BoardFacts(const std::vector<QZClubManager::MemberPtr>& looked) {
+    TournamentBoardFacts facts;
+    facts.playerClubId = PlayerClubId();
+    facts.playerId = PlayerId();
+    const QZClubManager* clubs = Clubs();
+    facts.maxClubMembers = clubs != nullptr ? clubs->MaxClubMemberLimit() : 0;
+    facts.clubMember = [&looked](const base::Guid& id) { return ClubMemberOf(id, looked); };
+    // The club profile popup is the clubs feature's: without its template a club's tap would open nothing.
+    facts.clubProfileShown = [] { return ScreenTemplates::Popups().count(PopupNames::ClubProfilePopup) != 0; };
+    facts.localise = [](std::string_view key) { return QuarnText::Localise(key); };
+    facts.localiseWith = [](std::string_view key, std::string_view parameter) { return QuarnText::Localise(key, parameter); };
+    return facts;
+}
+
+// The member board's profiles for the player profile popup, from the club's members where found.
+void OpenMemberProfiles(const ClubTournamentInfoModel& model, int32_t dataIndex, const std::vector<QZClubManager::MemberPtr>& looked) {
+    const QZClubManager* clubs = Clubs();
+    const auto club = clubs != nullptr ? clubs->UserClub() : nullptr;
+    if (club == nullptr || club->Club == nullptr) {
+        QZLogUtil::Log(kClubTournamentScreensSection, "Can't show member profile, club member model is null");
+        return;
+    }
+    const std::size_t known = std::max(club->ClubMembers().size(), looked.size());
+    const std::string clubName = club->Club->Name.value_or("");
+    if (known != model.MemberLeaderboardEntries.size())
+        QZLogUtil::LogWarning(kClubTournamentScreensSection, "Club members count does not match leaderboard entries count");
+    std::vector<PlayerProfileData> profiles;
+    for (const auto& row : model.MemberLeaderboardEntries) {
+        if (!row) continue;
+        if (const ::QZClubMemberModel* member = ClubMemberOf(row->QuarnId, looked)) {
+            profiles.emplace_back(*member, club->Club->ClubBadge, clubName);
+        } else {
+            QZLogUtil::LogError(kClubTournamentScreensSection, "Can't find club member model for leaderboard entry ID: " +
+                                                                   row->QuarnId.ToString() + ", club: " + row->ClubId.ToString());
+            profiles.emplace_back(row->QuarnId, row->SocialName, row->SocialId, row->ProfileFrame, row->Region,
+                                  club->Club->ClubBadge, clubName, row->PitPassProId);
+        }
+    }
+    QuarnScreenManager::OpenPopup(PopupNames::PlayerProfilePopup,
+                                  std::make_shared<UIPlayerProfilePopupData>(dataIndex, std::move(profiles),
+                                                                             PlayerProfilePopupState::OtherProfile));
+}
+
+}  // namespace
+
+void UIGameClubTournamentEntryScreen::DrawBoards() {
+    if (!m_boards || !m_shown) return;
+    kiln::GameObject* canvas = GetGameObject().FindChild("Canvas");
+    if (canvas == nullptr) return;
+    const TournamentBoardFacts facts = BoardFacts(m_members);
+    const auto tab = m_boards->ActiveTab();
+    const std::vector<TournamentBoardRow> rows = TournamentBoardRows(*m_shown, tab, facts);
+    const std::string division = QuarnText::Localise(
+        std::string_view("CLUB_TOURNAMENT_DIVISION"),
+        ClubDivisionExtensions::LocalizedName(static_cast<ClubDivision>(std::max(m_shown->BucketDivisionIndex, 0)), facts.localise));
+    const std::string description = TournamentTabDescription(*m_shown, tab, facts);
+    std::string signature = std::to_string(static_cast<int32_t>(tab)) + "|" + division + "|" + description;
+    for (const TournamentBoardRow& row : rows)
+        signature += ";" + row.name + "|" + row.rank + "|" + row.title + "|" + row.members + "|" + row.points + "|" + row.role + "|" +
+                     row.rewardRoot + row.rewardAmount + (row.highlighted ? "*" : "");
+    if (signature == m_drawn && canvas->FindChild("Boards") != nullptr) return;
+    m_drawn = signature;
+    TournamentBoardTaps taps;
+    taps.tab = [this](QZ::ClubTournaments::ClubTournamentLeaderboardType pressed) {
+        if (!m_boards) return;
+        m_boards->OnTabPressed(pressed);
+        DrawBoards();
+    };
+    taps.help = [this] {
+        const QZClubManager* clubs = Clubs();
+        if (m_shown) OpenClubTournamentHelpPopup(*m_shown, clubs != nullptr ? clubs->MaxClubMemberLimit() : 0);
+    };
+    taps.row = [this](const TournamentBoardRow& row) {
+        if (!m_shown || row.dataIndex < 0) return;
+        const auto index = static_cast<std::size_t>(row.dataIndex);
+        using Tap = TournamentBoardRow::Tap;
+        if (row.tap == Tap::Club && index < m_shown->ClubLeaderboardEntries.size())
+            OnClubPressed(m_shown->ClubLeaderboardEntries[index].get());
+        if (row.tap == Tap::GlobalClub && index < m_shown->GlobalLeaderboardEntries.size())
+            OnClubPressed(m_shown->GlobalLeaderboardEntries[index].get());
+        if (row.tap == Tap::Member) OpenMemberProfiles(*m_shown, row.dataIndex, m_members);
+    };
+    DrawTournamentBoards(*canvas, tab, rows, division, description, taps);
+}
+
+void UIGameClubTournamentEntryScreen::Update() {
+    QuarnScreenBase::Update();
+    if (!m_boards || !m_shown) return;
+    // A newer model of the same tournament (the boards' or the manager's own sync) replaces the shown one.
+    ClubTournamentManagerWrapper* manager = Tournaments();
+    const auto latest = manager != nullptr ? manager->EventModel() : nullptr;
+    if (latest != nullptr && latest != m_shown) {
+        m_boards->OnModelChanged(latest);
+        if (latest->ClubTournament && m_shown->ClubTournament && latest->ClubTournament->Id == m_shown->ClubTournament->Id)
+            m_shown = latest;
+    }
+    DrawBoards();
+    kiln::GameObject* canvas = GetGameObject().FindChild("Canvas");
+    kiln::GameObject* boards = canvas != nullptr ? canvas->FindChild("Boards") : nullptr;
+    kiln::GameObject* countdown = boards != nullptr ? boards->FindChild("Countdown") : nullptr;
+    const ICurrentTimeProvider* time = GameTime().get();
+    if (countdown != nullptr && time != nullptr)
+        if (auto* label = countdown->GetComponent<QuarnText>())
+            label->SetText(TournamentCountdownText(*m_shown, time->Now(), BoardFacts(m_members)));
 }
 
 // --- the results --------------------------------------------------------------------------------
@@ -325,6 +531,7 @@ void UseObjectiveScreenTemplates() {
     Use<UIGameClubTournamentEntryScreen>(ScreenNames::ClubTournamentLeaderboardScreen);
     Use<UIGameClubTournamentResultsScreen>(ScreenNames::ClubTournamentResultsScreen);
     UseClubTournamentEnrolmentPopup();
+    UseClubTournamentHelpPopup();
     // The results screen's notice that the club's reputation is below the prize's minimum: its
     // close moves the results to the next leaderboard.
     ScreenTemplates::UsePopup(PopupNames::ClubTournamentNotEnoughRepPopup, [](kiln::GameObject& root) {

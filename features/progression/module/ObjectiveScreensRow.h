@@ -18,6 +18,7 @@
 #include "features/progression/objectives/ObjectivesElement.h"
 #include "features/progression/objectives/ObjectivesScreen.h"
 #include "engine/Object.h"
+#include "foundation/EventRouter.h"
 #include "ui/core/QuarnScreenBase.h"
 
 #include <functional>
@@ -25,6 +26,8 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+class QZClubMemberModel;
 
 namespace pitlune {
 
@@ -123,11 +126,15 @@ private:
 };
 
 // "ClubTournamentLeaderboardScreen", the home button's entry: a pending result is claimed and
-// its results screen shown; a running event shows its boards; else the info or the awaiting
-// popup opens and the player goes back home. A club row of the boards' clubs and global tabs
-// is tapped through OnClubPressed: the player's club opens its profile, a club the club
-// manager (row 27) knows to be gone or that its look-up by id does not find shows the
-// club-not-found notice, any other club's profile opens once the look-up answers.
+// its results screen shown; a running event the player takes part in shows its boards (drawn by
+// features/club_chat/module/ClubTournamentBoards.h: tabs, rows, header, help); the awaiting
+// popup opens over home. A player who takes no part gets the enrolment popup over this screen;
+// a member of an eligible club has the tournament synced meanwhile (the backend may have entered
+// him): when the popup closes, the boards show if he now takes part, else home. A club row
+// of the clubs and global tabs is tapped through OnClubPressed: the player's club opens its
+// profile, a club the club manager (row 27) knows to be gone or that its look-up by id does not
+// find shows the club-not-found notice, any other club's profile opens once the look-up answers.
+// A member row with a club member opens the player profiles of the member board at that row.
 class UIGameClubTournamentEntryScreen : public QuarnScreenBase {
 public:
     UIGameClubTournamentEntryScreen() = default;
@@ -135,6 +142,7 @@ public:
     void OnWillTransitionIn() override;
     void OnWillTransitionOut() override;
     void OnDestroy() override;
+    void Update() override;
     const QZ::ClubTournaments::ClubTournamentLeaderboardsScreen* Boards() const { return m_boards.get(); }
     const std::string& Route() const { return m_route; }
     // A club row's tap while the boards show (ignored otherwise).
@@ -144,10 +152,23 @@ public:
 
 private:
     void Drop();
+    void ShowBoards();
+    void DrawBoards();
+    void OnEnrolmentClosed();
+    void AskEntryIfEligible();
     std::unique_ptr<QZ::ClubTournaments::ClubTournamentHomeButton> m_button;
     std::unique_ptr<QZ::ClubTournaments::ClubTournamentLeaderboardsScreen> m_boards;
     std::unique_ptr<QZ::ClubTournaments::ClubTournamentClubTap> m_clubTap;
     std::string m_route;
+    // The model the boards show, to follow the manager's newer one; what they drew, to draw again
+    // only on a change; whether this showing is still the one a deferred action belongs to.
+    std::shared_ptr<QZ::ClubTournaments::ClubTournamentInfoModel> m_shown;
+    std::string m_drawn;
+    std::shared_ptr<bool> m_showing;
+    // The player's club's members as a members look-up answered them (the club keeps none until
+    // its socket syncs), and the subscription waiting for that answer.
+    std::vector<std::shared_ptr<QZClubMemberModel>> m_members;
+    std::optional<RouterSubscription> m_membersSubscription;
 };
 
 // "ClubTournamentResultsScreen": walks the claim's boards, then goes home.

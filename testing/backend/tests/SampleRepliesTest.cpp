@@ -122,6 +122,11 @@ TEST(SampleRepliesTest, TheCoherentWorldAnswersOnTheClockOfItsMoment) {
         expected->nextSessionNonce = reply->nextSessionNonce;
         EXPECT_TRUE(base::WireEqual(*reply, *expected)) << file;
     };
+    // The club tournament's section is the world tournament's (FixtureWorldTournamentTest).
+    auto stored = base::ReadWire<SyncResponse>(FixtureBackend::SampleReply("world/sync_player.json"), "world/sync_player.json");
+    ASSERT_TRUE(stored && stored->clubTournamentInfo && sync->clubTournamentInfo);
+    EXPECT_EQ(sync->clubTournamentInfo->clubTournament->id, stored->clubTournamentInfo->clubTournament->id);
+    sync->clubTournamentInfo = stored->clubTournamentInfo;
     expect(sync, "world/sync_player.json");
     expect(content, "world/content_latest.json");
     expect(store, "world/replies/api/game/storecontent.json");
