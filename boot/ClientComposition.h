@@ -12,6 +12,7 @@
 
 #include "base/DateTime.h"
 #include "engine/HeadlessHost.h"
+#include "ui/core/UIEnums.h"
 
 #include <cstdint>
 #include <functional>
@@ -95,6 +96,9 @@ struct ClientSettingsFile {
 struct ClientDialog {
     std::string name;     // "age gate"
     std::string flag;     // the option that answers it ("--age-gate")
+    // The screen the player answers it on by taps: with a play at the first screen, the play
+    // begins there once it is the current screen.
+    std::optional<ScreenNames> screen;
 };
 
 // Tools the program composes over the running game (the debug panel, in builds with it): made
