@@ -937,7 +937,7 @@ bool ComposedRun::BootFrameDecides() {
             if (const std::optional<ClientDialog> dialog = parties.unansweredDialog()) {
                 // The player's taps answer it on its screen: the play begins there, once the
                 // screen is current (its opening is bounded as the consent flow is).
-                if (dialog->screen && parties.playAtFirstScreen) {
+                if (dialog->screen && parties.playAtFirstScreen && parties.playAnswersDialogs) {
                     const QuarnScreenBase* current = screens != nullptr ? screens->CurrentScreen() : nullptr;
                     if (current != nullptr && current->ScreenName() == *dialog->screen) {
                         outcome.exitCode = 0;

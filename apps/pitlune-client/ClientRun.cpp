@@ -283,6 +283,7 @@ pitlune::ClientOutcome RunClient(const ProgramOptions& options, std::ostream& ou
     if (options.virtualClock) parties.clock = kiln::ClockMode::Virtual;
     if (options.onEngine) parties.onEngine = options.onEngine;
     if (options.play) parties.playAtFirstScreen = options.play;
+    parties.playAnswersDialogs = options.play ? options.playAnswersDialogs : !options.taps.empty();
     pitlune::SetFeatureRowSettings(ProgramRowSettings());
     pitlune::rows::SetLocalRaceRowSettings(ProgramLocalRaceRowSettings());
     // The embedded backend's race servers: the matchmaking row reaches them, and they take their

@@ -69,6 +69,9 @@ struct ProgramOptions {
     bool virtualClock = false;
     std::function<void(kiln::HeadlessHost&)> onEngine;
     std::function<pitlune::ClientPlay(kiln::HeadlessHost&)> play;
+    // `play` is the player's taps, which answer a dialog on its screen (the robots' and the
+    // taps' plays; the --input taps always do).
+    bool playAnswersDialogs = false;
     // The deep link the program was started with (--deep-link URL), already read into its
     // payload; none: no link.
     std::optional<std::map<std::string, std::string>> deepLink;

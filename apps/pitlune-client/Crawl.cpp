@@ -271,6 +271,7 @@ ProgramOptions RobotProgram(const std::string& backend, const RobotRegion& regio
     program.backend = backend;
     program.regionFile = region.file;
     program.basicAgeGate = region.basicAgeGate;
+    program.playAnswersDialogs = true;  // the robots tap the age gate as a player does
     // The embedded backend serves the coherent world, the one a player's default boot gets.
     program.client.textsFolder = DefaultTextsFolder();
     program.virtualClock = true;

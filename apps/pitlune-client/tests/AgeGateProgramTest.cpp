@@ -49,6 +49,7 @@ ClientOutcome BootInRegion(const std::filesystem::path& data, bool basicGate, st
     options.regionFile = RegionFile();
     options.basicAgeGate = basicGate;
     options.play = std::move(play);
+    options.playAnswersDialogs = true;
     std::ostringstream out, err;
     ClientOutcome outcome = RunClient(options, out, err);
     text = out.str() + err.str();
