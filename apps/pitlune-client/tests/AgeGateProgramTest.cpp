@@ -39,14 +39,20 @@ struct AfterGate {
     std::string firstScreen;
 };
 
-ClientOutcome BootInRegion(const std::filesystem::path& data, bool basicGate, std::function<ClientPlay(kiln::HeadlessHost&)> play,
-                           std::string& text) {
+// The program on the embedded backend's coherent world in the region that asks for the gate.
+ProgramOptions RegionOptions(const std::filesystem::path& data) {
     ProgramOptions options = boot_rig::BootOptions(data);
     options.backend = "fixture";
     options.world = EmbeddedWorld::Coherent;
     options.virtualClock = true;
     options.client.virtualTransferPacing = 1.0;
     options.regionFile = RegionFile();
+    return options;
+}
+
+ClientOutcome BootInRegion(const std::filesystem::path& data, bool basicGate, std::function<ClientPlay(kiln::HeadlessHost&)> play,
+                           std::string& text) {
+    ProgramOptions options = RegionOptions(data);
     options.basicAgeGate = basicGate;
     options.play = std::move(play);
     options.playAnswersDialogs = true;
@@ -143,12 +149,7 @@ TEST(AgeGateProgramTest, WithoutTapsTheGateEndsTheRunAndTheOptionAnswersIt) {
     for (const std::optional<int> group : {std::optional<int>{}, std::optional<int>{3}}) {
         SCOPED_TRACE(group ? "answered by the option" : "unanswered");
         const std::filesystem::path data = boot_rig::FreshDataFolder("pitlune-client-age-gate-option-");
-        ProgramOptions options = boot_rig::BootOptions(data);
-        options.backend = "fixture";
-        options.world = EmbeddedWorld::Coherent;
-        options.virtualClock = true;
-        options.client.virtualTransferPacing = 1.0;
-        options.regionFile = RegionFile();
+        ProgramOptions options = RegionOptions(data);
         options.ageGroup = group;
         std::ostringstream out, err;
         const ClientOutcome outcome = RunClient(options, out, err);

@@ -58,10 +58,21 @@ public:
     bool HasSelectedAge() const override { return false; }
 };
 
+// The four age buttons of a gate's screen, one operation each.
+class AgeGateButtons {
+public:
+    virtual ~AgeGateButtons() = default;
+    virtual void AgeGroupSelected(AgeGroup group) = 0;
+    void AgeGroup0Selected() { AgeGroupSelected(AgeGroup::AgeGroup0); }
+    void AgeGroup1Selected() { AgeGroupSelected(AgeGroup::AgeGroup1); }
+    void AgeGroup2Selected() { AgeGroupSelected(AgeGroup::AgeGroup2); }
+    void AgeGroup3Selected() { AgeGroupSelected(AgeGroup::AgeGroup3); }
+};
+
 // The platform's plain age gate: four age buttons and no confirmation. The screen that draws
 // it (registered by the game's platform-services module) calls AgeGroupSelected from its
 // buttons; `onShown` lets the client program play the player.
-class BasicAgeGateStrategy final : public IAgeGate {
+class BasicAgeGateStrategy final : public IAgeGate, public AgeGateButtons {
 public:
     // Insets of a button's images from its edges.
     struct Offset {
@@ -97,11 +108,7 @@ public:
     void Dismiss() override { m_visible = false; }
     bool HasSelectedAge() const override { return m_hasSelectedAge; }
     // A button's answer: the gate hides, and the group is the answer (no confirmation).
-    void AgeGroupSelected(AgeGroup group);
-    void AgeGroup0Selected() { AgeGroupSelected(AgeGroup::AgeGroup0); }
-    void AgeGroup1Selected() { AgeGroupSelected(AgeGroup::AgeGroup1); }
-    void AgeGroup2Selected() { AgeGroupSelected(AgeGroup::AgeGroup2); }
-    void AgeGroup3Selected() { AgeGroupSelected(AgeGroup::AgeGroup3); }
+    void AgeGroupSelected(AgeGroup group) override;
     bool IsVisible() const { return m_visible; }
     int ShownCount() const { return m_shownCount; }
     // Called by Show: the client program's player first, then, while the gate is unanswered,
@@ -123,7 +130,7 @@ private:
 // RejectAndReshowAgeSelection from their buttons; Pick is a pick and its confirmation at once
 // (the client program's scripted answer, tests); `onShown` lets the client program play the
 // player.
-class QZAgeGateStrategy final : public IAgeGate {
+class QZAgeGateStrategy final : public IAgeGate, public AgeGateButtons {
 public:
     static constexpr const char* k_titleLocalisationKey = "AGE_GATE_SELECT_AGE";
     static constexpr const char* k_confirmationTitleLocalisationKey = "AGE_GATE_CONFIRM_AGE";
@@ -141,11 +148,7 @@ public:
     }
     bool HasSelectedAge() const override { return m_hasSelectedAge; }
     // An age button: the group is kept and the confirmation asks for it.
-    void AgeGroupSelected(AgeGroup group);
-    void AgeGroup0Selected() { AgeGroupSelected(AgeGroup::AgeGroup0); }
-    void AgeGroup1Selected() { AgeGroupSelected(AgeGroup::AgeGroup1); }
-    void AgeGroup2Selected() { AgeGroupSelected(AgeGroup::AgeGroup2); }
-    void AgeGroup3Selected() { AgeGroupSelected(AgeGroup::AgeGroup3); }
+    void AgeGroupSelected(AgeGroup group) override;
     // The confirmation's buttons: the kept group is the answer and the gate hides; or the
     // confirmation closes and the player chooses again (the group stays, unconfirmed).
     void ConfirmAgeSelection();
