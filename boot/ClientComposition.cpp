@@ -935,10 +935,22 @@ bool ComposedRun::BootFrameDecides() {
     if (currentStep < 0) {
         if (parties.unansweredDialog) {
             if (const std::optional<ClientDialog> dialog = parties.unansweredDialog()) {
-                outcome.exitCode = 1;
-                outcome.message = "boot stopped before step 0: the " + dialog->name + " waits for the player (" +
-                                  dialog->flag + " answers it)";
-                return true;
+                // The player's taps answer it on its screen: the play begins there, once the
+                // screen is current (its opening is bounded as the consent flow is).
+                if (dialog->screen && parties.playAtFirstScreen && parties.playAnswersDialogs) {
+                    const QuarnScreenBase* current = screens != nullptr ? screens->CurrentScreen() : nullptr;
+                    if (current != nullptr && current->ScreenName() == *dialog->screen) {
+                        outcome.exitCode = 0;
+                        outcome.message = "first screen: " + std::string(UIEnumName(*dialog->screen)) + " (the " + dialog->name +
+                                          " waits for the player)";
+                        return true;
+                    }
+                } else {
+                    outcome.exitCode = 1;
+                    outcome.message = "boot stopped before step 0: the " + dialog->name + " waits for the player (" +
+                                      dialog->flag + " answers it)";
+                    return true;
+                }
             }
         }
         if (now - consentSince > options.stepTimeoutSeconds + 1.0) {

@@ -12,6 +12,7 @@
 
 #include "base/DateTime.h"
 #include "engine/HeadlessHost.h"
+#include "ui/core/UIEnums.h"
 
 #include <cstdint>
 #include <functional>
@@ -95,6 +96,9 @@ struct ClientSettingsFile {
 struct ClientDialog {
     std::string name;     // "age gate"
     std::string flag;     // the option that answers it ("--age-gate")
+    // The screen the player answers it on by taps: with a play at the first screen, the play
+    // begins there once it is the current screen.
+    std::optional<ScreenNames> screen;
 };
 
 // Tools the program composes over the running game (the debug panel, in builds with it): made
@@ -154,6 +158,10 @@ struct ClientParties {
     // Once the first screen is reached (after the tools' turn), with the game still up: the
     // caller plays on the host's frames (the race command's duel) and says how it ended.
     std::function<ClientPlay(kiln::HeadlessHost&)> playAtFirstScreen;
+    // The play is the player's taps: it may begin at a dialog waiting on the player on its
+    // screen (ClientDialog::screen); otherwise such a dialog ends the run (a race command, a
+    // test's own play after the boot).
+    bool playAnswersDialogs = false;
     // The tools over the game (see ClientTools); none when empty.
     std::function<std::unique_ptr<ClientTools>(kiln::HeadlessHost&)> composeTools;
     // Fills the designers' values of the game object (the build's data/client/game.json: links,

@@ -14,6 +14,7 @@
 #include "app/core/QuarnCore.h"
 #include "app/game/Game.h"
 #include "app/game/QZRemoteConfig.h"
+#include "backend/persistence/QuarnPlayerPrefs.h"
 #include "backend/persistence/SaveManager.h"
 #include "backend/sync/SessionState.h"
 #include "backend/rest/QuarnBackend.h"
@@ -27,6 +28,7 @@
 #include "foundation/EventRouter.h"
 #include "foundation/QZStaticCoroutine.h"
 #include "foundation/logging/QZLogUtil.h"
+#include "ui/widgets/QuarnText.h"
 #include "wire/core/messages/LoginMessages.h"
 
 namespace pitlune {
@@ -122,6 +124,10 @@ void GameBoot::BeginStartup(Game& game) {
     // so without routing a second failure.
     m_subscriptions.emplace_back(EventRouter::Global(), EventRouter::Handler0([this] { m_failureRouted = true; }),
                                  std::vector<EventValue>{GameEventCode::Network_RequestFailed});
+    // The consent flow's screens (the age gate) open before the content: their labels read the
+    // bundled texts, as the screens after it do.
+    QuarnText::SetLocalisationSystem([](std::string_view key) { return Game::Localise(key); },
+                                     [](std::string_view key) { return Game::LocaliseKeyExists(key); });
     game.StartCoroutine(ConsentFlow(*this));
 }
 
@@ -130,6 +136,10 @@ kiln::Task GameBoot::ConsentFlow(GameBoot& self) {
     const double limit = setup.settings.stepTimeoutSeconds;
     kiln::Ref<GameBoot> ref(self);
     IPlatformSocialServices* social = setup.services.social;
+    // The flow keeps its answers (the age group, the region's answer) in the player preferences:
+    // they exist before the platform step makes the rest of the platform (a restarted game's
+    // preferences were destroyed with the last scene).
+    if (!setup.services.createPlayerPrefs && !QuarnPlayerPrefs::Exists()) QuarnPlayerPrefs::Create();
     bool requiresCmp = true;
     if (social == nullptr) {
         QZLogUtil::Log(k_logSection, "Consent flow: not in this build; the boot starts without it.");
@@ -205,6 +215,7 @@ kiln::Task GameBoot::ConsentFlow(GameBoot& self) {
         // The flow waits on the player (age gate, consent dialogs): no limit.
         co_await manager.StartConsentFlow(onComplete, onCmp, onAtt);
     }
+    if (GameBoot* boot = ref.Get()) boot->m_consentFlowDone = true;
 
     std::function<void()> continuation = [ref] {
         if (GameBoot* boot = ref.Get()) boot->StartBootFlow();

@@ -74,6 +74,8 @@ public:
     bool SequenceFinished() const { return m_sequenceFinished; }
     int32_t BootSequenceStarts() const { return m_sequenceStarts; }
     bool TermsPopupOpened() const { return m_termsPopupOpened; }
+    // The consent flow has its answers (the age gate's among them): the boot goes on by itself.
+    bool ConsentFlowDone() const { return m_consentFlowDone; }
     // Made in step 0 and 1 (none when this build has none).
     const std::shared_ptr<IDeepLinkProcessor>& DeepLinkProcessor() const { return m_deepLinkProcessor; }
     const std::shared_ptr<IInAppMessagingManager>& InAppMessaging() const { return m_inAppMessaging; }
@@ -130,6 +132,7 @@ private:
     bool m_sequenceFinished = false;
     int32_t m_sequenceStarts = 0;
     bool m_termsPopupOpened = false;
+    bool m_consentFlowDone = false;
     bool m_bootFlowStarted = false;
     std::shared_ptr<IDeepLinkProcessor> m_deepLinkProcessor;
     std::shared_ptr<IInAppMessagingManager> m_inAppMessaging;

@@ -35,6 +35,10 @@
 #include "engine/GameObject.h"
 #include "engine/HeadlessHost.h"
 
+#include "base/DurableFile.h"
+
+#include <nlohmann/json.hpp>
+
 #include <stdexcept>
 
 namespace pitlune::client {
@@ -44,7 +48,6 @@ struct ClientPlatform::Parts {
     PlatformSocialServices social;
     PlatformDataServices data{WithShippedFlagsDatabase(clientfolders::InSource("/data/client"))};
     Quarn::Analytics::AnalyticsServices analytics{PlatformCollectorSettings()};
-    bool ageGateUnanswered = false;
     std::string firstRunConfiguration;
     bool debugPanelDrawing = false;
     ClubRowsSettings sockets;
@@ -77,6 +80,7 @@ PlatformSocialSettings SocialSettings(const std::string& backendUrl, const Progr
     PlatformSocialSettings settings;
     settings.devCmpHost = settings.testCmpHost = settings.prodCmpHost = backendUrl;
     settings.openPopup = pitlune::rows::OpenRewardedAdsConsentPopup;  // the personalised-ads question
+    if (options.basicAgeGate) settings.ageGate = PlatformSocialSettings::AgeGate::Basic;
     settings.ads.m_adZones = pitlune::ads::RewardedAdZones();           // the rewarded videos' placements
     if (options.adsDevice) {
         settings.adsServices.inEditor = false;
@@ -121,13 +125,13 @@ ClientPlatform::ClientPlatform(const std::string& backendUrl, const ProgramOptio
                                           ? clientfolders::InSource("/data/client/game_sockets.json")
                                           : options.socketEndpoints,
                                       options.socketCaFile};
-    // The age gate: picked at once from the option, or left open (the run then ends naming it).
-    parts->social.GameGate()->onShown = [parts, group = options.ageGroup](QZAgeGateStrategy& gate) {
-        if (group) {
-            gate.Pick(static_cast<AgeGroup>(*group));
-        } else {
-            parts->ageGateUnanswered = true;
-        }
+    // The age gates: answered at once from the option, or left to the player's taps on the
+    // gate's screen (without taps the run ends naming it).
+    parts->social.GameGate()->onShown = [group = options.ageGroup](QZAgeGateStrategy& gate) {
+        if (group) gate.Pick(static_cast<AgeGroup>(*group));
+    };
+    parts->social.BasicGate()->onShown = [group = options.ageGroup](BasicAgeGateStrategy& gate) {
+        if (group) gate.AgeGroupSelected(static_cast<AgeGroup>(*group));
     };
     parts->purchases = StartEmbeddedPurchases(options.client.dataFolder);
     pitlune::rows::PlatformPurchases purchases = parts->purchases->Purchases();
@@ -167,7 +171,10 @@ pitlune::ClientParties ClientPlatform::Parties(const std::string& backendUrl, co
     };
     Parts* parts = m_parts.get();
     parties.unansweredDialog = [parts]() -> std::optional<pitlune::ClientDialog> {
-        if (parts->ageGateUnanswered) return pitlune::ClientDialog{"age gate", "--age-gate"};
+        if (const auto& gate = parts->social.GameGate(); gate->IsVisible() && !gate->HasSelectedAge())
+            return pitlune::ClientDialog{"age gate", "--age-gate", ScreenNames::AgeGateScreen};
+        if (const auto& gate = parts->social.BasicGate(); gate->IsVisible() && !gate->HasSelectedAge())
+            return pitlune::ClientDialog{"age gate", "--age-gate", ScreenNames::BasicAgeGateScreen};
         return std::nullopt;
     };
     parties.setFeatureFlagDatabase = [parts](const std::vector<FeatureFlagInfoDTO>* flags) {
@@ -216,12 +223,39 @@ std::vector<std::shared_ptr<pitlune::store::IAP>> ProgramConfiguredProducts() {
     return {gems};
 }
 
+std::string RegionAnswerOf(const std::string& file, base::DateTime now, std::string& error) {
+    const std::optional<std::string> text = base::ReadWholeFile(file);
+    if (!text) {
+        error = "cannot read " + file;
+        return {};
+    }
+    nlohmann::json answer = nlohmann::json::parse(*text, nullptr, false);
+    if (!answer.is_object()) {
+        error = file + " is not a JSON object";
+        return {};
+    }
+    answer["serverTime"] = now.ToString("O");
+    return answer.dump();
+}
+
 pitlune::ClientOutcome RunClient(const ProgramOptions& options, std::ostream& out, std::ostream& err) {
     std::shared_ptr<EmbeddedBackend> fixture;
     std::string url = options.backend;
     std::string caFile;
     if (options.backend == "fixture") {
-        fixture = options.embeddedBackend ? options.embeddedBackend : StartEmbeddedFixture(options.scripts, options.world);
+        std::string region;
+        if (!options.regionFile.empty()) {
+            std::string error;
+            region = RegionAnswerOf(options.regionFile, base::DateTime::UtcNow(), error);
+            if (!error.empty()) {
+                pitlune::ClientOutcome refused;
+                refused.exitCode = 2;
+                refused.message = "--region: " + error;
+                err << refused.message << "\n";
+                return refused;
+            }
+        }
+        fixture = options.embeddedBackend ? options.embeddedBackend : StartEmbeddedFixture(options.scripts, options.world, region);
         url = fixture->BaseUrl();
         caFile = fixture->CaFile();
         if (!options.client.quiet) out << "backend: fixture at " << url << "\n";
@@ -253,6 +287,7 @@ pitlune::ClientOutcome RunClient(const ProgramOptions& options, std::ostream& ou
     if (options.virtualClock) parties.clock = kiln::ClockMode::Virtual;
     if (options.onEngine) parties.onEngine = options.onEngine;
     if (options.play) parties.playAtFirstScreen = options.play;
+    parties.playAnswersDialogs = options.play ? options.playAnswersDialogs : !options.taps.empty();
     if (options.debugWindow)
         parties.playAtFirstScreen = PlayWhileTheDebugWindowIsOpen(std::move(parties.playAtFirstScreen), options.debugWindowSeconds,
                                                                   options.client.framesPerSecond, debugWindow);

@@ -7,6 +7,7 @@
 // past its limit, a dialog without an answer), 2 for bad arguments.
 
 #include "apps/pitlune-client/DataPlatformWiring.h"
+#include "base/DateTime.h"
 #include "boot/ClientComposition.h"
 #include "boot/ClientRowSettings.h"
 #include "boot/HeadlessClientScene.h"
@@ -39,9 +40,15 @@ struct ProgramOptions {
     std::vector<std::pair<std::string, std::string>> scripts;
     EmbeddedWorld world = EmbeddedWorld::Coherent;
     // The player's answers: tracking (allow or deny), the age gate (an age group 0..3, or none:
-    // a shown age gate ends the run).
+    // the player's taps answer a shown age gate on its screen, and without taps it ends the run).
     bool allowTracking = false;
     std::optional<int> ageGroup;
+    // A region that asks for an age gate meets the platform's plain gate instead of the game's.
+    bool basicAgeGate = false;
+    // The embedded backend's answer to the consent region check: a JSON file of the region
+    // service's reply (its serverTime set to the moment of the boot); empty: the fixture's
+    // default answer (no age gate, no consent platform).
+    std::string regionFile;
     // The first-run flow's configuration file; empty: the shipped data/client/first_run.json.
     std::string firstRunConfiguration;
     // The debug panel draws from the start (builds with the debug tools; it wakes with drawing off).
@@ -68,6 +75,9 @@ struct ProgramOptions {
     bool virtualClock = false;
     std::function<void(kiln::HeadlessHost&)> onEngine;
     std::function<pitlune::ClientPlay(kiln::HeadlessHost&)> play;
+    // `play` is the player's taps, which answer a dialog on its screen (the robots' and the
+    // taps' plays; the --input taps always do).
+    bool playAnswersDialogs = false;
     // The deep link the program was started with (--deep-link URL), already read into its
     // payload; none: no link.
     std::optional<std::map<std::string, std::string>> deepLink;
@@ -109,9 +119,13 @@ public:
     virtual void RaceFrame(double frameSeconds) { (void)frameSeconds; }
 };
 // Starts it with the replies scripted per path ("hold", "default" or a status), in order, on
-// that world.
+// that world; with a region answer (JSON text), the consent region check gets it.
 std::unique_ptr<EmbeddedBackend> StartEmbeddedFixture(const std::vector<std::pair<std::string, std::string>>& scripts,
-                                                      EmbeddedWorld world = EmbeddedWorld::Heavy);
+                                                      EmbeddedWorld world = EmbeddedWorld::Heavy,
+                                                      const std::string& regionAnswer = {});
+// The region service's reply of the file (ProgramOptions::regionFile) with its serverTime the
+// moment given, so the client keeps it for the day; an error text when the file does not read.
+std::string RegionAnswerOf(const std::string& file, base::DateTime now, std::string& error);
 
 // This machine's platform layers (consent with its region check against the backend's host,
 // data, analytics), answering the player's dialogs from the options.

@@ -1,5 +1,6 @@
 #include "apps/pitlune-client/Crawl.h"
 
+#include "boot/GameBoot.h"
 #include "boot/TapPaths.h"
 #include "app/content/RestService.h"
 #include "app/game/Game.h"
@@ -80,6 +81,17 @@ std::optional<ScreenNames> FlowScreenNow() {
     }
 }
 
+// What the boot does by itself now: its steps after the consent flow's answers, until the first
+// screen (empty: no boot runs, it stopped, or it waits for the player at the terms).
+std::string BootMovingOn() {
+    const GameBoot* boot = GameBoot::Current();
+    if (boot == nullptr || !boot->ConsentFlowDone() || boot->SequenceFinished() || boot->StoppedAtStep() >= 0) return {};
+    const QuarnScreenManager* manager = Game::ScreenManager();
+    if (manager != nullptr && manager->IsPopupOpen(PopupNames::TermsAndConditionsPopup)) return {};
+    if (boot->CurrentStep() < 0) return "the boot's start";
+    return "the boot at step " + std::to_string(boot->CurrentStep()) + " (" + GameBoot::StepName(boot->CurrentStep()) + ")";
+}
+
 // What the race flow does by itself now (empty: nothing, the UI waits for the player); with
 // `raceEnd`, the race screen's race to its end counts too.
 std::string FlowMovingOn(bool raceEnd) {
@@ -158,7 +170,8 @@ std::string SettleUi(kiln::HeadlessHost& host, double framesPerSecond, double se
         if (manager == nullptr) busyWith = "no screen manager";
         else if (manager->LoadingCount() > 0) busyWith = std::to_string(manager->LoadingCount()) + " templates loading";
         else if (RestService::Transport().ActiveCount() > 0) busyWith = std::to_string(RestService::Transport().ActiveCount()) + " exchanges in flight";
-        const std::string flow = manager != nullptr ? FlowMovingOn(raceEnd) : std::string();
+        std::string flow = manager != nullptr ? FlowMovingOn(raceEnd) : std::string();
+        if (flow.empty()) flow = BootMovingOn();
         if (busyWith.empty() && !flow.empty()) busyWith = "the race flow: " + flow;
         else if (flow.empty() && ++spent > budget) break;
         if (manager != nullptr) {
@@ -257,9 +270,18 @@ json TapAndObserve(kiln::HeadlessHost& host, const std::string& path, EngineLogL
 // The program as the robots boot it: the program's own boot (RunClient) on the virtual clock,
 // every boot with a new data folder, its lines kept out of the robot's (to stderr with
 // --verbose).
-ProgramOptions RobotProgram(const std::string& backend) {
+// The consent region of the crawl's boots (the default region when empty) and its gate.
+struct RobotRegion {
+    std::string file;
+    bool basicAgeGate = false;
+};
+
+ProgramOptions RobotProgram(const std::string& backend, const RobotRegion& region) {
     ProgramOptions program;
     program.backend = backend;
+    program.regionFile = region.file;
+    program.basicAgeGate = region.basicAgeGate;
+    program.playAnswersDialogs = true;  // the robots tap the age gate as a player does
     // The embedded backend serves the coherent world, the one a player's default boot gets.
     program.client.textsFolder = DefaultTextsFolder();
     program.virtualClock = true;
@@ -286,8 +308,8 @@ private:
 // A boot with the engine log's errors heard, playing `play` at the first screen; writes
 // "boot-failed" when the boot did not reach it, "exception" for one escaping the play.
 void BootAndPlay(const std::string& backend, bool verbose, EventWriter& events,
-                 const std::function<void(kiln::HeadlessHost&, EngineLogLines&, double)>& play) {
-    ProgramOptions program = RobotProgram(backend);
+                 const std::function<void(kiln::HeadlessHost&, EngineLogLines&, double)>& play, const RobotRegion& region = {}) {
+    ProgramOptions program = RobotProgram(backend, region);
     EngineLogLines log;
     base::ScopedEventHandle handle;
     program.onEngine = [&](kiln::HeadlessHost& host) {
@@ -493,7 +515,7 @@ ChildRun Probe(const CrawlOptions& options, const TapChain& chain, const std::ve
                         return;
                     }
                 }
-            });
+            }, RobotRegion{options.regionFile, options.basicAgeGate});
         },
         options.childSeconds, options.verbose);
 }
@@ -559,7 +581,7 @@ int RunCrawl(const CrawlOptions& options, std::ostream& out, std::ostream& err) 
             err << "expected list " << options.expectedFile << ": cannot be read\n";
             return 2;
         }
-        expected = crawl::ReadExpectedNames(*text);
+        expected = crawl::ReadExpectedNames(*text, options.expectedTag);
     }
     if (!options.pngDir.empty()) std::filesystem::create_directories(options.pngDir);
 

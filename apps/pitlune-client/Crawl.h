@@ -39,6 +39,12 @@ struct CrawlOptions {
     std::string expectedFile;  // names that must be reached; empty: none
     std::string knownFile;  // dead ends tolerated; empty: none
     bool verbose = false;  // the boots' own lines to stderr
+    // The embedded backend's consent region answer (ProgramOptions::regionFile; empty: the
+    // default region) and the gate such a region shows; the crawl then starts at the age gate.
+    std::string regionFile;
+    bool basicAgeGate = false;
+    // The names of `expectedFile` this crawl must reach: those with this tag (empty: untagged).
+    std::string expectedTag;
 };
 
 struct MonkeyOptions {

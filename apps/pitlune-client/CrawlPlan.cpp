@@ -147,13 +147,16 @@ bool IsKnown(const std::vector<KnownEntry>& known, const DeadEnd& deadEnd) {
     });
 }
 
-std::vector<std::string> ReadExpectedNames(const std::string& text) {
+std::vector<std::string> ReadExpectedNames(const std::string& text, const std::string& tag) {
     std::vector<std::string> names;
     std::istringstream lines(text);
     std::string line;
     while (std::getline(lines, line)) {
         line = Trimmed(line.substr(0, line.find('#')));
-        if (!line.empty()) names.push_back(line);
+        if (line.empty()) continue;
+        const auto at = line.find('@');
+        const std::string lineTag = at == std::string::npos ? std::string() : Trimmed(line.substr(at + 1));
+        if (lineTag == tag) names.push_back(Trimmed(line.substr(0, at)));
     }
     return names;
 }

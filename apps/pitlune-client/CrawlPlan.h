@@ -109,6 +109,8 @@ struct KnownEntry {
 std::optional<std::vector<KnownEntry>> ReadKnownList(const std::string& text, std::string& error);
 bool IsKnown(const std::vector<KnownEntry>& known, const DeadEnd& deadEnd);
 // The names a crawl must reach: one per line, '#' comments.
-std::vector<std::string> ReadExpectedNames(const std::string& text);
+// The names of one crawl: a name may carry a tag ("AgeGateScreen @age-gate"), the crawl run with
+// that tag (its region); untagged names are the default crawl's (an empty tag).
+std::vector<std::string> ReadExpectedNames(const std::string& text, const std::string& tag = {});
 
 }  // namespace pitlune::client::crawl

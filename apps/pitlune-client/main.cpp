@@ -119,13 +119,26 @@ int CrawlCommand(int argc, char** argv) {
     app.add_option("--known", options.knownFile, "The dead ends tolerated, \"KIND | TAPS | DETAIL\" per line (default: none)")
         ->check(CLI::ExistingFile);
     app.add_flag("--verbose", options.verbose, "The boots' own lines on stderr");
+    app.add_option("--region", options.regionFile,
+                   "With --backend fixture: the consent region check's answer (a JSON file of the region service's reply); "
+                   "in a region that asks for the age gate the crawl starts at the gate")
+        ->check(CLI::ExistingFile);
+    std::string ageGateScreen = "game";
+    app.add_option("--age-gate-screen", ageGateScreen, "The age gate such a region shows: game or basic")
+        ->capture_default_str()
+        ->check(CLI::IsMember({"game", "basic"}));
+    app.add_option("--expected-tag", options.expectedTag,
+                   "Check the --expected names tagged \"@TAG\" (this crawl's region) in place of the untagged ones");
     try {
         app.parse(argc, argv);
         CheckRobotBackend(options.backend);
+        if (!options.regionFile.empty() && options.backend != "fixture")
+            throw CLI::ValidationError("--region", "a region answer needs --backend fixture");
     } catch (const CLI::ParseError& e) {
         const int code = app.exit(e);
         return code == 0 ? 0 : 2;
     }
+    options.basicAgeGate = ageGateScreen == "basic";
     return pitlune::client::RunCrawl(options, std::cout, std::cerr);
 }
 
@@ -193,6 +206,16 @@ int main(int argc, char** argv) {
                    "(a shown age gate then ends the boot with exit 1)")
         ->capture_default_str()
         ->check(CLI::IsMember({"none", "0", "1", "2", "3"}));
+    std::string ageGateScreen = "game";
+    app.add_option("--age-gate-screen", ageGateScreen,
+                   "The age gate a region that asks for one shows: game (the pick confirmed in a popup) or basic (four "
+                   "buttons, no confirmation); --input taps answer it on its screen")
+        ->capture_default_str()
+        ->check(CLI::IsMember({"game", "basic"}));
+    app.add_option("--region", options.regionFile,
+                   "With --backend fixture: the consent region check's answer, a JSON file of the region service's "
+                   "reply (testing/data/backend/region/age-gate.json asks for the age gate)")
+        ->check(CLI::ExistingFile);
     app.add_option("--texts", client.textsFolder,
                    "The translation tables, DIR/<sheet>/<language>.json (default: the client's texts in the source tree)")
         ->capture_default_str()
@@ -269,6 +292,9 @@ int main(int argc, char** argv) {
         if (world != "coherent" && options.backend != "fixture") {
             throw CLI::ValidationError("--world", "a sample world needs --backend fixture");
         }
+        if (!options.regionFile.empty() && options.backend != "fixture") {
+            throw CLI::ValidationError("--region", "a region answer needs --backend fixture");
+        }
         options.world = world == "heavy" ? pitlune::client::EmbeddedWorld::Heavy : pitlune::client::EmbeddedWorld::Coherent;
         if (options.backend != "fixture" && options.backend.rfind("http", 0) != 0) {
             throw CLI::ValidationError("--backend", "expected fixture or an http(s) URL: " + options.backend);
@@ -297,5 +323,6 @@ int main(int argc, char** argv) {
     client.acceptTerms = terms == "accept";
     options.allowTracking = tracking == "allow";
     if (ageGate != "none") options.ageGroup = std::stoi(ageGate);
+    options.basicAgeGate = ageGateScreen == "basic";
     return pitlune::client::RunClient(options, std::cout, std::cerr).exitCode;
 }

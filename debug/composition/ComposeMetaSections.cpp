@@ -24,6 +24,9 @@
 #include "backend/rest/QuarnBackend_RESTAPI.h"
 #include "debug/composition/DebugComposition.h"
 #include "debug/composition/GameNeighbours.h"
+#include "analytics/QuarnAnalytics.h"
+#include "app/compose/BootSetup.h"
+#include "debug/meta/AnalyticsDebugMenu.h"
 #include "debug/meta/DebugDeepLinks.h"
 #include "debug/meta/DebugLaunchers.h"
 #include "debug/meta/DebugLocalSaveManager.h"
@@ -261,6 +264,18 @@ void ComposeMetaSections(DebugComposition& composition) {
     ComposeSaveSlots(composition);
     ComposeDiagnostics(composition);
     composition.Add<DebugMemoryInfo>({});
+    // The analytics page over the boot's analytics front and its remote configuration.
+    AnalyticsDebugSources analytics;
+    analytics.analytics = []() -> Quarn::Analytics::QuarnAnalytics* {
+        Quarn::Analytics::IAnalyticsServices* services = BootSetup::Get().services.analytics;
+        return services != nullptr ? dynamic_cast<Quarn::Analytics::QuarnAnalytics*>(services->GetQuarnAnalytics()) : nullptr;
+    };
+    analytics.refreshRemoteConfig = [front = analytics.analytics] {
+        Quarn::Analytics::QuarnAnalytics* analyticsFront = front();
+        if (Quarn::Analytics::AppServicesRemoteConfiguration* remote = analyticsFront != nullptr ? analyticsFront->RemoteConfig() : nullptr)
+            remote->Refresh();
+    };
+    composition.Add<DebugAnalytics>({}, std::move(analytics));
     DebugDeepLinkServices links;
     links.goToHomeScreen = [] { GoToScreen(ScreenNames::HomeScreen); };
     links.processDeepLink = ProcessDeepLink;

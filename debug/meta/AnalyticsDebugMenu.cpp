@@ -23,6 +23,11 @@ void DefaultCrash() {
 
 }  // namespace
 
+DebugAnalytics::DebugAnalytics(DebugGui& gui, AnalyticsDebugSources sources) : DebugSectionBehaviour(gui), m_sources(std::move(sources)) {
+    m_sectionTitle = "Analytics";
+    m_priority = static_cast<int32_t>(DebugPanel::DebugPanelPriorities::SDKs);
+}
+
 std::string AnalyticsDebugMenu::ProviderLine(uint32_t maskBit) {
     for (int32_t kind = 0; kind <= static_cast<int32_t>(AnalyticsProviderKind::KelvoraDataPlatform); ++kind) {
         const auto named = static_cast<AnalyticsProviderKind>(kind);

@@ -5,6 +5,7 @@
 // pass; its buttons act in the same pass.
 
 #include "analytics/AttributionBridge.h"
+#include "debug/meta/panel/DebugSectionBehaviour.h"
 
 #include <functional>
 #include <string>
@@ -41,6 +42,19 @@ public:
     // The text of an attribution area: "None" without data, else one "key: value" line per
     // entry in the dictionary's order (texts without their quotes).
     static std::string AttributionText(const Quarn::Analytics::AttributionDictionary& data);
+};
+
+// The analytics section as a page of the debug panel ("Analytics", among the SDKs' pages): each
+// pass draws the menu over the sources given.
+class DebugAnalytics : public DebugSectionBehaviour {
+public:
+    DebugAnalytics(DebugGui& gui, AnalyticsDebugSources sources);
+
+protected:
+    void draw() override { AnalyticsDebugMenu::RenderDebugPanel(m_gui, m_sources); }
+
+private:
+    AnalyticsDebugSources m_sources;
 };
 
 }  // namespace pitlune

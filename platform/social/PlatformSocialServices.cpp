@@ -36,6 +36,11 @@ QuarnCmpEndpointCollection PlatformSocialServices::CmpEndpoints(const std::strin
     return {url(m_settings.devCmpHost), url(m_settings.testCmpHost), url(m_settings.prodCmpHost)};
 }
 
+std::shared_ptr<IAgeGate> PlatformSocialServices::GameAgeGate() {
+    if (m_settings.ageGate == PlatformSocialSettings::AgeGate::Basic) return m_basicAgeGate;
+    return m_gameAgeGate;
+}
+
 std::shared_ptr<IRegionRestrictions> PlatformSocialServices::MakeRegionRestrictedStrategy(const std::string& endpointUrl) {
     return std::make_shared<RegionRestrictedStrategy>(std::make_shared<RegionRestrictedStrategyNetworkHandler>(endpointUrl),
                                                       m_settings.utcNow);

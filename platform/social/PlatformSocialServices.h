@@ -28,6 +28,10 @@ struct PlatformSocialSettings {
     // The clock of the region answer's one-day cache; the system's UTC clock when empty.
     std::function<base::DateTime()> utcNow;
     ConsentPopupOpener openPopup;
+    // The gate a region that asks for one meets: the game's own (the pick confirmed in a popup)
+    // or the platform's plain one (four buttons, no confirmation).
+    enum class AgeGate { Game, Basic };
+    AgeGate ageGate = AgeGate::Game;
     // The consent SDK the consent platform drives; none on this machine, so the consent
     // platform fails to start and every service is kept from tracking.
     std::shared_ptr<IConsentSdk> consentSdk;
@@ -61,7 +65,7 @@ public:
     // IConsentServices
     QuarnCmpEndpointCollection CmpEndpoints(const std::string& applicationIdentifier) const override;
     std::shared_ptr<IRegionRestrictions> MakeRegionRestrictedStrategy(const std::string& endpointUrl) override;
-    std::shared_ptr<IAgeGate> GameAgeGate() override { return m_gameAgeGate; }
+    std::shared_ptr<IAgeGate> GameAgeGate() override;
     std::shared_ptr<IAgeGate> MakeNoAgeGateStrategy() override { return std::make_shared<NoAgeGateStrategy>(); }
     std::shared_ptr<ICmpProvider> MakeUsercentricsCmpProvider() override { return std::make_shared<UsercentricsCmpProvider>(); }
     std::shared_ptr<ICmpProvider> MakeDefaultCmpProvider() override { return std::make_shared<DefaultCmpProvider>(); }
@@ -75,6 +79,7 @@ public:
     // What tests and the client program script: the designers' age gate, the consent
     // SDK (in the settings), the tracking authorisation, and what was made.
     const std::shared_ptr<QZAgeGateStrategy>& GameGate() const { return m_gameAgeGate; }
+    const std::shared_ptr<BasicAgeGateStrategy>& BasicGate() const { return m_basicAgeGate; }
     const std::shared_ptr<AppTrackingAuthorization>& Tracking() const { return m_tracking; }
     const std::shared_ptr<DataProcessors>& LastDataProcessors() const { return m_dataProcessors; }
     const std::shared_ptr<PersonalisedAdsConsentManager>& PersonalisedAds() const { return m_personalisedAds; }
@@ -89,6 +94,7 @@ public:
 private:
     PlatformSocialSettings m_settings;
     std::shared_ptr<QZAgeGateStrategy> m_gameAgeGate = std::make_shared<QZAgeGateStrategy>();
+    std::shared_ptr<BasicAgeGateStrategy> m_basicAgeGate = std::make_shared<BasicAgeGateStrategy>();
     std::shared_ptr<AppTrackingAuthorization> m_tracking = std::make_shared<AppTrackingAuthorization>();
     std::shared_ptr<DataProcessors> m_dataProcessors;
     std::shared_ptr<PersonalisedAdsConsentManager> m_personalisedAds = std::make_shared<PersonalisedAdsConsentManager>();

@@ -20,7 +20,8 @@ PITLUNE_UI_ENUM(ScreenNames, None, HomeScreen, RaceScreen, SeriesScreen, Footage
                 ClubsExhibitionDivisionChangeScreen, PitPassMilestoneScreen, LiveryPreviewScreen,
                 RaceWeekendTrackListScreen, WeeklyRacesScreen, CollectionMilestonesScreen,
                 ClubTournamentLeaderboardScreen, ClubTournamentResultsScreen, ObjectivesScreen,
-                FeatureRaceWorldScreen, FeatureRaceWinningsScreen, CardsScreenFeatureRaces)
+                FeatureRaceWorldScreen, FeatureRaceWinningsScreen, CardsScreenFeatureRaces,
+                AgeGateScreen, BasicAgeGateScreen)
 
 // Every member opens as a popup stacked over the current screen. PreSeasonConfrimPopup,
 // ClubPopup_TransferofPower and PowerUpExpiredPopUp are spelled as designer data stores them.
@@ -60,7 +61,8 @@ PITLUNE_UI_ENUM(PopupNames, None, CardStatsPopup, CrateInfoPopup, YesNoPopup, Ra
                 LegendaryDriversUnlockPopup, LegendaryDriversUnlockedOnboardingPopup, CCPARewardedAdsPopup,
                 FTUESummaryPopup, LoadoutChallengeRedirectPopup, SponsorTasksWhatsNewPopup,
                 CrateFeaturedAssetsPopup, DrsTutorialExplanationPopup, ObjectivesNarrativePopup,
-                ObjectivesSponsorOfferPopup, ObjectivesToCoinsPopup, DynamicWhatsNewPopup, FeatureRaceRewardsPopup)
+                ObjectivesSponsorOfferPopup, ObjectivesToCoinsPopup, DynamicWhatsNewPopup, FeatureRaceRewardsPopup,
+                AgeGateConfirmPopup)
 
 PITLUNE_UI_ENUM(OverlayNames, None, TopBar, BottomBar, PlayerBar, TrackInfoOverlay, CardsScreenComponentsOverlay,
                 CardsScreenDriversOverlay, CardsScreenBoostsOverlay, FTUEIntroOverlay, FTUELoginWithFacebook,

@@ -50,7 +50,8 @@ testing::MatchedRaceHostSettings RaceHostSettings(testing::FixtureBackend& fixtu
 
 class EmbeddedFixture final : public EmbeddedBackend {
 public:
-    EmbeddedFixture(const std::vector<std::pair<std::string, std::string>>& scripts, EmbeddedWorld world) {
+    EmbeddedFixture(const std::vector<std::pair<std::string, std::string>>& scripts, EmbeddedWorld world,
+                    const std::string& regionAnswer) {
         // The coherent world: one plausible player whose boot logs no error, on the server's
         // clock of that world; its race side matches the player on the race server's host.
         if (world == EmbeddedWorld::Coherent) {
@@ -80,6 +81,12 @@ public:
             }
             // "default": the path's usual reply, in its turn.
             m_fixture.Script(path, scripted);
+        }
+        // The consent region check, asked once a day (the answer carries its moment).
+        if (!regionAnswer.empty()) {
+            testing::ScriptedReply region;
+            region.body = regionAnswer;
+            m_fixture.Script("api/cmp/cmp_restrictions/*", region);
         }
     }
     std::string BaseUrl() const override { return m_fixture.BaseUrl(); }
@@ -209,8 +216,8 @@ private:
 }  // namespace
 
 std::unique_ptr<EmbeddedBackend> StartEmbeddedFixture(const std::vector<std::pair<std::string, std::string>>& scripts,
-                                                      EmbeddedWorld world) {
-    return std::make_unique<EmbeddedFixture>(scripts, world);
+                                                      EmbeddedWorld world, const std::string& regionAnswer) {
+    return std::make_unique<EmbeddedFixture>(scripts, world, regionAnswer);
 }
 
 }  // namespace pitlune::client

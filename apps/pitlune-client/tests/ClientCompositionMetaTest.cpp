@@ -539,6 +539,20 @@ TEST(ClientCompositionTest, TheBootedHomeScreenShowsTheNewestInAppMessageFromThe
         << ::testing::PrintToString(sdk->Calls());
 }
 
+// Without a marketing SDK the program's bridge goes over the SDK layer's stand-in: the bridge
+// hears the game's initialisation, installs its listener, and the profile's change switches the
+// SDK's user (recorded).
+TEST(ClientCompositionTest, WithoutAMarketingSdkTheBridgeCallsTheStandInWhichRecordsThem) {
+    const WiredBoot boot = BootHeavyPlayerWithWiring("pitlune-client-marketing-bridge-");
+    ASSERT_EQ(boot.outcome.exitCode, 0) << boot.text;
+    const auto line = boot.text.find("marketing bridge: ");
+    ASSERT_NE(line, std::string::npos) << boot.text;
+    const std::string bridge = boot.text.substr(line, boot.text.find('\n', line) - line);
+    EXPECT_EQ(bridge.rfind("marketing bridge: game initialised, ", 0), 0u) << bridge;
+    EXPECT_NE(bridge.find("user "), std::string::npos) << "the profile's change switched the SDK's user: " << bridge;
+    EXPECT_NE(boot.text.find("inAppMessageListener set"), std::string::npos) << "the bridge installed its listener";
+}
+
 // The link is read as main.cpp reads --deep-link; the heavy player's home screen runs its action
 // on arrival (the store opens on its crates), and the waiting action is gone.
 TEST(ClientCompositionTest, ALinkTheProgramStartsWithOpensItsTargetWhenHomeArrives) {

@@ -347,6 +347,22 @@ TEST(ClientCompositionTest, TheDumpNamesTheDebugPanelsSections) {
     EXPECT_EQ(unfilled.find("Currency ("), std::string::npos) << "the currency section has every neighbour\n" << unfilled;
 }
 
+// The analytics page opens from the panel's grid over the boot's analytics front: its texts are
+// drawn (the provider list among them) and its test events and refresh run in the frame.
+TEST(ClientCompositionTest, TheAnalyticsPageOpensFromTheGridAndSendsItsTestEvents) {
+    std::vector<std::string> missing;
+    const DebugPanelBoot boot = BootWithDebugPanel([&missing](PanelAtHome& panel) {
+        if (!panel.OpenSection("Analytics")) missing.push_back("the Analytics page on the grid");
+        for (const char* caption : {"Crashlytics", "Remote Config", "Has Data: False", "Active Providers:", "Attribution", "Conversion",
+                                    "Send Test Event", "Send Test Event w/ Parameters", "Force Refresh"}) {
+            if (!panel.Press(caption)) missing.push_back(caption);
+        }
+    });
+    ASSERT_EQ(boot.outcome.exitCode, 0) << boot.text;
+    EXPECT_TRUE(missing.empty()) << ::testing::PrintToString(missing);
+    EXPECT_NE(WiringLine(boot.text, "debug panel: ").find("Analytics"), std::string::npos);
+}
+
 // A slot saved, the live save changed, the slot loaded: a save forced in the second before the
 // load's restart writes the slot's state (the stores read the copied files), and the game comes
 // back on it. Before, the reset's default save in memory went over the slot's copy.

@@ -153,6 +153,13 @@ TEST(CrawlPlanTest, KnownListMatchesKindPathAndTheDetailsBeginning) {
     }
     EXPECT_EQ(ReadExpectedNames("# must reach\nHomeScreen\n\n  GameModeScreen  # the race button\n"),
               (std::vector<std::string>{"HomeScreen", "GameModeScreen"}));
+    // A tagged name belongs to the crawl of its tag only, wherever it stands in the file.
+    const std::string tagged = "HomeScreen\nAgeGateScreen @age-gate  # the gate\nAgeGateConfirmPopup  @ age-gate\n"
+                               "BasicAgeGateScreen @basic-age-gate\nStoreScreen\n";
+    EXPECT_EQ(ReadExpectedNames(tagged), (std::vector<std::string>{"HomeScreen", "StoreScreen"}));
+    EXPECT_EQ(ReadExpectedNames(tagged, "age-gate"), (std::vector<std::string>{"AgeGateScreen", "AgeGateConfirmPopup"}));
+    EXPECT_EQ(ReadExpectedNames(tagged, "basic-age-gate"), (std::vector<std::string>{"BasicAgeGateScreen"}));
+    EXPECT_TRUE(ReadExpectedNames(tagged, "other").empty());
 }
 
 }  // namespace

@@ -216,12 +216,18 @@ void RegisterMarketingRow(PlatformDataServices* data) {
     Game::Setup().tryProcessDeepLinkData = [](const std::map<std::string, std::string>& data) {
         if (GameDeepLinks* links = BootDeepLinks()) links->Processor().TryProcessDeepLinkData(data);
     };
-    const std::shared_ptr<marketing::RecordingMarketingSdk>& sdk = Settings().sdk;
-    if (data == nullptr || sdk == nullptr) return;
-    BootSetup::Get().designers.inAppMessagingProvider = InAppMessagingProvider::Braze;
-    data->SetInAppMessagingServices(InAppServices(sdk));
-    sdk->onDisplay = ShowInAppMessage;
-    sdk->log = [](const std::string& line) { QZLogUtil::LogError("InAppMessagingManager", line); };
+    std::shared_ptr<marketing::RecordingMarketingSdk> sdk = Settings().sdk;
+    if (data != nullptr && sdk != nullptr) {
+        BootSetup::Get().designers.inAppMessagingProvider = InAppMessagingProvider::Braze;
+        data->SetInAppMessagingServices(InAppServices(sdk));
+        sdk->onDisplay = ShowInAppMessage;
+        sdk->log = [](const std::string& line) { QZLogUtil::LogError("InAppMessagingManager", line); };
+    } else {
+        // No marketing SDK on this machine: the bridge goes over the SDK layer's stand-in, which
+        // keeps every call (the user, attributes, custom events) and asks no service; in-app
+        // messages stay off.
+        sdk = std::make_shared<marketing::RecordingMarketingSdk>(EventRouter::Global(), marketing::MarketingSdkSettings{});
+    }
     // The game's bridge: the SDK's messages wait in it until the game is initialised, and the
     // SDK's user follows the player's profile.
     MarketingRowBridge& held = HeldMarketingBridge();
@@ -241,6 +247,7 @@ void RegisterMarketingRow(PlatformDataServices* data) {
 }
 
 marketing::MarketingBridge* ComposedMarketingBridge() { return HeldMarketingBridge().bridge.get(); }
+const marketing::RecordingMarketingSdk* ComposedMarketingSdk() { return HeldMarketingBridge().sdk.get(); }
 
 void StepMarketing() {
     const std::shared_ptr<marketing::RecordingMarketingSdk>& sdk = Settings().sdk;

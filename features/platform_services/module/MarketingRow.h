@@ -6,10 +6,11 @@
 // to it as soon as it exists, and the attribution service's reports reach it through
 // `Game::Setup().tryProcessDeepLinkData`; the home screen's chains run the prepared action.
 //
-// In-app messages: on when the program gives a marketing SDK. The game's bridge to the SDK
-// (`MarketingBridge`) is installed with it: the SDK hands its messages to the bridge, which holds
-// them until the game is initialised and then routes them; the SDK's user follows the player's
-// profile. The boot's manager (step 1) hears the messages on the router; the SDK asks its service
+// The game's bridge to the SDK (`MarketingBridge`) is always installed: over the program's SDK,
+// else over the SDK layer's stand-in, which records its calls (the user, attributes, events).
+// In-app messages: on when the program gives a marketing SDK. With it, the SDK hands its
+// messages to the bridge, which holds them until the game is initialised and then routes them;
+// the SDK's user follows the player's profile. The boot's manager (step 1) hears the messages on the router; the SDK asks its service
 // once the manager exists; the home chains show the next message, and the SDK's display, announced
 // through the bridge's listener, shows its text in the yes/no popup.
 
@@ -43,7 +44,9 @@ void StepMarketing();
 // The boot's processor and in-app manager; none before the boot makes them or when off.
 deeplinks::DeepLinkProcessor* ComposedDeepLinks();
 marketing::InAppMessagingManager* ComposedInAppMessages();
-// The game's bridge to the marketing SDK; none without an SDK.
+// The game's bridge to the marketing SDK (the settings' SDK, else the SDK layer's stand-in) and
+// the SDK it calls; none before the rows are registered.
 marketing::MarketingBridge* ComposedMarketingBridge();
+const marketing::RecordingMarketingSdk* ComposedMarketingSdk();
 
 }  // namespace pitlune

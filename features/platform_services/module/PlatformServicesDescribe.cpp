@@ -1,5 +1,6 @@
 // What --dump-wiring prints of the platform rows: each group read through its accessors.
 
+#include "features/platform_services/module/MarketingRow.h"
 #include "features/platform_services/module/PlatformServicesRows.h"
 
 #include "features/ftue/module/FirstRunRow.h"
@@ -123,6 +124,18 @@ std::string CampaignsLine() {
            " campaigns";
 }
 
+// The marketing bridge and the calls its SDK made (the stand-in keeps them), the last three shown.
+std::string MarketingLine() {
+    const marketing::MarketingBridge* bridge = ComposedMarketingBridge();
+    const marketing::RecordingMarketingSdk* sdk = ComposedMarketingSdk();
+    if (bridge == nullptr || sdk == nullptr) return "marketing bridge: none";
+    const std::vector<std::string>& calls = sdk->Calls();
+    std::string last;
+    for (std::size_t i = calls.size() > 3 ? calls.size() - 3 : 0; i < calls.size(); ++i) last += (last.empty() ? "" : "; ") + calls[i];
+    return std::string("marketing bridge: ") + (bridge->IsGameInitialised() ? "game initialised" : "waiting for the game") + ", " +
+           std::to_string(calls.size()) + " SDK calls" + (last.empty() ? std::string() : " (last: " + last + ")");
+}
+
 }  // namespace
 
 std::vector<std::string> DescribePlatformRows(const SyncReceivers& r) {
@@ -135,7 +148,7 @@ std::vector<std::string> DescribePlatformRows(const SyncReceivers& r) {
     add("consent", r.consent != nullptr);
     add("analytics", r.analytics != nullptr);
     add("first run", dynamic_cast<FirstRunRow*>(r.ftue.get()) != nullptr);
-    return {AdsLine(), NotificationsLine(), FirstRunLine(), HomeLine(), HomeChainsLine(), CampaignsLine(),
+    return {AdsLine(), NotificationsLine(), FirstRunLine(), HomeLine(), HomeChainsLine(), CampaignsLine(), MarketingLine(),
             "platform sync receivers: " + (names.empty() ? std::string("none") : names)};
 }
 

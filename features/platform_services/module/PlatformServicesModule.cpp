@@ -1,5 +1,6 @@
 #include "features/platform_services/module/PlatformServicesModule.h"
 
+#include "features/platform_services/module/AgeGateScreens.h"
 #include "features/platform_services/module/WatchToEarnScreens.h"
 
 #include "app/compose/ScreenTemplates.h"
@@ -9,7 +10,8 @@ namespace pitlune {
 
 namespace {
 
-void InstallPlatformServices(const compose::ModuleParties&) {
+void InstallPlatformServices(const compose::ModuleParties& parties) {
+    if (parties.social != nullptr) UseAgeGateScreens(*parties.social);  // the consent flow's age gates
     rows::UseWatchToEarnScreens();  // the watch-to-earn ladder and the personalised-ads questions
     // The notice that an advert could not be shown (none to show, or the advert failed).
     ScreenTemplates::UsePopup(PopupNames::RewardedAdsErrorPopup, [](kiln::GameObject& root) {

@@ -8,6 +8,7 @@
 #include <tuple>
 #include <unistd.h>
 
+#include "app/core/QuarnCore.h"
 #include "base/DurableFile.h"
 
 namespace pitlune {
@@ -266,6 +267,66 @@ TEST(PlatformDataServicesTest, AFailedDependencyCheckStillGivesTheAppInstance) {
     suite.Initialize([&](bool ok) { results.push_back(ok); });
     EXPECT_EQ(results, (std::vector<bool>{false, false}));
     EXPECT_TRUE(suite.HasAppInstance());
+}
+
+// The check runs once however many ask: callers while it runs are queued and answered in the
+// order they asked, a later caller at once; the start and end are timed; a failed status is
+// logged with its name.
+TEST(PlatformDataServicesTest, TheDependencyCheckRunsOnceAndAnswersEveryCallerInOrder) {
+    for (const int32_t status : {0, 3}) {
+        SCOPED_TRACE(status);
+        StandInAppServicesSdk sdk;
+        sdk.hold = true;
+        sdk.status = status;
+        double now = 1.5;
+        DependencyCheck check(sdk, [&now] { return now; });
+        std::vector<std::string> heard;
+        for (const char* caller : {"notifications", "analytics", "crash reporter"})
+            check.StartDependencyCheck([&heard, caller](bool ok) { heard.push_back(std::string(caller) + (ok ? " ok" : " failed")); });
+        EXPECT_TRUE(check.DependenciesCheckStarted());
+        EXPECT_FALSE(check.DependenciesCheckComplete());
+        EXPECT_TRUE(heard.empty()) << "the check is still running";
+        EXPECT_EQ(sdk.checks, 1);
+        now = 4.0;
+        std::vector<std::string> errors;
+        base::ScopedEventHandle handle = QuarnCore::LogErrorEvent.Subscribe(
+            [&errors](const std::string& text, const QuarnCore::Channels&, bool) { errors.push_back(text); });
+        sdk.Release();
+        const std::string outcome = status == 0 ? " ok" : " failed";
+        EXPECT_EQ(heard, (std::vector<std::string>{"notifications" + outcome, "analytics" + outcome, "crash reporter" + outcome}));
+        EXPECT_EQ(check.DependenciesCheckStartedTimeSinceStartup(), 1.5);
+        EXPECT_EQ(check.DependenciesCheckCompleteTimeSinceStarted(), 4.0);
+        EXPECT_EQ(check.DependencyStatus(), status);
+        EXPECT_EQ(errors, status == 0 ? std::vector<std::string>{}
+                                      : std::vector<std::string>{"Could not resolve all Firebase dependencies: Unavailable (3)"});
+        check.StartDependencyCheck([&heard](bool) { heard.push_back("late"); });
+        EXPECT_EQ(heard.back(), "late") << "answered at once";
+        EXPECT_EQ(sdk.checks, 1) << "once per process";
+    }
+}
+
+// The shared start-up over a check still running: each Initialize waits, and all hear the result
+// with the app instance taken.
+TEST(PlatformDataServicesTest, StartUpCallersWaitForTheRunningCheckAndGetTheAppInstance) {
+    auto sdk = std::make_shared<StandInAppServicesSdk>();
+    sdk->hold = true;
+    AppServices suite(sdk);
+    std::vector<int> order;
+    suite.Initialize([&](bool ok) { order.push_back(ok ? 1 : -1); });
+    suite.Initialize([&](bool ok) { order.push_back(ok ? 2 : -2); });
+    EXPECT_FALSE(suite.HasAppInstance());
+    suite.SetLogLevel(2);
+    EXPECT_EQ(sdk->logLevel, 2);
+    sdk->Release();
+    EXPECT_EQ(order, (std::vector<int>{1, 2}));
+    EXPECT_TRUE(suite.HasAppInstance());
+    std::vector<std::pair<std::string, QuarnCore::Channels>> lines;
+    base::ScopedEventHandle handle = QuarnCore::LogEvent.Subscribe(
+        [&lines](const std::string& text, const QuarnCore::Channels& channels, bool) { lines.emplace_back(text, channels); });
+    AppServices::Log("RemoteConfig", "fetched 3 values");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].first, "QuarnAnalytics[RemoteConfig]: fetched 3 values");
+    EXPECT_EQ(lines[0].second, (QuarnCore::Channels{"Firebase"}));
 }
 
 TEST(PlatformDataServicesTest, UserDetailsKeepsTheIdAndTellsListeners) {

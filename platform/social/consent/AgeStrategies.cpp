@@ -62,16 +62,48 @@ void AgeLocalStorageStrategy::SetAgeGroup(AgeGroup group) {
 void NoAgeGateStrategy::Show() { throw base::InvalidOperationException("NoAgeGateStrategy has no screen to show."); }
 void NoAgeGateStrategy::Dismiss() { throw base::InvalidOperationException("NoAgeGateStrategy has no screen to dismiss."); }
 
-void QZAgeGateStrategy::Show() {
+const BasicAgeGateStrategy::Offset BasicAgeGateStrategy::Offset::Normal{0.0f, 0.0f, 0.0f, 8.0f};
+const BasicAgeGateStrategy::Offset BasicAgeGateStrategy::Offset::Shadow{-2.0f, 0.0f, -6.0f, -8.0f};
+const BasicAgeGateStrategy::Offset BasicAgeGateStrategy::Offset::Pressed{0.0f, 2.0f, 0.0f, 0.0f};
+
+// Each showing asks afresh: an answer of an earlier flow (before a reset) does not answer it.
+void BasicAgeGateStrategy::Show() {
     m_visible = true;
+    m_hasSelectedAge = false;
     ++m_shownCount;
     if (onShown) onShown(*this);
+    if (m_visible && !m_hasSelectedAge && present) present();
+}
+
+void BasicAgeGateStrategy::AgeGroupSelected(AgeGroup group) {
+    m_visible = false;
+    m_ageGroup = group;
+    m_hasSelectedAge = true;
+}
+
+void QZAgeGateStrategy::Show() {
+    m_visible = true;
+    m_hasSelectedAge = false;
+    m_confirming = false;
+    ++m_shownCount;
+    if (onShown) onShown(*this);
+    if (m_visible && !m_hasSelectedAge && present) present();
+}
+
+void QZAgeGateStrategy::AgeGroupSelected(AgeGroup group) {
+    m_ageGroup = group;
+    m_confirming = true;
+}
+
+void QZAgeGateStrategy::ConfirmAgeSelection() {
+    m_confirming = false;
+    m_hasSelectedAge = true;
+    m_visible = false;
 }
 
 void QZAgeGateStrategy::Pick(AgeGroup group) {
-    m_ageGroup = group;
-    m_hasSelectedAge = true;
-    m_visible = false;
+    AgeGroupSelected(group);
+    ConfirmAgeSelection();
 }
 
 bool AppTrackingAuthorization::IsAppTrackingPermissionRequired() const {

@@ -1,9 +1,10 @@
 #pragma once
 // Age storage, age gates and the age-group restrictions of the consent flow, and the
 // consent-platform providers, data processors and tracking authorisation it is configured with.
-// No consent-platform SDK, age-gate screen or tracking prompt exists on this machine: the
-// game's age gate and the dialog's provider are recording layers that tests (and the client
-// program) script; the tracking authorisation is not required on this platform unless scripted.
+// The age gates hold the player's answer; their screens are the game's templates, which call
+// them from their buttons. No consent-platform SDK or tracking prompt exists on this machine:
+// the dialog's provider is a recording layer that tests (and the client program) script; the
+// tracking authorisation is not required on this platform unless scripted.
 
 #include "platform/social/IConsentServices.h"
 
@@ -14,6 +15,10 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+namespace kiln {
+class Sprite;
+}  // namespace kiln
 
 namespace pitlune {
 
@@ -53,25 +58,115 @@ public:
     bool HasSelectedAge() const override { return false; }
 };
 
-// The game's own age gate: shown by the flow, it answers once the player's pick is confirmed.
-// Pick (the screen's confirmation) is what the player or a test does; `onShown` lets the client
-// program play the player.
-class QZAgeGateStrategy final : public IAgeGate {
+// The four age buttons of a gate's screen, one operation each.
+class AgeGateButtons {
 public:
+    virtual ~AgeGateButtons() = default;
+    virtual void AgeGroupSelected(AgeGroup group) = 0;
+    void AgeGroup0Selected() { AgeGroupSelected(AgeGroup::AgeGroup0); }
+    void AgeGroup1Selected() { AgeGroupSelected(AgeGroup::AgeGroup1); }
+    void AgeGroup2Selected() { AgeGroupSelected(AgeGroup::AgeGroup2); }
+    void AgeGroup3Selected() { AgeGroupSelected(AgeGroup::AgeGroup3); }
+};
+
+// The platform's plain age gate: four age buttons and no confirmation. The screen that draws
+// it (registered by the game's platform-services module) calls AgeGroupSelected from its
+// buttons; `onShown` lets the client program play the player.
+class BasicAgeGateStrategy final : public IAgeGate, public AgeGateButtons {
+public:
+    // Insets of a button's images from its edges.
+    struct Offset {
+        float left = 0.0f, top = 0.0f, right = 0.0f, bottom = 0.0f;
+        static const Offset Normal;   // (0, 0, 0, 8)
+        static const Offset Shadow;   // (-2, 0, -6, -8)
+        static const Offset Pressed;  // (0, 2, 0, 0)
+    };
+    struct Colour {
+        float r = 1.0f, g = 1.0f, b = 1.0f, a = 1.0f;
+    };
+    // The designers' look of the gate. A sprite left empty adds no image.
+    struct Style {
+        std::shared_ptr<kiln::Sprite> logoSprite;
+        std::shared_ptr<kiln::Sprite> backgroundSprite;
+        Colour backgroundColour;
+        std::string titleLocalisationKey = "AGE_GATE_SELECT_AGE";
+        std::shared_ptr<kiln::Sprite> buttonNormalSprite;
+        Colour buttonNormalColour;
+        Offset buttonNormalOffset = Offset::Normal;
+        std::shared_ptr<kiln::Sprite> buttonPressedSprite;
+        Colour buttonPressedColour;
+        Offset buttonPressedOffset = Offset::Pressed;
+        std::shared_ptr<kiln::Sprite> buttonShadowSprite;
+        Colour buttonShadowColour{0.0f, 0.0f, 0.0f, 0.6f};
+        Offset buttonShadowOffset = Offset::Shadow;
+        Colour buttonTextColour{0.0f, 0.0f, 0.0f, 1.0f};
+    };
+
     bool ShouldShowAgeGate() const override { return true; }
     AgeGroup GetAgeGroup() const override { return m_ageGroup; }
     void Show() override;
     void Dismiss() override { m_visible = false; }
     bool HasSelectedAge() const override { return m_hasSelectedAge; }
-    void Pick(AgeGroup group);
+    // A button's answer: the gate hides, and the group is the answer (no confirmation).
+    void AgeGroupSelected(AgeGroup group) override;
     bool IsVisible() const { return m_visible; }
     int ShownCount() const { return m_shownCount; }
-    std::function<void(QZAgeGateStrategy&)> onShown;
+    // Called by Show: the client program's player first, then, while the gate is unanswered,
+    // the screen that draws it (set by the game's templates).
+    std::function<void(BasicAgeGateStrategy&)> onShown;
+    std::function<void()> present;
+    Style style;
 
 private:
     AgeGroup m_ageGroup = AgeGroup::AgeGroup0;
     bool m_hasSelectedAge = false;
     bool m_visible = false;
+    int m_shownCount = 0;
+};
+
+// The game's own age gate: the player picks a group, a confirmation popup asks again, and the
+// gate answers once the pick is confirmed. The screen and its popup (registered by the game's
+// platform-services module) call AgeGroupSelected, ConfirmAgeSelection and
+// RejectAndReshowAgeSelection from their buttons; Pick is a pick and its confirmation at once
+// (the client program's scripted answer, tests); `onShown` lets the client program play the
+// player.
+class QZAgeGateStrategy final : public IAgeGate, public AgeGateButtons {
+public:
+    static constexpr const char* k_titleLocalisationKey = "AGE_GATE_SELECT_AGE";
+    static constexpr const char* k_confirmationTitleLocalisationKey = "AGE_GATE_CONFIRM_AGE";
+    static constexpr const char* k_confirmationSubtitleLocalisationKey = "AGE_GATE_CONFIRM_AGE_SUBTITLE";
+    static constexpr const char* k_confirmButtonLocalisationKey = "GENERAL_BUTTON_CONFIRM";
+    static constexpr const char* k_cancelButtonLocalisationKey = "GENERAL_BUTTON_CANCEL";
+
+    bool ShouldShowAgeGate() const override { return true; }
+    // The last group chosen, confirmed or not (AgeGroup0 before any choice).
+    AgeGroup GetAgeGroup() const override { return m_ageGroup; }
+    void Show() override;
+    void Dismiss() override {
+        m_visible = false;
+        m_confirming = false;
+    }
+    bool HasSelectedAge() const override { return m_hasSelectedAge; }
+    // An age button: the group is kept and the confirmation asks for it.
+    void AgeGroupSelected(AgeGroup group) override;
+    // The confirmation's buttons: the kept group is the answer and the gate hides; or the
+    // confirmation closes and the player chooses again (the group stays, unconfirmed).
+    void ConfirmAgeSelection();
+    void RejectAndReshowAgeSelection() { m_confirming = false; }
+    void Pick(AgeGroup group);
+    bool IsVisible() const { return m_visible; }
+    bool IsConfirming() const { return m_confirming; }
+    int ShownCount() const { return m_shownCount; }
+    // Called by Show: the client program's player first, then, while the gate is unanswered,
+    // the screen that draws it (set by the game's templates).
+    std::function<void(QZAgeGateStrategy&)> onShown;
+    std::function<void()> present;
+
+private:
+    AgeGroup m_ageGroup = AgeGroup::AgeGroup0;
+    bool m_hasSelectedAge = false;
+    bool m_visible = false;
+    bool m_confirming = false;
     int m_shownCount = 0;
 };
 

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "app/core/QuarnCore.h"
 #include "engine/testing/TestWorld.h"
 
@@ -279,6 +281,48 @@ TEST_F(PrivacyStateTest, TheGameRulesFollowTheAgeAndTheTracking) {
     EXPECT_TRUE(ConsentManagementExtensions::CanAccessClubChat(adult.get()));
     EXPECT_FALSE(ConsentManagementExtensions::CanAccessClubChat(child.get()));
     QuarnCore::g_fOSVersion = 0.0f;
+}
+
+// The game's gate answers only a confirmed pick; the plain gate its first button. Each showing
+// asks afresh, and the screen is presented only when the player's script left the gate open.
+TEST(AgeGateTest, TheGameGateAnswersAConfirmedPickAndThePlainGateItsFirstButton) {
+    QZAgeGateStrategy gate;
+    int presented = 0;
+    gate.present = [&presented] { ++presented; };
+    EXPECT_EQ(gate.GetAgeGroup(), AgeGroup::AgeGroup0) << "before any choice";
+    gate.Show();
+    EXPECT_EQ(presented, 1);
+    gate.AgeGroupSelected(AgeGroup::AgeGroup3);
+    EXPECT_TRUE(gate.IsConfirming());
+    EXPECT_FALSE(gate.HasSelectedAge()) << "a pick waits for its confirmation";
+    gate.RejectAndReshowAgeSelection();
+    EXPECT_FALSE(gate.IsConfirming());
+    EXPECT_TRUE(gate.IsVisible()) << "the player chooses again";
+    EXPECT_EQ(gate.GetAgeGroup(), AgeGroup::AgeGroup3) << "the rejected group stays, unconfirmed";
+    EXPECT_FALSE(gate.HasSelectedAge());
+    gate.AgeGroup1Selected();
+    gate.ConfirmAgeSelection();
+    EXPECT_TRUE(gate.HasSelectedAge());
+    EXPECT_FALSE(gate.IsVisible());
+    EXPECT_EQ(gate.GetAgeGroup(), AgeGroup::AgeGroup1) << "only the confirmed group answers";
+    gate.Show();
+    EXPECT_FALSE(gate.HasSelectedAge()) << "a new showing is not answered by the last one";
+    // A scripted player that answers at once: nothing to present.
+    gate.onShown = [](QZAgeGateStrategy& shown) { shown.Pick(AgeGroup::AgeGroup2); };
+    gate.Show();
+    EXPECT_EQ(presented, 2);
+    EXPECT_EQ(gate.GetAgeGroup(), AgeGroup::AgeGroup2);
+    EXPECT_TRUE(gate.HasSelectedAge());
+
+    BasicAgeGateStrategy basic;
+    basic.present = [&presented] { ++presented; };
+    basic.Show();
+    EXPECT_EQ(presented, 3);
+    EXPECT_TRUE(basic.IsVisible());
+    basic.AgeGroup2Selected();
+    EXPECT_TRUE(basic.HasSelectedAge()) << "no confirmation";
+    EXPECT_FALSE(basic.IsVisible());
+    EXPECT_EQ(basic.GetAgeGroup(), AgeGroup::AgeGroup2);
 }
 
 TEST_F(PrivacyStateTest, TheDoNotSellDecisionReachesEnabledComponentsOnly) {
