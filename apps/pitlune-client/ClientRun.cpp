@@ -239,10 +239,12 @@ std::string RegionAnswerOf(const std::string& file, base::DateTime now, std::str
 }
 
 pitlune::ClientOutcome RunClient(const ProgramOptions& options, std::ostream& out, std::ostream& err) {
+    std::unique_ptr<EmbeddedContent> content;  // outlives the engine and the game, which hold its system
     std::shared_ptr<EmbeddedBackend> fixture;
     std::string url = options.backend;
     std::string caFile;
     if (options.backend == "fixture") {
+        content = StartEmbeddedContent(options.contentFaults);
         std::string region;
         if (!options.regionFile.empty()) {
             std::string error;
@@ -302,11 +304,14 @@ pitlune::ClientOutcome RunClient(const ProgramOptions& options, std::ostream& ou
         pitlune::rows::MatchMakingRowSettings race;
         fixture->FillRaceRowSettings(race);
         pitlune::rows::SetMatchMakingRowSettings(std::move(race));
-        parties.onEngine = [backend = fixture.get(), then = std::move(parties.onEngine)](kiln::HeadlessHost& host) {
+        parties.onEngine = [backend = fixture.get(), store = content.get(), &options, then = std::move(parties.onEngine)](kiln::HeadlessHost& host) {
             kiln::Engine& engine = host.GetEngine();
             kiln::GameObject& object = engine.CreateGameObject("EmbeddedRaceServers");
             engine.DontDestroyOnLoad(&object);
             object.AddComponent<EmbeddedRaceFrame>().Bind(backend);
+            // The race weekends' themes download from the content store.
+            store->Compose(host);
+            if (options.onContent) options.onContent(*store);
             if (then) then(host);
         };
     }

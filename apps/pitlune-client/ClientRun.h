@@ -32,12 +32,18 @@ namespace pitlune::client {
 enum class EmbeddedWorld { Coherent, Heavy };
 
 class EmbeddedBackend;
+class EmbeddedContent;
 
 struct ProgramOptions {
     pitlune::ClientOptions client;
     std::string backend = "fixture";  // "fixture" or a URL prefix ending in "/"
     // Fixture replies scripted per path before the defaults ("hold" or a status), in order.
     std::vector<std::pair<std::string, std::string>> scripts;
+    // Faults of the embedded content store per content file ("RaceWeekends.bundle"): "404" or
+    // "hold" (never answered).
+    std::vector<std::pair<std::string, std::string>> contentFaults;
+    // Called once the embedded content store is up (a test reads its requests); none: nothing.
+    std::function<void(const EmbeddedContent&)> onContent;
     EmbeddedWorld world = EmbeddedWorld::Coherent;
     // The player's answers: tracking (allow or deny), the age gate (an age group 0..3, or none:
     // the player's taps answer a shown age gate on its screen, and without taps it ends the run).
@@ -126,6 +132,22 @@ std::unique_ptr<EmbeddedBackend> StartEmbeddedFixture(const std::vector<std::pai
 // The region service's reply of the file (ProgramOptions::regionFile) with its serverTime the
 // moment given, so the client keeps it for the day; an error text when the file does not read.
 std::string RegionAnswerOf(const std::string& file, base::DateTime now, std::string& error);
+
+// The content store the program starts beside the embedded backend (the race weekend themes'
+// bundles of apps/pitlune-client/testing/content on 127.0.0.1) and the content system the
+// game downloads them with (defined in testing/EmbeddedContent.cpp).
+class EmbeddedContent {
+public:
+    virtual ~EmbeddedContent() = default;
+    // Once the engine exists: the store started, the content system over it stepped every
+    // frame and handed to the game's content layer, its catalogue asked for.
+    virtual void Compose(kiln::HeadlessHost& host) = 0;
+    // The requests the store received for a file of the content ("RaceWeekends.bundle").
+    virtual int RequestCount(const std::string& file) const = 0;
+};
+// With the faults per content file: "404" (answered so) or "hold" (never answered); a fault of
+// another kind is refused (std::invalid_argument).
+std::unique_ptr<EmbeddedContent> StartEmbeddedContent(std::vector<std::pair<std::string, std::string>> faults);
 
 // This machine's platform layers (consent with its region check against the backend's host,
 // data, analytics), answering the player's dialogs from the options.

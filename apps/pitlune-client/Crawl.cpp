@@ -61,6 +61,9 @@ constexpr int k_stuckTaps = 3;
 // and its results) keeps the UI busy without spending the tap's budget, up to this many game
 // seconds: a one-lap race of the embedded backend and its flow fit well within it.
 constexpr double k_flowSeconds = 240.0;
+// How many times more the crawl taps a control that changed only what is shown (a pager's
+// pages), within one probe, before it tries the next control.
+constexpr int k_pageTurns = 3;
 // The player's "tap" of doing nothing: offered where the screen ends by itself while the player
 // may act on it (the race screen during the race), it waits until the screen moves on.
 constexpr const char* k_waitControl = "<wait>";
@@ -260,6 +263,7 @@ json TapAndObserve(kiln::HeadlessHost& host, const std::string& path, EngineLogL
             if (std::find(was.begin(), was.end(), name) == was.end()) o.unreadPayloads.push_back(name + " was opened with a payload it does not read");
     }
     json j = ObservationJson(o, after.open.Names());
+    j["look"] = after.signature;
     j["unrested"] = unrested;
     j["namesPassed"] = passed;
     j["event"] = "obs";
@@ -506,13 +510,25 @@ ChildRun Probe(const CrawlOptions& options, const TapChain& chain, const std::ve
                               {"bootErrors", bootErrors},
                               {"bootExceptions", bootExceptions}});
                 if (chain.empty()) Picture(host, options.pngDir, now.open.Names(), events);
+                // What the probe has shown so far: a control is tapped again only while each tap
+                // shows something new (a pager's pages, not a toggle's two sides).
+                std::set<uint64_t> looks{now.signature};
                 for (const std::string& path : tries) {
-                    events.Write({{"event", "tap"}, {"path", path}});
-                    const json observed = TapAndObserve(host, path, log, fps, options.tapSeconds);
-                    events.Write(observed);
-                    if (crawl::ChangedState(ObservationOf(observed))) {
-                        Picture(host, options.pngDir, observed["namesAfter"].get<std::vector<std::string>>(), events);
-                        return;
+                    // A tap that changed only what is shown (a pager's next page) is tapped again,
+                    // a few times, while it goes on doing so: the pages' last leads on.
+                    for (int repeat = 0; repeat <= k_pageTurns; ++repeat) {
+                        events.Write({{"event", "tap"}, {"path", path}, {"repeat", repeat}});
+                        json observed = TapAndObserve(host, path, log, fps, options.tapSeconds);
+                        observed["repeat"] = repeat;
+                        events.Write(observed);
+                        const Observation o = ObservationOf(observed);
+                        if (crawl::ChangedState(o)) {
+                            Picture(host, options.pngDir, observed["namesAfter"].get<std::vector<std::string>>(), events);
+                            return;
+                        }
+                        if (!o.visibleChange || !o.tapFailure.empty() || !looks.insert(observed.value("look", uint64_t{0})).second ||
+                            std::find(o.controlsAfter.begin(), o.controlsAfter.end(), path) == o.controlsAfter.end())
+                            break;
                     }
                 }
             }, RobotRegion{options.regionFile, options.basicAgeGate});
@@ -660,26 +676,34 @@ int RunCrawl(const CrawlOptions& options, std::ostream& out, std::ostream& err) 
                 break;
             }
             std::string pending;  // a tap begun and not observed
+            int pendingRepeat = 0;  // and how many times it was tapped before it on this state
             for (const json& event : run.events) {
                 const std::string kind = event.value("event", "");
                 if (kind == "tap") {
                     pending = event.value("path", "");
+                    pendingRepeat = event.value("repeat", 0);
                     continue;
                 }
                 if (kind == "exception") {
                     TapChain tapped = *chain;
-                    if (!pending.empty()) tapped.push_back(pending);
+                    if (!pending.empty()) tapped.insert(tapped.end(), static_cast<std::size_t>(pendingRepeat) + 1, pending);
                     deadEnds.push_back({crawl::DeadEndKind::Exception, crawl::ChainLine(tapped), event.value("what", "")});
                     continue;
                 }
                 if (kind != "obs") continue;
                 pending.clear();
                 ++taps;
-                ++next;
+                // A control tapped again (a pager's next page) is the same control of the state.
+                const int repeat = event.value("repeat", 0);
+                if (repeat == 0) ++next;
                 TapChain tapped = *chain;
-                tapped.push_back(event.value("path", ""));
+                tapped.insert(tapped.end(), static_cast<std::size_t>(repeat) + 1, event.value("path", ""));
                 const Observation observed = ObservationOf(event);
-                const std::vector<DeadEnd> ends = crawl::Classify(tapped, observed);
+                std::vector<DeadEnd> ends = crawl::Classify(tapped, observed);
+                // A pager tapped again past its pages changes nothing, as it may: its first tap did.
+                if (repeat > 0)
+                    ends.erase(std::remove_if(ends.begin(), ends.end(), [](const DeadEnd& end) { return end.kind == crawl::DeadEndKind::NoChange; }),
+                               ends.end());
                 std::string marks;
                 for (const DeadEnd& end : ends) marks += std::string(marks.empty() ? "  [" : ", ") + crawl::DeadEndKindName(end.kind);
                 if (!marks.empty()) marks += "]";
@@ -697,12 +721,12 @@ int RunCrawl(const CrawlOptions& options, std::ostream& out, std::ostream& err) 
             if (!run.ending.empty() || !pending.empty()) {
                 // The child died (or stopped) during the tap begun last: that tap is the crash.
                 TapChain tapped = *chain;
-                if (!pending.empty()) tapped.push_back(pending);
+                if (!pending.empty()) tapped.insert(tapped.end(), static_cast<std::size_t>(pendingRepeat) + 1, pending);
                 deadEnds.push_back({crawl::DeadEndKind::Crash, crawl::ChainLine(tapped), run.ending.empty() ? "no observation" : run.ending});
                 out << "tap: " << crawl::ChainLine(tapped) << " -> (the program died: " << deadEnds.back().detail << ")\n";
                 if (!pending.empty()) {
                     ++taps;
-                    ++next;
+                    if (pendingRepeat == 0) ++next;
                 }
                 if (pending.empty()) break;
             }

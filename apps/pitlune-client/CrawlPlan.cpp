@@ -82,7 +82,24 @@ std::string StateKey(const std::string& stackLine, const std::vector<std::string
 
 bool Frontier::Reached(const TapChain& chain, const std::string& stateKey, bool showedNewName) {
     if (!m_seen.insert(stateKey).second) return false;
-    if (showedNewName ? chain.size() < m_novelDepth : chain.size() < m_maxDepth) (showedNewName ? m_novel : m_queue).push_back(chain);
+    // Counted from the nearest path queued before (the taps a crawl made again on a pager are
+    // on its way), the first screen's at the start.
+    std::size_t sinceNewName = 0;
+    if (!showedNewName) {
+        TapChain before = chain;
+        sinceNewName = chain.size();
+        while (!before.empty()) {
+            before.pop_back();
+            if (const auto found = m_sinceNewName.find(before); found != m_sinceNewName.end()) {
+                sinceNewName = found->second + (chain.size() - before.size());
+                break;
+            }
+        }
+    }
+    if (chain.size() < m_novelDepth && (showedNewName || sinceNewName < m_maxDepth)) {
+        m_sinceNewName[chain] = showedNewName ? 0 : sinceNewName;
+        (showedNewName ? m_novel : m_queue).push_back(chain);
+    }
     return true;
 }
 

@@ -62,13 +62,17 @@ std::string StateKey(const std::string& stackLine, const std::vector<std::string
 class Frontier {
 public:
     // A path that showed a name first may go on to `novelDepth` taps (a flow whose screens each
-    // follow the last, as a race's do); none: to the depth like the others.
+    // follow the last, as a race's do); none: to the depth like the others. The depth counts the
+    // taps since the path last showed a name first (from the first screen at the start), so the
+    // controls of a screen first shown deep in a flow (its tabs, a panel's buttons) are explored
+    // as those of the first screen are, within the novel depth.
     explicit Frontier(std::size_t maxDepth, std::size_t novelDepth = 0)
         : m_maxDepth(maxDepth), m_novelDepth(std::max(maxDepth, novelDepth)) {}
     // Records the state a path reached; queues the path when the state is new and the path may
     // go deeper. Returns whether the state was new. A path that showed a name first (a screen,
     // overlay or popup not reached before) is explored before the others, each kind breadth
     // first: the tap budget goes to new screens' controls before the known screens' variants.
+    // A path's last tap follows a path queued before it (or the first screen's empty path).
     bool Reached(const TapChain& chain, const std::string& stateKey, bool showedNewName = false);
     std::optional<TapChain> Next();
     std::size_t Pending() const { return m_novel.size() + m_queue.size(); }
@@ -78,6 +82,7 @@ private:
     std::size_t m_maxDepth;
     std::size_t m_novelDepth;
     std::set<std::string> m_seen;
+    std::map<TapChain, std::size_t> m_sinceNewName;  // each queued path's taps since it last showed a name first
     std::deque<TapChain> m_novel;
     std::deque<TapChain> m_queue;
 };

@@ -242,6 +242,10 @@ int main(int argc, char** argv) {
     app.add_option("--script", scripts,
                    "A fixture reply for a path before its defaults: PATH=STATUS, PATH=STATUS:FILE (that body), PATH=hold "
                    "(never answered) or PATH=default (the usual reply, in its turn); repeatable, used in order");
+    std::vector<std::string> contentFaults;
+    app.add_option("--content-fault", contentFaults,
+                   "A fault of the embedded content store for a file of the content: FILE=404 (answered so) or FILE=hold "
+                   "(never answered), e.g. RaceWeekends.bundle=hold; repeatable");
     std::string world = "coherent";
     app.add_option("--world", world,
                    "The fixture backend's sample world: coherent (one plausible player) or heavy (the generator's odd "
@@ -288,6 +292,15 @@ int main(int argc, char** argv) {
         }
         if (!options.scripts.empty() && options.backend != "fixture") {
             throw CLI::ValidationError("--script", "scripted replies need --backend fixture");
+        }
+        for (const std::string& fault : contentFaults) {
+            const auto eq = fault.find('=');
+            const std::string kind = eq == std::string::npos ? std::string() : fault.substr(eq + 1);
+            if (eq == 0 || (kind != "404" && kind != "hold")) throw CLI::ValidationError("--content-fault", "expected FILE=404 or FILE=hold: " + fault);
+            options.contentFaults.emplace_back(fault.substr(0, eq), kind);
+        }
+        if (!options.contentFaults.empty() && options.backend != "fixture") {
+            throw CLI::ValidationError("--content-fault", "the content store's faults need --backend fixture");
         }
         if (world != "coherent" && options.backend != "fixture") {
             throw CLI::ValidationError("--world", "a sample world needs --backend fixture");

@@ -526,7 +526,8 @@ FixtureBackend::Reply FixtureBackend::DefaultReply(const RecordedRequest& reques
 }
 
 std::string FixtureBackend::RaceWeekendPlayer() const {
-    return m_claims.contains("userId") && m_claims["userId"].is_string() ? m_claims["userId"].get<std::string>() : "me";
+    if (m_claims.contains("userId") && m_claims["userId"].is_string()) return m_claims["userId"].get<std::string>();
+    return m_worldPlayer.empty() ? std::string("me") : m_worldPlayer;
 }
 
 void FixtureBackend::SetRaceWeekendLoadoutChallengeMet(const std::string& quarnId, bool met) {
@@ -581,12 +582,19 @@ void FixtureBackend::UseCoherentWorld() {
         m_game.UseWorldCrates();
         m_game.UseWorldClubs();
         m_game.UseWorldTournament();  // its boards name the world's club
-        // The race weekends the world's sync lists have their prize tiers.
-        const nlohmann::json events = nlohmann::json::parse(TopLevelText(SampleReply(m_game.syncSample), "gpEvents").value_or("null"), nullptr, false);
+        // The race weekends the world's sync lists run on the race weekend paths: the player
+        // registers from his wallet of the world, and the boards, refreshes and prize tiers follow.
+        const std::string sync = SampleReply(m_game.syncSample);
+        const nlohmann::json events = nlohmann::json::parse(TopLevelText(sync, "gpEvents").value_or("null"), nullptr, false);
         if (events.is_array()) {
             for (const auto& event : events)
-                if (event.is_object() && event.contains("id") && event["id"].is_string()) m_raceWeekends.sampleEventIds.insert(event["id"].get<std::string>());
+                if (!m_raceWeekends.AdoptEvent(event)) throw std::runtime_error("fixture backend: the world's sync lists a race weekend the paths cannot run");
         }
+        const nlohmann::json user = nlohmann::json::parse(TopLevelText(sync, "user").value_or("null"), nullptr, false);
+        if (user.is_object() && user.contains("softCurrency") && user["softCurrency"].is_number_integer())
+            m_raceWeekends.startingBalance = user["softCurrency"].get<int64_t>();
+        // The world's player is the race weekends' player, as the boards list him.
+        if (user.is_object() && user.contains("quarnId") && user["quarnId"].is_string()) m_worldPlayer = user["quarnId"].get<std::string>();
     }
     SetClock([start = *start, since] {
         return start + std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - since).count();

@@ -280,6 +280,7 @@ private:
     FixtureRaceWeekends m_raceWeekends;
     std::function<int64_t()> m_clock;
     std::string m_world;  // the world folder whose replies answer first; empty: the samples
+    std::string m_worldPlayer;  // the world's player's quarn id; empty without the world
     std::vector<std::string> m_nonces;
     std::atomic<int> m_inFlight{0};
     std::atomic<int> m_inFlightHighWater{0};

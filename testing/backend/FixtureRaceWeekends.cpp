@@ -1,6 +1,8 @@
 #include "testing/backend/FixtureRaceWeekends.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <ctime>
 
 namespace pitlune::testing {
@@ -37,8 +39,22 @@ constexpr int64_t kFees[4] = {1000, 2500, 5000, 10000};
 // Registration closes before the third qualifying round ends, by an hour or a tenth of the
 // round when that is shorter: the server's rule, which the phone's join popup shows too.
 constexpr int64_t kFixtureWeekendsLastRoundToJoin = 2;
-constexpr int64_t kFixtureWeekendsJoinMarginSeconds =
-    FixtureRaceWeekends::kRoundSeconds / 10 < 3600 ? FixtureRaceWeekends::kRoundSeconds / 10 : 3600;
+constexpr int64_t kFixtureWeekendsJoinMarginSeconds = 3600;
+
+// "yyyy-MM-ddTHH:mm:ss", optional fractions, then 'Z': its Unix time.
+std::optional<int64_t> UnixSecondsOf(const nlohmann::json& stamp) {
+    if (!stamp.is_string()) return std::nullopt;
+    const std::string text = stamp.get<std::string>();
+    std::tm utc{};
+    if (text.size() < 20 || text.back() != 'Z' ||
+        std::sscanf(text.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d", &utc.tm_year, &utc.tm_mon, &utc.tm_mday, &utc.tm_hour, &utc.tm_min,
+                    &utc.tm_sec) != 6) {
+        return std::nullopt;
+    }
+    utc.tm_year -= 1900;
+    utc.tm_mon -= 1;
+    return static_cast<int64_t>(timegm(&utc));
+}
 
 }  // namespace
 
@@ -52,8 +68,35 @@ std::string FixtureRaceWeekends::AddEvent(int64_t startedSecondsAgo, const std::
     e.id = "gp-" + std::to_string(m_events.size() + 1);
     e.theme = theme;
     e.start = nowSeconds() - startedSecondsAgo;
+    for (int r = 0; r < kRounds; ++r) e.roundEnds.push_back(e.start + (r + 1) * kRoundSeconds);
+    e.fees.assign(std::begin(kFees), std::end(kFees));
     m_events.push_back(e);
     return e.id;
+}
+
+bool FixtureRaceWeekends::AdoptEvent(const nlohmann::json& listed) {
+    if (!listed.is_object() || !listed.contains("id") || !listed["id"].is_string()) return false;
+    Event e;
+    e.id = listed["id"].get<std::string>();
+    e.theme = listed.value("themeName", std::string());
+    const nlohmann::json rounds = listed.value("rounds", nlohmann::json::array());
+    if (!rounds.is_array() || rounds.size() != static_cast<std::size_t>(kRounds)) return false;
+    for (const nlohmann::json& round : rounds) {
+        const auto start = round.is_object() ? UnixSecondsOf(round.value("startDate", nlohmann::json())) : std::nullopt;
+        const auto end = round.is_object() ? UnixSecondsOf(round.value("endDate", nlohmann::json())) : std::nullopt;
+        if (!start || !end) return false;
+        if (e.roundEnds.empty()) e.start = *start;
+        e.roundEnds.push_back(*end);
+    }
+    const nlohmann::json tiers = listed.value("difficultyTiers", nlohmann::json::array());
+    for (const nlohmann::json& tier : tiers.is_array() ? tiers : nlohmann::json::array()) {
+        if (!tier.is_object() || !tier.contains("eventEntryFee") || !tier["eventEntryFee"].is_number_integer()) return false;
+        e.fees.push_back(tier["eventEntryFee"].get<int64_t>());
+    }
+    if (e.fees.empty()) return false;
+    e.listed = nlohmann::ordered_json::parse(listed.dump());
+    m_events.push_back(std::move(e));
+    return true;
 }
 
 const FixtureRaceWeekends::Event* FixtureRaceWeekends::Find(const std::string& id) const {
@@ -66,11 +109,12 @@ const FixtureRaceWeekends::Event* FixtureRaceWeekends::Find(const std::string& i
 int FixtureRaceWeekends::CurrentRound(const Event& e) const {
     const int64_t now = nowSeconds();
     if (now < e.start) return -1;
-    const int64_t round = (now - e.start) / kRoundSeconds;
-    return round >= kRounds ? kRounds : static_cast<int>(round);
+    const auto ended = std::upper_bound(e.roundEnds.begin(), e.roundEnds.end(), now);
+    return static_cast<int>(ended - e.roundEnds.begin());
 }
 
 nlohmann::ordered_json FixtureRaceWeekends::EventJson(const Event& e) const {
+    if (e.listed) return *e.listed;
     nlohmann::ordered_json rounds = nlohmann::ordered_json::array();
     for (int r = 0; r < kRounds; ++r) {
         nlohmann::ordered_json tracks = nlohmann::ordered_json::array();
@@ -118,7 +162,7 @@ nlohmann::ordered_json FixtureRaceWeekends::PlayerData(const Event& e, const Ent
     return {{"quarnId", entry.quarnId},
             {"eventId", e.id},
             {"eventVersion", 1},
-            {"expiryDate", Iso(e.start + (round + 1) * kRoundSeconds)},
+            {"expiryDate", Iso(e.roundEnds[static_cast<size_t>(round)])},
             {"difficultyTier", entry.tier},
             {"status", entry.status},
             {"buckets", entry.buckets}};
@@ -146,7 +190,7 @@ nlohmann::ordered_json FixtureRaceWeekends::Board(const Event& e, const std::str
         rows.push_back({{"quarnId", id}, {"displayName", player ? "You" : "Bot " + std::to_string(b)},
                         {"raceScores", {10 * (botsPerBucket - b), 5}}, {"eventRacesPlayed", 2}, {"numRacesPlayedToQualify", 2},
                         {"eventScore", 10 * (botsPerBucket - b) + 5}, {"totalScore", 10 * (botsPerBucket - b) + 5},
-                        {"position", position++}, {"bucketId", bucket}});
+                        {"position", position++}, {"bucketId", bucket}, {"region", "GB"}});
     }
     (void)e;
     return rows;
@@ -197,16 +241,19 @@ FixtureRaceWeekends::Reply FixtureRaceWeekends::Register(const std::string& quar
     const Event* e = Find(body.value("eventId", std::string()));
     const int tier = body.value("tier", -1);
     if (e == nullptr) return Error(400, "No such race weekend.");
-    if (tier < 0 || tier > 3) return Error(400, "No such tier.");
+    if (tier < 0 || tier >= static_cast<int>(e->fees.size())) return Error(400, "No such tier.");
     const int round = CurrentRound(*e);
     if (round < 0 || round > kFixtureWeekendsLastRoundToJoin) return Error(400, "Registration is closed.");
-    if (round == kFixtureWeekendsLastRoundToJoin &&
-        nowSeconds() + kFixtureWeekendsJoinMarginSeconds > e->start + (round + 1) * kRoundSeconds) {
+    const size_t r = static_cast<size_t>(round);
+    const int64_t roundStart = round == 0 ? e->start : e->roundEnds[r - 1];
+    const int64_t margin = std::min((e->roundEnds[r] - roundStart) / 10, kFixtureWeekendsJoinMarginSeconds);
+    if (round == kFixtureWeekendsLastRoundToJoin && nowSeconds() + margin > e->roundEnds[r]) {
         return Error(400, "Registration is closed.");
     }
-    int64_t& balance = balances[quarnId];
-    if (balance < kFees[tier]) return Error(400, "Not enough coins for the entry fee.");
-    balance -= kFees[tier];
+    int64_t& balance = balances.try_emplace(quarnId, startingBalance).first->second;
+    const int64_t fee = e->fees[static_cast<size_t>(tier)];
+    if (balance < fee) return Error(400, "Not enough coins for the entry fee.");
+    balance -= fee;
     Entry& entry = entries[e->id][quarnId];
     entry.quarnId = quarnId;
     entry.tier = tier;
@@ -289,7 +336,7 @@ std::optional<FixtureRaceWeekends::Reply> FixtureRaceWeekends::Route(const std::
         return Reply{200, nlohmann::ordered_json{{"gpLeaderboardEntries", Board(*e, s[5], quarnId)}}.dump()};
     }
     if (s.size() == 7 && s[2] == "gpevents" && s[3] == "event" && s[5] == "prizetiers") {
-        if (Find(s[4]) == nullptr && sampleEventIds.count(s[4]) == 0) return Error(400, "No such race weekend.");
+        if (Find(s[4]) == nullptr) return Error(400, "No such race weekend.");
         nlohmann::ordered_json tiers = nlohmann::ordered_json::array();
         for (int width : {1, 2, 7}) {
             tiers.push_back({{"width", width}, {"crateIcon", "gold"}, {"numRewards", 3}, {"commons", 2}, {"rares", 1}, {"epics", 0},

@@ -44,10 +44,14 @@ public:
     std::function<int64_t()> nowSeconds;
     // One event whose first round started `startedSecondsAgo` before now; its id "gp-<n>".
     std::string AddEvent(int64_t startedSecondsAgo, const std::string& theme = "spring");
+    // An event as a sample sync lists it (the coherent world's): the sync lists that record as it
+    // stands, and its rounds' dates and its tiers' entry fees rule registration, refreshes and
+    // the player data's expiry. False, with nothing added, for a record without an id, five
+    // rounds with dates or tiers with fees.
+    bool AdoptEvent(const nlohmann::json& listed);
+    // The coins of a player the tests gave no balance (the world's player's wallet).
+    int64_t startingBalance = 0;
     bool HasEvents() const { return !m_events.empty(); }
-    // Events a sample sync lists (the coherent world's): their prize tiers are answered as the
-    // fixture's own events' are.
-    std::set<std::string> sampleEventIds;
     // The sync's "gpEvents" and "gpEventPlayerDataArray" for a player.
     nlohmann::ordered_json GpEvents() const;
     nlohmann::ordered_json PlayerDataArray(const std::string& quarnId) const;
@@ -86,7 +90,10 @@ private:
     struct Event {
         std::string id;
         std::string theme;
-        int64_t start = 0;  // the first round's start
+        int64_t start = 0;               // the first round's start
+        std::vector<int64_t> roundEnds;  // each round's end, in order
+        std::vector<int64_t> fees;       // each tier's entry fee
+        std::optional<nlohmann::ordered_json> listed;  // an adopted event's own record
     };
     const Event* Find(const std::string& id) const;
     nlohmann::ordered_json EventJson(const Event& e) const;

@@ -73,17 +73,19 @@ ContentFixture::ContentFixture(ContentFixtureOptions options) : m_options(std::m
     m_assets = m_root / "assets";
     m_content = m_root / "content";
     m_shipped = m_root / "streaming" / "bundles";
-    WriteFile(m_assets / "Crates" / "palette.json", R"({"crates":["bronze","silver","gold"]})");
-    WriteFile(m_assets / "Crates" / "crate.png", SamplePng());
-    WriteFile(m_assets / "Crates" / "padding.bin", Padding(m_options.paddingBytes, 1));
-    WriteFile(m_assets / "MedalFlags" / "flags.json", R"({"flags":["GB","DE","BR"]})");
-    WriteFile(m_assets / "MedalFlags" / "padding.bin", Padding(m_options.paddingBytes, 2));
-    WriteFile(m_assets / "GrandPrix" / "palette.json", R"({"gp":"monaco"})");
-    WriteFile(m_assets / "GrandPrix" / "padding.bin", Padding(m_options.paddingBytes, 3));
+    if (m_options.assetFolder.empty()) {
+        WriteFile(m_assets / "Crates" / "palette.json", R"({"crates":["bronze","silver","gold"]})");
+        WriteFile(m_assets / "Crates" / "crate.png", SamplePng());
+        WriteFile(m_assets / "Crates" / "padding.bin", Padding(m_options.paddingBytes, 1));
+        WriteFile(m_assets / "MedalFlags" / "flags.json", R"({"flags":["GB","DE","BR"]})");
+        WriteFile(m_assets / "MedalFlags" / "padding.bin", Padding(m_options.paddingBytes, 2));
+        WriteFile(m_assets / "GrandPrix" / "palette.json", R"({"gp":"monaco"})");
+        WriteFile(m_assets / "GrandPrix" / "padding.bin", Padding(m_options.paddingBytes, 3));
+    }
     kiln::content::BuildOptions build;
     build.remoteLoadPath = "{ContentRoot}/{Environment}/{AppVersion}";
     build.shippedBundles = m_options.shippedBundles;
-    m_built = kiln::content::BuildContent(m_assets, m_content, build);
+    m_built = kiln::content::BuildContent(m_options.assetFolder.empty() ? m_assets : m_options.assetFolder, m_content, build);
     for (const std::string& shipped : m_options.shippedBundles) {
         std::filesystem::create_directories(m_shipped);  // the app folder "{StreamingAssets}/bundles"
         std::filesystem::copy_file(m_content / shipped, m_shipped / shipped);
@@ -138,6 +140,12 @@ void ContentFixture::Serve() {
         }
         if (!req.path.starts_with(prefix) || req.path.find("..") != std::string::npos || fault.notFound) {
             res.status = 404;
+            return;
+        }
+        if (fault.never) {
+            std::unique_lock lock(m_lock);
+            m_wake.wait(lock, [this] { return m_stopping; });
+            res.status = 503;
             return;
         }
         if (fault.stall) {
@@ -233,6 +241,11 @@ void ContentFixture::Answer404(const std::string& file) {
 void ContentFixture::Stall(const std::string& file) {
     std::lock_guard lock(m_lock);
     m_faults[file].stall = true;
+}
+
+void ContentFixture::NeverAnswer(const std::string& file) {
+    std::lock_guard lock(m_lock);
+    m_faults[file].never = true;
 }
 
 void ContentFixture::CutTransfer(const std::string& file, size_t bytes) {

@@ -30,6 +30,9 @@ struct ContentFixtureOptions {
     // The link's rate in bytes per second, shared by every response body the server sends at
     // once (as one phone's link is); 0 sends as fast as the loopback takes it.
     uint64_t linkBytesPerSecond = 0;
+    // A folder of assets packed in place of the fixture's own samples (each folder under it one
+    // bundle, as content-build packs it); empty: the samples.
+    std::filesystem::path assetFolder;
 };
 
 class ContentFixture {
@@ -53,6 +56,8 @@ public:
     void CorruptBundle(const std::string& file);
     void Answer404(const std::string& file);
     void Stall(const std::string& file);
+    // Holds every request for the file unanswered until the server stops.
+    void NeverAnswer(const std::string& file);
     // Sends only the first `bytes` of the file, then drops the connection (once).
     void CutTransfer(const std::string& file, size_t bytes);
     // Sends the first `bytes` of the file, then holds the rest until ReleaseHeld (or the
@@ -75,6 +80,7 @@ private:
     struct Fault {
         bool notFound = false;
         bool stall = false;
+        bool never = false;
         bool corrupt = false;
         size_t cutAt = 0;
         bool cut = false;

@@ -117,6 +117,23 @@ TEST(CrawlPlanTest, FrontierQueuesEachStateOnceBreadthFirstWithinTheDepthNewName
     EXPECT_EQ(flow.Next(), std::nullopt);
     EXPECT_EQ(flow.States(), 6u);
 
+    // The depth counts the taps since a path last showed a name first: the controls of a screen
+    // first shown deep in a flow are explored as the first screen's are, within the novel depth.
+    // Taps made again on a pager on the way count from the path queued before them.
+    Frontier deep(2, 5);
+    deep.Reached({}, "home");
+    ASSERT_EQ(deep.Next(), TapChain{});
+    EXPECT_TRUE(deep.Reached({"modes"}, "modes", true));
+    ASSERT_EQ(deep.Next(), TapChain{"modes"});
+    EXPECT_TRUE(deep.Reached({"modes", "world"}, "world", true));
+    ASSERT_EQ(deep.Next(), (TapChain{"modes", "world"}));
+    EXPECT_TRUE(deep.Reached({"modes", "world", "select"}, "details"));  // one tap past the world: queued
+    EXPECT_TRUE(deep.Reached({"modes", "world", "next", "next"}, "world2"));  // two past it: seen, not queued
+    ASSERT_EQ(deep.Next(), (TapChain{"modes", "world", "select"}));
+    EXPECT_TRUE(deep.Reached({"modes", "world", "select", "tab"}, "tab"));  // two past the world: not queued
+    EXPECT_TRUE(deep.Reached({"modes", "world", "select", "start", "start"}, "cards", true));  // at the novel depth: not queued
+    EXPECT_EQ(deep.Next(), std::nullopt);
+
     ReachedNames reached;
     EXPECT_EQ(reached.Add({"HomeScreen", "TopBar"}, {}), (std::vector<std::string>{"HomeScreen", "TopBar"}));
     EXPECT_EQ(reached.Add({"HomeScreen", "GameModeScreen"}, {"HomeScreen/RaceButton"}), std::vector<std::string>{"GameModeScreen"});

@@ -1980,7 +1980,9 @@ TEST(ProgramRaceWeekendScoreboard, ABoardRowOpensTheEntrysScoresAndItsPastStageO
     EXPECT_TRUE(run.passLineOpenedNothing);
     ASSERT_TRUE(run.opened.open);
     EXPECT_EQ(run.opened.name, "Bot 0");
-    EXPECT_EQ(run.opened.tabsEnabled, (std::array<bool, 3>{true, true, false}));
+    // The qualifying stage's tab takes a tap; the opening stage's, shown, and the all-out stage's,
+    // not reached, take none.
+    EXPECT_EQ(run.opened.tabsEnabled, (std::array<bool, 3>{true, false, false}));
     EXPECT_EQ(run.opened.tabsOn, (std::array<bool, 3>{false, true, false}));
     EXPECT_TRUE(run.opened.scores);
     EXPECT_FALSE(run.opened.spinner);

@@ -71,6 +71,10 @@ void RegisterRaceWeekendRows(GameRowFactories& factories) {
         // once the last address is done; a content system not set up fails at once. A download
         // that never ends is cut short by the manager's own limit, and the event stays playable
         // without its theme either way.
+        // The boot waits for the theme at most its step's limit (30 s unless the player's
+        // settings say otherwise): the manager gives up on a download that never answers first,
+        // so the boot goes on, later, with the event and without its theme.
+        services.themeDownloadLimitSeconds = 20.0f;
         services.downloadThemeBundles = [](const std::map<std::string, GPAssetType>& addresses, std::function<void(bool ok)> done) {
             if (AddressableAssetHandlingUtilities::GetContext().system == nullptr) {
                 // The headless program composes no content system: its events play without their

@@ -175,6 +175,8 @@ void UIGameRaceWeekendScoreboardPopup::Draw() {
     for (const auto& [tab, which] : tabs) {
         ToggleTabButton(*tab, m_model.TabEnabled(which));
         if (tab->m_animator != nullptr) tab->m_animator->SetBool(kScoreboardPopupOn, m_model.ShownTab() == which);
+        // The stage shown takes no tap (its look stays the enabled one).
+        if (tab->m_button != nullptr && m_model.ShownTab() == which) tab->m_button->SetInteractable(false);
     }
     if (m_requestSpinner != nullptr) {
         m_requestSpinner->SetActive(m_model.SpinnerShown());

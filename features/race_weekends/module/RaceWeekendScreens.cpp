@@ -173,6 +173,8 @@ void RaceWeekendDifficultyTab::AddButtonListener(std::function<void()> action) c
 }
 
 void RaceWeekendDifficultyTab::SetSelected(bool selected) const {
+    // The tier shown is not tapped again: only the others' tabs take a tap.
+    if (m_tabButton != nullptr) m_tabButton->SetInteractable(!selected);
     if (m_animator != nullptr) m_animator->SmartSetBool(std::string_view(k_onBool), selected);
     if (m_selectedMarker != nullptr && m_selectedMarker->IsActiveSelf() != selected) m_selectedMarker->SetActive(selected);
 }
@@ -868,6 +870,13 @@ bool UIGameRaceWeekendScreen::TabButton::IsContentVisible() const { return m_can
 void UIGameRaceWeekendScreen::ShowTab(Tab tab) {
     m_tab = tab;
     for (const TabButton& button : m_tabButtons) button.OnTabSwitchedTo(tab);
+    // The tab shown takes no tap; the others' buttons switch to theirs.
+    const std::pair<kiln::Button*, Tab> buttons[] = {{m_summaryTabButton, Tab::Summary},
+                                                     {m_prizesTabButton, Tab::Prizes},
+                                                     {m_rounds.m_tabButton, Tab::Rounds},
+                                                     {m_loadoutChallengeTabButton, Tab::LoadoutChallenge}};
+    for (const auto& [button, of] : buttons)
+        if (button != nullptr) button->SetInteractable(of != tab);
     if (m_tabLoadoutChallengeParent != nullptr) m_tabLoadoutChallengeParent->SetActive(tab == Tab::LoadoutChallenge);
     if (m_tabPrizesParent != nullptr) m_tabPrizesParent->SetActive(tab == Tab::Prizes);
     if (m_rounds.m_content != nullptr) m_rounds.m_content->SetActive(tab == Tab::Rounds);
@@ -1437,6 +1446,8 @@ void UseRaceWeekendScreens() {
                 auto& tab = button.GetGameObject().AddComponent<RaceWeekendDifficultyTab>();
                 tab.m_tabButton = &button;
                 tab.m_difficultyLabel = &template_boxes::LiteralWhiteLabel(button.GetGameObject(), "Label", {0.0f, 0.0f, 1.0f, 1.0f});
+                // It shows the player's tier; nothing to tap.
+                button.SetInteractable(false);
                 screen->m_tabDifficulty = &tab;
                 screen->m_difficultyName = &template_boxes::LiteralWhiteLabel(*canvas, "DifficultyName", {0.75f, 0.1f, 0.2f, 0.045f});
             }

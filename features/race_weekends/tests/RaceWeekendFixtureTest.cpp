@@ -9,6 +9,11 @@
 #include "testing/backend/FixtureRaceWeekends.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <ctime>
+#include <string>
+#include <vector>
 
 namespace pitlune {
 namespace {
@@ -159,6 +164,73 @@ TEST(RaceWeekendFixture, RoundEndsBringResultsThroughTheRefresh) {
     bool fetched = false;
     rig.manager->RequestLeaderboardByBucket("gp-1", results[0]->BucketID, false, [&fetched](bool ok) { fetched = ok; });
     EXPECT_TRUE(fetched);
+}
+
+// An event as a sample sync lists it (the coherent world's: rounds of a day, its own tier
+// fees): the sync lists the record as it stands, its round dates rule registration (the third
+// qualifying round closes an hour before its end, a day's tenth being longer) and its tier's fee
+// comes from the wallet a player starts with. A record the paths cannot run is refused.
+TEST(RaceWeekendFixture, AnAdoptedEventRunsOnItsOwnDatesAndFees) {
+    constexpr int64_t kDay = 86400;
+    const auto iso = [](int64_t seconds) {
+        const std::time_t t = static_cast<std::time_t>(seconds);
+        std::tm tm{};
+        gmtime_r(&t, &tm);
+        char text[32];
+        std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &tm);
+        return std::string(text);
+    };
+    const auto record = [&](int64_t start) {
+        nlohmann::json rounds = nlohmann::json::array();
+        for (int r = 0; r < 5; ++r)
+            rounds.push_back({{"roundType", r < 3 ? 0 : r - 2}, {"startDate", iso(start + r * kDay)}, {"endDate", iso(start + (r + 1) * kDay)},
+                              {"bucketSize", 10}, {"tracks", nlohmann::json::array({{{"id", "t"}, {"trackGuid", "t"}, {"lapCount", 3}}})}});
+        nlohmann::json tiers = nlohmann::json::array();
+        for (int t = 0; t < 4; ++t)
+            tiers.push_back({{"index", t}, {"eventEntryFee", 1000 * (t + 1)}, {"raceEntryFee", 100}, {"divisionRequired", 0},
+                             {"cardPrizeSeries", 1}, {"maxSeries", 0}});
+        return nlohmann::json{{"id", "race-weekend-summer"}, {"startDate", iso(start)}, {"endDate", iso(start + 5 * kDay)},
+                              {"name", "Summer"}, {"advertiseFrom", iso(start - kDay)}, {"rounds", rounds}, {"themeName", "summer"},
+                              {"season", 1}, {"difficultyTiers", tiers}, {"buffedCards", nlohmann::json::array()}, {"buffPercentage", 0},
+                              {"enableLegendaryDrivers", false}};
+    };
+    struct Case {
+        int64_t startedAgo;
+        bool open;
+    };
+    const Case cases[] = {
+        {kDay + 60, true},             // the second qualifying round
+        {3 * kDay - 3601, true},       // the third, an hour and a second before its end
+        {3 * kDay - 3599, false},      // inside the hour
+        {3 * kDay + 60, false},        // the opening round
+    };
+    for (const Case& c : cases) {
+        FixtureRig rig;
+        const nlohmann::json listed = record(rig.fixture.nowSeconds() - c.startedAgo);
+        ASSERT_TRUE(rig.fixture.AdoptEvent(listed));
+        EXPECT_EQ(nlohmann::json::parse(rig.fixture.GpEvents().dump()), nlohmann::json::array({listed}));
+        rig.fixture.startingBalance = 4995;
+        rig.Sync();
+        ASSERT_TRUE(rig.manager->CurrentRaceWeekend()) << c.startedAgo;
+        std::vector<bool> answers;
+        rig.manager->RegisterForEvent(1, [&answers](bool ok) { answers.push_back(ok); });
+        EXPECT_EQ(answers, std::vector<bool>{c.open}) << c.startedAgo;
+        const auto wallet = rig.fixture.balances.find("me");  // none: never charged
+        EXPECT_EQ(wallet != rig.fixture.balances.end() ? wallet->second : 4995, c.open ? 2995 : 4995) << c.startedAgo;  // the second tier's 2000
+        // The player data expires at the end of the round he joined in.
+        if (c.open) {
+            const int64_t roundLeft = (c.startedAgo / kDay + 1) * kDay - c.startedAgo;
+            EXPECT_EQ(rig.manager->CurrentRaceWeekendPlayerData()->ExpiryDateTime, rig.now.AddSeconds(static_cast<double>(roundLeft)));
+        }
+    }
+
+    testing::FixtureRaceWeekends fixture;
+    nlohmann::json noId = record(0), fourRounds = record(0), feeless = record(0);
+    noId.erase("id");
+    fourRounds["rounds"].erase(4);
+    feeless["difficultyTiers"][2].erase("eventEntryFee");
+    for (const nlohmann::json& refused : {noId, fourRounds, feeless}) EXPECT_FALSE(fixture.AdoptEvent(refused));
+    EXPECT_FALSE(fixture.HasEvents());
 }
 
 }  // namespace
