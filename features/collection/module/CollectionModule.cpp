@@ -4,6 +4,7 @@
 #include "features/collection/module/CardsScreenComponentsTab.h"
 #include "features/collection/module/DriverNames.h"
 #include "features/collection/module/LiveriesRow.h"
+#include "features/collection/module/LoadoutPanel.h"
 #include "features/collection/module/LoadoutsRow.h"
 #include "features/collection/module/RewardDisplayRow.h"
 #include "features/collection/module/TradeInPopupsWiring.h"
@@ -24,6 +25,7 @@ void InstallCollection(const compose::ModuleParties&) {
     UseCardsScreenTemplates();         // the cards screen and its components, drivers and boosts tabs
     client::UseCardStatsPopups();      // the card stats and level-up popups the cards screen opens
     UseTradeInPopups();                // the maxed-card trade's locked and short-of-coins notices
+    UseLoadoutPanel();                 // the cards screen's slot switcher and loadout values
 }
 
 // What the game asks of the cards (row 18), the power-ups (row 43, the store's module makes it) and

@@ -7,6 +7,8 @@
 #include "app/compose/RowSupport.h"
 #include "features/ftue/IFtueServices.h"
 #include "foundation/logging/QZLogUtil.h"
+#include "ui/widgets/QuarnText.h"
+#include "ui/widgets/UIYesNoPopup.h"
 #include "wire/core/messages/ClaimMessages.h"
 
 #include <nlohmann/json.hpp>
@@ -75,6 +77,12 @@ LoadoutManagerServices LoadoutServices() {
                            .WithFailureCallback(onFailure)
                            .Build();
         if (!request->Execute()) onFailure(-1, "The request was not sent");
+    };
+    // The slots stay unusable even after the starter parts were asked for: the player is told
+    // (the screens that wait for the loadouts stop waiting on their own limits).
+    services.onLoadFailed = [] {
+        UIYesNoPopup::ShowConfirm(QuarnText::Localise(std::string_view("LOADOUT_LOAD_FAILED_TITLE")),
+                                  QuarnText::Localise(std::string_view("LOADOUT_LOAD_FAILED_BODY")), nullptr);
     };
     return services;
 }

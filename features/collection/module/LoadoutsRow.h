@@ -42,6 +42,9 @@ public:
 
     LoadoutManager& Manager() { return *m_manager; }
     const LoadoutSaveStore& Store() const { return m_store; }
+    // The save's loadout members the slot switcher writes (the shown slot count, the active
+    // slot); the store's Write puts them into the save.
+    LoadoutSaveStore& MutableStore() { return m_store; }
     // The manager's active slot (none before the saved loadouts are loaded) and its index.
     TeamLoadout* SelectedLoadout();
     int32_t ActiveIndex() const;
