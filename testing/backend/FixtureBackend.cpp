@@ -575,6 +575,7 @@ void FixtureBackend::UseCoherentWorld() {
         m_game.worldCollection = true;  // the world's cards upgrade and the syncs read them back
         m_game.UseWorldCrates();
         m_game.UseWorldClubs();
+        m_game.UseWorldLiveries();
         // The race weekends the world's sync lists have their prize tiers.
         const nlohmann::json events = nlohmann::json::parse(TopLevelText(SampleReply(m_game.syncSample), "gpEvents").value_or("null"), nullptr, false);
         if (events.is_array()) {

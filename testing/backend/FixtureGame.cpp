@@ -201,11 +201,12 @@ std::optional<FixtureGame::Reply> FixtureGame::Answer(const std::string& method,
         }
         if (auto crate = WorldCrateAnswer(path, body)) return crate;
         if (auto club = WorldClubAnswer(path, body)) return club;
+        if (auto livery = WorldLiveryAnswer(path, body)) return livery;
         if (worldCollection) {
             if (auto upgrade = AnswerWorldCollection(method, path, body)) return upgrade;
         }
         if (method == "GET" && path == "api/game/sync_v2") {
-            return Reply{200, WorldClubSync(WorldCollectionSync(WorldSync(FixtureBackend::SampleReply(syncSample))))};
+            return Reply{200, WorldLiverySync(WorldClubSync(WorldCollectionSync(WorldSync(FixtureBackend::SampleReply(syncSample)))))};
         }
         if (method == "GET" && path == "api/content/latest_v2") return Reply{200, FixtureBackend::SampleReply(contentSample)};
         return std::nullopt;

@@ -1,5 +1,6 @@
 #include "features/collection/module/CollectionModule.h"
 
+#include "features/collection/module/CarCustomisationScreen.h"
 #include "features/collection/module/CardStatsPopupWiring.h"
 #include "features/collection/module/CardsScreenComponentsTab.h"
 #include "features/collection/module/DriverNames.h"
@@ -26,6 +27,9 @@ void InstallCollection(const compose::ModuleParties&) {
     client::UseCardStatsPopups();      // the card stats and level-up popups the cards screen opens
     UseTradeInPopups();                // the maxed-card trade's locked and short-of-coins notices
     UseLoadoutPanel();                 // the cards screen's slot switcher and loadout values
+    // The liveries' names and paint, and the car customisation screen the cards screen opens.
+    rows::UseLiveryDesigns(clientfolders::InSource("/data/client/livery_designs.json"));
+    UseCarCustomisationScreen();
 }
 
 // What the game asks of the cards (row 18), the power-ups (row 43, the store's module makes it) and
