@@ -1022,11 +1022,9 @@ void CohereSocial(SyncResponse& sync, const ContentLatestResponse& content) {
         config.clubCreationCost = 500;
         config.cohort.reset();
     }
-    // His club: a badge of the palette's elements, twelve members of thirty, in the club league's
-    // fourth division, the first to give its members a second loadout slot.
+    // His club: a badge of the palette's elements, twelve members of thirty.
     if (sync.club) {
         QZ::Clubs::QZClub& club = *sync.club;
-        club.clubDivision = 3;
         club.clubBadge = QZ::Clubs::QZClubBadge(3, 2, 1, 4, 0);
         club.numMembers = 12;
         club.name = "Pit Lane Collective";
