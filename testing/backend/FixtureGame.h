@@ -236,6 +236,7 @@ public:
         std::shared_ptr<FixtureClubRest> store;
         std::string quarnId;  // the world player's
         std::string clubId;   // the club his sync sample names
+        int sampleDivision = 0;  // that club's division in the sample
     };
     std::optional<WorldClubs> worldClubs;
     void UseWorldClubs();

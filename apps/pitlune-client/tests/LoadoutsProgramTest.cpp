@@ -1,10 +1,12 @@
 // The loadout panel of the cards screen in the booted program on the embedded backend's coherent
-// world, by taps only. The world's player is in a club division that unlocks two loadout slots:
-// the first is active, drawn lit beside the others, with the active loadout's drivers, engine
+// world, by taps only. The world's player, his club moved to a division that unlocks two loadout
+// slots: the first is active, drawn lit beside the others, with the active loadout's drivers, engine
 // and team score. A tap on the second slot makes it active; a driver equipped from his card stats
 // popup goes into that slot only (the first slot keeps its own when tapped back); a locked slot
 // names the division that unlocks it and changes nothing. After a restart of the program on the
-// same data the second slot is active again with the driver equipped.
+// same data the second slot is active again with the driver equipped. A player whose saved
+// loadouts cannot be made usable (the heavy sample's: no default loadout for his season) is told
+// so on the panel, with nothing covering the screen.
 
 #include "app/game/Game.h"
 #include "apps/pitlune-client/tests/ClientBootRig.h"
@@ -72,6 +74,7 @@ void LptOpenCardsScreen(kiln::HeadlessHost& host) {
 TEST(LoadoutsProgramTest, ASlotIsSwitchedAndEquippedByTapsAndTheRestartedProgramKeepsIt) {
     testing::FixtureBackend fixture;
     fixture.UseCoherentWorld();
+    fixture.SetWorldClubDivision(3);  // Junior III: two loadout slots
     const std::filesystem::path data = boot_rig::FreshDataFolder("pitlune-client-loadouts-kept-");
     const std::filesystem::path shots = boot_rig::FreshDataFolder("pitlune-client-loadouts-shots-");
     std::filesystem::create_directories(shots);
@@ -148,6 +151,17 @@ TEST(LoadoutsProgramTest, ASlotIsSwitchedAndEquippedByTapsAndTheRestartedProgram
     EXPECT_EQ(second, 0) << text;
     std::filesystem::remove_all(data);
     std::filesystem::remove_all(shots);
+}
+
+TEST(LoadoutsProgramTest, ALoadLeavingTheSlotsUnusableIsToldOnThePanel) {
+    testing::FixtureBackend fixture;
+    std::string text;
+    const int code = boot_rig::BootOnFixture(fixture, "pitlune-client-loadouts-failed-", [&](kiln::HeadlessHost& host) {
+        LptOpenCardsScreen(host);
+        EXPECT_EQ(LptTexts()["LoadoutMessage"], "Your team loadouts could not be loaded. Restart the game to try again.");
+        EXPECT_FALSE(Game::ScreenManager()->IsAnyPopupOpen());
+    }, text);
+    EXPECT_EQ(code, 0) << text;
 }
 
 }  // namespace

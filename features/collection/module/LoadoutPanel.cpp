@@ -171,6 +171,9 @@ void UIGameLoadoutPanel::Draw(int32_t unlocked, int32_t active) {
         // The active slot is not tapped again; a locked one is (it tells which division opens it).
         m_buttons[slot]->SetInteractable(index != active);
     }
+    // A load that left the slots unusable is what the panel says, over any slot's message.
+    rows::SavedLoadouts* row = PanelLoadouts();
+    if (m_message != nullptr && row != nullptr && row->LoadFailed()) m_message->SetText(QuarnText::Localise(std::string_view("LOADOUT_LOAD_FAILED_BODY")));
     if (m_teamScore != nullptr) {
         const TeamLoadout* loadout = ActiveLoadout();
         m_teamScore->GetGameObject().SetActive(loadout != nullptr);

@@ -4,7 +4,8 @@
 // showing which division opens it), the active loadout's values as the labels of
 // UIShowLoadoutValue (its drivers and its engine) and its team score. It follows LoadoutChanged
 // (a switch, an upgrade, an equip) and refreshes each time the screen shows. The switch goes to
-// the loadout manager, which keeps it in the save.
+// the loadout manager, which keeps it in the save. A load that left the slots unusable is told
+// in the panel's message.
 //
 // Main thread only.
 

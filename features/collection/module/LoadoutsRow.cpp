@@ -7,8 +7,8 @@
 #include "app/compose/RowSupport.h"
 #include "features/ftue/IFtueServices.h"
 #include "foundation/logging/QZLogUtil.h"
-#include "ui/widgets/QuarnText.h"
-#include "ui/widgets/UIYesNoPopup.h"
+#include "app/QZEventCode.h"
+#include "foundation/EventRouter.h"
 #include "wire/core/messages/ClaimMessages.h"
 
 #include <nlohmann/json.hpp>
@@ -78,11 +78,12 @@ LoadoutManagerServices LoadoutServices() {
                            .Build();
         if (!request->Execute()) onFailure(-1, "The request was not sent");
     };
-    // The slots stay unusable even after the starter parts were asked for: the player is told
-    // (the screens that wait for the loadouts stop waiting on their own limits).
+    // The slots stay unusable even after the starter parts were asked for: the row remembers it
+    // for the loadout panel, which tells the player (the screens that wait for the loadouts stop
+    // waiting on their own limits).
     services.onLoadFailed = [] {
-        UIYesNoPopup::ShowConfirm(QuarnText::Localise(std::string_view("LOADOUT_LOAD_FAILED_TITLE")),
-                                  QuarnText::Localise(std::string_view("LOADOUT_LOAD_FAILED_BODY")), nullptr);
+        if (auto* row = dynamic_cast<SavedLoadouts*>(Game::LoadoutManager())) row->MarkLoadFailed();
+        EventRouter::Global().RouteEvent(QZEventCode::LoadoutChanged);
     };
     return services;
 }
@@ -157,6 +158,7 @@ void SavedLoadouts::MigrateLoadouts() {
 }
 
 void SavedLoadouts::LoadAllSavedLoadouts() {
+    m_loadFailed = false;
     ReadSave();
     m_manager->LoadAllSavedLoadouts();
 }

@@ -49,6 +49,10 @@ public:
     TeamLoadout* SelectedLoadout();
     int32_t ActiveIndex() const;
 
+    // The last load left the slots unusable (even after the starter parts were asked for).
+    bool LoadFailed() const { return m_loadFailed; }
+    void MarkLoadFailed() { m_loadFailed = true; }
+
     void SetDefaultLoadouts() override;
     void MigrateLoadouts() override;
     void LoadAllSavedLoadouts() override;
@@ -59,6 +63,7 @@ private:
 
     LoadoutSaveStore m_store;
     std::unique_ptr<LoadoutManager> m_manager;
+    bool m_loadFailed = false;
 };
 
 // Registers row 54 (empty without the card manager of row 18).
