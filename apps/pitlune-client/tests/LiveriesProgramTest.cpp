@@ -133,6 +133,7 @@ TEST(LiveriesProgramTest, ALiveryIsBoughtAndEquippedByTapsAndTheRestartedProgram
         EXPECT_EQ(LvptText("Canvas/CarPaint/LiveryName"), "Harbour Blue");
         EXPECT_FALSE(LvptTappable(host, "CarCustomisationScreen/BuyButton")) << "the equipped design is owned";
         EXPECT_FALSE(LvptTappable(host, "CarCustomisationScreen/EquipButton")) << "and already on the car";
+        EXPECT_FALSE(LvptTappable(host, "CarCustomisationScreen/livery-1")) << "the design on the car is not chosen again";
 
         // The design goes on the car: its name, its paint and its flags, drawn.
         LvptTap(host, std::string("CarCustomisationScreen/") + kLvptBought);

@@ -309,6 +309,8 @@ void UIGameCarCustomisationScreen::Draw() {
         kiln::GameObject& object = item->GetGameObject();
         if (QuarnImage* image = object.GetComponent<QuarnImage>())
             image->SetColor(isOnCar ? CarCustomisationLook::OnCar : design->IsOwned ? CarCustomisationLook::Owned : CarCustomisationLook::Locked);
+        // The design on the car is not chosen again.
+        if (auto* button = object.GetComponent<kiln::Button>()) button->SetInteractable(!isOnCar);
         std::string state = design->Id == m_equipped ? QuarnText::Localise(std::string_view("LIVERY_EQUIPPED"))
                             : design->IsOwned        ? QuarnText::Localise(std::string_view("LIVERY_OWNED"))
                                                      : QuarnText::Localise(std::string_view("LIVERY_PRICE"), std::to_string(design->Price));

@@ -154,10 +154,10 @@ void UIGameLoadoutPanel::OnClick(int32_t slot) {
     m_switcher.SetServices(Services());
     const SessionState* session = Game::BackendSessionState();
     const int32_t unlocked = session != nullptr ? session->LoadoutSlotsUnlocked : 1;
-    // A locked slot's message shows when the switcher plays it (at most once in its cooldown).
-    const bool lockedMessage = m_switcher.OnClick(slot);
-    if (m_message != nullptr && lockedMessage) m_message->SetText(LoadoutLockedText(slot));
-    if (m_message != nullptr && slot < unlocked) m_message->SetText("");
+    // A locked slot names its division at every tap; the switcher plays its locked animation at
+    // most once in its cooldown.
+    m_switcher.OnClick(slot);
+    if (m_message != nullptr) m_message->SetText(slot >= unlocked ? LoadoutLockedText(slot) : std::string());
     rows::SavedLoadouts* row = PanelLoadouts();
     Draw(unlocked, row != nullptr ? row->ActiveIndex() : 0);
 }
