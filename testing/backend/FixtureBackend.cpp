@@ -582,6 +582,7 @@ void FixtureBackend::UseCoherentWorld() {
         m_game.UseWorldCrates();
         m_game.UseWorldClubs();
         m_game.UseWorldTournament();  // its boards name the world's club
+        m_game.UseWorldLiveries();
         // The race weekends the world's sync lists run on the race weekend paths: the player
         // registers from his wallet of the world, and the boards, refreshes and prize tiers follow.
         const std::string sync = SampleReply(m_game.syncSample);

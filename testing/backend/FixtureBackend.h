@@ -105,6 +105,9 @@ public:
     // With the game side on, the full sync's top-level section of that key is this JSON text
     // for every player (replacing the sample's).
     void SetSyncSection(const std::string& key, std::string jsonText);
+    // With the coherent world: his club is in that club league division from now on (the sync
+    // and the club paths say so; the division decides his loadout slots).
+    void SetWorldClubDivision(int division);
     int Port() const { return m_port; }
     // The CA file the client is to trust.
     const std::string& CaFile() const { return m_certs.CaFile(); }

@@ -113,6 +113,11 @@ void FixtureClubRest::AddMember(const std::string& clubId, Member member) {
     }
 }
 
+void FixtureClubRest::SetClubDivision(const std::string& clubId, int division) {
+    std::lock_guard lock(m_mutex);
+    if (Club* club = Find(clubId)) club->clubDivision = division;
+}
+
 std::optional<FixtureClubRest::Club> FixtureClubRest::ClubById(const std::string& clubId) const {
     std::lock_guard lock(m_mutex);
     for (const Club& club : m_clubs) {

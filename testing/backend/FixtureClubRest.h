@@ -71,6 +71,8 @@ public:
     // Adds a club (a new id when clubId is empty) and answers its id.
     std::string AddClub(Club club);
     void AddMember(const std::string& clubId, Member member);
+    // The club's league division from now on (nothing for an unknown club).
+    void SetClubDivision(const std::string& clubId, int division);
     std::optional<Club> ClubById(const std::string& clubId) const;
     std::optional<std::string> ClubOf(const std::string& quarnId) const;
     // Another player comes online or goes offline, or scores club points (then onChange runs).

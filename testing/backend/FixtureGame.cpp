@@ -204,11 +204,12 @@ std::optional<FixtureGame::Reply> FixtureGame::Answer(const std::string& method,
         if (auto bought = WorldStoreAnswer(method, path, body)) return bought;
         if (auto club = WorldClubAnswer(path, body)) return club;
         if (auto tournament = WorldTournamentAnswer(method, path)) return tournament;
+        if (auto livery = WorldLiveryAnswer(path, body)) return livery;
         if (worldCollection) {
             if (auto upgrade = AnswerWorldCollection(method, path, body)) return upgrade;
         }
         if (method == "GET" && path == "api/game/sync_v2") {
-            return Reply{200, WorldTournamentSync(WorldSpinnerSync(WorldClubSync(WorldCollectionSync(WorldStoreSync(WorldSync(FixtureBackend::SampleReply(syncSample)))))))};
+            return Reply{200, WorldLiverySync(WorldTournamentSync(WorldSpinnerSync(WorldClubSync(WorldCollectionSync(WorldStoreSync(WorldSync(FixtureBackend::SampleReply(syncSample))))))))};
         }
         if (method == "GET" && path == "api/content/latest_v2") return Reply{200, WorldSpinnerContent(FixtureBackend::SampleReply(contentSample))};
         return std::nullopt;

@@ -270,9 +270,25 @@ public:
         std::shared_ptr<FixtureClubRest> store;
         std::string quarnId;  // the world player's
         std::string clubId;   // the club his sync sample names
+        int sampleDivision = 0;  // that club's division in the sample
     };
     std::optional<WorldClubs> worldClubs;
     void UseWorldClubs();
+    // The coherent world's liveries (FixtureWorldLiveries.cpp), on with the world while the game
+    // side is off: the content's listed designs, the ones the player owns and the one on his car.
+    // "api/game/unlocklivery" buys a listed design he lacks at its cost in bucks (from the crate
+    // side's wallet when it runs), "api/game/equiplivery_v2" puts an owned or free one on his car
+    // with the colours given; each answers with his profile, and the sync carries both.
+    struct WorldLiveries {
+        std::map<std::string, nlohmann::ordered_json> listed;  // the content's "liveries" by id
+        std::vector<std::string> owned;
+        nlohmann::ordered_json current;  // the sync's "currentLivery"
+        nlohmann::ordered_json user;     // his profile in the replies when the crate side is off (the sync keeps the sample's)
+    };
+    std::optional<WorldLiveries> worldLiveries;
+    void UseWorldLiveries();
+    std::optional<Reply> WorldLiveryAnswer(const std::string& path, const nlohmann::json& body);
+    std::string WorldLiverySync(std::string sync) const;
     // A club path's answer from the world's store; none for other paths or without the world's clubs.
     std::optional<Reply> WorldClubAnswer(const std::string& path, const nlohmann::json& body);
     // The world's sync with the player's club as the store holds it.

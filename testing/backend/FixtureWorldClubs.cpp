@@ -104,7 +104,7 @@ void FixtureGame::UseWorldClubs() {
                                                               member == 0 ? 3 : 0, 100 * (other.members - member), false});
         }
     }
-    worldClubs = WorldClubs{store, Text(user, "quarnId"), clubId};
+    worldClubs = WorldClubs{store, Text(user, "quarnId"), clubId, own.clubDivision};
 }
 
 std::optional<FixtureGame::Reply> FixtureGame::WorldClubAnswer(const std::string& path, const nlohmann::json& body) {
@@ -115,10 +115,23 @@ std::optional<FixtureGame::Reply> FixtureGame::WorldClubAnswer(const std::string
     return Reply{answer->status, answer->body.dump()};
 }
 
+void FixtureBackend::SetWorldClubDivision(int division) {
+    std::lock_guard lock(m_mutex);
+    if (m_game.worldClubs) m_game.worldClubs->store->SetClubDivision(m_game.worldClubs->clubId, division);
+}
+
 std::string FixtureGame::WorldClubSync(std::string sync) const {
     if (!worldClubs) return sync;
     const std::optional<std::string> club = worldClubs->store->ClubOf(worldClubs->quarnId);
-    if (club && *club == worldClubs->clubId) return sync;  // the sample's own record of his club
+    if (club && *club == worldClubs->clubId) {
+        // The sample's own record of his club, in the division the store holds it in.
+        const std::optional<FixtureClubRest::Club> stored = worldClubs->store->ClubById(*club);
+        if (!stored || stored->clubDivision == worldClubs->sampleDivision) return sync;
+        nlohmann::ordered_json record = Parsed(FixtureBackend::TopLevelText(sync, "club").value_or("null"));
+        if (!record.is_object()) return sync;
+        record["clubDivision"] = stored->clubDivision;
+        return FixtureBackend::WithTopLevelValue(sync, "club", record.dump());
+    }
     return FixtureBackend::WithTopLevelValue(sync, "club", club ? worldClubs->store->ClubJson(*club).dump() : "null");
 }
 

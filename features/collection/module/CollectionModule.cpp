@@ -2,10 +2,12 @@
 
 #include "features/collection/module/BuyBoostPopupWiring.h"
 #include "features/collection/module/BuyPowerUpPopupWiring.h"
+#include "features/collection/module/CarCustomisationScreen.h"
 #include "features/collection/module/CardStatsPopupWiring.h"
 #include "features/collection/module/CardsScreenComponentsTab.h"
 #include "features/collection/module/DriverNames.h"
 #include "features/collection/module/LiveriesRow.h"
+#include "features/collection/module/LoadoutPanel.h"
 #include "features/collection/module/LoadoutsRow.h"
 #include "features/collection/module/RewardDisplayRow.h"
 #include "features/collection/module/TradeInPopupsWiring.h"
@@ -28,6 +30,10 @@ void InstallCollection(const compose::ModuleParties&) {
     UseTradeInPopups();                // the maxed-card trade's locked and short-of-coins notices
     client::UseBuyBoostPopup();        // a boost's packs, bought through the store
     client::UseBuyPowerUpPopup();      // a power-up's packs and its running time
+    UseLoadoutPanel();                 // the cards screen's slot switcher and loadout values
+    // The liveries' names and paint, and the car customisation screen the cards screen opens.
+    rows::UseLiveryDesigns(clientfolders::InSource("/data/client/livery_designs.json"));
+    UseCarCustomisationScreen();
 }
 
 // What the game asks of the cards (row 18), the power-ups (row 43, the store's module makes it) and

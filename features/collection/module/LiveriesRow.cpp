@@ -2,9 +2,26 @@
 
 #include "app/game/Game.h"
 #include "app/game/GameSetup.h"
+#include "backend/request/EndPoints.h"
+#include "backend/request/Request.h"
+#include "backend/sync/SessionState.h"
 #include "backend/sync/SyncReceivers.h"
+#include "base/DurableFile.h"
+#include "engine/Material.h"
 #include "features/collection/liveries/Liveries.h"
+#include "features/collection/ui/LiveryItems.h"
+#include "features/collection/ui/LiveryMaterial.h"
+#include "foundation/logging/QZLogUtil.h"
+#include "ui/core/QuarnScreenManager.h"
+#include "ui/widgets/QuarnText.h"
+#include "ui/widgets/UIYesNoPopup.h"
+#include "wire/core/messages/LoginMessages.h"
 
+#include <nlohmann/json.hpp>
+
+#include <array>
+#include <map>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -12,13 +29,110 @@ namespace pitlune::rows {
 
 namespace {
 
-// The program ships no designers' livery art: a design of the content is known by its id, drawn
-// with the default art, its colours the defaults.
+constexpr std::string_view kLiveriesRowSection = "LiveriesRow";
+constexpr const char* kDesignMaterialFolder = "LiveryDesigns/";
+
+// What the designers give a design: its name, the paint of its three channels and the floating
+// decal set beside the car.
+struct LiveryDesign {
+    std::string name;
+    std::array<uint32_t, 3> colours{};
+    std::string floatingDecals;
+};
+
+std::map<std::string, LiveryDesign>& Designs() {
+    static std::map<std::string, LiveryDesign> designs;
+    return designs;
+}
+
+std::optional<uint32_t> RgbaOf(const nlohmann::json& text) {
+    if (!text.is_string() || text.get<std::string>().size() != 8) return std::nullopt;
+    uint32_t value = 0;
+    for (char c : text.get<std::string>()) {
+        const int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+        if (digit < 0) return std::nullopt;
+        value = value << 4 | static_cast<uint32_t>(digit);
+    }
+    return value;
+}
+
+// A design of the content known by its id, named and painted as the designers' data says; its
+// colours are the design's own (none is the player's to choose).
 std::shared_ptr<LiverySettings> DesignOf(const LiveryDTO& listed) {
     auto design = std::make_shared<LiverySettings>();
     design->Id = listed.id.value_or("");
-    design->Name = design->Id;
+    design->MaterialPath = LiveryDesignMaterialPath(design->Id);
+    const auto known = Designs().find(design->Id);
+    design->Name = known != Designs().end() && !known->second.name.empty() ? known->second.name : design->Id;
+    if (known != Designs().end()) design->FloatingDecalsName = known->second.floatingDecals;
     return design;
+}
+
+// The design's paint as the car-paint shader reads a design material: its three fixed channel
+// colours, black specular, the default roughness, full opacity.
+std::shared_ptr<kiln::Material> DesignMaterial(const std::string& path) {
+    if (path.rfind(kDesignMaterialFolder, 0) != 0) return nullptr;
+    const std::string id = path.substr(std::string_view(kDesignMaterialFolder).size());
+    auto material = std::make_shared<kiln::Material>(LiveryMaterial::kShader);
+    material->SetName(id);
+    for (int32_t channel = 0; channel < 3; ++channel) {
+        const std::string number = std::to_string(channel + 1);
+        material->SetColor("_DecalDiffuse" + number, LiveryUIColour(LiveryDesignColour(id, channel)));
+        material->SetColor("_DecalSpec" + number, {0.0f, 0.0f, 0.0f, 1.0f});
+    }
+    material->SetVector("_DecalRoughnesses", {0.2f, 0.2f, 0.2f, 0.2f});
+    material->SetVector("_DecalOpacities", {1.0f, 1.0f, 1.0f, 0.0f});
+    material->EnableKeyword("DECALS_SIMPLE");
+    return material;
+}
+
+void PostLivery(const std::string& endpoint, const std::map<std::string, std::string>& payload, std::function<void()> onSuccess,
+                std::function<void(int32_t, const std::string&)> onFailure) {
+    const PostEndpoint* target = endpoint == EndPoints::k_PurchaseLivery.Url()         ? &EndPoints::k_PurchaseLivery
+                                 : endpoint == EndPoints::k_equipLiveryEndPoint.Url() ? &EndPoints::k_equipLiveryEndPoint
+                                                                                     : nullptr;
+    if (target == nullptr) {
+        QZLogUtil::LogError(kLiveriesRowSection, "No livery route " + endpoint);
+        if (onFailure) onFailure(-1, "No such route");
+        return;
+    }
+    Payload body = Payload::object();
+    for (const auto& [key, value] : payload) body[key] = value;
+    auto request = Request<ProfileResponse>::Builder(*target)
+                       .WithPayload(std::move(body))
+                       .WithSuccessCallback([onSuccess](const std::shared_ptr<ProfileResponse>&) {
+                           if (onSuccess) onSuccess();
+                       })
+                       .WithFailureCallback([onFailure](int32_t status, const std::string& message) {
+                           if (onFailure) onFailure(status, message);
+                       })
+                       .Build();
+    if (!request->Execute() && onFailure) onFailure(-1, "The request was not sent");
+}
+
+std::function<void(int32_t)>& ShortOfBucksNotice() {
+    static std::function<void(int32_t)> notice;
+    return notice;
+}
+
+LiveriesServices GameLiveriesServices() {
+    LiveriesServices services;
+    services.post = PostLivery;
+    // The player pays in bucks; short of them he is told what the design costs.
+    services.canAfford = [](int32_t price, const std::function<void()>&) {
+        const SessionState* session = Game::BackendSessionState();
+        if (session != nullptr && session->PremiumCurrency >= price) return true;
+        if (const auto& notice = ShortOfBucksNotice()) {
+            notice(price);
+            return false;
+        }
+        UIYesNoPopup::ShowConfirm(QuarnText::Localise(std::string_view("LIVERY_NOT_ENOUGH_BUCKS_TITLE")),
+                                  QuarnText::Localise(std::string_view("LIVERY_NOT_ENOUGH_BUCKS_BODY"), std::to_string(price)), nullptr);
+        return false;
+    };
+    services.openLoadingPopup = [] { QuarnScreenManager::OpenPopup(PopupNames::LoadingPopup); };
+    services.closeLoadingPopup = [] { QuarnScreenManager::ClosePopup(PopupNames::LoadingPopup); };
+    return services;
 }
 
 struct Liveries {
@@ -27,6 +141,7 @@ struct Liveries {
     std::shared_ptr<LiveriesDatabase> database;
     std::unique_ptr<LiveriesManager> manager;
     std::unique_ptr<CarLivery> playerLivery;
+    std::unique_ptr<LiveryMaterial> playerMaterial;
 
     // The database holds one design per listed id, in the list's order; a design already held
     // keeps its object (the player's livery points at it).
@@ -44,12 +159,16 @@ struct Liveries {
 
     void Make() {
         database = std::make_shared<LiveriesDatabase>();
-        manager = std::make_unique<LiveriesManager>(database, LiveriesServices{});
+        manager = std::make_unique<LiveriesManager>(database, GameLiveriesServices());
         playerLivery = std::make_unique<CarLivery>(database);
+        LiveryMaterialServices paint;
+        paint.loadMaterial = DesignMaterial;
+        playerMaterial = std::make_unique<LiveryMaterial>(*playerLivery, database, std::move(paint), "PlayerLivery");
         FillDatabase();
     }
 
     void Destroy() {
+        playerMaterial.reset();
         playerLivery.reset();
         manager.reset();
         database.reset();
@@ -68,10 +187,43 @@ public:
         LiveriesManager* manager = GameLiveriesManager();
         if (manager == nullptr || !liveryInfo) return;
         manager->SetUpLiveriesFromServer(*liveryInfo, GamePlayerLivery());
+        if (LiveryMaterial* material = GamePlayerLiveryMaterial()) material->UpdateFinalMaterial();
     }
 };
 
 }  // namespace
+
+bool UseLiveryDesigns(const std::string& path) {
+    Designs().clear();
+    const std::optional<std::string> text = base::ReadWholeFile(path);
+    const nlohmann::json json = text ? nlohmann::json::parse(*text, nullptr, false) : nlohmann::json();
+    if (!json.is_array()) {
+        QZLogUtil::LogError(kLiveriesRowSection, path + ": no livery designs can be read; designs are shown by their ids");
+        return false;
+    }
+    for (const auto& entry : json) {
+        if (!entry.is_object() || !entry.contains("id") || !entry["id"].is_string()) continue;
+        LiveryDesign design;
+        if (entry.contains("name") && entry["name"].is_string()) design.name = entry["name"].get<std::string>();
+        if (entry.contains("floatingDecals") && entry["floatingDecals"].is_string()) design.floatingDecals = entry["floatingDecals"].get<std::string>();
+        if (entry.contains("colours") && entry["colours"].is_array()) {
+            for (std::size_t i = 0; i < design.colours.size() && i < entry["colours"].size(); ++i)
+                design.colours[i] = RgbaOf(entry["colours"][i]).value_or(0x000000FFu);
+        }
+        Designs()[entry["id"].get<std::string>()] = std::move(design);
+    }
+    return true;
+}
+
+void SetLiveryShortOfBucksNotice(std::function<void(int32_t price)> notice) { ShortOfBucksNotice() = std::move(notice); }
+
+std::string LiveryDesignMaterialPath(const std::string& id) { return kDesignMaterialFolder + id; }
+
+uint32_t LiveryDesignColour(const std::string& id, int32_t channel) {
+    const auto known = Designs().find(id);
+    if (known == Designs().end() || channel < 0 || channel > 2) return 0x000000FFu;
+    return known->second.colours[static_cast<std::size_t>(channel)];
+}
 
 void RegisterLiveries() {
     GameSetup& setup = Game::Setup();
@@ -95,5 +247,6 @@ void TakeContentLiveries(const decltype(ContentLatestResponse::liveries)& liveri
 
 LiveriesManager* GameLiveriesManager() { return State().manager.get(); }
 CarLivery* GamePlayerLivery() { return State().playerLivery.get(); }
+LiveryMaterial* GamePlayerLiveryMaterial() { return State().playerMaterial.get(); }
 
 }  // namespace pitlune::rows

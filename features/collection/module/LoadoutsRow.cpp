@@ -7,6 +7,8 @@
 #include "app/compose/RowSupport.h"
 #include "features/ftue/IFtueServices.h"
 #include "foundation/logging/QZLogUtil.h"
+#include "app/QZEventCode.h"
+#include "foundation/EventRouter.h"
 #include "wire/core/messages/ClaimMessages.h"
 
 #include <nlohmann/json.hpp>
@@ -75,6 +77,13 @@ LoadoutManagerServices LoadoutServices() {
                            .WithFailureCallback(onFailure)
                            .Build();
         if (!request->Execute()) onFailure(-1, "The request was not sent");
+    };
+    // The slots stay unusable even after the starter parts were asked for: the row remembers it
+    // for the loadout panel, which tells the player (the screens that wait for the loadouts stop
+    // waiting on their own limits).
+    services.onLoadFailed = [] {
+        if (auto* row = dynamic_cast<SavedLoadouts*>(Game::LoadoutManager())) row->MarkLoadFailed();
+        EventRouter::Global().RouteEvent(QZEventCode::LoadoutChanged);
     };
     return services;
 }
@@ -149,6 +158,7 @@ void SavedLoadouts::MigrateLoadouts() {
 }
 
 void SavedLoadouts::LoadAllSavedLoadouts() {
+    m_loadFailed = false;
     ReadSave();
     m_manager->LoadAllSavedLoadouts();
 }

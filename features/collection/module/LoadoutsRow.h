@@ -42,9 +42,16 @@ public:
 
     LoadoutManager& Manager() { return *m_manager; }
     const LoadoutSaveStore& Store() const { return m_store; }
+    // The save's loadout members the slot switcher writes (the shown slot count, the active
+    // slot); the store's Write puts them into the save.
+    LoadoutSaveStore& MutableStore() { return m_store; }
     // The manager's active slot (none before the saved loadouts are loaded) and its index.
     TeamLoadout* SelectedLoadout();
     int32_t ActiveIndex() const;
+
+    // The last load left the slots unusable (even after the starter parts were asked for).
+    bool LoadFailed() const { return m_loadFailed; }
+    void MarkLoadFailed() { m_loadFailed = true; }
 
     void SetDefaultLoadouts() override;
     void MigrateLoadouts() override;
@@ -56,6 +63,7 @@ private:
 
     LoadoutSaveStore m_store;
     std::unique_ptr<LoadoutManager> m_manager;
+    bool m_loadFailed = false;
 };
 
 // Registers row 54 (empty without the card manager of row 18).

@@ -1,5 +1,7 @@
 #include "features/collection/ui/LoadoutSwitcher.h"
 
+#include "ui/widgets/QuarnText.h"
+
 namespace pitlune {
 
 namespace {
@@ -39,8 +41,8 @@ void UITeamLoadoutSwitcher::Refresh() {
     if (m_services.writeSave) m_services.writeSave();
 }
 
-void UITeamLoadoutSwitcher::OnClick(int32_t slot) {
-    if (slot < 0 || slot >= static_cast<int32_t>(m_loadoutButtons.size()) || !m_services.activeIndex) return;
+bool UITeamLoadoutSwitcher::OnClick(int32_t slot) {
+    if (slot < 0 || slot >= static_cast<int32_t>(m_loadoutButtons.size()) || !m_services.activeIndex) return false;
     if (slot < Unlocked()) {
         const int32_t previous = *m_services.activeIndex;
         *m_services.activeIndex = slot;
@@ -48,12 +50,30 @@ void UITeamLoadoutSwitcher::OnClick(int32_t slot) {
         if (previous >= 0 && previous < static_cast<int32_t>(m_loadoutButtons.size()))
             m_loadoutButtons[static_cast<std::size_t>(previous)].Refresh(true, slot, previous);
         m_loadoutButtons[static_cast<std::size_t>(slot)].Refresh(true, slot, slot);
-        return;
+        return false;
     }
     const double now = m_services.realTime ? m_services.realTime() : 0.0;
-    if (now - m_lastLockedMessageDisplayTime <= k_lockedMessageCooldown) return;
+    if (now - m_lastLockedMessageDisplayTime <= k_lockedMessageCooldown) return false;
     m_loadoutButtons[static_cast<std::size_t>(slot)].PlaySelectedLockedAnim();
     m_lastLockedMessageDisplayTime = now;
+    return true;
 }
+
+const char* LoadoutSlotDivisionKey(int32_t slot) {
+    switch (slot) {
+        case 1: return "DIVISION_1_NAME";
+        case 2: return "DIVISION_4_NAME";
+        case 3: return "DIVISION_7_NAME";
+        case 4: return "DIVISION_10_NAME";
+        default: return "DIVISION_0_NAME";
+    }
+}
+
+std::string LoadoutLockedText(int32_t slot) {
+    return QuarnText::Localise(std::string_view("LOADOUT_LOCKED_TOOLTIP"),
+                               QuarnText::Params{QuarnText::Localise(std::string_view(LoadoutSlotDivisionKey(slot))), std::to_string(slot + 1)});
+}
+
+std::string LoadoutUnlockedText(int32_t slot) { return QuarnText::Localise(std::string_view("LOADOUT_UNLOCKED_TOOLTIP"), std::to_string(slot + 1)); }
 
 }  // namespace pitlune

@@ -20,6 +20,7 @@
 #include "features/ftue/IFtueServices.h"
 #include "features/store/IStoreServices.h"  // row 15, whose offers the crates read
 #include "features/race_weekends/RaceWeekendPlayerData.h"
+#include "features/store/IStoreServices.h"  // the offers row the crate manager reads
 #include "foundation/LRUCache.h"
 #include "ui/widgets/QuarnText.h"
 

@@ -8,10 +8,19 @@
 #include "backend/sync/SyncReceivers.h"
 #include "base/Guid.h"
 #include "features/collection/liveries/Liveries.h"
+#include "features/collection/ui/LiveryItems.h"
+#include "features/collection/ui/LiveryMaterial.h"
+#include "engine/Material.h"
+
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <memory>
+#include <tuple>
 #include <string>
 #include <vector>
 
@@ -89,6 +98,53 @@ TEST(LiveriesRowTest, TheContentsDesignsMeetTheSyncWhicheverComesFirstAndOutlive
     ASSERT_NE(GameLiveriesManager(), nullptr);
     EXPECT_EQ(GameLiveriesManager()->Database().Decals.size(), 3u);
     EXPECT_FALSE(GameLiveriesManager()->Database().FindActive("livery-1")->IsOwned) << "ownership is the next sync's";
+}
+
+// The designers' file names the designs and paints them: the player's built material carries the
+// design's channel colours; a design the file leaves out keeps its id and black paint, an
+// unreadable channel colour reads black, and a file that is no list names none.
+TEST(LiveriesRowTest, TheDesignersFileNamesAndPaintsTheDesignsThePlayerWears) {
+    const LiveriesRig rig;
+    const std::filesystem::path file = std::filesystem::temp_directory_path() / ("pitlune-livery-designs-" + std::to_string(::getpid()) + ".json");
+    std::ofstream(file) << R"([{"id": "livery-1", "name": "Harbour Blue", "colours": ["1F4E9CFF", "zzzzzzzz", "D62828FF"], "floatingDecals": "Flags"},
+                              {"name": "no id"}, 7])";
+    ASSERT_TRUE(UseLiveryDesigns(file.string()));
+    TakeContentLiveries(std::vector{Listed("livery-1", 500, 1), Listed("livery-9", 0, 0)});
+    LiveriesRig::MakeManager();
+    LiveriesManager* manager = GameLiveriesManager();
+    ASSERT_NE(manager, nullptr);
+    const auto named = manager->Database().FindActive("livery-1");
+    const auto unnamed = manager->Database().FindActive("livery-9");
+    ASSERT_TRUE(named && unnamed);
+    EXPECT_EQ(named->Name, "Harbour Blue");
+    EXPECT_EQ(named->FloatingDecalsName, "Flags");
+    EXPECT_EQ(unnamed->Name, "livery-9");
+    EXPECT_EQ(LiveryDesignColour("livery-1", 1), 0x000000FFu) << "an unreadable colour";
+    EXPECT_EQ(LiveryDesignColour("livery-1", 3), 0x000000FFu) << "no fourth channel";
+
+    struct Case {
+        const char* design;
+        std::array<uint32_t, 3> paint;
+    };
+    for (const Case& c : {Case{"livery-1", {0x1F4E9CFFu, 0x000000FFu, 0xD62828FFu}}, Case{"livery-9", {0x000000FFu, 0x000000FFu, 0x000000FFu}}}) {
+        LiveryMaterial* material = GamePlayerLiveryMaterial();
+        ASSERT_NE(material, nullptr);
+        material->SetDesign(manager->Database().FindActive(c.design));
+        const std::shared_ptr<kiln::Material>& paint = material->FinalMaterial();
+        ASSERT_NE(paint, nullptr);
+        for (int channel = 0; channel < 3; ++channel) {
+            const kiln::Color expected = LiveryUIColour(c.paint[static_cast<std::size_t>(channel)]);
+            const kiln::Color shown = paint->GetColor("_DecalDiffuse" + std::to_string(channel + 1));
+            EXPECT_EQ(std::make_tuple(shown.r, shown.g, shown.b, shown.a), std::make_tuple(expected.r, expected.g, expected.b, expected.a))
+                << c.design << " channel " << channel + 1;
+        }
+    }
+
+    std::ofstream(file) << R"({"id": "livery-1"})";
+    EXPECT_FALSE(UseLiveryDesigns(file.string()));
+    EXPECT_EQ(LiveryDesignColour("livery-1", 0), 0x000000FFu) << "a file that is no list names none";
+    std::filesystem::remove(file);
+    UseLiveryDesigns(file.string());  // none for the tests after this one
 }
 
 }  // namespace
