@@ -10,9 +10,9 @@ using Index = ScreenResourceIndex;
 static_assert(Index::Of(ScreenNames::None) == -1 && Index::Of(PopupNames::None) == -1 &&
               Index::Of(OverlayNames::None) == -1);
 static_assert(Index::Of(ScreenNames::HomeScreen) == 0 && Index::Of(ScreenNames::CardsScreenFeatureRaces) == 50);
-static_assert(Index::Of(PopupNames::CardStatsPopup) == 51 && Index::Of(PopupNames::FeatureRaceRewardsPopup) == 190);
-static_assert(Index::Of(OverlayNames::TopBar) == 191 &&
-              Index::Of(OverlayNames::CardsScreenComponentsOverlayFeatureRace) == 229);
+static_assert(Index::Of(PopupNames::CardStatsPopup) == 53 && Index::Of(PopupNames::FeatureRaceRewardsPopup) == 192);
+static_assert(Index::Of(OverlayNames::TopBar) == 194 &&
+              Index::Of(OverlayNames::CardsScreenComponentsOverlayFeatureRace) == 232);
 
 // Every index from 0 to 229 names exactly one member of one table, and that member's index is
 // the index again; the indices around the range name ScreenNames.None.

@@ -8,8 +8,8 @@
 namespace pitlune {
 namespace {
 
-static_assert(UIEnumCount<ScreenNames>() == 52);
-static_assert(UIEnumCount<PopupNames>() == 141);
+static_assert(UIEnumCount<ScreenNames>() == 54);
+static_assert(UIEnumCount<PopupNames>() == 142);
 static_assert(UIEnumCount<OverlayNames>() == 40);
 static_assert(UIEnumCount<SoundClipNames>() == 62);
 static_assert(UIEnumCount<RapidActionType>() == 18);
