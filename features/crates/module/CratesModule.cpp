@@ -17,6 +17,7 @@
 #include "features/crates/module/OpenCratePopupView.h"
 #include "features/ftue/IFtueServices.h"
 #include "features/race_weekends/RaceWeekendPlayerData.h"
+#include "features/store/IStoreServices.h"
 #include "foundation/LRUCache.h"
 #include "ui/widgets/QuarnText.h"
 
