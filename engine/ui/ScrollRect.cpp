@@ -14,9 +14,6 @@ namespace {
 float& At(Vector2& v, int axis) { return axis == 0 ? v.x : v.y; }
 float At(const Vector2& v, int axis) { return axis == 0 ? v.x : v.y; }
 
-// How far the content's edge may lie past the view's and still count as on it.
-constexpr float k_edgeTolerance = 0.001f;
-
 // How far a drag past the end shows: it grows ever slower and never reaches the view's size.
 float RubberDelta(float overStretching, float viewSize) {
     if (viewSize <= 0.0f) return 0.0f;
@@ -131,11 +128,8 @@ Vector2 ScrollRect::CalculateOffset(Vector2 delta) const {
         if (!scrolls[axis]) continue;
         const float lo = At(content.min, axis) + At(delta, axis);
         const float hi = At(content.max, axis) + At(delta, axis);
-        // Within a thousandth of a unit the content is at the edge: the view's and the content's
-        // corners, taken through their transforms, differ by float rounding, and chasing that
-        // rounding would move a content at rest a step each frame, back and forth.
-        if (lo - At(view.min, axis) > k_edgeTolerance) At(offset, axis) = At(view.min, axis) - lo;
-        else if (At(view.max, axis) - hi > k_edgeTolerance) At(offset, axis) = At(view.max, axis) - hi;
+        if (lo > At(view.min, axis)) At(offset, axis) = At(view.min, axis) - lo;
+        else if (hi < At(view.max, axis)) At(offset, axis) = At(view.max, axis) - hi;
     }
     return offset;
 }
@@ -144,9 +138,7 @@ float ScrollRect::GetNormalizedPosition(int axis) const {
     const Bounds content = ContentBounds();
     const Bounds view = ViewBounds();
     const float hidden = At(content.Size(), axis) - At(view.Size(), axis);
-    // A content that fits (its bounds grown to the view's, give or take the rounding) is at its
-    // start or its end, never between.
-    if (hidden <= k_edgeTolerance) return At(view.min, axis) - At(content.min, axis) > k_edgeTolerance ? 1.0f : 0.0f;
+    if (hidden <= 0.0f) return At(view.min, axis) > At(content.min, axis) ? 1.0f : 0.0f;
     return (At(view.min, axis) - At(content.min, axis)) / hidden;
 }
 

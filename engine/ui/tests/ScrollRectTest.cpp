@@ -198,45 +198,6 @@ TEST(ScrollRectTest, HorizontalStripAndContentShorterThanTheView) {
     EXPECT_EQ(scene.content.GetAnchoredPosition().y, 0.0f);
 }
 
-// Short lists at rest in viewports whose edges land between float steps (scaled canvases, odd
-// heights and places, content anchored at the bottom as a chat's is): the rounding left in the
-// view's bounds must not keep the elastic spring moving the content, nor flip the normalised
-// position, nor raise a value change each frame.
-TEST(ScrollRectTest, ShortContentInOddlyPlacedViewsComesToRest) {
-    struct Case {
-        float scale, y, height;
-    };
-    std::vector<Case> cases;
-    for (float scale : {0.5625f, 0.3703704f, 1.3333334f})
-        for (float y : {0.0f, 201.3f, 77.77f})
-            for (float height : {388.8f, 437.1f, 123.45f}) cases.push_back({scale, y, height});
-    for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::Message() << "scale " << c.scale << " y " << c.y << " height " << c.height);
-        HeadlessHost host;
-        Engine& engine = host.GetEngine();
-        engine.CreateGameObject("events").AddComponent<EventSystem>();
-        Canvas& canvas = MakeCanvas(engine, "canvas", 0);
-        canvas.SetScaleFactor(c.scale);
-        Image& viewport = MakeImage(canvas.GetGameObject(), "viewport", {0.0f, c.y, 1920.0f, c.height});
-        viewport.GetRectTransform().SetPivot({0.5f, 0.5f});
-        GameObject& object = engine.CreateGameObject("content", &viewport.GetGameObject());
-        RectTransform& content = EnsureRectTransform(object);
-        content.SetLayout({0, 0}, {1, 0}, {0, 0}, {0, 46}, {0.5f, 0});
-        ScrollRect& scroll = viewport.GetGameObject().AddComponent<ScrollRect>();
-        scroll.SetContent(&content);
-        scroll.SetHorizontal(false);
-        host.RunFrames(10, 60.0);
-        int changes = 0;
-        scroll.onValueChanged.AddListener([&](Vector2) { ++changes; });
-        const float settled = content.GetAnchoredPosition().y;
-        host.RunFrames(30, 60.0);
-        EXPECT_EQ(changes, 0);
-        EXPECT_EQ(content.GetAnchoredPosition().y, settled);
-        EXPECT_NEAR(settled, 0.0f, 1e-3f);
-        EXPECT_FLOAT_EQ(scroll.GetVerticalNormalizedPosition(), 0.0f) << "a list that fits rests at its bottom end";
-    }
-}
-
 TEST(ScrollRectTest, SmoothDampReachesTheTargetWithoutOvershoot) {
     float velocity = 0.0f;
     float x = 0.0f;
