@@ -29,7 +29,7 @@ namespace pitlune::client {
 
 struct CrawlOptions {
     std::string backend = "fixture";  // or a URL ending in "/"
-    int maxTaps = 700;  // the names of testing/crawl/expected.txt are reached within it (a race's flow among them)
+    int maxTaps = 900;  // the names of testing/crawl/expected.txt are reached within it (a race's flow, the race weekend's and the clubs screen's among them)
     int depth = 3;
     int novelDepth = 10;  // a path that showed a screen, overlay or popup first may go this deep
     uint32_t seed = 1;  // the order the controls of each state are tried in (0: tree order)

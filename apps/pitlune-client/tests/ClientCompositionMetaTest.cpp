@@ -1042,10 +1042,13 @@ TEST(ClientCompositionTest, TheTournamentBoardsClubTapOpensTheOwnProfileAndFinds
         ObjectiveFramesUntil(host, [] { return !PopupOpen(PopupNames::LoadingPopup); });
         boot_rig::RunFor(host, 1.0);
 
-        // The program has no club profile popup to show yet: the tap's request for it is what counts.
+        // The tap's request for the club profile is what counts here; it names the popup with
+        // its payload, the club.
         std::vector<PopupNames> asked;
         RouterSubscription popups(EventRouter::Global(), EventRouter::Handler2([&asked](EventValue, const EventParameter& p) {
-            if (const auto* name = std::any_cast<PopupNames>(&p)) asked.push_back(*name);
+            const auto* array = std::any_cast<EventParameterArray>(&p);
+            const EventParameter& named = array != nullptr && !array->empty() ? array->front() : p;
+            if (const auto* name = std::any_cast<PopupNames>(&named)) asked.push_back(*name);
         }), std::vector<EventValue>{QuarnUIEventCode::OpenPopup});
         entry()->OnClubPressed(own.get());
         seen.ownProfile = std::find(asked.begin(), asked.end(), PopupNames::ClubProfilePopup) != asked.end();

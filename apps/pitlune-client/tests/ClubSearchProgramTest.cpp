@@ -1,5 +1,5 @@
 // The clubs screen's search tab in the booted program on the fixture backend's coherent world:
-// the clubs' entry point opens the clubs screen of the world player's club, and by taps its
+// the home's clubs tab opens the clubs screen of the world player's club, and by taps its
 // search tab shows the search panel, an empty field searches nothing, and a typed name finds the
 // world's clubs as the backend's search answers (an invite-only club among them, a closed one
 // never), each result row showing its club; a term nothing matches shows the no-results
@@ -91,9 +91,8 @@ TEST(ClubSearchProgramTest, TheSearchTabFindsTheWorldsClubsByTypedNamesAndClears
             const auto* clubs = dynamic_cast<const QZ::Clubs::QZClubManager*>(Game::QZClubManager());
             return clubs != nullptr && clubs->IsUserInClub() && !screens->IsAnyPopupOpen();
         }, {.gameSeconds = 60.0})) << "the world player is in his club at home";
-        // The clubs' entry point: the home's clubs tab sends every player to join and create
-        // while the main screens' navigation is not told the club state.
-        OpenClubsScreen();
+        // The home's clubs tab: the clubs screen of the player's club.
+        ASSERT_EQ(tappaths::TapPath(host, *screens, "HomeScreen/ClubsTab", 30.0), "");
         clubScreen = boot_rig::RunUntil(host, [] {
             const UIGameClubScreen* club = CspClubScreen();
             return club != nullptr && club->Screen() != nullptr && !club->Screen()->StartingTabPending() && !club->OpenOverlayName().empty();
@@ -135,7 +134,7 @@ TEST(ClubSearchProgramTest, TheSearchTabFindsTheWorldsClubsByTypedNamesAndClears
         fieldAfterClear = CspText("SearchField/Text");
     }, text, [](ProgramOptions& options) { options.client.virtualTransferPacing = 1.0; });
     ASSERT_EQ(code, 0) << text;
-    ASSERT_TRUE(clubScreen) << "the clubs' entry point opens the clubs screen for a player in a club";
+    ASSERT_TRUE(clubScreen) << "the home's clubs tab opens the clubs screen for a player in a club";
     ASSERT_EQ(searchTabTap, "");
     EXPECT_TRUE(panelShown);
     EXPECT_EQ(blankField, "Club name or code");
@@ -169,9 +168,8 @@ TEST(ClubSearchProgramTest, TheLeagueTabShowsTheClubsDivisionAndPerksAndGivesWay
             const auto* clubs = dynamic_cast<const QZ::Clubs::QZClubManager*>(Game::QZClubManager());
             return clubs != nullptr && clubs->IsUserInClub() && !screens->IsAnyPopupOpen();
         }, {.gameSeconds = 60.0}));
-        // The clubs' entry point: the home's clubs tab sends every player to join and create
-        // while the main screens' navigation is not told the club state.
-        OpenClubsScreen();
+        // The home's clubs tab: the clubs screen of the player's club.
+        ASSERT_EQ(tappaths::TapPath(host, *screens, "HomeScreen/ClubsTab", 30.0), "");
         clubScreen = boot_rig::RunUntil(host, [] {
             const UIGameClubScreen* club = CspClubScreen();
             return club != nullptr && club->Screen() != nullptr && !club->Screen()->StartingTabPending() && !club->OpenOverlayName().empty();

@@ -22,9 +22,9 @@ void ChatComposer::OpenKeyboard(int32_t maxMessageLength) {
 void ChatComposer::Update() {
     if (!m_keyboard) return;
     const std::string text = m_keyboard->Text();
-    if (text.empty()) return;
     switch (m_keyboard->Status()) {
         case KeyboardStatus::Visible: {
+            if (text.empty()) return;
             m_chatMessageText = WithValidCharacters(text);
             if (m_chatMessageText != text) m_keyboard->SetText(m_chatMessageText);
             return;
@@ -32,6 +32,7 @@ void ChatComposer::Update() {
         case KeyboardStatus::Done: {
             m_chatMessageText.clear();
             m_keyboard.reset();
+            if (text.empty()) return;
             // A done in the frame of the last keystroke has not been cleaned yet.
             const std::string valid = WithValidCharacters(text);
             const std::string filtered = m_filter ? m_filter->CensorText(valid) : valid;
@@ -45,6 +46,8 @@ void ChatComposer::Update() {
         }
         case KeyboardStatus::Canceled:
         case KeyboardStatus::LostFocus:
+            // The keyboard is gone; what was typed waits for the next opening.
+            m_keyboard.reset();
             return;
     }
 }

@@ -14,6 +14,7 @@
 #include "features/clubs/game/QZClubManager.h"
 #include "features/clubs/game/QZClubModel.h"
 #include "features/clubs/module/ClubRows.h"
+#include "features/clubs/module/ClubSearchTab.h"
 #include "foundation/logging/QZLogUtil.h"
 #include "ui/core/QuarnAnimatedUI.h"
 #include "ui/core/QuarnScreenManager.h"
@@ -80,7 +81,14 @@ chat::ClubScreenChatTabServices TabServices(chat::ClubChatManager& manager) {
         QuarnScreenManager::OpenPopup(PopupNames::ClubPopup_ReportPlayer,
                                       std::make_shared<chat::ReportMessageReviewData>(std::move(model), type, std::move(reported)));
     };
-    // No on-screen keyboard in the headless client: the text button opens nothing.
+    // This build has no platform keyboard: the text button opens a headless one, which the
+    // player's typing reaches through ClubPlatformCalls, as the search field's does. The loadout
+    // button stays hidden (no share-loadout overlay in this build).
+    s.openKeyboard = [](const std::string& text, int32_t limit, bool) -> std::shared_ptr<kiln::IKeyboard> {
+        auto keyboard = std::make_shared<HeadlessClubKeyboard>(text, limit);
+        ClubPlatformCalls::Get().keyboards.push_back(keyboard);
+        return keyboard;
+    };
     return s;
 }
 

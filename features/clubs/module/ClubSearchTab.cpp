@@ -37,6 +37,10 @@ void SearchSetText(QuarnText* text, const std::string& shown) {
 
 std::string SearchRowName(int32_t row) { return "Result" + std::to_string(row + 1); }
 
+void SearchOffered(kiln::Button* button, bool offered) {
+    if (button != nullptr && button->IsInteractable() != offered) button->SetInteractable(offered);
+}
+
 }  // namespace
 
 ClubPlatformCalls& ClubPlatformCalls::Get() {
@@ -50,6 +54,9 @@ void BuildClubSearchPanel(kiln::GameObject& body) {
     kiln::GameObject& panel = boxes::Box(body, "SearchPanel", {0.0f, 0.0f, 1.0f, 1.0f});
     kiln::Button& field = boxes::ButtonPanel(panel, "SearchField", {0.02f, 0.84f, 0.56f, 0.14f}, ClubSearchLook::Field);
     boxes::LiteralWhiteLabel(field.GetGameObject(), "Text", {0.04f, 0.0f, 0.92f, 1.0f});
+    // The typing mark, shown while the field's keyboard is up.
+    boxes::LiteralWhiteLabel(field.GetGameObject(), "Caret", {0.93f, 0.1f, 0.05f, 0.8f}).SetText("|");
+    field.GetGameObject().FindChild("Caret")->SetActive(false);
     boxes::Caption(boxes::ButtonPanel(panel, "SearchButton", {0.60f, 0.84f, 0.18f, 0.14f}, ClubSearchLook::Button), "SEARCH_BUTTON_TEXT");
     boxes::Caption(boxes::ButtonPanel(panel, "ClearButton", {0.80f, 0.84f, 0.18f, 0.14f}, ClubSearchLook::Clear), "CLUB_SEARCH_CLEAR");
     boxes::WhiteLabel(panel, "Spinner", {0.0f, 0.70f, 1.0f, 0.12f}).SetText("CLUB_SEARCH_SEARCHING");
@@ -141,6 +148,12 @@ void GameClubSearchTab::Show() {
     // The field shows what is being typed, else what was entered, else the blank search's text.
     const std::string typed = m_keyboard ? m_keyboard->Text() : view.inputText;
     SearchSetText(SearchTextAt(m_panel, "SearchField/Text"), typed.empty() ? Game::Localise("CLUB_SEARCH_BLANK") : typed);
+    SearchShown(m_panel->FindChild("SearchField/Caret"), m_keyboard != nullptr);
+    SearchOffered(SearchButtonAt(m_panel, "SearchField"), m_keyboard == nullptr);
+    // Search is offered once there is a name or code to look for; clear once there is a term,
+    // a result or the no-results message to take away.
+    SearchOffered(SearchButtonAt(m_panel, "SearchButton"), !view.inputText.empty() && !view.spinner);
+    SearchOffered(SearchButtonAt(m_panel, "ClearButton"), !typed.empty() || view.rows > 0 || view.noResults);
     SearchShown(m_panel->FindChild("Spinner"), view.spinner);
     SearchShown(m_panel->FindChild("NoResults"), view.noResults && !view.spinner);
     kiln::GameObject* results = m_panel->FindChild("Results");

@@ -44,7 +44,7 @@ private:
 
 // The platform calls of the club screens that this build records instead of making.
 struct ClubPlatformCalls {
-    std::vector<std::shared_ptr<HeadlessClubKeyboard>> keyboards;  // each keyboard the search field opened
+    std::vector<std::shared_ptr<HeadlessClubKeyboard>> keyboards;  // each keyboard the club screens opened (search field, chat text)
     static ClubPlatformCalls& Get();
 };
 

@@ -8,6 +8,7 @@
 #include "base/DurableFile.h"
 #include "engine/Engine.h"
 #include "features/clubs/module/ClubLeagueTab.h"
+#include "features/clubs/module/ClubProfilePopups.h"
 #include "features/clubs/module/ClubRows.h"
 #include "engine/GameObject.h"
 #include "engine/Task.h"
@@ -90,11 +91,14 @@ bool Parse(const std::string& name, E& value) {
 
 void FillScreens(ClubUiServices& s) {
     // A popup's own payload (a QuarnPopupData: the player profile popup's profiles, say) goes on
-    // with it; the club rooms' other payloads are for club popups this program does not show.
+    // with it, and a club for the club profile in its payload; the club rooms' other payloads are
+    // for club popups this program does not show.
     s.openPopup = [](const std::string& popup, const std::any& data) {
         PopupNames name{};
         if (!Parse(popup, name)) return;
-        if (const auto* payload = std::any_cast<std::shared_ptr<QuarnPopupData>>(&data); payload != nullptr && *payload) {
+        if (const auto* club = std::any_cast<std::shared_ptr<QZUserClub>>(&data); club != nullptr && *club && name == PopupNames::ClubProfilePopup) {
+            QuarnScreenManager::OpenPopup(name, std::make_shared<ClubProfilePopupPayload>(*club));
+        } else if (const auto* payload = std::any_cast<std::shared_ptr<QuarnPopupData>>(&data); payload != nullptr && *payload) {
             QuarnScreenManager::OpenPopup(name, *payload);
         } else if (const auto* profiles = std::any_cast<std::shared_ptr<UIPlayerProfilePopupData>>(&data);
                    profiles != nullptr && *profiles) {
@@ -235,6 +239,12 @@ void UIGameClubScreen::Start() {
             if (m_screen) m_screen->SwitchTab(static_cast<int32_t>(tab));
         });
     }
+    // The header's club name opens the club's profile.
+    if (kiln::GameObject* object = GetGameObject().FindChild("Canvas/Header/ClubProfileButton")) {
+        if (auto* button = object->GetComponent<kiln::Button>()) button->onClick.AddListener([this] {
+            if (m_screen) m_screen->OpenClubProfilePopup();
+        });
+    }
 }
 
 void UIGameClubScreen::Update() {
@@ -264,6 +274,9 @@ void UIGameClubScreen::ShowView() {
         kiln::GameObject* object = root.FindChild(std::string("Canvas/Tabs/") + ClubScreenLook::k_tabNames[tab]);
         auto* image = object != nullptr ? object->GetComponent<QuarnImage>() : nullptr;
         if (image != nullptr) image->SetColor(m_screen->TabOn()[tab] ? ClubScreenLook::TabOn : ClubScreenLook::TabOff);
+        // The tab shown is no button: only the others switch.
+        auto* button = object != nullptr ? object->GetComponent<kiln::Button>() : nullptr;
+        if (button != nullptr && button->IsInteractable() == m_screen->TabOn()[tab]) button->SetInteractable(!m_screen->TabOn()[tab]);
     }
     if (kiln::GameObject* badge = root.FindChild(std::string("Canvas/Tabs/") + ClubScreenLook::k_tabNames[0] + "/ChatBadge")) {
         if (badge->IsActiveSelf() != m_screen->ChatBadgeShown()) badge->SetActive(m_screen->ChatBadgeShown());
@@ -337,7 +350,7 @@ void UIGameClubScreen::AskForMembersIfNoneHeld(QZClubManager& clubs) {
         EventRouter::Global(),
         EventRouter::Handler2([this](EventValue, const EventParameter& payload) { TakeMembers(payload); }),
         std::vector<EventValue>{ClubEventCode::OtherClub_MembersReceived});
-    clubs.GetMembers(clubs.ClubId(), false);
+    clubs.GetMembers(clubs.ClubId(), true);
 }
 
 void UIGameClubScreen::TakeMembers(const EventParameter& payload) {
@@ -470,6 +483,8 @@ void BuildClubScreenParts(kiln::GameObject& root) {
     kiln::GameObject& canvas = *root.FindChild("Canvas");
     kiln::GameObject& header = boxes::Panel(canvas, "Header", {0.0f, 0.66f, 1.0f, 0.24f}, ClubScreenLook::Header);
     boxes::LiteralWhiteLabel(header, "ClubName", {0.05f, 0.3f, 0.9f, 0.4f}).SetAlignment(kiln::TextAnchor::MiddleCenter);
+    // A see-through button over the name: a tap on the club's name opens its profile.
+    boxes::ButtonPanel(header, "ClubProfileButton", {0.05f, 0.3f, 0.9f, 0.4f}, kiln::Color{0.0f, 0.0f, 0.0f, 0.0f});
     kiln::GameObject& body = boxes::Box(canvas, "Body", {0.0f, 0.21f, 1.0f, 0.45f});
     kiln::EnsureRectTransform(body);
     BuildClubSearchPanel(body);
@@ -493,12 +508,17 @@ const clubs_ui::ClubBadgePalette* GameClubBadgePalette() { return Palette() ? &*
 void UseGameClubScreens(std::string paletteFile) {
     LoadPalette(paletteFile);
     UseGameClubChatPopups();
+    UseGameClubProfilePopups();
     ScreenTemplates::UseScreen(ScreenNames::ClubScreen, [](kiln::GameObject& root) {
         BuildClubScreenTemplate<UIGameClubScreen>(root, ScreenNames::ClubScreen);
         BuildClubScreenParts(root);
     });
     ScreenTemplates::UseScreen(ScreenNames::ClubJoinCreateScreen, [](kiln::GameObject& root) {
         BuildClubScreenTemplate<UIGameClubJoinCreateScreen>(root, ScreenNames::ClubJoinCreateScreen);
+        // Back goes home, as from the other main tabs: the screen before it may be the clubs
+        // screen of the club just left, which would only send the player here again.
+        root.GetComponent<UIGameClubJoinCreateScreen>()->SetBackAction(BackActionType::GoToScreen);
+        root.GetComponent<UIGameClubJoinCreateScreen>()->SetBackButtonScreen(ScreenNames::HomeScreen);
     });
 }
 

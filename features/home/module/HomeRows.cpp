@@ -7,6 +7,7 @@
 #include "app/compose/RowSupport.h"
 #include "app/game/Game.h"
 #include "app/game/GameBuildContext.h"
+#include "features/clubs/IClubServices.h"
 #include "features/ftue/IFtueServices.h"
 #include "features/home/IHomeServices.h"
 #include "features/home/module/HomeChainsRow.h"
@@ -36,14 +37,20 @@ ScreenNames CurrentScreenName() {
 
 IFTUEManager* Ftue() { return Game::Setup().ftue ? Game::Setup().ftue() : nullptr; }
 
-// Row 33. The clubs' state, the car customisation's exit and the objectives' screen event are
-// not composed yet and stay empty; with `ShowOpenStore` empty, a move to the open store routes
-// its section event itself.
+// Row 33. Whether the player is in a club comes from the club manager (row 27): the clubs tab
+// opens the clubs screen for a member, join and create for everyone else. The exhibition's
+// state, the car customisation's exit and the objectives' screen event are not composed yet and
+// stay empty; with `ShowOpenStore` empty, a move to the open store routes its section event
+// itself.
 std::shared_ptr<IMainScreensStateManager> MakeMainScreens() {
     MainScreensServices services;
     services.CurrentScreen = CurrentScreenName;
     services.RouteGoToScreen = [](const EventPayloadGoToScreen& payload) {
         EventRouter::Global().RouteEvent(QuarnUIEventCode::GoToScreen, EventParameter(payload));
+    };
+    services.IsInClub = [] {
+        const auto* clubs = dynamic_cast<const IClubStateProvider*>(Game::QZClubManager());
+        return clubs != nullptr && clubs->IsUserInClub();
     };
     return std::make_shared<MainScreensRow>(std::move(services));
 }

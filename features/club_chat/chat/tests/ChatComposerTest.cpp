@@ -1,6 +1,7 @@
 // The composer over a scripted keyboard: refused characters vanish while typing, done sends the
 // text, a send that does not go out keeps the text for the next opening, and cancelling or losing
-// the focus keeps it too; a done with nothing valid left sends nothing.
+// the focus keeps it too (the keyboard closed either way); a done with nothing valid left, or
+// nothing at all, sends nothing and closes the keyboard.
 
 #include "features/club_chat/chat/ChatComposer.h"
 #include "features/club_chat/chat/testing/ScriptedKeyboard.h"
@@ -63,11 +64,13 @@ TEST(ChatComposerTest, TextThatDidNotGoOutOrWasLeftIsOfferedAgain) {
     second.Cancel();
     rig.composer.Update();
     EXPECT_EQ(rig.composer.ChatMessageText(), "see you soon");
+    EXPECT_FALSE(rig.composer.IsKeyboardOpen()) << "a cancelled keyboard is gone";
     testing::ScriptedKeyboard& third = rig.Open();
     third.LoseFocus();
     rig.composer.Update();
     EXPECT_EQ(rig.keyboards.opened.back()->initialText, "see you soon");
     EXPECT_TRUE(rig.sent.empty());
+    EXPECT_FALSE(rig.composer.IsKeyboardOpen()) << "a keyboard that lost the focus is gone";
 }
 
 TEST(ChatComposerTest, ADoneWithOnlyRefusedCharactersSendsNothing) {
@@ -77,6 +80,13 @@ TEST(ChatComposerTest, ADoneWithOnlyRefusedCharactersSendsNothing) {
     keyboard.Done();  // in the same frame as the keystrokes
     rig.composer.Update();
     EXPECT_TRUE(rig.sent.empty());
+    EXPECT_FALSE(rig.composer.IsKeyboardOpen());
+    // Done on an empty keyboard closes it too, sending nothing.
+    testing::ScriptedKeyboard& empty = rig.Open();
+    empty.Done();
+    rig.composer.Update();
+    EXPECT_TRUE(rig.sent.empty());
+    EXPECT_FALSE(rig.composer.IsKeyboardOpen());
 }
 
 }  // namespace

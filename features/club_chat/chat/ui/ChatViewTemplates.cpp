@@ -226,6 +226,8 @@ void BuildButtons(kiln::GameObject& canvas, UIClubChatOverlayView& overlay) {
     overlay.m_textButton = &template_boxes::ButtonPanel(buttons, "TextButton", {0.04f, 0.15f, 0.56f, 0.7f}, ChatColours::TextButton);
     overlay.m_emoteButton = &template_boxes::ButtonPanel(buttons, "EmoteButton", {0.64f, 0.15f, 0.14f, 0.7f}, ChatColours::EmoteButton);
     overlay.m_loadoutButton = &template_boxes::ButtonPanel(buttons, "LoadoutButton", {0.82f, 0.15f, 0.14f, 0.7f}, ChatColours::LoadoutButton);
+    overlay.m_composerLine = &template_boxes::LiteralWhiteLabel(canvas, "ComposerLine", {0.04f, 0.12f, 0.8f, 0.05f});
+    overlay.m_composerLine->GetGameObject().SetActive(false);
     overlay.m_arrowDownButtonRoot = &template_boxes::ButtonPanel(canvas, "ArrowDownButton", {0.86f, 0.14f, 0.1f, 0.05f}, ChatColours::Arrow).GetGameObject();
     kiln::GameObject& picker = template_boxes::Panel(canvas, "EmoteSelectionOverlay", {0.3f, 0.2f, 0.68f, 0.1f}, ChatColours::EmotePicker);
     const char* emotes[] = {"Smiley", "Laugh", "Angry", "Cry", "Poop"};

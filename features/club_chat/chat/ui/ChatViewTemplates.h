@@ -152,6 +152,7 @@ public:
     kiln::Button* m_textButton = nullptr;
     kiln::Button* m_emoteButton = nullptr;
     kiln::Button* m_loadoutButton = nullptr;
+    pitlune::QuarnText* m_composerLine = nullptr;  // the text being typed, shown while the keyboard is up
     kiln::GameObject* m_emoteSelectionOverlay = nullptr;
     std::array<kiln::Button*, 5> m_emoteButtons{};
     kiln::GameObject* m_maintenanceOverlay = nullptr;

@@ -241,6 +241,13 @@ bool ClubChatScrollViewDecorator::IsAtTop() const {
     return p > 1.0f || Approximately(p, 1.0f);
 }
 
+bool ClubChatScrollViewDecorator::ContentFitsView() const {
+    const kiln::ScrollRect* scroll = m_scroll.Get();
+    const kiln::RectTransform* content = m_content.Get();
+    if (scroll == nullptr || content == nullptr) return true;
+    return content->GetRect().height <= scroll->GetViewRect().GetRect().height + 0.001f;
+}
+
 bool ClubChatScrollViewDecorator::IsAtBottom() const {
     const float p = NormalisedPosition();
     return p < 0.0f || Approximately(p, 0.0f);

@@ -66,7 +66,10 @@ public:
     // Stops the pending delayed visibility update.
     void OnTransitionOut();
 
-    bool IsOnLatestMessage() const { return IsAtBottom(); }
+    // At the bottom end, or the whole list fits the view (its normalised position is then 0 or 1
+    // by the rounding of its corners alone).
+    bool IsOnLatestMessage() const { return ContentFitsView() || IsAtBottom(); }
+    bool ContentFitsView() const;
     bool IsAtTop() const;
     bool IsAtBottom() const;
     void ScrollToIndex(int childIndex);

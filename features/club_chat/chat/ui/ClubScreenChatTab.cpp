@@ -8,6 +8,7 @@
 #include "engine/ui/Selectable.h"
 #include "foundation/logging/QZLogUtil.h"
 #include "ui/widgets/QuarnImage.h"
+#include "ui/widgets/QuarnText.h"
 
 namespace Quarn::Clubs::Chat {
 
@@ -97,10 +98,20 @@ void UIClubScreenChatTab::Compose(ClubScreenChatTabServices services) {
 
     // The controls.
     m_view->m_textButton->onClick.AddListener([this] { OpenKeyboard(); });
+    // The emote button opens the picker, and closes it again when it is open.
     m_view->m_emoteButton->onClick.AddListener([this] {
+        const bool open = m_view->m_emoteSelectionOverlay->IsActiveSelf();
         HideOverlays();
-        m_view->ShowEmoteSelectionOverlay();
+        if (!open) m_view->ShowEmoteSelectionOverlay();
     });
+    if (m_services.openShareLoadout) {
+        m_view->m_loadoutButton->onClick.AddListener([this] {
+            HideOverlays();
+            m_services.openShareLoadout();
+        });
+    } else {
+        m_view->m_loadoutButton->GetGameObject().SetActive(false);
+    }
     for (std::size_t i = 0; i < m_view->m_emoteButtons.size(); ++i) {
         const auto code = static_cast<EmoteCode>(static_cast<int32_t>(i) + 1);
         m_view->m_emoteButtons[i]->onClick.AddListener([this, code] { SendEmote(code); });
@@ -144,7 +155,18 @@ void UIClubScreenChatTab::OnDestroy() {
 }
 
 void UIClubScreenChatTab::Update() {
-    if (m_shown && m_composer) m_composer->Update();
+    if (!m_shown || !m_composer) return;
+    m_composer->Update();
+    // While the keyboard is up the text being typed shows above the buttons, and the text
+    // button, whose keyboard it is, is not offered again.
+    const bool typing = m_composer->IsKeyboardOpen();
+    if (m_view->m_composerLine != nullptr) {
+        kiln::GameObject& line = m_view->m_composerLine->GetGameObject();
+        if (line.IsActiveSelf() != typing) line.SetActive(typing);
+        if (typing && m_view->m_composerLine->GetText() != m_composer->ChatMessageText() + "|")
+            m_view->m_composerLine->SetText(m_composer->ChatMessageText() + "|");
+    }
+    if (m_view->m_textButton->IsInteractable() == typing) m_view->m_textButton->SetInteractable(!typing);
 }
 
 void UIClubScreenChatTab::ShowMessageControlMenu(UIQZClubChatViewEnsemble& row) {

@@ -34,6 +34,8 @@ struct ClubScreenChatTabServices {
     std::function<void(const std::string& rulesText, bool isReviewMode)> openRules;
     ChatMenuViewServices menu;
     KeyboardOpener openKeyboard;  // empty: the text button opens nothing
+    // The loadout button's action (the share-loadout overlay); empty: the button is hidden.
+    std::function<void()> openShareLoadout;
     std::shared_ptr<IClubChatMessageTextFilter> textFilter;  // empty: the text as typed
     std::shared_ptr<pitlune::ILogger> logger;
 };

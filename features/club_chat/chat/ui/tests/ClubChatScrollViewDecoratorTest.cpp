@@ -190,6 +190,31 @@ TEST(ClubChatScrollViewDecoratorTest, NewMessagesFollowTheReaderOnlyAtTheBottomA
     EXPECT_EQ(scene.ChildOrder().back(), Id(5));
 }
 
+// A list that fits its view shows its newest message wherever the rounding of its corners puts
+// it: its normalised position, 0 or 1 by a hair, says nothing then (the scroll-to-newest arrow
+// blinked with it every other frame). A list taller than its view is on its newest message only at
+// its bottom end.
+TEST(ClubChatScrollViewDecoratorTest, AListThatFitsItsViewIsOnItsLatestMessage) {
+    ChatListScene scene;
+    scene.source.ReplaceWithMessages({Entry(0, 0), Entry(1, 10)});
+    scene.Frames();
+    for (float hair : {0.0f, -0.0001f, 0.0001f}) {
+        SCOPED_TRACE(hair);
+        scene.content->SetAnchoredPosition({0.0f, hair});
+        EXPECT_TRUE(scene.decorator->IsOnLatestMessage()) << "normalised position " << scene.scroll->GetVerticalNormalizedPosition();
+    }
+    std::vector<ChatEntryPtr> page;
+    for (int i = 2; i < 20; ++i) page.push_back(Entry(i, i * 10));
+    scene.source.ReplaceWithMessages(page);
+    scene.Frames();
+    scene.scroll->SetVerticalNormalizedPosition(0.0f);
+    scene.Frames();
+    EXPECT_TRUE(scene.decorator->IsOnLatestMessage());
+    scene.scroll->SetVerticalNormalizedPosition(0.5f);
+    scene.Frames();
+    EXPECT_FALSE(scene.decorator->IsOnLatestMessage());
+}
+
 TEST(ClubChatScrollViewDecoratorTest, HistoryPagesKeepTheOrderAndAClearReturnsEveryView) {
     ChatListScene scene;
     std::vector<ChatEntryPtr> newest, older;

@@ -1,0 +1,256 @@
+#include "features/clubs/module/ClubProfilePopups.h"
+
+#include "app/compose/ScreenTemplates.h"
+#include "app/game/Game.h"
+#include "engine/GameObject.h"
+#include "features/clubs/game/ClubDivision.h"
+#include "features/clubs/game/QZClubDisplayNames.h"
+#include "features/clubs/game/QZClubManager.h"
+#include "features/clubs/module/ClubUiRow.h"
+#include "features/clubs/ui/ClubMemberRows.h"
+#include "backend/persistence/SaveManager.h"
+#include "ui/core/QuarnScreenManager.h"
+#include "ui/core/TemplateRoot.h"
+#include "ui/widgets/TemplateBoxes.h"
+
+#include <string>
+
+namespace pitlune {
+
+namespace {
+
+namespace boxes = template_boxes;
+namespace names = clubs_ui::names;
+using QZ::Clubs::QZClubManager;
+
+constexpr kiln::Color kProfileBackdrop{0.12f, 0.14f, 0.20f, 1.0f};
+constexpr kiln::Color kProfileRow{0.16f, 0.18f, 0.24f, 1.0f};
+constexpr kiln::Color kProfileJoin{0.15f, 0.55f, 0.30f, 1.0f};
+constexpr kiln::Color kProfileLeave{0.60f, 0.20f, 0.20f, 1.0f};
+constexpr kiln::Color kProfileCopy{0.25f, 0.35f, 0.55f, 1.0f};
+constexpr kiln::Color kProfileClose{0.30f, 0.30f, 0.34f, 1.0f};
+
+QZClubManager* Clubs() { return dynamic_cast<QZClubManager*>(Game::QZClubManager()); }
+
+std::string MemberRowName(int32_t row) { return "Member" + std::to_string(row + 1); }
+
+std::string Localised(std::string_view key) { return Game::Localise(key); }
+
+// A key's text, or the value itself when no key names it (a location the texts do not list).
+std::string KeyOrText(const std::string& key, const std::string& value) {
+    return QuarnText::LocaliseKeyExists(std::string_view(key)) ? Game::Localise(key) : value;
+}
+
+QuarnText* TextAt(kiln::GameObject& root, const std::string& path) {
+    kiln::GameObject* object = root.FindChild(path);
+    return object != nullptr ? object->GetComponent<QuarnText>() : nullptr;
+}
+
+kiln::Button* ButtonAt(kiln::GameObject& root, const std::string& path) {
+    kiln::GameObject* object = root.FindChild(path);
+    return object != nullptr ? object->GetComponent<kiln::Button>() : nullptr;
+}
+
+void SetText(QuarnText* text, const std::string& shown) {
+    if (text != nullptr && text->GetText() != shown) text->SetText(shown);
+}
+
+void SetShown(kiln::GameObject* object, bool shown) {
+    if (object != nullptr && object->IsActiveSelf() != shown) object->SetActive(shown);
+}
+
+void OnClick(kiln::GameObject& root, const std::string& path, std::function<void()> action) {
+    if (kiln::Button* button = ButtonAt(root, path)) button->onClick.AddListener(std::move(action));
+}
+
+// The club's texts at the top, the member rows in the middle, the controls of each state along
+// the bottom: leave and copy the code for the own club, join for another; close under them.
+void BuildClubProfilePopup(kiln::GameObject& root) {
+    kiln::GameObject& canvas = TemplateCanvas(root);
+    kiln::GameObject& panel = boxes::Panel(canvas, "Backdrop", {0.05f, 0.05f, 0.9f, 0.9f}, kProfileBackdrop);
+    auto& popup = root.AddComponent<UIGameClubProfilePopup>();
+    popup.SetAnimationType(ScreenAnimationNames::None);
+    popup.SetPopupName(PopupNames::ClubProfilePopup);
+    boxes::LiteralWhiteLabel(panel, "ClubName", {0.05f, 0.91f, 0.9f, 0.07f});
+    boxes::LiteralWhiteLabel(panel, "Description", {0.05f, 0.84f, 0.9f, 0.06f});
+    boxes::LiteralWhiteLabel(panel, "Location", {0.05f, 0.79f, 0.44f, 0.05f});
+    boxes::LiteralWhiteLabel(panel, "RequiredDivision", {0.51f, 0.79f, 0.44f, 0.05f});
+    boxes::LiteralWhiteLabel(panel, "JoinType", {0.05f, 0.74f, 0.44f, 0.05f});
+    boxes::LiteralWhiteLabel(panel, "ShortCode", {0.51f, 0.74f, 0.44f, 0.05f});
+    boxes::LiteralWhiteLabel(panel, "MemberCount", {0.05f, 0.69f, 0.9f, 0.05f});
+    kiln::GameObject& members = boxes::Box(panel, "Members", {0.05f, 0.25f, 0.9f, 0.43f});
+    const float height = 1.0f / static_cast<float>(ClubProfileLook::k_memberRowsShown);
+    for (int32_t row = 0; row < ClubProfileLook::k_memberRowsShown; ++row) {
+        const float bottom = 1.0f - height * static_cast<float>(row + 1);
+        kiln::GameObject& object = boxes::ButtonPanel(members, MemberRowName(row), {0.0f, bottom + 0.01f, 1.0f, height - 0.02f}, kProfileRow).GetGameObject();
+        boxes::LiteralWhiteLabel(object, "Name", {0.03f, 0.0f, 0.52f, 1.0f});
+        boxes::LiteralWhiteLabel(object, "Role", {0.56f, 0.0f, 0.2f, 1.0f});
+        boxes::LiteralWhiteLabel(object, "Reputation", {0.77f, 0.0f, 0.21f, 1.0f});
+        object.SetActive(false);
+    }
+    kiln::GameObject& own = boxes::Box(panel, "MemberObjects", {0.05f, 0.13f, 0.9f, 0.1f});
+    boxes::Caption(boxes::ButtonPanel(own, "LeaveButton", {0.0f, 0.0f, 0.48f, 1.0f}, kProfileLeave), "CLUB_PROFILE_LEAVE");
+    boxes::Caption(boxes::ButtonPanel(own, "CopyCodeButton", {0.52f, 0.0f, 0.48f, 1.0f}, kProfileCopy), "CLUB_PROFILE_COPY_CODE");
+    boxes::WhiteLabel(own, "CopiedNote", {0.52f, 0.0f, 0.48f, 1.0f}).SetText("CLUB_PROFILE_CODE_COPIED");
+    own.FindChild("CopiedNote")->SetActive(false);
+    own.SetActive(false);
+    kiln::GameObject& other = boxes::Box(panel, "NonMemberObjects", {0.05f, 0.13f, 0.9f, 0.1f});
+    kiln::Button& join = boxes::ButtonPanel(other, "JoinButton", {0.26f, 0.0f, 0.48f, 1.0f}, kProfileJoin);
+    boxes::LiteralWhiteLabel(join.GetGameObject(), "Label", {0.0f, 0.0f, 1.0f, 1.0f}).SetAlignment(kiln::TextAnchor::MiddleCenter);
+    other.SetActive(false);
+    boxes::Caption(boxes::ButtonPanel(panel, "CloseButton", {0.3f, 0.02f, 0.4f, 0.08f}, kProfileClose), "CLUB_PROFILE_CLOSE");
+}
+
+// The club's name and what leaving costs at the top, the warning of the last member under them,
+// leave and cancel along the bottom.
+void BuildClubLeavePopup(kiln::GameObject& root) {
+    kiln::GameObject& canvas = TemplateCanvas(root);
+    kiln::GameObject& panel = boxes::Panel(canvas, "Backdrop", {0.1f, 0.25f, 0.8f, 0.5f}, kProfileBackdrop);
+    auto& popup = root.AddComponent<UIGameClubLeavePopup>();
+    popup.SetAnimationType(ScreenAnimationNames::None);
+    popup.SetPopupName(PopupNames::ClubPopup_LeaveClub);
+    boxes::WhiteLabel(panel, "Title", {0.05f, 0.82f, 0.9f, 0.12f}).SetText("CLUB_LEAVE_TITLE");
+    boxes::LiteralWhiteLabel(panel, "ClubName", {0.05f, 0.66f, 0.9f, 0.12f});
+    boxes::LiteralWhiteLabel(panel, "RepToLose", {0.05f, 0.52f, 0.9f, 0.1f});
+    boxes::WhiteLabel(panel, "LastMemberWarning", {0.05f, 0.38f, 0.9f, 0.1f}).SetText("CLUB_LEAVE_LAST_MEMBER");
+    panel.FindChild("LastMemberWarning")->SetActive(false);
+    kiln::Button& leave = boxes::ButtonPanel(panel, "LeaveButton", {0.05f, 0.06f, 0.42f, 0.2f}, kProfileLeave);
+    boxes::LiteralWhiteLabel(leave.GetGameObject(), "Label", {0.0f, 0.0f, 1.0f, 1.0f}).SetAlignment(kiln::TextAnchor::MiddleCenter);
+    boxes::Caption(boxes::ButtonPanel(panel, "CancelButton", {0.53f, 0.06f, 0.42f, 0.2f}, kProfileClose), "CLUB_LEAVE_CANCEL");
+}
+
+}  // namespace
+
+// --- the club profile -------------------------------------------------------------------------
+
+void UIGameClubProfilePopup::Start() {
+    QuarnPopupBase::Start();
+    kiln::GameObject& root = GetGameObject();
+    const std::string panel = "Canvas/Backdrop/";
+    for (int32_t row = 0; row < ClubProfileLook::k_memberRowsShown; ++row) {
+        OnClick(root, panel + "Members/" + MemberRowName(row), [this, row] {
+            if (m_logic) m_logic->OpenMemberProfile(row);
+        });
+    }
+    OnClick(root, panel + "MemberObjects/LeaveButton", [this] {
+        if (m_logic) m_logic->LeaveClub();
+    });
+    OnClick(root, panel + "MemberObjects/CopyCodeButton", [this] {
+        if (m_logic) m_logic->CopyClubIdToClipboard();
+        Show();
+    });
+    OnClick(root, panel + "NonMemberObjects/JoinButton", [this] {
+        if (m_logic) m_logic->OnClickJoinClub();
+    });
+    OnClick(root, panel + "CloseButton", [] { QuarnScreenManager::ClosePopup(PopupNames::ClubProfilePopup); });
+}
+
+void UIGameClubProfilePopup::OnDataReceived(const std::shared_ptr<ClubProfilePopupPayload>& data) {
+    QuarnPopupBase::OnDataReceived(data);
+    // The last showing's logic goes here, outside any of its own calls (a close from inside its
+    // handlers only closes the popup).
+    m_logic.reset();
+    if (!data || !data->UserClub || !data->UserClub->Club) return;
+    m_logic = std::make_unique<clubs_ui::ClubProfilePopup>(MakeGameClubUiServices(), Clubs(), data->UserClub);
+    m_logic->TransitionIn();
+    Show();
+}
+
+void UIGameClubProfilePopup::Update() {
+    QuarnPopupBase::Update();
+    Show();
+}
+
+void UIGameClubProfilePopup::Show() {
+    if (!m_logic || !HasData()) return;
+    const QZClubModel* club = Data()->UserClub->Club.get();
+    kiln::GameObject& panel = *GetGameObject().FindChild("Canvas/Backdrop");
+    const clubs_ui::ClubProfilePopup::Controls& view = m_logic->View();
+    SetText(TextAt(panel, "ClubName"), club->Name.value_or(""));
+    SetText(TextAt(panel, "Description"), club->Description.value_or(""));
+    const std::string location = club->Location.value_or("");
+    SetText(TextAt(panel, "Location"), KeyOrText("CLUBREGION_" + location, location));
+    const std::string division =
+        ClubDivisionExtensions::LocalizedName(static_cast<ClubDivision>(club->MinWeeklyLeagueDivision), Localised);
+    SetText(TextAt(panel, "RequiredDivision"), Game::Localise("CLUB_PROFILE_REQUIRED_DIVISION", {division}));
+    SetText(TextAt(panel, "JoinType"), QZ::Clubs::JoinTypeExtensions::LocalizedName(club->JoinType, Localised));
+    SetText(TextAt(panel, "ShortCode"), Game::Localise("CLUB_PROFILE_CODE", {club->ShortCode.value_or("")}));
+    SetText(TextAt(panel, "MemberCount"), Game::Localise("CLUB_PROFILE_MEMBERS", {std::to_string(club->NumMembers)}));
+    const auto& sorted = m_logic->SortedClubMembers();
+    const Save* save = SaveManager::HasInstance() ? SaveManager::Current() : nullptr;
+    const base::Guid own = save != nullptr ? base::Guid::TryParse(save->m_quarnId).value_or(base::Guid()) : base::Guid();
+    for (int32_t row = 0; row < ClubProfileLook::k_memberRowsShown; ++row) {
+        kiln::GameObject* object = panel.FindChild("Members/" + MemberRowName(row));
+        const bool shown = static_cast<std::size_t>(row) < sorted.size() && sorted[row] != nullptr;
+        SetShown(object, shown);
+        if (!shown || object == nullptr) continue;
+        const clubs_ui::ClubMemberRowText text = clubs_ui::ClubMemberRowFor(row, sorted[row], own, Localised);
+        SetText(TextAt(*object, "Name"), text.name);
+        SetText(TextAt(*object, "Role"), text.role);
+        SetText(TextAt(*object, "Reputation"), text.reputation);
+    }
+    SetShown(panel.FindChild("MemberObjects"), view.memberObjects);
+    // Once copied, the note stands where the copy button was.
+    SetShown(panel.FindChild("MemberObjects/CopyCodeButton"), !view.copiedTooltip);
+    SetShown(panel.FindChild("MemberObjects/CopiedNote"), view.copiedTooltip);
+    SetShown(panel.FindChild("NonMemberObjects"), view.nonMemberObjects);
+    SetShown(panel.FindChild("NonMemberObjects/JoinButton"), view.join.shown);
+    if (view.join.shown) SetText(TextAt(panel, "NonMemberObjects/JoinButton/Label"), Game::Localise(view.join.label));
+}
+
+void UIGameClubProfilePopup::OnWillTransitionOut() {
+    // The logic's subscriptions end with the showing; the logic itself goes with the next
+    // payload or the popup, since a close may come from inside one of its own calls.
+    if (m_logic) {
+        const clubs_ui::ClubProfilePopup* logic = m_logic.get();
+        kiln::Ref<UIGameClubProfilePopup> self = this;
+        MakeGameClubUiServices().NextFrame([self, logic] {
+            UIGameClubProfilePopup* popup = self.Get();
+            if (popup != nullptr && popup->m_logic.get() == logic && !popup->IsOpen()) popup->m_logic->TransitionOut();
+        });
+    }
+    QuarnPopupBase::OnWillTransitionOut();
+}
+
+void UIGameClubProfilePopup::OnDestroy() {
+    m_logic.reset();
+    QuarnPopupBase::OnDestroy();
+}
+
+// --- the leave confirmation -------------------------------------------------------------------
+
+void UIGameClubLeavePopup::Start() {
+    QuarnPopupBase::Start();
+    kiln::GameObject& root = GetGameObject();
+    OnClick(root, "Canvas/Backdrop/LeaveButton", [this] {
+        if (m_logic) m_logic->LeaveClub();
+    });
+    OnClick(root, "Canvas/Backdrop/CancelButton", [] { QuarnScreenManager::ClosePopup(PopupNames::ClubPopup_LeaveClub); });
+}
+
+void UIGameClubLeavePopup::OnWillTransitionIn() {
+    QuarnPopupBase::OnWillTransitionIn();
+    // The last showing's logic goes here, outside its own leave (which closes this popup).
+    m_logic = std::make_unique<clubs_ui::ClubLeavePopup>(MakeGameClubUiServices(), Clubs());
+    m_logic->TransitionIn();
+    const clubs_ui::ClubLeavePopup::View& view = m_logic->ViewState();
+    kiln::GameObject& panel = *GetGameObject().FindChild("Canvas/Backdrop");
+    const QZClubManager* clubs = Clubs();
+    const std::string name = clubs != nullptr && clubs->IsUserInClub() ? clubs->UserClub()->Club->Name.value_or("") : std::string();
+    SetText(TextAt(panel, "ClubName"), name + "\n" + Game::Localise(view.clubName.key, view.clubName.args));
+    SetText(TextAt(panel, "RepToLose"), Game::Localise("CLUB_LEAVE_REP", {view.repToLose}));
+    SetShown(panel.FindChild("LastMemberWarning"), view.lastMemberWarning);
+    SetText(TextAt(panel, "LeaveButton/Label"), view.leaveButtonKey.empty() ? std::string() : Game::Localise(view.leaveButtonKey));
+}
+
+void UIGameClubLeavePopup::OnDestroy() {
+    m_logic.reset();
+    QuarnPopupBase::OnDestroy();
+}
+
+void UseGameClubProfilePopups() {
+    ScreenTemplates::UsePopup(PopupNames::ClubProfilePopup, BuildClubProfilePopup);
+    ScreenTemplates::UsePopup(PopupNames::ClubPopup_LeaveClub, BuildClubLeavePopup);
+}
+
+}  // namespace pitlune
