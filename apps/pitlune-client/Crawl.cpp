@@ -734,10 +734,13 @@ int RunCrawl(const CrawlOptions& options, std::ostream& out, std::ostream& err) 
     }
 
 #ifdef PITLUNE_DEBUG_TOOLS
-    // The debug panel: each section opened from the grid is a name reached ("DebugPanel: " and
-    // its title), and an error it draws or logs is a dead end of the tap on it.
-    ++boots;
-    const ChildRun panel = ProbeDebugPanel(options);
+    // The debug panel, when the expected names ask for its sections: each section opened from the
+    // grid is a name reached ("DebugPanel: " and its title), and an error it draws or logs is a
+    // dead end of the tap on it.
+    const bool panelAsked = std::any_of(expected.begin(), expected.end(),
+                                        [](const std::string& name) { return name.rfind("DebugPanel: ", 0) == 0; });
+    const ChildRun panel = panelAsked ? ProbeDebugPanel(options) : ChildRun{};
+    if (panelAsked) ++boots;
     if (!panel.ending.empty())
         deadEnds.push_back({crawl::DeadEndKind::Crash, "DebugPanel", "the debug panel's probe: " + panel.ending});
     for (const json& event : panel.events) {
