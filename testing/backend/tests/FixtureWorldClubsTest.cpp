@@ -18,30 +18,8 @@ constexpr const char* kWorldPlayer = "6f1c2a9e-4b7d-4e25-9a3c-1d8e5b2f7c40";
 constexpr const char* kWorldOwner = "44ba2fa2-69e2-10d8-661d-e86ac4ca6a44";
 
 // The world on the fixture with the game side off, as the program's embedded backend serves it.
-class WorldClubsRig {
+class WorldClubsRig : public WorldRouteRig {
 public:
-    WorldClubsRig() {
-        rig.backend.UseCoherentWorld();
-        rig.Start();
-    }
-    RouteAnswer Call(const std::string& path, std::optional<Payload> body = Payload::object()) {
-        auto answer = std::make_shared<RouteAnswer>();
-        rig.facade->Execute<RouteJsonReply>(
-            path, std::string("hash"), body,
-            [answer](const std::shared_ptr<RouteJsonReply>& reply) {
-                answer->done = true;
-                answer->status = 200;
-                answer->json = reply->json;
-            },
-            [answer](int32_t status, const std::string& message) {
-                answer->done = true;
-                answer->status = status;
-                answer->message = message;
-            },
-            0);
-        EXPECT_TRUE(rig.RunUntil([&] { return answer->done; })) << path;
-        return *answer;
-    }
     std::vector<std::string> SearchNames(const Payload& document) {
         std::vector<std::string> names;
         const nlohmann::json found = Call("api/game/clubs/search", document).json;

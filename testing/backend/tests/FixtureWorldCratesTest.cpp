@@ -13,37 +13,14 @@ constexpr const char* kReady = "0c3d9a5e-71b2-4e8f-a604-2f9b1d7c8e11";
 constexpr const char* kWaiting = "0c3d9a5e-71b2-4e8f-a604-2f9b1d7c8e12";
 
 // The world on the fixture with the game side off, as the program's embedded backend serves it.
-class WorldCratesRig {
+class WorldCratesRig : public WorldRouteRig {
 public:
-    WorldCratesRig() {
-        rig.backend.UseCoherentWorld();
-        rig.Start();
-    }
-    RouteAnswer Call(const std::string& path, std::optional<Payload> body = Payload::object()) {
-        auto answer = std::make_shared<RouteAnswer>();
-        rig.facade->Execute<RouteJsonReply>(
-            path, std::string("hash"), body,
-            [answer](const std::shared_ptr<RouteJsonReply>& reply) {
-                answer->done = true;
-                answer->status = 200;
-                answer->json = reply->json;
-            },
-            [answer](int32_t status, const std::string& message) {
-                answer->done = true;
-                answer->status = status;
-                answer->message = message;
-            },
-            0);
-        EXPECT_TRUE(rig.RunUntil([&] { return answer->done; })) << path;
-        return *answer;
-    }
     // The record of that id in a reply's (or the sync's) "crates"; null when it holds none.
     static nlohmann::json Record(const nlohmann::json& reply, const std::string& id) {
         for (const auto& record : reply.value("crates", nlohmann::json::array()))
             if (record.value("id", std::string()) == id) return record;
         return nullptr;
     }
-    RestRig rig;
 };
 
 TEST(FixtureWorldCratesTest, StartRushOpenAndAdvertChangeTheWorldAndRefusalsChangeNothing) {

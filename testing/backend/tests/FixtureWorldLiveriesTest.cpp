@@ -12,31 +12,8 @@
 namespace pitlune::testing {
 namespace {
 
-class WorldLiveriesRig {
+class WorldLiveriesRig : public WorldRouteRig {
 public:
-    WorldLiveriesRig() {
-        rig.backend.UseCoherentWorld();
-        rig.Start();
-    }
-    RouteAnswer Call(const std::string& path, std::optional<Payload> body = Payload::object()) {
-        auto answer = std::make_shared<RouteAnswer>();
-        rig.facade->Execute<RouteJsonReply>(
-            path, std::string("hash"), body,
-            [answer](const std::shared_ptr<RouteJsonReply>& reply) {
-                answer->done = true;
-                answer->status = 200;
-                answer->json = reply->json;
-            },
-            [answer](int32_t status, const std::string& message) {
-                answer->done = true;
-                answer->status = status;
-                answer->message = message;
-            },
-            0);
-        EXPECT_TRUE(rig.RunUntil([&] { return answer->done; })) << path;
-        return *answer;
-    }
-    RestRig rig;
 };
 
 std::vector<std::string> OwnedIds(const nlohmann::json& sync) {

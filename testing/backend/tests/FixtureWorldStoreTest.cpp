@@ -11,30 +11,8 @@ namespace {
 
 constexpr const char* kSpeedBoost = "599fd54b-4438-4928-9d4c-51eb3c0c5a24";
 
-class WorldStoreRig {
+class WorldStoreRig : public WorldRouteRig {
 public:
-    WorldStoreRig() {
-        rig.backend.UseCoherentWorld();
-        rig.Start();
-    }
-    RouteAnswer Call(const std::string& path, std::optional<Payload> body = Payload::object()) {
-        auto answer = std::make_shared<RouteAnswer>();
-        rig.facade->Execute<RouteJsonReply>(
-            path, std::string("hash"), body,
-            [answer](const std::shared_ptr<RouteJsonReply>& reply) {
-                answer->done = true;
-                answer->status = 200;
-                answer->json = reply->json;
-            },
-            [answer](int32_t status, const std::string& message) {
-                answer->done = true;
-                answer->status = status;
-                answer->message = message;
-            },
-            0);
-        EXPECT_TRUE(rig.RunUntil([&] { return answer->done; })) << path;
-        return *answer;
-    }
     RouteAnswer Buy(const std::string& entry, const std::string& currency, const std::string& key) {
         return Call("api/game/purchasestoreentry", Payload{{"storeEntryId", entry}, {"currencyType", currency}, {"idempotencyKey", key}});
     }

@@ -15,33 +15,15 @@ constexpr const char* kWorldClub = "5c8cdb78-0180-979e-0af5-00e7422a43a2";
 constexpr const char* kWorldPlayer = "6f1c2a9e-4b7d-4e25-9a3c-1d8e5b2f7c40";
 constexpr const char* kTournamentSync = "api/game/clubtournaments/player/sync";
 
-class WorldTournamentRig {
+class WorldTournamentRig : public WorldRouteRig {
 public:
-    WorldTournamentRig() {
-        rig.backend.UseCoherentWorld();
-        rig.Start();
-    }
+    // The route's JSON; a status other than 200 fails the test.
     nlohmann::json Call(const std::string& path, std::optional<Payload> body = std::nullopt) {
-        auto answer = std::make_shared<RouteAnswer>();
-        rig.facade->Execute<RouteJsonReply>(
-            path, std::string("hash"), body,
-            [answer](const std::shared_ptr<RouteJsonReply>& reply) {
-                answer->done = true;
-                answer->status = 200;
-                answer->json = reply->json;
-            },
-            [answer](int32_t status, const std::string& message) {
-                answer->done = true;
-                answer->status = status;
-                answer->message = message;
-            },
-            0);
-        EXPECT_TRUE(rig.RunUntil([&] { return answer->done; })) << path;
-        EXPECT_EQ(answer->status, 200) << path << ": " << answer->message;
-        return answer->json;
+        const RouteAnswer answer = WorldRouteRig::Call(path, std::move(body));
+        EXPECT_EQ(answer.status, 200) << path << ": " << answer.message;
+        return answer.json;
     }
     nlohmann::json Section() { return Call("api/game/sync_v2")["clubTournamentInfo"]; }
-    RestRig rig;
 };
 
 TEST(FixtureWorldTournamentTest, TheBoardsHoldHisClubAndClubmatesAndHeIsNotEnteredAtLaunch) {

@@ -34,6 +34,42 @@ struct RouteAnswer {
     nlohmann::json json;
 };
 
+// One plain JSON call through the rig's REST client: a POST with the body, or a GET without one,
+// run until it is answered.
+inline RouteAnswer CallRoute(RestRig& rig, const std::string& path, std::optional<Payload> body, std::optional<std::string> hash) {
+    auto answer = std::make_shared<RouteAnswer>();
+    rig.facade->Execute<RouteJsonReply>(
+        path, std::move(hash), body,
+        [answer](const std::shared_ptr<RouteJsonReply>& reply) {
+            answer->done = true;
+            answer->status = 200;
+            answer->json = reply->json;
+        },
+        [answer](int32_t status, const std::string& message) {
+            answer->done = true;
+            answer->status = status;
+            answer->message = message;
+        },
+        0);
+    EXPECT_TRUE(rig.RunUntil([&] { return answer->done; })) << path;
+    return *answer;
+}
+
+// The coherent world on the fixture with its game side off, as the program's embedded backend
+// serves it, and plain JSON calls to it.
+class WorldRouteRig {
+public:
+    WorldRouteRig() {
+        rig.backend.UseCoherentWorld();
+        rig.Start();
+    }
+    RouteAnswer Call(const std::string& path, std::optional<Payload> body = Payload::object()) {
+        return CallRoute(rig, path, std::move(body), std::string("hash"));
+    }
+
+    RestRig rig;
+};
+
 class RouteCallRig {
 public:
     RouteCallRig() {
@@ -53,22 +89,7 @@ public:
     // A POST with the body, or a GET without one; the content hash is the fixture's unless given.
     RouteAnswer Call(const std::string& path, std::optional<Payload> body = Payload::object(),
                      std::optional<std::string> hash = std::nullopt) {
-        auto answer = std::make_shared<RouteAnswer>();
-        rig.facade->Execute<RouteJsonReply>(
-            path, hash ? hash : rig.backend.ContentHash(), body,
-            [answer](const std::shared_ptr<RouteJsonReply>& reply) {
-                answer->done = true;
-                answer->status = 200;
-                answer->json = reply->json;
-            },
-            [answer](int32_t status, const std::string& message) {
-                answer->done = true;
-                answer->status = status;
-                answer->message = message;
-            },
-            0);
-        EXPECT_TRUE(rig.RunUntil([&] { return answer->done; })) << path;
-        return *answer;
+        return CallRoute(rig, path, std::move(body), hash ? hash : rig.backend.ContentHash());
     }
     int64_t Balance(const char* key) { return rig.backend.Profile(player).at(key).get<int64_t>(); }
 
