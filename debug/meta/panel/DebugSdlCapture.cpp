@@ -34,6 +34,8 @@ public:
 #ifdef PITLUNE_LEAK_CHECKED
     SystemLibrariesScope() { __lsan_disable(); }
     ~SystemLibrariesScope() { __lsan_enable(); }
+#else
+    SystemLibrariesScope() {}
 #endif
     SystemLibrariesScope(const SystemLibrariesScope&) = delete;
     SystemLibrariesScope& operator=(const SystemLibrariesScope&) = delete;
