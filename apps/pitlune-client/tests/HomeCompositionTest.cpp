@@ -239,7 +239,7 @@ TEST(HomeCompositionTest, TheHomeButtonsOpenTheSettingsOnTheLiveSaveAndTheOwnPro
             << taps.str();
         ASSERT_NE(Game::PlayerProfile(), nullptr);
         EXPECT_EQ(profile->m_playerName->GetText(), Game::PlayerProfile()->UserName());
-        EXPECT_EQ(profile->m_title->GetText(), "PROFILE_SCREEN_TITLE");
+        EXPECT_EQ(profile->m_title->GetText(), "Profile") << "the title's key read in the player's language";
         EXPECT_TRUE(HomeControlShown(profile->m_editNameButton));
         EXPECT_FALSE(HomeControlShown(profile->m_kickButton));
         EXPECT_FALSE(HomeControlShown(profile->m_inviteButton));

@@ -1668,7 +1668,8 @@ void UIPlayerProfilePopup::Update() {
 
 void UIPlayerProfilePopup::Draw() {
     const PlayerProfilePopup::View& view = m_popup->CurrentView();
-    HpSetText(m_title, view.title);
+    // The view names its title by key (the own profile's or a club member's).
+    HpSetText(m_title, QuarnText::Localise(std::string_view(view.title)));
     // The selected player's block, drawn again only after the behaviour refreshed (a picture
     // load each frame would keep the picture at its default).
     if (m_playerInfo != nullptr) m_playerInfo->GetGameObject().SetActive(view.playerInfo);
