@@ -122,6 +122,15 @@ void GameAnalyticsCollector::AwardLivery(const std::string& liveryGuid, const st
     });
 }
 
+void GameAnalyticsCollector::LiveryCustomised(const std::string& liveryId, const std::optional<std::array<std::string, 3>>& coloursRgba,
+                                              int64_t lockedLiveriesSeen, bool inFirstRunPracticeRace) {
+    SendWith("Livery.Customised", [&](AnalyticsPayload& payload) {
+        payload.Add("Livery", liveryId);
+        for (std::size_t i = 0; i < 3; ++i) payload.Add(std::string("Colour") + std::to_string(i + 1), coloursRgba ? (*coloursRgba)[i] : std::string("None"));
+        payload.Add("LockedLiveriesSeen", lockedLiveriesSeen).Add("IsFTUE", std::string(inFirstRunPracticeRace ? "True" : "False"));
+    });
+}
+
 void GameAnalyticsCollector::TradeCard(const std::string& receivedCardId, int64_t receivedAmount, bool isBoost) {
     AwardCard(receivedCardId, receivedAmount, "None", "Trade", "None");
     if (!isBoost || !m_settings.features.boostLocKey) return;

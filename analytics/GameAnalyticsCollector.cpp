@@ -3,6 +3,7 @@
 #include "app/game/Diagnostics.h"
 #include "base/DurableFile.h"
 #include "engine/Engine.h"
+#include "foundation/ProfileMarkers.h"
 #include "foundation/logging/QZLogUtil.h"
 #include "platform/data/FeatureFlagsManager.h"
 #include "platform/social/consent/ConsentManager.h"
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <utility>
 #include <cmath>
 
@@ -163,17 +165,25 @@ float GameAnalyticsCollector::GetTimer(const std::string& id) const {
     return found == m_timers.end() ? -1.0f : found->second;
 }
 
+void GameAnalyticsCollector::AddStoreSetupPayload(AnalyticsPayload& payload) const {
+    const StoreSetupFacts store = m_settings.storeSetup ? m_settings.storeSetup() : StoreSetupFacts{};
+    payload.Add("IAPFetchTimeMilliseconds", store.fetchMilliseconds).Add("TotalIAPsFetched", store.productsFetched);
+}
+
 void GameAnalyticsCollector::FinishBootTracking(const pitlune::FeatureFlagsManager* featureFlagsManager) {
-    EventParameters payload = EventParameters::object();
-    if (featureFlagsManager) {
-        for (const pitlune::FeatureFlagKey key : featureFlagsManager->GetAllFeatureFlagKeysSetByAProvider()) {
-            payload[featureFlagsManager->GetFeatureFlagAnalyticsName(key)] = featureFlagsManager->IsFeatureEnabled(key);
-        }
-    }
+    // The timer stops whether or not the payload builds.
     const float elapsed = StopTimer("BootTime");
-    payload["InteractTime"] = elapsed;
-    payload["SyncTime"] = elapsed;
-    Send("BootTime", std::move(payload));
+    SendGuarded("BootTime", [&](AnalyticsPayload& payload) {
+        AddStandardPayload(payload);
+        AddStoreSetupPayload(payload);
+        // A flag's key replaces one of the same name: the flags' names are the remote providers'.
+        if (featureFlagsManager) {
+            for (const pitlune::FeatureFlagKey key : featureFlagsManager->GetAllFeatureFlagKeysSetByAProvider()) {
+                payload.Set(featureFlagsManager->GetFeatureFlagAnalyticsName(key), featureFlagsManager->IsFeatureEnabled(key));
+            }
+        }
+        payload.Add("InteractTime", elapsed).Add("SyncTime", elapsed);
+    });
 }
 
 void GameAnalyticsCollector::LogHttpErrorPopup(int status, const std::string& message) {
@@ -190,6 +200,19 @@ void GameAnalyticsCollector::SocialButtonPressed(const std::string& destination)
         AddStandardPayload(payload);
         payload.Add("Destination", destination);
     });
+}
+
+void GameAnalyticsCollector::UserAssetsBreakdownEvent(const pitlune::ICardManager* cardManager, int32_t currentSeason) {
+    const auto started = std::chrono::steady_clock::now();
+    {
+        kiln::ProfilerSample sample(pitlune::ProfileMarkers::UserAssetsBreakdown());
+        SendGuarded("UserAssetsBreakdown", [&](AnalyticsPayload& payload) {
+            AddStandardPayload(payload);
+            if (m_settings.addUserAssets) m_settings.addUserAssets(payload, cardManager, currentSeason);
+        });
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    pitlune::QZLogUtil::Log(k_logSectionName, "UserAssetsBreakdownEvent took: " + std::to_string(seconds) + "s");
 }
 
 void GameAnalyticsCollector::UserUpdateEvent() {

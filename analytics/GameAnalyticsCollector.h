@@ -34,6 +34,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <array>
 #include <optional>
 #include <set>
 #include <string>
@@ -87,6 +88,8 @@ struct CollectorSettings {
     std::function<UserUpdateFacts()> userUpdateFacts;
     // The support desk's facts of the game (the currencies, the player, the device); none: defaults.
     std::function<SupportFacts()> supportFacts;
+    // The store's set-up for the boot-time event; none: no store (zero time, no products).
+    std::function<StoreSetupFacts()> storeSetup;
     // The store's reference price text of a product (empty when it has none).
     std::function<std::string(const std::string& productId)> referencePrice;
     // The coins power-up undone on an amount (the power-ups manager's de-buff): the amount
@@ -116,6 +119,10 @@ struct CollectorSettings {
     } dataPlatform;
     // What the league, card, race-weekend, club, progression, crate and debrief events read.
     FeatureAnalyticsServices features;
+    // The player's cards of the season as the asset breakdown's keys ("OwnedDrivers.Assets.<GUID>",
+    // "OwnedDrivers.Level.<GUID>", the same for components, "OwnedBoosts.<GUID>"), read from the
+    // card manager the boot hands over; none: the breakdown carries the standard payload only.
+    std::function<void(AnalyticsPayload&, const pitlune::ICardManager* cardManager, int32_t currentSeason)> addUserAssets;
 };
 
 // The data platform's progress vocabulary (numbers are what the platform stores).
@@ -185,6 +192,9 @@ public:
     int32_t TotalRacesCompleted() const override { return GetIntStat(k_totalRacesComplete, 0); }
     int32_t NumW2ESeen() const override { return GetIntStat(k_numW2eSeen, 0); }
     void UserUpdateEvent() override;
+    // "UserAssetsBreakdown" to every provider, once a boot, under the profiler marker of that
+    // name; the time its build took goes to the log whether or not it was sent.
+    void UserAssetsBreakdownEvent(const pitlune::ICardManager* cardManager, int32_t currentSeason) override;
     void OnAgeGateFlowComplete() override;
     void OnCMPFailedToInitialize() override { Send("CMP.FailedToInitialize", EventParameters::object()); }
     void OnCMPIgnoredAsATTDenied() override { Send("CMP.IgnoredAsATTDenied", EventParameters::object()); }
@@ -228,7 +238,12 @@ public:
     // "Offer.Shown" every time; "Offer.Seen" once per offer and source in this process.
     void OfferShown(const StoreItemFacts& offer, base::DateTime start, base::DateTime end, const OfferPlacement& placement);
     void OfferSeen(const StoreItemFacts& offer, base::DateTime start, base::DateTime end, const OfferPlacement& placement);
+    // "GoldSpin.Offer" with no payload: the spinner screen opened, or a spinner popup closed with
+    // no free spin's prize to report.
     void GoldSpinShown();
+    // "GoldSpin.Offer" as a spinner popup closes after a free spin: its prize's reward type and
+    // amount ("Spin1PrizeType", "Spin1PrizeAmount").
+    void GoldSpinShownAfterFree(const pitlune::RewardData& prize);
     // A store purchase the store facade completed: counts it and, for a real sale with a
     // reference price above 0, adds the price to the spend and the ledger.
     void OnPurchaseComplete(const std::string& productId, bool isActualSale);
@@ -319,6 +334,11 @@ public:
     void AwardCard(const std::string& cardGuid, int64_t amount, const std::string& source, const std::string& crateSource = "None",
                    const std::string& crateSourceInfo = "None");
     void AwardLivery(const std::string& liveryGuid, const std::string& source, const std::string& sourceInfo, int64_t lockedLiveriesSeen);
+    // "Livery.Customised" as the car customisation screen closes on a changed livery: its design,
+    // its three colours as RGBA hex texts ("None" for each when the design has no colours of
+    // the player's), the locked liveries seen, and whether the first run's practice race is on.
+    void LiveryCustomised(const std::string& liveryId, const std::optional<std::array<std::string, 3>>& coloursRgba,
+                          int64_t lockedLiveriesSeen, bool inFirstRunPracticeRace);
     // The received card of a trade: its "Card.Get" and, for a known boost, "Boost.Gained".
     void TradeCard(const std::string& receivedCardId, int64_t receivedAmount, bool isBoost);
     void TradeCard(const std::string& tradedCardId, int64_t tradedAmount, const std::string& receivedCardId, int64_t receivedAmount,
@@ -513,6 +533,8 @@ public:
     // The player's picture most events begin with (StandardPayload.cpp), inside the profiler
     // sample "Analytics.AddStandardPayload"; a failure ends the sample and reaches the caller.
     void AddStandardPayload(AnalyticsPayload& payload) const;
+    // "IAPFetchTimeMilliseconds" and "TotalIAPsFetched" of the store's set-up.
+    void AddStoreSetupPayload(AnalyticsPayload& payload) const;
     // The standard payload's values as they stand, and the payload made from them (at a later
     // frame: an event built later still shows the moment it was logged).
     struct StandardPayloadValues {

@@ -113,6 +113,13 @@ std::optional<std::string> GameAnalyticsCollector::BuildRewardInfo(const pitlune
     return std::nullopt;
 }
 
+// The gold spin's offer is a store event; its prize's type is named as the reward events name it.
+void GameAnalyticsCollector::GoldSpinShownAfterFree(const pitlune::RewardData& prize) {
+    SendGuarded("GoldSpin.Offer", [&prize](AnalyticsPayload& payload) {
+        payload.Add("Spin1PrizeType", RewardTypeName(prize.RewardType)).Add("Spin1PrizeAmount", prize.Amount);
+    });
+}
+
 void GameAnalyticsCollector::TrophiesGained(int64_t trophiesAwarded, const std::string& rewardSource, int32_t nextMilestoneIndex,
                                             int32_t trophiesNeededForNextMilestone, int32_t pitPassIndex, int32_t powerUpAmount) {
     SendWith("PitPass.Trophies.Gained", [&](AnalyticsPayload& payload) {

@@ -2,20 +2,14 @@
 // order the dashboards expect; a missing row leaves its conditional keys out.
 #include "analytics/GameAnalyticsCollector.h"
 
-#include "engine/Profiler.h"
+#include "foundation/ProfileMarkers.h"
 
 #include <algorithm>
 #include <iterator>
 
 namespace Quarn::Analytics {
-namespace {
 
-const kiln::ProfilerMarker& StandardPayloadMarker() {
-    static const kiln::ProfilerMarker marker("Analytics.AddStandardPayload", kiln::ProfilerCategory::Scripts);
-    return marker;
-}
-
-std::string MedalText(const std::optional<RecentMedalFacts>& medal) {
+std::string RecentMedalText(const std::optional<RecentMedalFacts>& medal) {
     if (!medal) return {};
     std::string text;
     text.reserve(medal->seasonId.size() + medal->themeName.size() + medal->medalId.size() + medal->difficulty.size() +
@@ -26,6 +20,8 @@ std::string MedalText(const std::optional<RecentMedalFacts>& medal) {
     }
     return text;
 }
+
+namespace {
 
 void AddClub(AnalyticsPayload& payload, const ClubFacts& club) {
     payload.Add("ClubName", club.name).Add("ClubID", club.id).Add("ClubTotalReputation", club.totalReputation);
@@ -88,7 +84,7 @@ void StandardPayloadFromValues(AnalyticsPayload& payload, GameAnalyticsCollector
     if (facts.totalMedals) payload.Add("WKND.totalMedals", *facts.totalMedals);
     static constexpr std::string_view k_medalKeys[] = {"ProfileMedal1", "ProfileMedal2", "ProfileMedal3"};
     for (std::size_t i = 0; i < 3; ++i) {
-        payload.Add(k_medalKeys[i], i < facts.recentMedals.size() ? MedalText(facts.recentMedals[i]) : std::string());
+        payload.Add(k_medalKeys[i], i < facts.recentMedals.size() ? RecentMedalText(facts.recentMedals[i]) : std::string());
     }
     payload.Add("IsSpinnersEnabled", facts.spinnersEnabled).Add("PlayerSocialName", std::move(facts.socialName));
     if (facts.club) AddClub(payload, *facts.club);
@@ -118,12 +114,12 @@ GameAnalyticsCollector::StandardPayloadValues GameAnalyticsCollector::TakeStanda
 }
 
 void GameAnalyticsCollector::AddStandardPayload(AnalyticsPayload& payload) const {
-    kiln::ProfilerSample sample(StandardPayloadMarker());
+    kiln::ProfilerSample sample(pitlune::ProfileMarkers::AddStandardPayload());
     StandardPayloadFromValues(payload, TakeStandardPayloadValues());
 }
 
 void GameAnalyticsCollector::AddStandardPayload(AnalyticsPayload& payload, StandardPayloadValues values) {
-    kiln::ProfilerSample sample(StandardPayloadMarker());
+    kiln::ProfilerSample sample(pitlune::ProfileMarkers::AddStandardPayload());
     StandardPayloadFromValues(payload, std::move(values));
 }
 

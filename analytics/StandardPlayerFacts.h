@@ -21,6 +21,9 @@ struct RecentMedalFacts {
     std::string difficulty;
     std::string medalTier;
 };
+// "season,theme,medal,difficulty,tier"; the empty text for no medal (the "ProfileMedal{n}" and
+// "RivalMedal{n}" keys).
+std::string RecentMedalText(const std::optional<RecentMedalFacts>& medal);
 
 struct ClubFacts {
     std::string name;

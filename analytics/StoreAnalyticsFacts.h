@@ -31,6 +31,13 @@ struct StoreItemFacts {
     std::string offerCategory;
 };
 
+// The store as the boot found it: how long the store manager took to fetch its items and the
+// products the store facade lists.
+struct StoreSetupFacts {
+    double fetchMilliseconds = 0.0;
+    int32_t productsFetched = 0;
+};
+
 struct OfferPlacement {
     std::string source;
     int32_t groupSize = 0;

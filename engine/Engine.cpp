@@ -1,6 +1,7 @@
 #include "engine/Engine.h"
 
 #include "base/Exceptions.h"
+#include "engine/LentList.h"
 
 #include <algorithm>
 #include <atomic>
@@ -354,19 +355,21 @@ void Engine::Detach(GameObject& object) {
     }
 }
 
+void Engine::PropagateActive(GameObject& node, bool parentActive, std::vector<GameObject*>& changed) {
+    const bool active = parentActive && node.m_activeSelf && !node.m_isTemplate;
+    if (active == node.m_activeInHierarchy) return;
+    node.m_activeInHierarchy = active;
+    if (active) HierarchyChanged();
+    ++m_structureVersion;
+    changed.push_back(&node);
+    for (GameObject* child : node.m_children.Items()) PropagateActive(*child, active, changed);
+}
+
 void Engine::RefreshActive(GameObject& object) {
     if (!object.IsAlive()) return;
-    std::vector<GameObject*> changed;
-    const std::function<void(GameObject&, bool)> propagate = [&](GameObject& node, bool parentActive) {
-        const bool active = parentActive && node.m_activeSelf && !node.m_isTemplate;
-        if (active == node.m_activeInHierarchy) return;
-        node.m_activeInHierarchy = active;
-        if (active) HierarchyChanged();
-        ++m_structureVersion;
-        changed.push_back(&node);
-        for (GameObject* child : node.m_children.Items()) propagate(*child, active);
-    };
-    propagate(object, object.m_parent != nullptr ? object.m_parent->m_activeInHierarchy : !object.m_isTemplate);
+    LentList<GameObject*> lent(m_treeLists);
+    std::vector<GameObject*>& changed = lent.list;
+    PropagateActive(object, object.m_parent != nullptr ? object.m_parent->m_activeInHierarchy : !object.m_isTemplate, changed);
     // Hooks may change the tree again; each object is handled by the state it has when reached.
     for (GameObject* node : changed) {
         if (!node->IsAlive() || node->m_destroying) continue;
@@ -379,7 +382,8 @@ void Engine::RefreshActive(GameObject& object) {
 }
 
 void Engine::WakeObject(GameObject& object) {
-    std::vector<Component*> components;
+    LentList<Component*> lent(m_componentLists);
+    std::vector<Component*>& components = lent.list;
     components.reserve(object.m_components.size());
     for (const auto& component : object.m_components) components.push_back(component.get());
     for (Component* component : components) {
@@ -403,7 +407,8 @@ void Engine::WakeComponent(Component& component) {
 }
 
 void Engine::DisableObject(GameObject& object) {
-    std::vector<Component*> components;
+    LentList<Component*> lent(m_componentLists);
+    std::vector<Component*>& components = lent.list;
     components.reserve(object.m_components.size());
     for (const auto& component : object.m_components) components.push_back(component.get());
     for (Component* component : components) {

@@ -240,6 +240,7 @@ private:
     void WakeObject(GameObject& object);
     void DisableObject(GameObject& object);
     void RefreshActive(GameObject& object);
+    void PropagateActive(GameObject& node, bool parentActive, std::vector<GameObject*>& changed);
     void QueueStart(Component& component);
     void ChangeEnabled(Component& component);
     void DestroyComponentNow(Component& component);
@@ -288,7 +289,8 @@ private:
     std::vector<Ref<Object>> m_pendingDestroys;
     std::vector<Ref<GameObject>> m_deferredWake;
     std::vector<PendingOperation> m_operations;
-    std::vector<std::vector<GameObject*>> m_treeLists;  // lent to destructions, kept for reuse
+    std::vector<std::vector<GameObject*>> m_treeLists;  // lent to destructions and activations, kept for reuse
+    std::vector<std::vector<Component*>> m_componentLists;  // lent to wakes and disables, kept for reuse
     uint64_t m_serial = 0;
     uint64_t m_hierarchyVersion = 0;
     uint64_t m_structureVersion = 0;

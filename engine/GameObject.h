@@ -138,6 +138,9 @@ private:
 
     template <typename T>
     void CollectInChildren(std::vector<T*>& found, bool includeInactive, bool firstOnly) const;
+    // The first match, depth first (this object's components, then each child's subtree).
+    template <typename T>
+    T* FirstInChildren(bool includeInactive) const;
     template <typename T>
     T* FindComponent() const;
     void* RememberLookup(const void* type, void* found) const;
@@ -223,10 +226,20 @@ void GameObject::CollectInChildren(std::vector<T*>& found, bool includeInactive,
 }
 
 template <typename T>
+T* GameObject::FirstInChildren(bool includeInactive) const {
+    if (!includeInactive && !m_activeInHierarchy) return nullptr;
+    for (const auto& component : m_components) {
+        if (auto* match = dynamic_cast<T*>(component.get())) return match;
+    }
+    for (const GameObject* child : m_children.Items()) {
+        if (T* match = child->FirstInChildren<T>(includeInactive)) return match;
+    }
+    return nullptr;
+}
+
+template <typename T>
 T* GameObject::GetComponentInChildren(bool includeInactive) const {
-    std::vector<T*> found;
-    CollectInChildren(found, includeInactive, true);
-    return found.empty() ? nullptr : found.front();
+    return FirstInChildren<T>(includeInactive);
 }
 
 template <typename T>

@@ -47,6 +47,10 @@ CarStats LoadoutStats(const JsonDataProvider& data, const TeamLoadoutData& loado
 
 }  // namespace
 
+PlayerMedalData LiveRaceInit::WorldRivalMedals() {
+    return PlayerMedalData({PlayerMedalDataItem{2, 1, 3}, std::nullopt, PlayerMedalDataItem{1, 2, 4}});
+}
+
 QZSimulation::QZServerRaceInitializationObject LiveRaceInit::Build(
     const std::string& designFolder, const LiveRaceOptions& options,
     std::shared_ptr<Quarn::Core::UDP::IQuarnUDPLogger> logger) {
@@ -91,6 +95,12 @@ QZSimulation::QZServerRaceInitializationObject LiveRaceInit::Build(
         player.Name = team == 0 ? "Tester" : "Rival";
         player.SocialID = team < options.players ? 1001 + team : 0;
         player.Loadout = team == 0 && options.playerLoadout ? *options.playerLoadout : data.GetTestLoadout("Starter");
+        if (team == 0) {
+            player.FlagCount = options.playerFlags;
+            player.HighestFlagCount = options.playerHighestFlags;
+        } else {
+            player.PlayerMedalData = options.rivalMedals;
+        }
         init.PlayerMatchmakingData.push_back(std::move(player));
     }
     init.secrets.assign(options.secrets.begin(), options.secrets.begin() + options.players);

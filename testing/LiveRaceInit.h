@@ -12,6 +12,7 @@
 
 #include "net/realtime/codec/IQuarnUDPLogger.h"
 #include "sim/race/QZServerRaceInitializationObject.h"
+#include "sim/race/PlayerMatchmakingData.h"
 #include "sim/race/TeamLoadoutData.h"
 
 #include <optional>
@@ -37,6 +38,12 @@ struct LiveRaceOptions {
     // its cars race that loadout's card stats, and the race-ready message carries it. A slot
     // left empty races the bot's stats of that slot. None: the first player races the bot's car.
     std::optional<TeamLoadoutData> playerLoadout;
+    // The first player's flags and best flags as the matchmaker hands them over: a bot rival's
+    // flags are drawn around the best.
+    int32_t playerFlags = 0;
+    int32_t playerHighestFlags = 0;
+    // The second team's recent medals (by the sync's medal events in order); none: no medals.
+    std::optional<PlayerMedalData> rivalMedals;
 };
 
 class LiveRaceInit {
@@ -48,6 +55,10 @@ public:
     static constexpr const char* k_matchId = "5a0e8a5e-1b7e-4c8b-9d1e-2f3a4b5c6d7e";
 
     // `designFolder` is the design data root (ending in '/'); it is read once per folder.
+    // The medals the coherent world's rivals show: one in the first and the third of the
+    // world's medal events, none in the second.
+    static PlayerMedalData WorldRivalMedals();
+
     static QZSimulation::QZServerRaceInitializationObject Build(
         const std::string& designFolder, const LiveRaceOptions& options,
         std::shared_ptr<Quarn::Core::UDP::IQuarnUDPLogger> logger);

@@ -3,6 +3,8 @@
 #include "base/Exceptions.h"
 #include "base/Guid.h"
 #include "net/realtime/codec/SimulationInstanceSignal.h"
+#include "sim/race/RaceChallengeType.h"
+#include "sim/race/RaceEnums.h"
 #include "testing/backend/FixtureBackend.h"
 
 #include <algorithm>
@@ -63,7 +65,50 @@ std::optional<TeamLoadoutData> PayloadLoadout(const nlohmann::json& payload,
     return loadout;
 }
 
+// A name of a dense enumeration, or its number, as its value; none for anything else.
+template <typename E>
+std::optional<int32_t> EnumValue(const nlohmann::json& value) {
+    if (value.is_number_integer()) return value.get<int32_t>();
+    if (!value.is_string()) return std::nullopt;
+    const auto& names = enum_names::Dense<E>::k_names;
+    for (std::size_t i = 0; i < std::size(names); ++i)
+        if (names[i] == value.get<std::string>()) return static_cast<int32_t>(i);
+    return std::nullopt;
+}
+
+int32_t Number(const nlohmann::json& object, const char* key) {
+    return object.is_object() && object.contains(key) && object[key].is_number_integer() ? object[key].get<int32_t>() : 0;
+}
+
 }  // namespace
+
+std::optional<std::string> MatchedRaceHost::FeatureRacePayloadOf(const nlohmann::json& handOff) {
+    if (!handOff.is_object() || !handOff.contains("featureRace") || !handOff["featureRace"].is_object()) return std::nullopt;
+    const nlohmann::json& tier = handOff["featureRace"];
+    if (!tier.contains("raceChallenges") || !tier["raceChallenges"].is_array()) return std::nullopt;
+    const nlohmann::json progress = tier.contains("progress") && tier["progress"].is_array() ? tier["progress"] : nlohmann::json::array();
+    const bool oneDriver = tier.value("isSingleDriver", false);
+    const std::string second = tier.contains("secondDriverId") && tier["secondDriverId"].is_string() ? tier["secondDriverId"].get<std::string>() : "";
+    nlohmann::json challenges = nlohmann::json::array();
+    for (std::size_t i = 0; i < tier["raceChallenges"].size(); ++i) {
+        const nlohmann::json& challenge = tier["raceChallenges"][i];
+        if (!challenge.is_object()) return std::nullopt;
+        const auto type = EnumValue<QZSimulation::FeatureRaces::RaceChallenges::RaceChallengeType>(challenge.value("type", nlohmann::json()));
+        const auto team = EnumValue<Team>(challenge.value("targetTeam", nlohmann::json(0)));
+        if (!type || !team) return std::nullopt;
+        const nlohmann::json required = challenge.contains("requiredDrivers") ? challenge["requiredDrivers"] : nlohmann::json();
+        challenges.push_back({{"Index", challenge.contains("index") ? Number(challenge, "index") : static_cast<int32_t>(i)},
+                              {"Type", *type},
+                              {"Amount", Number(challenge, "amount")},
+                              {"Progress", i < progress.size() && progress[i].is_number_integer() ? progress[i].get<int32_t>() : 0},
+                              {"Target", Number(challenge, "target")},
+                              {"TargetTeam", *team},
+                              {"TargetDriverIndex", Number(challenge, "targetDriverIndex")},
+                              {"RequiredDrivers", required.is_array() ? required : nlohmann::json()},
+                              {"SecondDriverId", oneDriver ? second : std::string()}});
+    }
+    return nlohmann::json{{"Challenges", std::move(challenges)}, {"IsOneDriverRace", oneDriver}}.dump();
+}
 
 MatchedRaceHost::MatchedRaceHost(MatchedRaceHostSettings settings)
     : m_settings(std::move(settings)), m_host(k_serviceId, m_log) {
@@ -82,7 +127,23 @@ std::optional<FixtureGame::RaceAllocation> MatchedRaceHost::Allocate(const std::
     LiveRaceOptions options = m_settings.race;
     options.players = 1;
     options.secrets = {match->key};
-    if (path == "api/game/featureraces/matchmake") options.featureRacePayload = m_settings.featureRacePayload;
+    if (path == "api/game/featureraces/matchmake") {
+        // A feature race races the tier the backend handed over (a test's own payload first);
+        // without one the race cannot be a feature race, and a regular race in its place would
+        // put a rival on the grid the phone does not expect: no race is allocated.
+        options.featureRacePayload = m_settings.featureRacePayload;
+        if (options.featureRacePayload.empty()) options.featureRacePayload = FeatureRacePayloadOf(payload).value_or(std::string());
+        if (options.featureRacePayload.empty()) {
+            m_log->LogError("The feature race search named no tier of a race the backend knows; no race is allocated");
+            return std::nullopt;
+        }
+    }
+    // The matchmaker's word on the player's flags (none: 0).
+    const auto flags = [&payload](const char* key) {
+        return payload.is_object() && payload.contains(key) && payload[key].is_number_integer() ? payload[key].get<int32_t>() : 0;
+    };
+    options.playerFlags = flags("playerFlags");
+    options.playerHighestFlags = flags("playerHighestFlags");
     options.playerLoadout = PayloadLoadout(payload, [&](const std::string& guid) {
         if (m_settings.cardLevel) return m_settings.cardLevel(quarnId, guid);
         const auto& deck = SampleDeckLevels();
@@ -105,7 +166,8 @@ std::optional<FixtureGame::RaceAllocation> MatchedRaceHost::Allocate(const std::
     const uint8_t raceId = m_nextRaceId++;
     match->race = std::make_unique<LiveServerRace>(init, raceId, m_settings.clock);
     match->race->Race().SetServiceToken(m_settings.serviceToken);
-    if (m_settings.seed) match->race->Race().RaceState()->SetSeed(*m_settings.seed);
+    if (m_settings.seedOfRace) match->race->Race().RaceState()->SetSeed(m_settings.seedOfRace(raceId));
+    else if (m_settings.seed) match->race->Race().RaceState()->SetSeed(*m_settings.seed);
     const std::size_t route = m_host.PlayerCount();
     m_host.Attach(match->race->Networking());
     FixtureGame::RaceAllocation allocation;

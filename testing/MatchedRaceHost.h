@@ -34,14 +34,17 @@ struct MatchedRaceHostSettings {
     std::string serviceToken;
     std::shared_ptr<SteppedSessionClock> clock;
     LiveRaceOptions race;
-    // The race challenges a race matched through the feature race path plays (the matchmaker's
-    // payload); empty: that path gives a regular race too.
+    // The race challenges every race matched through the feature race path plays (the
+    // matchmaker's payload); empty: the tier the backend hands over with the search.
     std::string featureRacePayload;
     // The player's level of a card, as the phone holds it (1 the first level); empty: the
     // levels of the fixture backend's sync sample deck, which every fixture player syncs.
     std::function<int32_t(const std::string& quarnId, const std::string& guid)> cardLevel;
     // Every race's seed; none: the race seeds itself from the clock, as the race server does.
     std::optional<int32_t> seed;
+    // Each race's seed by the race's id (the host's count of races so far), before `seed`: a
+    // world whose races differ from one another but are the same in every run.
+    std::function<int32_t(uint8_t raceId)> seedOfRace;
 };
 
 class MatchedRaceHost {
@@ -53,7 +56,14 @@ public:
     MatchedRaceHost(const MatchedRaceHost&) = delete;
     MatchedRaceHost& operator=(const MatchedRaceHost&) = delete;
 
-    // A new race for the player; called on the fixture backend's thread.
+    // The race's payload of the feature race tier the backend handed over with the search (its
+    // "featureRace": the challenges as the sync lists them, the player's progress in each, the
+    // one-driver flag); none when it handed none or a challenge names a kind or team the race
+    // does not know.
+    static std::optional<std::string> FeatureRacePayloadOf(const nlohmann::json& handOff);
+    // A new race for the player; called on the fixture backend's thread. A search on the feature
+    // race path races as a feature race (no rival): the settings' payload, else the tier handed
+    // over; with neither no race is allocated.
     std::optional<FixtureGame::RaceAllocation> Allocate(const std::string& quarnId, const std::string& path,
                                                         const nlohmann::json& payload);
     // Steps every race and performs the signals they queued (on the test's thread).

@@ -354,5 +354,42 @@ TEST_F(CollectorEventsTest, TheStandardPayloadsProfilerSampleEndsWhenItsBuilderT
     EXPECT_EQ(OwnKeys(Events().back().second), (std::vector<std::string>{"Name", "NumBoosts", "Source", "SourceInfo"}));
 }
 
+// The asset breakdown goes to every provider with the card keys after the standard payload; a
+// failing build drops only that event, and either way its time is logged and its sample closed.
+class AssetBreakdownTest : public CollectorFixture {
+protected:
+    void Configure(CollectorSettings& settings) override {
+        settings.addUserAssets = [this](AnalyticsPayload& payload, const pitlune::ICardManager*, int32_t season) {
+            seasonAsked = season;
+            payload.Add("OwnedDrivers.Assets.d-1", 7).Add("OwnedDrivers.Level.d-1", 3).Add("OwnedBoosts.b-1", 2);
+        };
+    }
+    int32_t seasonAsked = -1;
+};
+
+TEST_F(AssetBreakdownTest, GoesToEveryProviderOrIsDroppedAloneAndAlwaysLogsItsTime) {
+    kiln::Profiler::Default().ClearStats();
+    collector->UserAssetsBreakdownEvent(nullptr, 4);
+    EXPECT_EQ(seasonAsked, 4);
+    for (const Kind kind : {Kind::Amplitude, Kind::Appsflyer, Kind::KelvoraDataPlatform}) {
+        ASSERT_FALSE(Events(kind).empty()) << static_cast<int>(kind);
+        EXPECT_EQ(Events(kind).back().first, "UserAssetsBreakdown");
+    }
+    EXPECT_EQ(OwnKeys(Events().back().second),
+              (std::vector<std::string>{"OwnedDrivers.Assets.d-1", "OwnedDrivers.Level.d-1", "OwnedBoosts.b-1"}));
+
+    managerMissing = true;  // the standard payload throws
+    collector->UserAssetsBreakdownEvent(nullptr, 4);
+    managerMissing = false;
+    EXPECT_EQ(Events().size(), 1u) << "the failed build sent nothing";
+    const auto stats = kiln::Profiler::Default().Stats("Analytics.UserAssetsBreakdown");
+    ASSERT_TRUE(stats);
+    EXPECT_EQ(stats->samples, 2);
+    EXPECT_EQ(stats->open, 0);
+    int timed = 0;
+    for (const std::string& line : LogLines()) timed += line.find("UserAssetsBreakdownEvent took: ") != std::string::npos;
+    EXPECT_EQ(timed, 2) << "the time is logged after a failure too";
+}
+
 }  // namespace
 }  // namespace Quarn::Analytics

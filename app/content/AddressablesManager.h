@@ -1,13 +1,16 @@
 #pragma once
 // Keeps the assets the game loads by address and hands them out again without loading them
 // twice; a caller releases an asset by address when done with it. Loads read bundles already on
-// the device (the features download them first) and finish before returning. Main thread only.
+// the device (the features download them first) and finish before returning; a preload does not
+// wait, and reads a bundle still being downloaded once it is on the device (the race weekend's
+// theme, whose download the boot stops waiting for at its limit). Main thread only.
 
 #include <map>
 #include <memory>
 #include <string>
 
 #include "app/core/QZLogger.h"
+#include "base/Event.h"
 #include "engine/content/ContentSystem.h"
 
 namespace pitlune {
@@ -37,14 +40,31 @@ public:
             return handle;
         }
         handle = m_system.LoadAssetNow({address});
-        if (handle.Operation().Failed() || !std::dynamic_pointer_cast<T>(handle.Result())) {
-            _logger.LogError("Failed to load asset at address: " + address);
-            m_system.Release(handle);
-            return {};
+        return Keep(address, handle, std::dynamic_pointer_cast<T>(handle.Result()) != nullptr);
+    }
+
+    // Starts the asset's load without waiting for it; once it has loaded it is kept as LoadAsset
+    // keeps it (a failure logs as LoadAsset's does, and nothing is kept). A bundle still being
+    // downloaded is read once it is on the device. Nothing new is started for an address held
+    // under this type or loading already.
+    template <typename T>
+    void PreloadAsset(const std::string& address) {
+        kiln::ContentHandle held;
+        if (TryGetHandleForAddress<T>(address, held)) {
+            _logger.Log("Asset at address " + address + " was already loaded.");
+            return;
         }
-        if (auto held = _cachedHandles.find(address); held != _cachedHandles.end()) m_system.Release(held->second);
-        _cachedHandles[address] = handle;
-        return handle;
+        if (_loading.contains(address)) return;
+        const kiln::ContentHandle handle = m_system.LoadAssetAsync({address});
+        Loading& loading = _loading[address];
+        loading.handle = handle;
+        loading.done = handle.Operation().Completed.Subscribe([this, address, load = &handle.Operation()](kiln::AsyncOperation&) {
+            const auto found = _loading.find(address);
+            if (found == _loading.end() || &found->second.handle.Operation() != load) return;
+            const kiln::ContentHandle loaded = found->second.handle;
+            _loading.erase(found);  // ends this subscription (the running call finishes)
+            Keep(address, loaded, std::dynamic_pointer_cast<T>(loaded.Result()) != nullptr);
+        });
     }
 
     template <typename T>
@@ -58,13 +78,24 @@ public:
         return true;
     }
 
+    // Also drops a preload of the address still on its way (nothing is kept when it ends).
     void UnloadAsset(const std::string& address);
     void Dispose();
     size_t Count() const { return _cachedHandles.size(); }
+    size_t LoadingCount() const { return _loading.size(); }
 
 private:
+    struct Loading {
+        kiln::ContentHandle handle;
+        base::ScopedEventHandle done;
+    };
+    // Keeps a finished load that gave an asset of the asked type (replacing and releasing the
+    // entry held for the address); otherwise logs the failure and releases it.
+    kiln::ContentHandle Keep(const std::string& address, const kiln::ContentHandle& handle, bool typed);
+
     kiln::content::ContentSystem& m_system;
     std::map<std::string, kiln::ContentHandle> _cachedHandles;
+    std::map<std::string, Loading> _loading;  // preloads on their way
     ILogger& _logger;
 };
 

@@ -16,9 +16,14 @@ int32_t RoundEven(double value) { return static_cast<int32_t>(std::nearbyint(val
 void FPSCounter::Tick(double unscaledDeltaTime) {
     const double sample = unscaledDeltaTime > 0 ? std::nearbyint(1.0 / unscaledDeltaTime) : 0.0;
     if (MinSinceLastReset == 0) MinSinceLastReset = RoundEven(sample);
-    m_window.push_back(sample);
-    if (m_window.size() > m_maxBuffer) m_window.pop_front();
-    for (double value : m_window) {
+    if (m_windowSize < m_maxBuffer) {
+        m_window[(m_windowStart + m_windowSize++) % m_maxBuffer] = sample;
+    } else {
+        m_window[m_windowStart] = sample;
+        m_windowStart = (m_windowStart + 1) % m_maxBuffer;
+    }
+    for (std::size_t i = 0; i < m_windowSize; ++i) {
+        const double value = m_window[(m_windowStart + i) % m_maxBuffer];
         MinSinceLastReset = std::min(RoundEven(value), MinSinceLastReset);
         MaxSinceLastReset = std::max(RoundEven(value), MaxSinceLastReset);
     }

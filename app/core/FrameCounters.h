@@ -5,7 +5,8 @@
 // heap label.
 
 #include <cstdint>
-#include <deque>
+#include <array>
+#include <cstddef>
 #include <string>
 
 namespace pitlune {
@@ -23,7 +24,9 @@ public:
     bool IsShowing = false;
 
 private:
-    std::deque<double> m_window;
+    // The last m_maxBuffer samples, a ring from m_windowStart (kept in place: ticked every frame).
+    std::array<double, m_maxBuffer> m_window{};
+    std::size_t m_windowStart = 0, m_windowSize = 0;
 };
 
 struct FpsReadoutRect {

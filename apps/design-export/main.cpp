@@ -7,9 +7,9 @@
 //
 //     design-export feature-races data/client/feature_race_setups.json OUT
 //
-// writes OUT/JSON/FeatureRaces/FeatureRace_<n>.json, one server feature race record per set-up
-// (n its position in the file), each with a newly made id, starting now (local time) and ending
-// two calendar months later.
+// writes OUT/JSON/ClientFeatureRaceSetupAsset/<name>.json, one server feature race record per
+// set-up asset of the collection (its name the asset's), each with a newly made id, starting now
+// (local time) and ending two calendar months later.
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
@@ -32,23 +32,21 @@ int ExportFeatureRaces(const std::string& setups, const std::string& output, con
                        const std::string& startText, bool quiet) {
     const auto text = base::ReadWholeFile(setups);
     if (!text) throw std::runtime_error("cannot read " + setups);
-    const pitlune::FeatureRaceSetupFile file = pitlune::ReadFeatureRaceSetups(*text, setups);
+    const pitlune::FeatureRaceLocalCollection file = pitlune::ReadFeatureRaceLocalCollection(*text, setups);
     for (const int n : only) {
-        if (n < 0 || static_cast<size_t>(n) >= file.Races.size() || !file.Races[static_cast<size_t>(n)]) {
+        if (n < 0 || static_cast<size_t>(n) >= file.Races.size() || !file.Races[static_cast<size_t>(n)] ||
+            !file.Races[static_cast<size_t>(n)]->Data) {
             throw std::runtime_error("the set-up file has no race at position " + std::to_string(n));
         }
     }
     const base::DateTime start = startText.empty() ? base::DateTime::Now() : base::DateTime::ParseIso(startText);
-    const std::filesystem::path folder = std::filesystem::path(output) / "JSON" / "FeatureRaces";
-    std::filesystem::create_directories(folder);
     int written = 0;
     for (size_t i = 0; i < file.Races.size(); ++i) {
         const bool wanted = only.empty() || std::find(only.begin(), only.end(), static_cast<int>(i)) != only.end();
-        if (!wanted || !file.Races[i]) continue;
-        const auto record = pitlune::SerialiseFeatureRaceSetup(*file.Races[i], base::Guid::NewGuid().ToString(), start);
-        const std::filesystem::path path = folder / ("FeatureRace_" + std::to_string(i) + ".json");
-        base::WriteFileDurably(path, record.dump(2) + "\n");
-        if (!quiet) std::printf("%s  %s\n", path.string().c_str(), record["id"].get<std::string>().c_str());
+        if (!wanted || !file.Races[i] || !file.Races[i]->Data) continue;
+        const std::string id = base::Guid::NewGuid().ToString();
+        const std::filesystem::path path = file.Races[i]->Export(output, id, start);
+        if (!quiet) std::printf("%s  %s\n", path.string().c_str(), id.c_str());
         ++written;
     }
     if (!quiet) std::printf("%d feature race%s written\n", written, written == 1 ? "" : "s");
@@ -76,7 +74,7 @@ int main(int argc, char** argv) {
     app.require_subcommand(1);
 
     CLI::App* races = app.add_subcommand(
-        "feature-races", "Writes each feature race set-up as a server feature race record, under OUTPUT/JSON/FeatureRaces.");
+        "feature-races", "Writes each feature race set-up as a server feature race record, under OUTPUT/JSON/ClientFeatureRaceSetupAsset.");
     std::string setups, output, start;
     std::vector<int> only;
     bool quiet = false;

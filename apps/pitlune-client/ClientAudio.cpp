@@ -419,6 +419,75 @@ std::string ClientAudio::Describe() const {
 
 bool ClientAudio::DeviceOpen() const { return m_state->device != nullptr; }
 
+std::shared_ptr<AudioSource> ClientAudio::CreateSource(MixerGroup group) {
+    // Sources nobody else holds any more are let go first.
+    std::erase_if(m_state->sources, [](const std::shared_ptr<DeferredSource>& source) { return source.use_count() == 1; });
+    return m_state->Source(group);
+}
+
+namespace {
+
+// An engine loop of one speed band: a second of a firing tone (its fundamental and two
+// harmonics, whole cycles, so the loop is seamless), off-load a softer, rougher mix.
+std::shared_ptr<AudioClip> EngineLoop(int32_t band, bool onLoad) {
+    auto clip = std::make_shared<AudioClip>();
+    clip->name = std::string(onLoad ? "engine_on_" : "engine_off_") + std::to_string(band);
+    clip->channels = 1;
+    clip->frequency = 22050;
+    const double fundamental = 70.0 + 45.0 * band;
+    clip->samples.resize(static_cast<std::size_t>(clip->frequency));
+    for (std::size_t i = 0; i < clip->samples.size(); ++i) {
+        const double t = static_cast<double>(i) / clip->frequency;
+        const double w = 2.0 * 3.14159265358979 * fundamental * t;
+        const double tone = onLoad ? 0.6 * std::sin(w) + 0.25 * std::sin(2.0 * w) + 0.15 * std::sin(3.0 * w)
+                                   : 0.4 * std::sin(w) + 0.3 * std::sin(1.5 * w + 0.3) + 0.1 * std::sin(4.0 * w);
+        clip->samples[i] = static_cast<float>(0.5 * tone);
+    }
+    return clip;
+}
+
+}  // namespace
+
+RaceEngineSound::RaceEngineSound(ClientAudio& audio) {
+    std::vector<DampedAudioSource*> on, off;
+    for (int32_t band = 0; band < k_bands; ++band) {
+        for (const bool load : {true, false}) {
+            std::shared_ptr<AudioSource> source = audio.CreateSource(MixerGroup::SFX);
+            source->SetClip(EngineLoop(band, load));
+            source->SetLoop(true);
+            source->SetSpatialBlend(0.0f);
+            source->SetVolume(0.0f);
+            auto damped = std::make_unique<DampedAudioSource>(std::move(source));
+            damped->m_damping = 0.5f;
+            (load ? on : off).push_back(damped.get());
+            (load ? m_on : m_off).push_back(std::move(damped));
+        }
+    }
+    m_engine.Setup(std::move(on), std::move(off), {});
+}
+
+void RaceEngineSound::Frame(float dt, std::optional<float> speedFraction) {
+    m_engine.m_volume = speedFraction ? 1.0f : 0.0f;
+    m_engine.SetSpeed(speedFraction.value_or(0.0f));
+    m_engine.Update(dt);
+    for (auto* set : {&m_on, &m_off})
+        for (const auto& loop : *set) loop->Update(dt);
+}
+
+int32_t RaceEngineSound::Playing() const {
+    int32_t playing = 0;
+    for (const auto* set : {&m_on, &m_off})
+        for (const auto& loop : *set) playing += loop->Source().IsPlaying() ? 1 : 0;
+    return playing;
+}
+
+int32_t RaceEngineSound::LoudestBand() const {
+    int32_t loudest = 0;
+    for (int32_t band = 1; band < k_bands; ++band)
+        if (m_on[static_cast<std::size_t>(band)]->Volume() > m_on[static_cast<std::size_t>(loudest)]->Volume()) loudest = band;
+    return loudest;
+}
+
 ClientAudio* ClientAudio::Current() { return s_current; }
 
 namespace {

@@ -8,10 +8,13 @@
 // program's tools, so it lives while the game does.
 
 #include "boot/ClientComposition.h"
+#include "media/audio/EngineAudio.h"
+#include "media/audio/OpenALAudio.h"
 #include "media/audio/QuarnAudioManager.h"
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -42,6 +45,9 @@ public:
     bool DeviceOpen() const;
     // The running program's audio (none outside a run), for the program's checks.
     static ClientAudio* Current();
+    // A source of the group that plays through the device once it is open (what it is told
+    // before waits for it). It goes when its last holder lets it go.
+    std::shared_ptr<audio::AudioSource> CreateSource(audio::MixerGroup group);
 
     struct State;
 
@@ -49,6 +55,30 @@ private:
     explicit ClientAudio(kiln::Engine& engine, std::shared_ptr<State> state);
     kiln::Engine& m_engine;
     std::shared_ptr<State> m_state;
+};
+
+// The race's engine sound: the selected car's engine through the engine audio's speed bands,
+// three on-load and three off-load loops (engine tones made here, one per band: the program ships
+// no engine recordings), on the effects group. The race run calls Frame every frame with the
+// car's speed as a fraction of its top speed; none (no car, not racing) eases the loops out.
+class RaceEngineSound {
+public:
+    static constexpr int32_t k_bands = 3;
+    static constexpr float k_topSpeed = 95.0f;  // metres a second
+
+    explicit RaceEngineSound(ClientAudio& audio);
+    RaceEngineSound(const RaceEngineSound&) = delete;
+    RaceEngineSound& operator=(const RaceEngineSound&) = delete;
+
+    void Frame(float dt, std::optional<float> speedFraction);
+    const audio::EngineAudio& Engine() const { return m_engine; }
+    // The loops playing now, and the band whose on-load loop is loudest.
+    int32_t Playing() const;
+    int32_t LoudestBand() const;
+
+private:
+    std::vector<std::unique_ptr<audio::DampedAudioSource>> m_on, m_off;
+    audio::EngineAudio m_engine;
 };
 
 // The program's tools with the audio composed beside them (the audio goes with the tools).

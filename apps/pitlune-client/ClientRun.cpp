@@ -7,6 +7,7 @@
 #include "apps/pitlune-client/Crawl.h"
 #include "apps/pitlune-client/DebugWindow.h"
 #include "apps/pitlune-client/FirstScreenCapture.h"
+#include "apps/pitlune-client/RaceSceneShading.h"
 #include "apps/pitlune-client/ServiceStrategiesWiring.h"
 #include "apps/pitlune-client/FlagSourcesWiring.h"
 #include "apps/pitlune-client/RemoteConfigSyncWiring.h"
@@ -15,6 +16,7 @@
 #include "features/season/module/SeriesSelectScreen.h"
 #include "features/clubs/module/ClubRows.h"
 #include "features/race/module/MatchMakingRow.h"
+#include "features/race/module/TrackLoaderRow.h"
 #include "features/store/module/PlatformStoreRow.h"
 #include "platform/data/ClientFolders.h"
 #include "features/platform_services/module/MarketingRow.h"
@@ -34,6 +36,7 @@
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/HeadlessHost.h"
+#include "race/live/ClientRace.h"
 
 #include "base/DurableFile.h"
 
@@ -101,6 +104,48 @@ public:
 
 private:
     EmbeddedBackend* m_backend = nullptr;
+};
+
+// The race scene of the game's races (ProgramOptions::scenePngEvery): the scene bound to the
+// game's track loader of the moment (a restart of the game builds it again), drawn every `every`
+// race scene frames, after the director chose the frame's shot.
+class RaceSceneCaptures final : public kiln::Component {
+public:
+    void Bind(int32_t every, std::string folder, std::ostream& out) {
+        m_every = every;
+        m_folder = std::move(folder);
+        m_out = &out;
+    }
+    void Update() override {
+        pitlune::rows::GameTrackLoader* loader = pitlune::rows::GameTrackLoaderRow();
+        if (m_out == nullptr || loader == m_loader) return;
+        m_bound.reset();
+        m_shading.reset();
+        m_loader = loader;
+        if (loader == nullptr) return;
+        m_shading = std::make_unique<RaceSceneShading>(
+            &GetEngine(), EventRouter::Global(), [] { return dynamic_cast<QZSimulation::ClientRace*>(pitlune::Game::Race()); }, *m_out,
+            false);
+        m_bound = std::make_unique<RaceSceneOnTrackLoader>(*m_shading, *loader, [this](float) { Framed(); });
+    }
+    void OnDestroy() override {
+        m_bound.reset();
+        m_shading.reset();
+    }
+
+private:
+    void Framed() {
+        if (++m_frames % m_every != 0) return;
+        std::string error;
+        if (!WriteSceneCapture(*m_shading, m_folder, m_frames, *m_out, false, error)) *m_out << "scene capture: " << error << "\n";
+    }
+    int32_t m_every = 1;
+    std::string m_folder;
+    std::ostream* m_out = nullptr;
+    int64_t m_frames = 0;
+    pitlune::rows::GameTrackLoader* m_loader = nullptr;
+    std::unique_ptr<RaceSceneShading> m_shading;
+    std::unique_ptr<RaceSceneOnTrackLoader> m_bound;
 };
 
 }  // namespace
@@ -257,14 +302,20 @@ pitlune::ClientOutcome RunClient(const ProgramOptions& options, std::ostream& ou
                 return refused;
             }
         }
-        fixture = options.embeddedBackend ? options.embeddedBackend : StartEmbeddedFixture(options.scripts, options.world, region);
+        fixture = options.embeddedBackend ? options.embeddedBackend : StartEmbeddedFixture(options.scripts, options.world, region, options.worldSeasonStage);
         url = fixture->BaseUrl();
         caFile = fixture->CaFile();
         if (!options.client.quiet) out << "backend: fixture at " << url << "\n";
     } else if (!options.client.quiet) {
         out << "backend: " << url << "\n";
     }
-    ClientPlatform platform(url, options);
+    // The club sockets go to the embedded backend's club server when it runs one (unless named).
+    ProgramOptions platformOptions = options;
+    if (fixture && options.socketEndpoints.empty() && !fixture->ClubSocketEndpoints().empty()) {
+        platformOptions.socketEndpoints = fixture->ClubSocketEndpoints();
+        platformOptions.socketCaFile = fixture->ClubSocketCaFile();
+    }
+    ClientPlatform platform(url, platformOptions);
     pitlune::ClientParties parties = platform.Parties(url, caFile);
     // The count: what the fixture received (the consent region fetch, sent by its own service
     // and not listed as a request line, included), or what the client finished against a
@@ -288,6 +339,15 @@ pitlune::ClientOutcome RunClient(const ProgramOptions& options, std::ostream& ou
     }
     if (options.virtualClock) parties.clock = kiln::ClockMode::Virtual;
     if (options.onEngine) parties.onEngine = options.onEngine;
+    if (options.scenePngEvery > 0) {
+        parties.onEngine = [&options, &out, then = std::move(parties.onEngine)](kiln::HeadlessHost& host) {
+            kiln::Engine& engine = host.GetEngine();
+            kiln::GameObject& object = engine.CreateGameObject("RaceSceneCaptures");
+            engine.DontDestroyOnLoad(&object);
+            object.AddComponent<RaceSceneCaptures>().Bind(options.scenePngEvery, options.sceneFolder, out);
+            if (then) then(host);
+        };
+    }
     if (options.play) parties.playAtFirstScreen = options.play;
     parties.playAnswersDialogs = options.play ? options.playAnswersDialogs : !options.taps.empty();
     if (options.debugWindow)

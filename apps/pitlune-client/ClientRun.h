@@ -29,7 +29,13 @@ namespace pitlune::client {
 // The sample world the embedded backend serves: the coherent player, on whom the program boots
 // by default, or the heavy player as the generator drew him (odd replies throughout), whom the
 // program's composition tests were written against (testing/backendgen).
-enum class EmbeddedWorld { Coherent, Heavy };
+// The embedded backend's world: the coherent one, the heavy samples, or the coherent one with
+// its pit pass open (its maintenance lifted), with its sprint open (FixtureWorldSprint.h) or with
+// its player's maxed-card trading open (FixtureWorldTrading.cpp), with its spin game on
+// (FixtureWorldSpinner.h), with its player a captain of his club (its settings and club-wide
+// message his, FixtureWorldClubs.cpp), or with its legendary drivers open (FixtureWorldLegends.cpp).
+enum class EmbeddedWorld { Coherent, Heavy, CoherentPitPassOpen, CoherentSprintOpen, CoherentTradingOpen,
+                           CoherentSpinOpen, CoherentClubsOpen, CoherentLegendsOpen };
 
 class EmbeddedBackend;
 class EmbeddedContent;
@@ -39,8 +45,8 @@ struct ProgramOptions {
     std::string backend = "fixture";  // "fixture" or a URL prefix ending in "/"
     // Fixture replies scripted per path before the defaults ("hold" or a status), in order.
     std::vector<std::pair<std::string, std::string>> scripts;
-    // Faults of the embedded content store per content file ("RaceWeekends.bundle"): "404" or
-    // "hold" (never answered).
+    // Faults of the embedded content store per content file ("RaceWeekends.bundle"): "404",
+    // "hold" (never answered) or "late" (answered 10 s after it was asked for).
     std::vector<std::pair<std::string, std::string>> contentFaults;
     // Called once the embedded content store is up (a test reads its requests); none: nothing.
     std::function<void(const EmbeddedContent&)> onContent;
@@ -55,6 +61,9 @@ struct ProgramOptions {
     // service's reply (its serverTime set to the moment of the boot); empty: the fixture's
     // default answer (no age gate, no consent platform).
     std::string regionFile;
+    // The coherent world's season at a later stage than the world's own (in progress): 1 the next
+    // season announced, 2 its score hub open (--season-stage); none: the world's.
+    std::optional<int32_t> worldSeasonStage;
     // The first-run flow's configuration file; empty: the shipped data/client/first_run.json.
     std::string firstRunConfiguration;
     // The debug panel draws from the start (builds with the debug tools; it wakes with drawing off).
@@ -76,6 +85,12 @@ struct ProgramOptions {
     std::vector<pitlune::HeadlessTap> taps;
     // A picture of the screen the taps ended on goes here (--png-after FILE); empty: none.
     std::string pngAfterFile;
+    // The race scene of every race the game plays, drawn from its camera director every this many
+    // rendered frames of the race scene into sceneFolder (scene-N.png, N the scene's frame, each
+    // with its "scene capture:" line, as `pitlune-client race --png-every` prints them; the race
+    // scene's own lines too); 0: not drawn (--scene-png-every N --scene-png-dir DIR).
+    int32_t scenePngEvery = 0;
+    std::string sceneFolder;
     // The robots' boots (pitlune-client crawl, monkey): the virtual clock, a hook once the
     // engine exists, and their own play at the first screen in place of the taps.
     bool virtualClock = false;
@@ -123,12 +138,18 @@ public:
     // crossed the loopback link awaited, bounded).
     virtual void FillRaceRowSettings(pitlune::rows::MatchMakingRowSettings& settings) { (void)settings; }
     virtual void RaceFrame(double frameSeconds) { (void)frameSeconds; }
+    // The club and chat servers beside the backend, when it runs them: the socket endpoints file
+    // that names them and the CA file they are trusted by (empty: none).
+    virtual std::string ClubSocketEndpoints() const { return {}; }
+    virtual std::string ClubSocketCaFile() const { return {}; }
 };
 // Starts it with the replies scripted per path ("hold", "default" or a status), in order, on
-// that world; with a region answer (JSON text), the consent region check gets it.
+// that world; with a region answer (JSON text), the consent region check gets it; with a season
+// stage, the coherent world's season is at that stage (ProgramOptions::worldSeasonStage).
 std::unique_ptr<EmbeddedBackend> StartEmbeddedFixture(const std::vector<std::pair<std::string, std::string>>& scripts,
                                                       EmbeddedWorld world = EmbeddedWorld::Heavy,
-                                                      const std::string& regionAnswer = {});
+                                                      const std::string& regionAnswer = {},
+                                                      std::optional<int32_t> seasonStage = std::nullopt);
 // The region service's reply of the file (ProgramOptions::regionFile) with its serverTime the
 // moment given, so the client keeps it for the day; an error text when the file does not read.
 std::string RegionAnswerOf(const std::string& file, base::DateTime now, std::string& error);
@@ -145,8 +166,9 @@ public:
     // The requests the store received for a file of the content ("RaceWeekends.bundle").
     virtual int RequestCount(const std::string& file) const = 0;
 };
-// With the faults per content file: "404" (answered so) or "hold" (never answered); a fault of
-// another kind is refused (std::invalid_argument).
+// With the faults per content file: "404" (answered so), "hold" (never answered) or "late"
+// (answered 10 s after it was asked for); a fault of another kind is refused
+// (std::invalid_argument).
 std::unique_ptr<EmbeddedContent> StartEmbeddedContent(std::vector<std::pair<std::string, std::string>> faults);
 
 // This machine's platform layers (consent with its region check against the backend's host,

@@ -12,9 +12,13 @@
 #include "engine/Engine.h"
 #include "engine/HeadlessHost.h"
 #include "engine/Log.h"
+#include "features/crates/module/SpinnerScreenView.h"
+#include "features/home/module/HomePopups.h"
 #include "features/race/module/RaceFlowInGame.h"
 #include "pitlune_config/DebugTools.h"
 #include "ui/core/QuarnScreenManager.h"
+#include "engine/ui/ScrollRect.h"
+#include "ui/extras/ScrollRectAnimator.h"
 
 #ifdef PITLUNE_DEBUG_TOOLS
 #include "debug/composition/DebugPanelCapture.h"
@@ -38,6 +42,7 @@
 #include <functional>
 #include <iostream>
 #include <map>
+#include <mutex>
 #include <random>
 #include <set>
 #include <thread>
@@ -106,6 +111,34 @@ std::string FlowMovingOn(bool raceEnd) {
     return doing;
 }
 
+// The spin the spinner screen plays by itself once its pedal was tapped, until its reward popup
+// opens (empty: no spin under way, the car at rest).
+std::string SpinMovingOn() {
+    const QuarnScreenManager* manager = Game::ScreenManager();
+    QuarnScreenBase* current = manager != nullptr ? manager->CurrentScreen() : nullptr;
+    const auto* screen = current != nullptr && current->ScreenName() == ScreenNames::SpinnerScreen ? dynamic_cast<UIGameSpinnerScreen*>(current) : nullptr;
+    const UISpinnerScreen* logic = screen != nullptr ? screen->Logic() : nullptr;
+    if (logic == nullptr) return {};
+    using State = UISpinnerScreen::UISpinnerState;
+    const State state = logic->State();
+    // The car speeding up under the held pedal (the tap holds it until full speed) or slowing
+    // down after it counts as well.
+    const bool moving = state == State::Spinning || state == State::Finishing || state == State::SpinFinished ||
+                        (state == State::Ready && (logic->HoldingPedal() || logic->NormalisedSpeed() > 0.0f));
+    return moving ? "the spin" : std::string();
+}
+
+// A page of the current screen scrolling by itself to a place (the store's quick menu brings a
+// section into view so, its page taking no tap until it is there): empty once none moves.
+std::string PageScrollMovingOn() {
+    const QuarnScreenManager* manager = Game::ScreenManager();
+    QuarnScreenBase* current = manager != nullptr ? manager->CurrentScreen() : nullptr;
+    if (current == nullptr) return {};
+    for (const ScrollRectAnimator* animator : current->GetGameObject().GetComponentsInChildren<ScrollRectAnimator>())
+        if (animator->IsAnimating()) return "a page's scroll";
+    return {};
+}
+
 // The engine log's errors and exceptions since the last Take (the screen manager's own lines
 // and the game's, which the logging hub hands to the engine log).
 struct EngineLogLines {
@@ -155,8 +188,10 @@ UiNow Look(kiln::HeadlessHost& host) {
 // screen's race counts as such); returns what kept it from resting at the end, or empty. The
 // names open on the way (a flow's screens that follow each other by themselves, as the search's,
 // the track's and qualifying's do) are added to `passed`, each once in the order first open.
+// With `pageScroll`, a page of the current screen scrolling by itself keeps the UI busy too (the
+// start taps' settling: the crawl's first state is read once the page is where a tap sent it).
 std::string SettleUi(kiln::HeadlessHost& host, double framesPerSecond, double seconds, std::vector<std::string>* passed = nullptr,
-                     bool raceEnd = false) {
+                     bool raceEnd = false, bool pageScroll = false) {
     const int budget = std::max(k_restFrames, static_cast<int>(seconds * framesPerSecond));
     const int limit = budget + static_cast<int>(k_flowSeconds * framesPerSecond);
     int spent = 0;
@@ -175,6 +210,8 @@ std::string SettleUi(kiln::HeadlessHost& host, double framesPerSecond, double se
         else if (RestService::Transport().ActiveCount() > 0) busyWith = std::to_string(RestService::Transport().ActiveCount()) + " exchanges in flight";
         std::string flow = manager != nullptr ? FlowMovingOn(raceEnd) : std::string();
         if (flow.empty()) flow = BootMovingOn();
+        if (flow.empty()) flow = SpinMovingOn();
+        if (flow.empty() && pageScroll) flow = PageScrollMovingOn();
         if (busyWith.empty() && !flow.empty()) busyWith = "the race flow: " + flow;
         else if (flow.empty() && ++spent > budget) break;
         if (manager != nullptr) {
@@ -229,12 +266,21 @@ Observation ObservationOf(const json& j) {
 // The state after a tap that quit the game.
 constexpr const char* k_quitState = "(the game quit)";
 
+// What the phone shows over the game, counted: the links opened (the browser), the support desk,
+// the keyboards opened and the texts put on the clipboard (the system's notice). A tap that moved
+// any of them showed the player something, though the game's own UI stayed as it was.
+std::size_t OutsideTheGame(kiln::HeadlessHost& host) {
+    const HomePlatformCalls& calls = HomePlatformCalls::Get();
+    return host.GetEngine().GetApplication().GetOpenedUrls().size() + static_cast<std::size_t>(calls.supportFaqs) +
+           calls.numberPads.Opened() + calls.textKeyboards.size() + calls.clipboard.size();
+}
+
 // One tap and what it did: the UI before, the tap, its wait until the UI rests, the UI after.
 json TapAndObserve(kiln::HeadlessHost& host, const std::string& path, EngineLogLines& log, double framesPerSecond,
                    double tapSeconds) {
     const UiNow before = Look(host);
-    // A link the tap opened shows the browser over the game: a change the player sees.
-    const std::size_t urlsBefore = host.GetEngine().GetApplication().GetOpenedUrls().size();
+    // What the tap opened over the game (the browser, the keyboard, ...): a change the player sees.
+    const std::size_t outsideBefore = OutsideTheGame(host);
     log.Clear();
     Observation o;
     o.stackBefore = before.open.Line();
@@ -255,7 +301,7 @@ json TapAndObserve(kiln::HeadlessHost& host, const std::string& path, EngineLogL
         o.stackAfter = k_quitState;
         o.controlsAfter.clear();
     }
-    o.visibleChange = after.signature != before.signature || host.GetEngine().GetApplication().GetOpenedUrls().size() != urlsBefore;
+    o.visibleChange = after.signature != before.signature || OutsideTheGame(host) != outsideBefore;
     log.Take(o.errorLines, o.exceptionLines);
     if (QuarnScreenManager* now = Game::ScreenManager()) {
         const std::vector<std::string> was = before.open.Names();
@@ -274,10 +320,18 @@ json TapAndObserve(kiln::HeadlessHost& host, const std::string& path, EngineLogL
 // The program as the robots boot it: the program's own boot (RunClient) on the virtual clock,
 // every boot with a new data folder, its lines kept out of the robot's (to stderr with
 // --verbose).
-// The consent region of the crawl's boots (the default region when empty) and its gate.
+// The consent region of the crawl's boots (the default region when empty) and its gate, and the
+// world's season stage (none: the world's own).
 struct RobotRegion {
     std::string file;
     bool basicAgeGate = false;
+    std::optional<int32_t> seasonStage;
+    bool pitPassOpen = false;  // the embedded world with its pit pass open
+    bool sprintOpen = false;   // the embedded world with its sprint open
+    bool tradingOpen = false;  // the embedded world whose player holds a maxed card to trade
+    bool spinOpen = false;     // the embedded world with its spin game on
+    bool clubsOpen = false;    // the embedded world whose player is a captain of his club
+    bool legendsOpen = false;  // the embedded world with its legendary drivers open
 };
 
 ProgramOptions RobotProgram(const std::string& backend, const RobotRegion& region) {
@@ -285,7 +339,14 @@ ProgramOptions RobotProgram(const std::string& backend, const RobotRegion& regio
     program.backend = backend;
     program.regionFile = region.file;
     program.basicAgeGate = region.basicAgeGate;
+    program.worldSeasonStage = region.seasonStage;
     program.playAnswersDialogs = true;  // the robots tap the age gate as a player does
+    if (region.pitPassOpen) program.world = EmbeddedWorld::CoherentPitPassOpen;
+    if (region.sprintOpen) program.world = EmbeddedWorld::CoherentSprintOpen;
+    if (region.tradingOpen) program.world = EmbeddedWorld::CoherentTradingOpen;
+    if (region.spinOpen) program.world = EmbeddedWorld::CoherentSpinOpen;
+    if (region.clubsOpen) program.world = EmbeddedWorld::CoherentClubsOpen;
+    if (region.legendsOpen) program.world = EmbeddedWorld::CoherentLegendsOpen;
     // The embedded backend serves the coherent world, the one a player's default boot gets.
     program.client.textsFolder = DefaultTextsFolder();
     program.virtualClock = true;
@@ -346,9 +407,15 @@ struct ChildRun {
 };
 
 // Runs `body` in a child process with the wall-clock limit; the events it writes come back.
+// Children are made one at a time (the crawl probes several states side by side): a child made
+// while another's pipe is open at both ends would hold that pipe's writing end, and its reader
+// would wait for this child's end as well as its own.
+std::mutex g_forking;
+
 ChildRun RunChild(const std::function<void(EventWriter&)>& body, double wallSeconds, bool verbose) {
     ChildRun run;
     int fds[2];
+    std::unique_lock forking(g_forking);
     if (pipe(fds) != 0) {
         run.ending = std::string("no pipe: ") + std::strerror(errno);
         return run;
@@ -377,6 +444,7 @@ ChildRun RunChild(const std::function<void(EventWriter&)>& body, double wallSeco
         _exit(0);
     }
     close(fds[1]);
+    forking.unlock();
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(wallSeconds);
     std::string buffer;
     bool timedOut = false;
@@ -487,18 +555,27 @@ ChildRun Probe(const CrawlOptions& options, const TapChain& chain, const std::ve
             BootAndPlay(options.backend, options.verbose, events, [&](kiln::HeadlessHost& host, EngineLogLines& log, double fps) {
                 const bool rested = SettleUi(host, fps, options.tapSeconds).empty();
                 std::vector<std::string> bootErrors, bootExceptions;
-                log.Take(bootErrors, bootExceptions);
-                for (std::size_t i = 0; i < chain.size(); ++i) {
+                // The crawl's start taps first (its first state is where they end; their log's
+                // errors are the boot's), then the path.
+                const std::size_t start = options.startTaps.size();
+                if (start == 0) log.Take(bootErrors, bootExceptions);
+                for (std::size_t i = 0; i < start + chain.size(); ++i) {
+                    const std::string& path = i < start ? options.startTaps[i] : chain[i - start];
                     QuarnScreenManager* manager = Game::ScreenManager();
-                    const bool waiting = chain[i] == k_waitControl;
+                    const bool waiting = path == k_waitControl;
                     const std::string failure = manager == nullptr ? "no screen manager"
                                                 : waiting          ? std::string()
-                                                                   : tappaths::TapPath(host, *manager, chain[i], fps);
-                    if (!failure.empty()) {
-                        events.Write({{"event", "replay-failed"}, {"index", i}, {"reason", failure}, {"stack", Look(host).open.Line()}});
+                                                                   : tappaths::TapPath(host, *manager, path, fps);
+                    if (!failure.empty() && i < start) {
+                        events.Write({{"event", "boot-failed"}, {"message", "the start tap " + path + ": " + failure + " (at " + Look(host).open.Line() + ")"}});
                         return;
                     }
-                    SettleUi(host, fps, options.tapSeconds, nullptr, waiting);
+                    if (!failure.empty()) {
+                        events.Write({{"event", "replay-failed"}, {"index", i - start}, {"reason", failure}, {"stack", Look(host).open.Line()}});
+                        return;
+                    }
+                    SettleUi(host, fps, options.tapSeconds, nullptr, waiting, i < start);
+                    if (i + 1 == start) log.Take(bootErrors, bootExceptions);
                 }
                 log.Clear();
                 const UiNow now = Look(host);
@@ -531,7 +608,8 @@ ChildRun Probe(const CrawlOptions& options, const TapChain& chain, const std::ve
                             break;
                     }
                 }
-            }, RobotRegion{options.regionFile, options.basicAgeGate});
+            }, RobotRegion{options.regionFile, options.basicAgeGate, options.seasonStage, options.pitPassOpen, options.sprintOpen,
+                           options.tradingOpen, options.spinOpen, options.clubsOpen, options.legendsOpen});
         },
         options.childSeconds, options.verbose);
 }
@@ -584,6 +662,45 @@ int PrintDeadEnds(const std::vector<DeadEnd>& ends, const std::vector<crawl::Kno
     return unknown;
 }
 
+// The boots that probe one queued state: its controls tapped in order, a fresh boot after each
+// tap that changed the state (or killed the program), until every control was tapped or
+// `tapsLeft` taps were spent. Where the next boot starts follows from what the last one said,
+// so one state's boots run one after another.
+std::vector<ChildRun> ProbeState(const CrawlOptions& options, const TapChain& chain, const std::vector<std::string>& controls,
+                                 int tapsLeft) {
+    std::vector<ChildRun> runs;
+    std::size_t next = 0;
+    int taps = 0;
+    while (next < controls.size() && taps < tapsLeft) {
+        const std::size_t count = std::min(controls.size() - next, static_cast<std::size_t>(tapsLeft - taps));
+        const std::vector<std::string> tries(controls.begin() + static_cast<std::ptrdiff_t>(next),
+                                             controls.begin() + static_cast<std::ptrdiff_t>(next + count));
+        const ChildRun& run = runs.emplace_back(Probe(options, chain, tries));
+        if (FindEvent(run, "replay-failed") != nullptr || FindEvent(run, "state") == nullptr) break;
+        const std::size_t was = next;
+        bool pending = false;  // a tap begun and not observed
+        int pendingRepeat = 0;
+        for (const json& event : run.events) {
+            const std::string kind = event.value("event", "");
+            if (kind == "tap") {
+                pending = true;
+                pendingRepeat = event.value("repeat", 0);
+            } else if (kind == "obs") {
+                pending = false;
+                ++taps;
+                if (event.value("repeat", 0) == 0) ++next;
+            }
+        }
+        if (!run.ending.empty() || pending) {
+            if (!pending) break;
+            ++taps;
+            if (pendingRepeat == 0) ++next;
+        }
+        if (next == was) break;  // a boot that tapped nothing: the next would do the same
+    }
+    return runs;
+}
+
 }  // namespace
 
 int RunCrawl(const CrawlOptions& options, std::ostream& out, std::ostream& err) {
@@ -634,8 +751,13 @@ int RunCrawl(const CrawlOptions& options, std::ostream& out, std::ostream& err) 
     const json* state = FindEvent(first, "state");
     if (state == nullptr) {
         const json* failed = FindEvent(first, "boot-failed");
+        const json* start = FindEvent(first, "replay-failed");  // a start tap that did not take
         out << "crawl failed: the boot: "
-            << (failed != nullptr ? failed->value("message", "") : first.ending.empty() ? "no first screen" : first.ending) << "\n";
+            << (failed != nullptr  ? failed->value("message", "")
+                : start != nullptr ? start->value("reason", "") + " (at " + start->value("stack", "") + ")"
+                : first.ending.empty() ? "no first screen"
+                                       : first.ending)
+            << "\n";
         err << "crawl failed: the boot did not reach the first screen\n";
         return 1;
     }
@@ -647,88 +769,107 @@ int RunCrawl(const CrawlOptions& options, std::ostream& out, std::ostream& err) 
     controlsOf[{}] = order({}, (*state)["controls"].get<std::vector<std::string>>());
     frontier.Reached({}, crawl::StateKey(state->value("stack", ""), (*state)["controls"].get<std::vector<std::string>>()));
 
+    // The queued states are probed side by side, `jobs` at a time, each by its own boots one after
+    // another (ProbeState); what they found is then taken in the order the states were queued, so
+    // the crawl's findings, its budget's end included, do not depend on which boot ended first.
+    const std::size_t jobs = static_cast<std::size_t>(std::max(1, options.jobs));
     while (taps < options.maxTaps) {
-        const std::optional<TapChain> chain = frontier.Next();
-        if (!chain) break;
-        const std::vector<std::string> controls = controlsOf[*chain];
-        std::size_t next = 0;
-        while (next < controls.size() && taps < options.maxTaps) {
-            const std::size_t count = std::min(controls.size() - next, static_cast<std::size_t>(options.maxTaps - taps));
-            const std::vector<std::string> tries(controls.begin() + static_cast<std::ptrdiff_t>(next),
-                                                 controls.begin() + static_cast<std::ptrdiff_t>(next + count));
-            ++boots;
-            const ChildRun run = Probe(options, *chain, tries);
-            printPictures(run);
-            if (const json* failed = FindEvent(run, "replay-failed")) {
-                // The path that found this state does not find it again: the program does not
-                // answer the same taps the same way.
-                TapChain upTo(chain->begin(), chain->begin() + failed->value("index", 0) + 1);
-                deadEnds.push_back({crawl::DeadEndKind::TapFailed, crawl::ChainLine(upTo),
-                                    "on replay: " + failed->value("reason", "") + " (at " + failed->value("stack", "") + ")"});
-                out << "replay failed: " << deadEnds.back().Line() << "\n";
-                break;
-            }
-            if (FindEvent(run, "state") == nullptr) {
-                const json* failed = FindEvent(run, "boot-failed");
-                deadEnds.push_back({crawl::DeadEndKind::Crash, crawl::ChainLine(*chain),
-                                    "the boot: " + (failed != nullptr ? failed->value("message", "") : run.ending)});
-                out << "boot failed: " << deadEnds.back().Line() << "\n";
-                break;
-            }
-            std::string pending;  // a tap begun and not observed
-            int pendingRepeat = 0;  // and how many times it was tapped before it on this state
-            for (const json& event : run.events) {
-                const std::string kind = event.value("event", "");
-                if (kind == "tap") {
-                    pending = event.value("path", "");
-                    pendingRepeat = event.value("repeat", 0);
-                    continue;
+        std::vector<TapChain> batch;
+        while (batch.size() < jobs) {
+            std::optional<TapChain> chain = frontier.Next();
+            if (!chain) break;
+            batch.push_back(std::move(*chain));
+        }
+        if (batch.empty()) break;
+        std::vector<std::vector<std::string>> batchControls;
+        for (const TapChain& chain : batch) batchControls.push_back(controlsOf[chain]);
+        std::vector<std::vector<ChildRun>> found(batch.size());
+        const int tapsLeft = options.maxTaps - taps;
+        {
+            std::vector<std::thread> workers;
+            for (std::size_t i = 0; i < batch.size(); ++i)
+                workers.emplace_back([&, i] { found[i] = ProbeState(options, batch[i], batchControls[i], tapsLeft); });
+            for (std::thread& worker : workers) worker.join();
+        }
+        for (std::size_t i = 0; i < batch.size() && taps < options.maxTaps; ++i) {
+            const TapChain* chain = &batch[i];
+            for (const ChildRun& run : found[i]) {
+                if (taps >= options.maxTaps) break;
+                ++boots;
+                printPictures(run);
+                if (const json* failed = FindEvent(run, "replay-failed")) {
+                    // The path that found this state does not find it again: the program does not
+                    // answer the same taps the same way.
+                    TapChain upTo(chain->begin(), chain->begin() + failed->value("index", 0) + 1);
+                    deadEnds.push_back({crawl::DeadEndKind::TapFailed, crawl::ChainLine(upTo),
+                                        "on replay: " + failed->value("reason", "") + " (at " + failed->value("stack", "") + ")"});
+                    out << "replay failed: " << deadEnds.back().Line() << "\n";
+                    break;
                 }
-                if (kind == "exception") {
+                if (FindEvent(run, "state") == nullptr) {
+                    const json* failed = FindEvent(run, "boot-failed");
+                    deadEnds.push_back({crawl::DeadEndKind::Crash, crawl::ChainLine(*chain),
+                                        "the boot: " + (failed != nullptr ? failed->value("message", "") : run.ending)});
+                    out << "boot failed: " << deadEnds.back().Line() << "\n";
+                    break;
+                }
+                std::string pending;  // a tap begun and not observed
+                int pendingRepeat = 0;  // and how many times it was tapped before it on this state
+                bool spent = false;  // the budget ended within this boot's taps
+                for (const json& event : run.events) {
+                    const std::string kind = event.value("event", "");
+                    if (kind == "tap") {
+                        if (taps >= options.maxTaps) {
+                            spent = true;
+                            break;
+                        }
+                        pending = event.value("path", "");
+                        pendingRepeat = event.value("repeat", 0);
+                        continue;
+                    }
+                    if (kind == "exception") {
+                        TapChain tapped = *chain;
+                        if (!pending.empty()) tapped.insert(tapped.end(), static_cast<std::size_t>(pendingRepeat) + 1, pending);
+                        deadEnds.push_back({crawl::DeadEndKind::Exception, crawl::ChainLine(tapped), event.value("what", "")});
+                        continue;
+                    }
+                    if (kind != "obs") continue;
+                    pending.clear();
+                    ++taps;
+                    // A control tapped again (a pager's next page) is the same control of the state.
+                    const int repeat = event.value("repeat", 0);
+                    TapChain tapped = *chain;
+                    tapped.insert(tapped.end(), static_cast<std::size_t>(repeat) + 1, event.value("path", ""));
+                    const Observation observed = ObservationOf(event);
+                    std::vector<DeadEnd> ends = crawl::Classify(tapped, observed);
+                    // A pager tapped again past its pages changes nothing, as it may: its first tap did.
+                    if (repeat > 0)
+                        ends.erase(std::remove_if(ends.begin(), ends.end(), [](const DeadEnd& end) { return end.kind == crawl::DeadEndKind::NoChange; }),
+                                   ends.end());
+                    std::string marks;
+                    for (const DeadEnd& end : ends) marks += std::string(marks.empty() ? "  [" : ", ") + crawl::DeadEndKindName(end.kind);
+                    if (!marks.empty()) marks += "]";
+                    out << "tap: " << crawl::ChainLine(tapped) << " -> " << observed.stackAfter << marks << "\n";
+                    deadEnds.insert(deadEnds.end(), ends.begin(), ends.end());
+                    // The names the tap's wait passed through count as reached by it; those open after
+                    // it make its state a new one to explore first.
+                    const bool showedNewName = noteReached(event["namesAfter"].get<std::vector<std::string>>(), tapped);
+                    noteReached(event.value("namesPassed", std::vector<std::string>{}), tapped);
+                    if (crawl::ChangedState(observed) &&
+                        frontier.Reached(tapped, crawl::StateKey(observed.stackAfter, observed.controlsAfter), showedNewName)) {
+                        controlsOf[tapped] = order(tapped, observed.controlsAfter);
+                    }
+                }
+                if (spent) break;
+                if (!run.ending.empty() || !pending.empty()) {
+                    // The child died (or stopped) during the tap begun last: that tap is the crash.
                     TapChain tapped = *chain;
                     if (!pending.empty()) tapped.insert(tapped.end(), static_cast<std::size_t>(pendingRepeat) + 1, pending);
-                    deadEnds.push_back({crawl::DeadEndKind::Exception, crawl::ChainLine(tapped), event.value("what", "")});
-                    continue;
+                    deadEnds.push_back({crawl::DeadEndKind::Crash, crawl::ChainLine(tapped), run.ending.empty() ? "no observation" : run.ending});
+                    out << "tap: " << crawl::ChainLine(tapped) << " -> (the program died: " << deadEnds.back().detail << ")\n";
+                    if (!pending.empty()) ++taps;
+                    if (pending.empty()) break;
                 }
-                if (kind != "obs") continue;
-                pending.clear();
-                ++taps;
-                // A control tapped again (a pager's next page) is the same control of the state.
-                const int repeat = event.value("repeat", 0);
-                if (repeat == 0) ++next;
-                TapChain tapped = *chain;
-                tapped.insert(tapped.end(), static_cast<std::size_t>(repeat) + 1, event.value("path", ""));
-                const Observation observed = ObservationOf(event);
-                std::vector<DeadEnd> ends = crawl::Classify(tapped, observed);
-                // A pager tapped again past its pages changes nothing, as it may: its first tap did.
-                if (repeat > 0)
-                    ends.erase(std::remove_if(ends.begin(), ends.end(), [](const DeadEnd& end) { return end.kind == crawl::DeadEndKind::NoChange; }),
-                               ends.end());
-                std::string marks;
-                for (const DeadEnd& end : ends) marks += std::string(marks.empty() ? "  [" : ", ") + crawl::DeadEndKindName(end.kind);
-                if (!marks.empty()) marks += "]";
-                out << "tap: " << crawl::ChainLine(tapped) << " -> " << observed.stackAfter << marks << "\n";
-                deadEnds.insert(deadEnds.end(), ends.begin(), ends.end());
-                // The names the tap's wait passed through count as reached by it; those open after
-                // it make its state a new one to explore first.
-                const bool showedNewName = noteReached(event["namesAfter"].get<std::vector<std::string>>(), tapped);
-                noteReached(event.value("namesPassed", std::vector<std::string>{}), tapped);
-                if (crawl::ChangedState(observed) &&
-                    frontier.Reached(tapped, crawl::StateKey(observed.stackAfter, observed.controlsAfter), showedNewName)) {
-                    controlsOf[tapped] = order(tapped, observed.controlsAfter);
-                }
-            }
-            if (!run.ending.empty() || !pending.empty()) {
-                // The child died (or stopped) during the tap begun last: that tap is the crash.
-                TapChain tapped = *chain;
-                if (!pending.empty()) tapped.insert(tapped.end(), static_cast<std::size_t>(pendingRepeat) + 1, pending);
-                deadEnds.push_back({crawl::DeadEndKind::Crash, crawl::ChainLine(tapped), run.ending.empty() ? "no observation" : run.ending});
-                out << "tap: " << crawl::ChainLine(tapped) << " -> (the program died: " << deadEnds.back().detail << ")\n";
-                if (!pending.empty()) {
-                    ++taps;
-                    if (pendingRepeat == 0) ++next;
-                }
-                if (pending.empty()) break;
             }
         }
     }

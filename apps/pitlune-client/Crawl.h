@@ -21,6 +21,7 @@
 #include "boot/HeadlessClientScene.h"
 
 #include <cstdint>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -29,12 +30,13 @@ namespace pitlune::client {
 
 struct CrawlOptions {
     std::string backend = "fixture";  // or a URL ending in "/"
-    int maxTaps = 900;  // the names of testing/crawl/expected.txt are reached within it (a race's flow, the race weekend's and the clubs screen's among them)
+    int maxTaps = 1500;  // the names of testing/crawl/expected.txt are reached within it (a race's flow, the race weekend's, the clubs screen's and a driver's upgrade from the drivers tab's full list among them)
     int depth = 3;
     int novelDepth = 10;  // a path that showed a screen, overlay or popup first may go this deep
     uint32_t seed = 1;  // the order the controls of each state are tried in (0: tree order)
     double tapSeconds = 20.0;  // the frame budget of one tap, in game seconds, until the UI rests
     double childSeconds = 300.0;  // the wall-clock limit of one boot and its taps
+    int jobs = 4;  // queued states probed side by side (each by boots of its own, one after another)
     std::string pngDir;
     std::string expectedFile;  // names that must be reached; empty: none
     std::string knownFile;  // dead ends tolerated; empty: none
@@ -45,6 +47,23 @@ struct CrawlOptions {
     bool basicAgeGate = false;
     // The names of `expectedFile` this crawl must reach: those with this tag (empty: untagged).
     std::string expectedTag;
+    // The embedded backend's world with its season at this stage (ProgramOptions::worldSeasonStage).
+    std::optional<int32_t> seasonStage;
+    // With --backend fixture: the embedded backend's coherent world with its pit pass open.
+    bool pitPassOpen = false;
+    // With --backend fixture: the embedded backend's coherent world with its sprint open.
+    bool sprintOpen = false;
+    // With --backend fixture: the coherent world whose player holds a maxed card to trade.
+    bool tradingOpen = false;
+    // With --backend fixture: the coherent world with its spin game on.
+    bool spinOpen = false;
+    // Taps made after the boot, before the crawl starts: its first state is where they end (a
+    // flow's screen deep in the game), every path it prints follows them.
+    std::vector<std::string> startTaps;
+    // With --backend fixture: the coherent world whose player is a captain of his club.
+    bool clubsOpen = false;
+    // With --backend fixture: the coherent world with its legendary drivers open (one to acquire).
+    bool legendsOpen = false;
 };
 
 struct MonkeyOptions {

@@ -8,7 +8,9 @@
 #include "base/Guid.h"
 #include "apps/pitlune-client/ClientRun.h"
 #include "apps/pitlune-client/RaceRunQualifying.h"
+#include "apps/pitlune-client/ClientAudio.h"
 #include "apps/pitlune-client/RaceSceneShading.h"
+#include "media/rendering/TrackMeshImport.h"
 #include "backend/persistence/SaveManager.h"
 #include "backend/sync/SessionState.h"
 #include "app/game/PlayerProfile.h"
@@ -189,6 +191,8 @@ std::optional<Button> ParseButton(const std::string& path) {
             if (n == 3 && driver(parts[1]) && parts[2] == "DRS") return button.action = "DRS", button;
             // A driver panel's button: the race focuses that driver.
             if (n == 3 && driver(parts[1]) && parts[2] == "Select") return button.action = "Select", button;
+            // A tap on the race view itself: the camera director toggles the whole-track view.
+            if (n == 2 && parts[1] == "TrackView") return button.action = "TrackView", button;
             // The rankings popup (its button on the HUD, its tabs and close) and the forfeit popup
             // (the back button, and its confirm).
             if (n == 3 && parts[1] == "Rankings" && (parts[2] == "Open" || parts[2] == "Teams" || parts[2] == "Drivers" || parts[2] == "Close"))
@@ -351,6 +355,8 @@ private:
     void PrintMatchmakingSides() const;
     void PrintDebrief();
     void Capture();
+    // The race scene's picture (scene-N.png) with its line; false when it could not be written.
+    bool SceneCapture();
     // The labels' frame on the HUD's: the program's race view (no race camera object: a view over
     // the circuit, made once a track is in), the labels in the screen's pixels.
     hud::IndicatorFrame LabelsFrame(const hud::HudFrame& hudFrame);
@@ -523,6 +529,20 @@ private:
     std::mt19937 m_sampleRandom;
     // The race scene's shader values and rain, following the race of the moment.
     std::unique_ptr<RaceSceneShading> m_shading;
+    // On the game: the shading bound to the game's track loader (its director, its loads, its
+    // scene frames).
+    std::unique_ptr<RaceSceneOnTrackLoader> m_sceneOnLoader;
+    // The selected car's engine sound, made when the race starts where the program has audio.
+    std::unique_ptr<RaceEngineSound> m_engineSound;
+    struct EngineHeard {
+        float loudestRpm = 0.0f;
+        float peak = 0.0f;
+        int32_t mostPlaying = 0;
+        std::set<int32_t> bands;
+        bool printed = false;
+    } m_engineHeard;
+    void EngineSoundFrame(float dt);
+    int32_t m_sceneCaptures = 0;
     double m_shadingNow = 0.0;
     // The qualifying step's own widgets: the flow's qualifying hooks, the globe, their prints.
     std::unique_ptr<RaceRunQualifying> m_qualifyingRun;
@@ -613,6 +633,13 @@ void RaceRun::Compose() {
     m_router->AddHandlerForValues(m_searchFailed, {MultiplayerEventCode::MatchmakingFailed});
     m_shading = std::make_unique<RaceSceneShading>(m_game ? &m_game->GetEngine() : nullptr, *m_router,
                                                    [this] { return Race(); }, m_out, m_options.quiet);
+    m_shading->SetReflections(m_options.sceneReflections);
+    m_shading->SetQualityLevel(m_options.sceneQuality);
+    if (m_options.pngEvery > 0) m_shading->SetLiveryFolder(m_options.pngDir);
+    // The game's race scene camera director: its switches reach the shader values and the scene,
+    // and each of its frames steps the scene.
+    if (pitlune::rows::GameTrackLoader* loader = m_game ? pitlune::rows::GameTrackLoaderRow() : nullptr)
+        m_sceneOnLoader = std::make_unique<RaceSceneOnTrackLoader>(*m_shading, *loader);
     m_shadingNow = m_world.Now();
     m_sceneEvents.emplace_back(*m_router, EventRouter::Handler1([this](EventValue) {
         if (!m_options.quiet) m_out << "race scene: track set (" << FormatSeconds(m_world.Now()) << ")\n";
@@ -681,10 +708,17 @@ void RaceRun::Compose() {
         // Its race scene's hub routes the scene's events (TrackSet, the race start) on the game's router.
         if (pitlune::rows::GameTrackLoader* loader = m_game ? pitlune::rows::GameTrackLoaderRow() : nullptr) {
             m_hubRoutes = true;
+            // The load imports the circuit's meshes; the race scene is drawn from them.
             if (!loader->LoadRaceTrack(*Race(), std::move(track), std::move(done))) Fail("the track loader did not load the track");
             return;
         }
-        // Without one the run stands in for the hub: the track is set, then handed to the race.
+        // Without one the run stands in for the hub: the circuit's meshes are imported, the track
+        // is set, then handed to the race.
+        if (track && track->Layout()) {
+            std::string error;
+            if (const auto imported = ImportLayoutMeshes(*track->Layout(), &error)) m_shading->OnTrackImported(*imported);
+            else m_out << "track mesh: not imported: " << error << "\n";
+        }
         QZSimulation::RouteRaceSceneEvent(*m_router, QZSimulation::RaceSceneEvent::TrackSet, {});
         Race()->OnTrackLoaded(std::move(track));
         done();
@@ -842,6 +876,8 @@ void RaceRun::Compose() {
         race->FocusOnPlayerDriver(driver);
     };
     m_qualifyingRun = ComposeQualifyingHooks(m_flow, {[this] { return m_world.Now(); }, [this] { return Race(); }, m_manager, m_game != nullptr, &m_out, m_options.quiet});
+    // While the qualifying screen shows its cameras the race scene is drawn from them.
+    m_shading->UseQualifyingCameras([this] { return m_qualifyingRun ? m_qualifyingRun->ShownCameras() : nullptr; });
 
     m_hudServices.realTime = [this] { return m_world.Now(); };
     m_hudServices.race = [this] { return Race(); };
@@ -1282,6 +1318,15 @@ bool RaceRun::Apply(const Button& button) {
             m_drsButtons[button.driver]->TryOpenDrs();
             m_drsTapped[static_cast<std::size_t>(button.driver)] = true;
             Command("CmdTryOpenDrs driver " + std::to_string(button.driver));
+        } else if (button.action == "TrackView") {
+            QZSimulation::RaceManager* scene = QZSimulation::RaceManager::Instance();
+            if (!scene || !scene->m_cameraController) {
+                Command("tap on the race view: no race scene camera (the command's own composition)");
+                return true;
+            }
+            scene->m_cameraController->OnTapScreen();
+            Command(std::string("tap on the race view: whole-track view ") +
+                    (scene->m_cameraController->IsEntireTrackCameraActive() ? "on" : "off"));
         } else if (button.action == "Select") {
             m_raceScreen->SelectDriver(button.driver);
             Command("SelectDriver " + std::to_string(button.driver) + ": selected driver " +
@@ -1463,6 +1508,37 @@ void RaceRun::PrintLap() {
               << " +" << gap;
     }
     m_out << "\n";
+}
+
+void RaceRun::EngineSoundFrame(float dt) {
+    ClientAudio* audio = ClientAudio::Current();
+    ClientRace* race = Race();
+    const bool racing = race && race->GetRaceMode() == RaceMode::Race;
+    if (!m_engineSound) {
+        if (!audio || !racing) return;
+        m_engineSound = std::make_unique<RaceEngineSound>(*audio);
+    }
+    // The selected driver's car while the race runs; the loops ease out once it is over.
+    std::optional<float> speed;
+    if (racing)
+        if (const ClientCar* car = race->Cars.GetLocalPlayerCar(QZSimulation::RaceManager::SelectedDriver))
+            speed = std::clamp(car->Speed() / RaceEngineSound::k_topSpeed, 0.0f, 1.0f);
+    m_engineSound->Frame(dt, speed);
+    if (speed) {
+        m_engineHeard.loudestRpm = std::max(m_engineHeard.loudestRpm, m_engineSound->Engine().Rpm());
+        m_engineHeard.mostPlaying = std::max(m_engineHeard.mostPlaying, m_engineSound->Playing());
+        m_engineHeard.bands.insert(m_engineSound->LoudestBand());
+        if (audio) m_engineHeard.peak = std::max(m_engineHeard.peak, audio->TakePeak());
+    } else if (!m_engineHeard.printed && m_engineHeard.mostPlaying > 0) {
+        m_engineHeard.printed = true;
+        if (!m_options.quiet) {
+            char line[160];
+            std::snprintf(line, sizeof line, "engine sound: %d loops playing at most, loudest bands %zu of %d, rpm up to %.2f, peak %.3f\n",
+                          m_engineHeard.mostPlaying, m_engineHeard.bands.size(), RaceEngineSound::k_bands,
+                          static_cast<double>(m_engineHeard.loudestRpm), static_cast<double>(m_engineHeard.peak));
+            m_out << line;
+        }
+    }
 }
 
 void RaceRun::PrintFinish() {
@@ -1884,10 +1960,25 @@ void RaceRun::PrintDebrief() {
     table("best pit stops", m_debrief->BestPits());
 }
 
+bool RaceRun::SceneCapture() {
+    std::string error;
+    bool written = false;
+    if (m_shading && !WriteSceneCapture(*m_shading, m_options.pngDir, m_fixedSteps, m_out, m_options.quiet, error, &written)) {
+        Fail("scene capture: " + error);
+        return false;
+    }
+    if (written) ++m_sceneCaptures;
+    return true;
+}
+
 void RaceRun::Capture() {
     if (m_options.pngEvery <= 0 || !Race()) return;
-    if (Race()->GetRaceMode() != RaceMode::Race) return;
     if (m_fixedSteps % m_options.pngEvery != 0) return;
+    if (Race()->GetRaceMode() != RaceMode::Race) {
+        // While the qualifying screen shows its cameras (no HUD yet): the race scene's picture alone.
+        if (m_qualifyingRun && m_qualifyingRun->ShownCameras()) SceneCapture();
+        return;
+    }
     const auto image = hud::DrawRaceHud(*Race(), m_driverWidgets[0].get(), m_driverWidgets[1].get(), *m_rankings,
                                         OverlayOpen(OverlayNames::RaceHUDDriverIndicatorsOverlay) ? m_indicators.get() : nullptr,
                                         m_screenSize);
@@ -1900,6 +1991,8 @@ void RaceRun::Capture() {
         return;
     }
     ++m_captures;
+    // The race scene's picture beside the HUD's.
+    if (!SceneCapture()) return;
     if (!m_options.quiet) {
         m_out << "capture: " << path.string();
         for (int32_t d = 0; d < 2; ++d)
@@ -2028,8 +2121,13 @@ void RaceRun::Frame() {
         for (int32_t d = 0; d < 2; ++d)
             if (m_raceScreen->DriverFeedback(d).IsVisible() && m_raceScreen->DriverFeedback(d).HasLine()) ++m_feedbackLinesShown;
     }
-    m_shading->Frame(static_cast<float>(m_world.Now() - m_shadingNow));
+    const float sceneDt = static_cast<float>(m_world.Now() - m_shadingNow);
+    // The race scene's frame after the race's step: on the game the track loader's (the director
+    // picks its shot for the frame before the scene hears it), else the scene's alone.
+    if (m_sceneOnLoader) pitlune::rows::GameTrackLoaderRow()->CamerasFrame(sceneDt);
+    else m_shading->Frame(sceneDt);
     m_shadingNow = m_world.Now();
+    EngineSoundFrame(sceneDt);
     if (m_winnings->Winnings() && !m_winningsPrinted) {
         PrintWinnings();
         PrintSession();

@@ -41,7 +41,7 @@ namespace pitlune::client {
 struct RaceProgramOptions {
     std::string backend = "fixture";  // "fixture" or a URL prefix ending in "/"
     std::string inputFile;            // the taps; empty: the built-in script
-    int32_t pngEvery = 0;             // a HUD capture every N fixed steps of the race (0: none)
+    int32_t pngEvery = 0;             // a HUD and a race scene capture every N fixed steps of the race (0: none)
     std::string pngDir;
     std::string circuit = "S01_CrescentPark";
     int32_t laps = 2;
@@ -55,6 +55,11 @@ struct RaceProgramOptions {
     // so the default there is the command's own matchmaking composition.
     bool boot = false;
     bool quiet = false;
+    // The race scene's wet track mirrors the scene in its captures (off: no reflection).
+    bool sceneReflections = true;
+    // The quality level the race scene draws at: the phone's class, 0 (no reflection, no glows)
+    // to 2.
+    int32_t sceneQuality = 2;
     // Fixture replies scripted per path before the defaults (a status), in order: a refused
     // search, a round-up that never succeeds.
     std::vector<std::pair<std::string, int32_t>> scripts;

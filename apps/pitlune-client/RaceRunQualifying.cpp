@@ -121,6 +121,10 @@ void RaceRunQualifying::OverlayClosed(OverlayNames overlay) {
     m_trackLoading = nullptr;
 }
 
+const kiln::CameraBrain* RaceRunQualifying::ShownCameras() const {
+    return m_qualifying && m_cameras && m_cameras->IsActive ? &m_cameras->m_qualifyCameraBrain : nullptr;
+}
+
 void RaceRunQualifying::LateUpdate() {
     if (m_globe && m_globeOpen) m_globe->LateUpdate();
     const double now = m_facts.now ? m_facts.now() : 0.0;
@@ -142,6 +146,9 @@ void RaceRunQualifying::Entered(RaceFlowScreen& screen) {
                 QZSimulation::QualifyingCameraManager::Services services;
                 services.unscaledNow = [this] { return static_cast<float>(m_facts.now ? m_facts.now() : 0.0); };
                 m_cameras = std::make_unique<QZSimulation::QualifyingCameraManager>(*race, std::move(services));
+                // Its viewpoints: the overview of the start line and the trackside view.
+                if (!m_viewpoints) m_viewpoints = std::make_unique<QZSimulation::QualifyingViewpoints>();
+                m_viewpoints->Attach(*m_cameras);
             }
             m_qualifying->EnableQualifyingCamera();
             break;

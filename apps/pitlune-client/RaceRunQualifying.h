@@ -14,8 +14,13 @@
 #include <ostream>
 #include <string_view>
 
+namespace kiln {
+class CameraBrain;
+}
+
 namespace QZSimulation {
 class QualifyingCameraManager;
+class QualifyingViewpoints;
 struct FullTrackList;
 }
 
@@ -54,6 +59,8 @@ public:
     void Leaving(RaceFlowScreen& screen);
 
     const UIMatchmakingGlobeOverlay* Globe() const { return m_globe.get(); }
+    // The qualifying cameras' brain while the qualifying screen is in and shows them (none otherwise).
+    const kiln::CameraBrain* ShownCameras() const;
 
 private:
     void Print(std::string_view line) const;
@@ -64,6 +71,7 @@ private:
     bool m_globeOpen = false;
     std::size_t m_globeMarkers = 0;
     std::unique_ptr<QZSimulation::QualifyingCameraManager> m_cameras;
+    std::unique_ptr<QZSimulation::QualifyingViewpoints> m_viewpoints;
     // The screens while current (null otherwise), and what their widgets showed meanwhile.
     UITrackLoadingScreen* m_trackLoading = nullptr;
     UIAutoQualifyingScreen* m_qualifying = nullptr;

@@ -1,10 +1,19 @@
 #include "apps/pitlune-client/RaceSceneShading.h"
 
 #include "engine/Engine.h"
+#include "features/race/module/TrackLoaderRow.h"
 #include "engine/Material.h"
+#include "engine/QualitySettings.h"
+#include "engine/RenderSettings.h"
+#include "media/ShaderLods.h"
 #include "race/live/ClientRace.h"
+#include "race/live/scene/ClientCar.h"
+#include "race/live/scene/ClientTrack.h"
+#include "race/live/scene/RaceManager.h"
+#include "race/ui/hud/RaceHudCapture.h"
 
 #include <cmath>
+#include <filesystem>
 #include <cstdio>
 #include <string>
 
@@ -21,6 +30,19 @@ std::string Fixed(float value, int decimals) {
     return text;
 }
 
+std::string_view CameraTypeName(QZSimulation::CameraController::CameraType type) {
+    using T = QZSimulation::CameraController::CameraType;
+    switch (type) {
+        case T::aerial: return "aerial";
+        case T::entireTrack: return "entireTrack";
+        case T::raceFinish: return "raceFinish";
+        case T::raceStart: return "raceStart";
+        case T::pitStop: return "pitStop";
+        case T::results: return "results";
+    }
+    return "unknown";
+}
+
 }  // namespace
 
 RaceSceneShading::RaceSceneShading(kiln::Engine* engine, EventRouter& router,
@@ -31,9 +53,7 @@ RaceSceneShading::RaceSceneShading(kiln::Engine* engine, EventRouter& router,
       m_out(out),
       m_quiet(quiet),
       m_consts(m_engine),
-      // The program's race scene has no camera director: the camera toggles leave the whole-track
-      // view off.
-      m_link(m_consts, router, {m_race, [] { return nullptr; }}) {
+      m_link(m_consts, router, {m_race, [this] { return m_director; }}) {
     m_rain.m_rainScreenSplatter = &m_screen;
     m_rain.m_rainScreenSplatterTrail = &m_trail;
     m_rain.m_rainFalling = &m_falling;
@@ -48,9 +68,123 @@ RaceSceneShading::Values RaceSceneShading::Published() const {
             globals.GetFloat("_TrackWetness").value_or(0.0f)};
 }
 
+void RaceSceneShading::OnCameraSwitched(QZSimulation::CameraController::CameraType type) {
+    m_link.OnCameraSwitched(type);
+    const bool changed = m_cameraType != type;
+    m_cameraType = type;
+    if (!changed || m_quiet || !m_circuit) return;
+    const kiln::QualitySettings& quality = kiln::QualitySettings::Of(m_engine);
+    const bool topDown = type == QZSimulation::CameraController::CameraType::entireTrack;
+    m_out << "race scene: camera " << CameraTypeName(type) << ": fog "
+          << (kiln::RenderSettings::Of(m_engine).fog ? "on" : "off") << ", shadow distance " << Fixed(quality.shadowDistance, 1)
+          << ", planar reflection " << (m_reflections && !topDown ? "on" : "off") << ", overview scenery "
+          << (topDown ? "shown" : "hidden") << "\n";
+}
+
+void RaceSceneShading::OnTrackImported(const ImportedCircuit& circuit) {
+    m_circuit = circuit;
+    m_scene.reset();
+    if (m_quiet) return;
+    m_out << "track mesh: imported " << circuit.mainLoop.size() << " main-loop and " << circuit.pitLane.size()
+          << " pit-lane points, " << circuit.garages << " bays, garages on the " << (circuit.garageOnTheLeft ? "left" : "right");
+    if (circuit.largestEdgeGap) m_out << "; edges within " << Fixed(*circuit.largestEdgeGap, 3) << " m of the design layout";
+    m_out << "\n";
+}
+
+std::optional<kiln::CaptureImage> RaceSceneShading::ScenePicture() {
+    QZSimulation::ClientRace* race = m_race ? m_race() : nullptr;
+    if (!race || !m_circuit || m_circuit->mainLoop.empty()) return std::nullopt;
+    if (!m_scene) {
+        RaceScene::Options options;
+        options.reflections = m_reflections;
+        options.qualityLevel = m_qualityLevel;
+        // The scene's meshes' levels of detail are capped by the shader levels of its class.
+        ShaderLods::SetLod(m_qualityLevel);
+        m_scene = std::make_unique<RaceScene>(options);
+        m_scene->SetTrack(m_circuit->mainLoop);
+        m_scene->SetPitLane(m_circuit->pitLane);
+        m_clouds.m_ShaderConsts = &m_consts;
+        m_clouds.m_CloudPFX = &m_cloudParticles;
+        m_clouds.Start(m_qualityLevel);
+        // The client track's whole-track group (designer content the program's track lacks).
+        if (race->Track() && !race->Track()->m_entireTrackGroup)
+            race->Track()->m_entireTrackGroup = std::make_shared<kiln::SceneObjectSwitch>("Entire Track Camera Group", false);
+    }
+    kiln::Vector3 follow{};
+    std::optional<std::size_t> followed;
+    const std::vector<RaceScene::Car> cars = SceneCars(*race, &follow, &followed);
+    using CameraType = QZSimulation::CameraController::CameraType;
+    const CameraType type = m_cameraType.value_or(CameraType::aerial);
+    const kiln::CameraBrain* qualifying = m_qualifyingCameras ? m_qualifyingCameras() : nullptr;
+    kiln::VirtualCamera* live = m_director ? m_director->CurrentCamera() : nullptr;
+    if (qualifying && qualifying->LiveCamera()) {
+        m_scene->SetViewPose(type == CameraType::entireTrack ? CameraType::aerial : type, qualifying->Position(),
+                             qualifying->Rotation(), qualifying->FieldOfView());
+        m_shotName = "qualifying " + qualifying->LiveCamera()->Name();
+    } else if (live && type != CameraType::aerial && type != CameraType::entireTrack) {
+        // The shot's camera aims at the director's follow target as it stands now.
+        live->UpdatePose();
+        m_scene->SetViewPose(type, live->Position, live->Rotation, live->FieldOfView);
+        m_shotName = live->Name();
+    } else {
+        m_scene->SetView(type, follow);
+        m_shotName = live ? live->Name() : std::string(type == CameraType::entireTrack ? "Entire Track Camera" : "Aerial Camera");
+    }
+    m_scene->SetCars(cars);
+    // The followed car's body: below its stripe, on its paint.
+    m_followedPoint.reset();
+    if (followed) m_followedPoint = m_scene->PicturePoint(follow + kiln::Vector3{0.0f, 0.4f, 0.0f});
+    const bool overview = race->Track() && race->Track()->m_entireTrackGroup && race->Track()->m_entireTrackGroup->IsActive();
+    m_scene->ShowOverviewScenery(overview);
+    const Values now = Published();
+    kiln::CaptureImage picture = m_scene->Picture({now.wetness, now.darkening});
+    // Once: a livery image of the followed car, on a transparent background.
+    if (!m_liveryTaken && followed && !m_liveryFolder.empty()) {
+        m_liveryTaken = true;
+        std::filesystem::path written;
+        const kiln::CaptureImage livery = m_scene->CaptureCar(*followed, m_liveryFolder, &written);
+        int32_t opaque = 0, clear = 0;
+        for (std::size_t i = 3; i < livery.rgba.size(); i += 4) opaque += livery.rgba[i] == 255, clear += livery.rgba[i] == 0;
+        if (!m_quiet)
+            m_out << "transparent capture: " << written.string() << " " << livery.width << "x" << livery.height << ", opaque " << opaque
+                  << " px, clear " << clear << " px\n";
+    }
+    return picture;
+}
+
+std::vector<RaceScene::Car> RaceSceneShading::SceneCars(const QZSimulation::ClientRace& race, kiln::Vector3* follow,
+                                                         std::optional<std::size_t>* followed) const {
+    // The cars: the player's team in orange, the rival's in blue, the others grey; the camera
+    // follows the player's selected driver.
+    std::vector<RaceScene::Car> cars;
+    const QZSimulation::ClientCar* selected = race.Cars.GetLocalPlayerCar(QZSimulation::RaceManager::SelectedDriver);
+    for (const auto& entry : race.Cars) {
+        const QZSimulation::ClientCar* car = entry.get();
+        if (!car || car->RemovedFromTrack()) continue;
+        const auto p = car->ServerPosition();
+        const kiln::Vector3 at{p.x, 0.0f, p.y};
+        const kiln::Color colour = car->IsLocalPlayer()    ? kiln::Color{1.0f, 0.45f, 0.0f, 1.0f}
+                                   : car->IsPlayerOrRival() ? kiln::Color{0.1f, 0.35f, 1.0f, 1.0f}
+                                                            : kiln::Color{0.6f, 0.6f, 0.62f, 1.0f};
+        cars.push_back({at, colour, car == selected});
+        if (car == selected) {
+            if (follow) *follow = at;
+            if (followed) *followed = cars.size() - 1;
+        }
+    }
+    return cars;
+}
+
 void RaceSceneShading::Frame(float dt) {
     m_consts.Update(dt);
     m_rain.LateUpdate();
+    if (m_scene) {
+        m_clouds.Update();
+        m_scene->StepClouds(m_cloudParticles, dt);
+        // The cars drive on between captures: their wheels and bodies follow every frame.
+        if (QZSimulation::ClientRace* race = m_race ? m_race() : nullptr) m_scene->SetCars(SceneCars(*race, nullptr, nullptr));
+        m_scene->StepProps(dt);
+    }
     Watch();
 }
 
@@ -100,6 +234,43 @@ void RaceSceneShading::Watch() {
                   << "\n";
     }
     m_last = now;
+}
+
+RaceSceneOnTrackLoader::RaceSceneOnTrackLoader(RaceSceneShading& shading, pitlune::rows::GameTrackLoader& loader,
+                                               std::function<void(float)> afterFrame)
+    : m_loader(loader) {
+    shading.UseDirector(&loader.Cameras());
+    m_switched = loader.CameraSwitched.Subscribe(
+        [&shading](QZSimulation::CameraController::CameraType type) { shading.OnCameraSwitched(type); });
+    m_imported = loader.TrackImported.Subscribe([&shading](const ImportedCircuit& circuit) { shading.OnTrackImported(circuit); });
+    m_framed = loader.CamerasFramed.Subscribe([&shading, afterFrame = std::move(afterFrame)](float dt) {
+        shading.Frame(dt);
+        if (afterFrame) afterFrame(dt);
+    });
+}
+
+bool WriteSceneCapture(RaceSceneShading& shading, const std::string& dir, int64_t number, std::ostream& out, bool quiet,
+                       std::string& error, bool* written) {
+    const std::optional<kiln::CaptureImage> scene = shading.ScenePicture();
+    if (!scene) return true;
+    char name[64];
+    std::snprintf(name, sizeof name, "scene-%06lld.png", static_cast<long long>(number));
+    const auto path = std::filesystem::path(dir) / name;
+    if (!pitlune::hud::WriteHudPng(*scene, path, error)) return false;
+    if (written) *written = true;
+    if (quiet) return true;
+    const RaceScene& drawn = *shading.Scene();
+    out << "scene capture: " << path.string() << " camera " << static_cast<int32_t>(drawn.View()) << ", surface "
+        << drawn.LastShaded().surfacePixels << " px, mirrored " << drawn.LastShaded().mirroredPixels << " px, overview scenery "
+        << (drawn.OverviewSceneryShown() ? "shown" : "hidden") << ", car detail " << drawn.CarDetailLevel(0) << ", clouds "
+        << drawn.CloudCount() << drawn.PropsSummary();
+    // The shot it was drawn from, and where the followed car stood in it.
+    if (const std::optional<kiln::Vector2> car = shading.FollowedCarPoint())
+        out << ", followed car at " << std::lround(car->x) << "," << std::lround(car->y);
+    else
+        out << ", followed car unseen";
+    out << ", shot " << shading.ShotName() << "\n";
+    return true;
 }
 
 }  // namespace pitlune::client

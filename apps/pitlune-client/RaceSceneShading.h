@@ -13,9 +13,22 @@
 //   shader values: reset at the race's end: cloud cover 0.00, darkening 0.00, wetness 0.00; listening to the race no, to the router no
 // A weather line is printed once the sky's values have held for 3 s of the new weather and the
 // rain's blend is full ("after" is when the sky's values last changed).
+//
+// The race scene (`RaceScene`) is drawn for the run's captures: the circuit from the track mesh
+// the race load imported, the race's cars, the camera director's view. The director's switches
+// reach the shader values (fog and shadow distance by camera) and the scene's view:
+//   track mesh: imported 180 main-loop and 40 pit-lane points, 12 bays, garages on the right; edges within 0.000 m of the design layout
+//   race scene: camera entireTrack: fog off, shadow distance 40.0, planar reflection off, overview scenery shown
+//   transparent capture: png/capture_2027-01-04_15-42-30-007.png 160x90, opaque 1510 px, clear 12890 px
 
+#include "base/Event.h"
 #include "foundation/EventRouter.h"
+#include "engine/CameraRig.h"
+#include "engine/Screen.h"
+#include "media/rendering/RaceScene.h"
 #include "media/rendering/RaceSceneShaderLink.h"
+#include "media/rendering/SceneProps.h"
+#include "media/rendering/TrackMeshImport.h"
 #include "media/rendering/RainEffects.h"
 #include "media/rendering/ShaderConsts.h"
 #include "sim/race/RaceEnums.h"
@@ -23,6 +36,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <ostream>
 
 namespace kiln {
@@ -31,6 +45,10 @@ class Engine;
 
 namespace QZSimulation {
 class ClientRace;
+}
+
+namespace pitlune::rows {
+class GameTrackLoader;
 }
 
 namespace pitlune::client {
@@ -54,11 +72,41 @@ public:
     void Frame(float dt);
 
     Values Published() const;
+
+    // The race scene's camera director (none: the whole-track view is never on). The scene is
+    // drawn from its live camera: the aerial and whole-track views placed by the scene, every other
+    // shot (start, finish, pit stop, results) from that camera's own pose.
+    void UseDirector(const QZSimulation::CameraController* director) { m_director = director; }
+    // The qualifying cameras' brain while the qualifying screen shows them (none otherwise): the
+    // scene is drawn from its live camera then, whatever the director's.
+    void UseQualifyingCameras(std::function<const kiln::CameraBrain*()> brain) { m_qualifyingCameras = std::move(brain); }
+    // The shot the last picture was drawn from ("qualifying <camera>" or the director's camera's
+    // name), and where the followed car's body stood in it (pixels from the top left; none when
+    // behind the camera or without a followed car).
+    const std::string& ShotName() const { return m_shotName; }
+    std::optional<kiln::Vector2> FollowedCarPoint() const { return m_followedPoint; }
+    // The director switched cameras: the shader values by camera, then the scene's view.
+    void OnCameraSwitched(QZSimulation::CameraController::CameraType type);
+    // The race load imported the circuit's meshes: the scene is drawn from them.
+    void OnTrackImported(const ImportedCircuit& circuit);
+    // Whether the scene's wet track mirrors the scene, and the quality level it draws at (the
+    // phone's class; the shader levels of detail follow it once the scene is built). Before the
+    // first picture.
+    void SetReflections(bool on) { m_reflections = on; }
+    void SetQualityLevel(int32_t level) { m_qualityLevel = level; }
+    // Where the first picture's livery image of the followed car goes (empty: none is taken).
+    void SetLiveryFolder(std::string folder) { m_liveryFolder = std::move(folder); }
+    // A picture of the race scene now (none before a track is imported or without a race).
+    std::optional<kiln::CaptureImage> ScenePicture();
+    // The scene once a picture was drawn.
+    const RaceScene* Scene() const { return m_scene.get(); }
     const RainParticles& ScreenDrops() const { return m_screen; }
     const RainParticles& FallingRain() const { return m_falling; }
 
 private:
     void Watch();
+    std::vector<RaceScene::Car> SceneCars(const QZSimulation::ClientRace& race, kiln::Vector3* follow,
+                                          std::optional<std::size_t>* followed) const;
 
     std::unique_ptr<kiln::Engine> m_ownEngine;
     kiln::Engine& m_engine;
@@ -68,6 +116,20 @@ private:
     ShaderConsts m_consts;
     RaceSceneShaderLink m_link;
     RainParticles m_screen, m_trail, m_falling;
+    const QZSimulation::CameraController* m_director = nullptr;
+    std::function<const kiln::CameraBrain*()> m_qualifyingCameras;
+    std::string m_shotName;
+    std::optional<kiln::Vector2> m_followedPoint;
+    std::optional<QZSimulation::CameraController::CameraType> m_cameraType;
+    std::optional<ImportedCircuit> m_circuit;
+    std::unique_ptr<RaceScene> m_scene;
+    // The sky's clouds: the cloud controller over the race's cloud cover, on the scene's.
+    CloudParticles m_cloudParticles;
+    CloudController m_clouds;
+    bool m_reflections = true;
+    int32_t m_qualityLevel = 2;
+    std::string m_liveryFolder;
+    bool m_liveryTaken = false;
     PostEffectsCameraController m_rain;
 
     // What has been printed.
@@ -80,5 +142,33 @@ private:
     Values m_last;
     float m_printedWetness = 0.0f;
 };
+
+// A race scene's shading on the game's track loader (row 48): drawn from the director's live
+// camera, the director's switches reaching the shader values and the scene's view, each load's
+// imported circuit taken, and stepped by every race scene frame of the loader (once the director
+// has chosen the frame's shot), then `afterFrame` with the frame's time. The race command and the
+// program's own runs (a race played from the home screen) draw the game's race through it.
+class RaceSceneOnTrackLoader {
+public:
+    RaceSceneOnTrackLoader(RaceSceneShading& shading, pitlune::rows::GameTrackLoader& loader,
+                           std::function<void(float)> afterFrame = {});
+    RaceSceneOnTrackLoader(const RaceSceneOnTrackLoader&) = delete;
+    RaceSceneOnTrackLoader& operator=(const RaceSceneOnTrackLoader&) = delete;
+    const pitlune::rows::GameTrackLoader& Loader() const { return m_loader; }
+
+private:
+    const pitlune::rows::GameTrackLoader& m_loader;
+    base::ScopedEventHandle m_switched;
+    base::ScopedEventHandle m_imported;
+    base::ScopedEventHandle m_framed;
+};
+
+// The scene's picture now, written as `dir`/scene-NNNNNN.png (`number`, six digits), and its line
+// unless quiet:
+//   scene capture: png/scene-000300.png camera 0, surface 5120 px, mirrored 310 px, overview scenery hidden, car detail 1, clouds 6, wheels ..., followed car at 80,52, shot Aerial Camera
+// True with nothing written when there is no picture (no track imported, or no race): `written`
+// (when given) is set once a file is; false with the error when the file could not be written.
+bool WriteSceneCapture(RaceSceneShading& shading, const std::string& dir, int64_t number, std::ostream& out, bool quiet,
+                       std::string& error, bool* written = nullptr);
 
 }  // namespace pitlune::client

@@ -12,6 +12,7 @@
 
 #include <filesystem>
 #include <iostream>
+#include <optional>
 
 namespace {
 
@@ -33,9 +34,19 @@ int RaceCommand(int argc, char** argv) {
                    "The player's taps: per line a screen name, \"lap N\" or \"time T\" (race seconds), then a button's "
                    "path (e.g. \"RaceScreen/Driver0/Pit/Hard\"); default: the built-in script")
         ->check(CLI::ExistingFile);
-    app.add_option("--png-every", options.pngEvery, "A HUD capture every N fixed steps of the race (0: none)")
+    app.add_option("--png-every", options.pngEvery, "A HUD capture (hud-N.png) and a race scene capture (scene-N.png) every N fixed steps of the race (0: none)")
         ->check(CLI::NonNegativeNumber);
     app.add_option("--png-dir", options.pngDir, "Where the captures go (needed with --png-every)");
+    std::string sceneReflections = "on";
+    app.add_option("--scene-reflections", sceneReflections,
+                   "Whether the race scene's captures (scene-N.png) mirror the scene in the wet track: on or off")
+        ->capture_default_str()
+        ->check(CLI::IsMember({"on", "off"}));
+    app.add_option("--scene-quality", options.sceneQuality,
+                   "The quality level the race scene's captures draw at, as a phone of that class: 0 (no reflection, no "
+                   "lamp glows) to 2")
+        ->capture_default_str()
+        ->check(CLI::Range(0, 2));
     app.add_option("--circuit", options.circuit, "The circuit (the race host runs S01_CrescentPark)")->capture_default_str();
     app.add_option("--laps", options.laps, "Laps of the race")->capture_default_str()->check(CLI::Range(1, 20));
     app.add_option("--seed", options.seed, "The seed of the race and of the impaired link")->capture_default_str();
@@ -74,7 +85,22 @@ int RaceCommand(int argc, char** argv) {
         return code == 0 ? 0 : 2;
     }
     options.impairMobile = impair == "mobile";
+    options.sceneReflections = sceneReflections == "on";
     return pitlune::client::RunRace(options, std::cout, std::cerr);
+}
+
+// The coherent world's season at a later stage than its own (in progress), by name.
+void AddSeasonStageOption(CLI::App& app, std::string& stage) {
+    app.add_option("--season-stage", stage,
+                   "With --backend fixture: the coherent world's season at a later stage: announced (the next season "
+                   "announced) or score-hub (the season's score hub open)")
+        ->check(CLI::IsMember({"announced", "score-hub"}));
+}
+
+std::optional<int32_t> SeasonStageOf(const std::string& stage) {
+    if (stage == "announced") return 1;
+    if (stage == "score-hub") return 2;
+    return std::nullopt;
 }
 
 // "fixture" or an http(s) URL, made to end in "/".
@@ -103,6 +129,10 @@ int CrawlCommand(int argc, char** argv) {
         ->capture_default_str()
         ->check(CLI::PositiveNumber);
     app.add_option("--depth", options.depth, "At most this many taps from the first screen")->capture_default_str()->check(CLI::Range(1, 20));
+    app.add_option("--jobs", options.jobs,
+                   "Queued states probed side by side, each in boots of its own (the findings do not depend on which boot ends first)")
+        ->capture_default_str()
+        ->check(CLI::Range(1, 32));
     app.add_option("--novel-depth", options.novelDepth,
                    "A path whose last tap showed a screen, overlay or popup first may go on to this many taps")
         ->capture_default_str()
@@ -129,16 +159,36 @@ int CrawlCommand(int argc, char** argv) {
         ->check(CLI::IsMember({"game", "basic"}));
     app.add_option("--expected-tag", options.expectedTag,
                    "Check the --expected names tagged \"@TAG\" (this crawl's region) in place of the untagged ones");
+    std::string seasonStage;
+    AddSeasonStageOption(app, seasonStage);
+    app.add_flag("--pit-pass-open", options.pitPassOpen,
+                 "With --backend fixture: the coherent world with its pit pass open (it is under maintenance at the world's moment)");
+    app.add_flag("--sprint-open", options.sprintOpen,
+                 "With --backend fixture: the coherent world with its sprint open (its flag off at the world's moment)");
+    app.add_flag("--trading-open", options.tradingOpen,
+                 "With --backend fixture: the coherent world whose player holds a maxed card to trade, his trading open");
+    app.add_flag("--spin-open", options.spinOpen,
+                 "With --backend fixture: the coherent world with its spin game on (home's spin entry offers his tickets)");
+    app.add_option("--start", options.startTaps,
+                   "A control's path tapped after the boot, before the crawl starts (repeatable, in order): the crawl "
+                   "starts where they end, e.g. --start HomeScreen/StoreTab");
+    app.add_flag("--clubs-open", options.clubsOpen,
+                 "With --backend fixture: the coherent world whose player is a captain of his club (its settings and club-wide message his)");
+    app.add_flag("--legends-open", options.legendsOpen,
+                 "With --backend fixture: the coherent world with its legendary drivers open, one to acquire and one to upgrade");
     try {
         app.parse(argc, argv);
         CheckRobotBackend(options.backend);
         if (!options.regionFile.empty() && options.backend != "fixture")
             throw CLI::ValidationError("--region", "a region answer needs --backend fixture");
+        if (!seasonStage.empty() && options.backend != "fixture")
+            throw CLI::ValidationError("--season-stage", "a season stage needs --backend fixture");
     } catch (const CLI::ParseError& e) {
         const int code = app.exit(e);
         return code == 0 ? 0 : 2;
     }
     options.basicAgeGate = ageGateScreen == "basic";
+    options.seasonStage = SeasonStageOf(seasonStage);
     return pitlune::client::RunCrawl(options, std::cout, std::cerr);
 }
 
@@ -237,6 +287,11 @@ int main(int argc, char** argv) {
                    "would land on (\"tappable: PATH\") are printed")
         ->check(CLI::ExistingFile);
     app.add_option("--png-after", options.pngAfterFile, "After the --input taps, write a picture of the screen they ended on to this PNG file");
+    app.add_option("--scene-png-every", options.scenePngEvery,
+                   "Draw the race scene of every race the game plays every N of its frames, from its camera director, into "
+                   "--scene-png-dir (scene-N.png, each with its \"scene capture:\" line); 0: not drawn")
+        ->check(CLI::NonNegativeNumber);
+    app.add_option("--scene-png-dir", options.sceneFolder, "Where the race scene's pictures go (needed with --scene-png-every)");
     app.add_flag("--dump-wiring", client.dumpWiring,
                  "After the first screen, print the installed services, the device id and a sample of the texts shown");
     app.add_option("--script", scripts,
@@ -244,14 +299,20 @@ int main(int argc, char** argv) {
                    "(never answered) or PATH=default (the usual reply, in its turn); repeatable, used in order");
     std::vector<std::string> contentFaults;
     app.add_option("--content-fault", contentFaults,
-                   "A fault of the embedded content store for a file of the content: FILE=404 (answered so) or FILE=hold "
-                   "(never answered), e.g. RaceWeekends.bundle=hold; repeatable");
+                   "A fault of the embedded content store for a file of the content: FILE=404 (answered so), FILE=hold "
+                   "(never answered) or FILE=late (answered 10 s after it was asked for), e.g. RaceWeekends.bundle=hold; "
+                   "repeatable");
     std::string world = "coherent";
     app.add_option("--world", world,
-                   "The fixture backend's sample world: coherent (one plausible player) or heavy (the generator's odd "
-                   "replies as drawn)")
+                   "The fixture backend's sample world: coherent (one plausible player), heavy (the generator's odd "
+                   "replies as drawn), pit-pass (the coherent one with its pit pass open), sprint (the coherent one "
+                   "with its sprint open), trading (the coherent one whose player holds a maxed card to trade), spin (the coherent one with "
+                   "its spin game on), clubs (the coherent one whose player is a captain of his club) or legends (the coherent one "
+                   "with its legendary drivers open, one to acquire and one to upgrade)")
         ->capture_default_str()
-        ->check(CLI::IsMember({"coherent", "heavy"}));
+        ->check(CLI::IsMember({"coherent", "heavy", "pit-pass", "sprint", "trading", "spin", "clubs", "legends"}));
+    std::string seasonStage;
+    AddSeasonStageOption(app, seasonStage);
     std::string mock;
     app.add_option("--mock", mock,
                    "A folder of recorded replies the REST mock answers first: DIR/replies.json lists "
@@ -296,7 +357,8 @@ int main(int argc, char** argv) {
         for (const std::string& fault : contentFaults) {
             const auto eq = fault.find('=');
             const std::string kind = eq == std::string::npos ? std::string() : fault.substr(eq + 1);
-            if (eq == 0 || (kind != "404" && kind != "hold")) throw CLI::ValidationError("--content-fault", "expected FILE=404 or FILE=hold: " + fault);
+            if (eq == 0 || (kind != "404" && kind != "hold" && kind != "late"))
+                throw CLI::ValidationError("--content-fault", "expected FILE=404, FILE=hold or FILE=late: " + fault);
             options.contentFaults.emplace_back(fault.substr(0, eq), kind);
         }
         if (!options.contentFaults.empty() && options.backend != "fixture") {
@@ -308,7 +370,18 @@ int main(int argc, char** argv) {
         if (!options.regionFile.empty() && options.backend != "fixture") {
             throw CLI::ValidationError("--region", "a region answer needs --backend fixture");
         }
-        options.world = world == "heavy" ? pitlune::client::EmbeddedWorld::Heavy : pitlune::client::EmbeddedWorld::Coherent;
+        options.world = world == "heavy"      ? pitlune::client::EmbeddedWorld::Heavy
+                        : world == "pit-pass" ? pitlune::client::EmbeddedWorld::CoherentPitPassOpen
+                        : world == "sprint"   ? pitlune::client::EmbeddedWorld::CoherentSprintOpen
+                        : world == "trading"  ? pitlune::client::EmbeddedWorld::CoherentTradingOpen
+                        : world == "spin"     ? pitlune::client::EmbeddedWorld::CoherentSpinOpen
+                        : world == "clubs"    ? pitlune::client::EmbeddedWorld::CoherentClubsOpen
+                        : world == "legends"  ? pitlune::client::EmbeddedWorld::CoherentLegendsOpen
+                                              : pitlune::client::EmbeddedWorld::Coherent;
+        options.worldSeasonStage = SeasonStageOf(seasonStage);
+        if (options.worldSeasonStage && (options.backend != "fixture" || options.world != pitlune::client::EmbeddedWorld::Coherent)) {
+            throw CLI::ValidationError("--season-stage", "a season stage needs --backend fixture on the coherent world");
+        }
         if (options.backend != "fixture" && options.backend.rfind("http", 0) != 0) {
             throw CLI::ValidationError("--backend", "expected fixture or an http(s) URL: " + options.backend);
         }
@@ -319,6 +392,10 @@ int main(int argc, char** argv) {
             if (!taps) throw CLI::ValidationError("--input", error);
             options.taps = std::move(*taps);
         }
+        if (options.scenePngEvery > 0 && options.sceneFolder.empty()) {
+            throw CLI::ValidationError("--scene-png-every", "the race scene's pictures need --scene-png-dir");
+        }
+        if (options.scenePngEvery > 0) std::filesystem::create_directories(options.sceneFolder);
         if (!deepLink.empty()) {
             std::string error;
             options.deepLink = pitlune::deeplinks::ParseDeepLinkUrl(deepLink, pitlune::client::ProgramShareSettings(), error);

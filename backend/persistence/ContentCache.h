@@ -15,6 +15,7 @@
 
 #include "backend/persistence/ContentPersistentStorage.h"
 #include "engine/Log.h"
+#include "foundation/ProfileMarkers.h"
 
 #include <array>
 #include <memory>
@@ -128,9 +129,11 @@ public:
     }
     static bool Save() {
         if (!s_contentCache) return false;
+        kiln::ProfilerSample sample(ProfileMarkers::SaveContentCache());
         return Storage().template TrySave<typename Traits::Serializer>(s_contentCache->GetSaveData(), ContentFileName);
     }
     static void Load() {
+        kiln::ProfilerSample sample(ProfileMarkers::LoadContentCache());
         std::shared_ptr<SaveData> record;
         if (!Storage().template TryLoad<typename Traits::Serializer>(ContentFileName, record)) {
             record = std::make_shared<SaveData>();

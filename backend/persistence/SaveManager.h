@@ -5,6 +5,7 @@
 
 #include "backend/persistence/QuarnSaveManager.h"
 #include "backend/persistence/Save.h"
+#include "foundation/ProfileMarkers.h"
 
 #include <string_view>
 
@@ -15,7 +16,10 @@ public:
     static constexpr std::string_view k_saveName = "save";
 
     // Writes the current save under "save"; true when it reached the disk.
-    static bool Save() { return SaveLocal(k_saveName); }
+    static bool Save() {
+        kiln::ProfilerSample sample(ProfileMarkers::LocalSave());
+        return SaveLocal(k_saveName);
+    }
 };
 
 }  // namespace pitlune

@@ -24,7 +24,10 @@
 //                     their lap order the adjacent choice reads (once a step, by the race; timed
 //                     apart in BM_RacePlacesRefresh). A fixed number of frames, the race well past its
 //                     first laps. The figure is the average over all frames, stepped or not.
-//                     Should allocate nothing and cost at most BM_UiIdleFrame.
+//                     Should allocate nothing and cost at most twice BM_UiIdleFrame: the idle
+//                     frame is timed again right after the HUD's frames, in the same way
+//                     (idle_us_per_frame, over_idle), and a frame over twice it, or one that
+//                     allocates, is the run's error.
 //   BM_UiIdleFrame    the UI core's idle five-screen frame, the engine UI bench's own scene
 //                     and frame (bench/engine/UiIdleScreens.h): five open screens of 400 UI
 //                     objects each (100 images, 10 sleeping animators), nothing changing
@@ -73,6 +76,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -234,6 +238,35 @@ constexpr int64_t k_hudFrames = 22728;
 // and counted.
 constexpr double k_interrupted = 20e-6;
 
+// The idle five-screen frame timed as the HUD's frames are: 60 frames to warm up, then `frames`
+// frames each between two clock reads less their cost, an interrupted one left out.
+struct IdleFigures {
+    double usPerFrame = 0.0;
+    long long allocations = 0;
+    int64_t interrupted = 0;
+};
+IdleFigures TimedIdleFrames(int64_t frames, double pair) {
+    bench_ui::UiIdleScene scene;
+    for (int i = 0; i < 60; ++i) scene.Frame();
+    IdleFigures figures;
+    double timed = 0.0;
+    for (int64_t f = 0; f < frames; ++f) {
+        const long long a0 = base::testing::AllocationCount();
+        const auto t0 = Clock::now();
+        scene.Frame();
+        const auto t1 = Clock::now();
+        figures.allocations += base::testing::AllocationCount() - a0;
+        const double seconds = std::chrono::duration<double>(t1 - t0).count() - pair;
+        if (seconds > k_interrupted) {
+            ++figures.interrupted;
+            continue;
+        }
+        timed += seconds;
+    }
+    figures.usPerFrame = frames > figures.interrupted ? timed / static_cast<double>(frames - figures.interrupted) * 1e6 : 0.0;
+    return figures;
+}
+
 void BM_RaceHudFrame(benchmark::State& state) {
     HudStand hud;
     for (int i = 0; i < 60; ++i) {  // caches warm, strings at their sizes
@@ -310,7 +343,23 @@ void BM_RaceHudFrame(benchmark::State& state) {
     state.counters["clock_pair_ns"] = pair * 1e9;
     state.counters["lap"] = static_cast<double>(hud.stand.Client->HighestLap);
     state.counters["cars"] = static_cast<double>(hud.stand.Client->Cars.NumCars());
-    state.counters["us_per_frame"] = frames > interrupted ? timed / static_cast<double>(frames - interrupted) * 1e6 : 0.0;
+    const double usPerFrame = frames > interrupted ? timed / static_cast<double>(frames - interrupted) * 1e6 : 0.0;
+    state.counters["us_per_frame"] = usPerFrame;
+    // The goal: at most twice the idle five-screen frame, timed the same way right after, with no
+    // allocation. A missed goal is the run's error (the figures printed first), so `make bench`
+    // fails with it.
+    const IdleFigures idle = TimedIdleFrames(k_hudFrames, pair);
+    const double overIdle = idle.usPerFrame > 0.0 ? usPerFrame / idle.usPerFrame : 0.0;
+    state.counters["idle_us_per_frame"] = idle.usPerFrame;
+    state.counters["over_idle"] = overIdle;
+    if (overIdle > 2.0 || allocations > 0) {
+        std::fprintf(stderr,
+                     "race HUD frame: %.3f us (%.3f after a race step, %.3f between steps), idle five-screen frame %.3f us: "
+                     "%.2f times; %.2f allocations a frame\n",
+                     usPerFrame, state.counters["us_moved_frame"].value, state.counters["us_still_frame"].value, idle.usPerFrame,
+                     overIdle, static_cast<double>(allocations) / n);
+        state.SkipWithError("a race HUD frame costs more than twice the UI core's idle five-screen frame, or allocates");
+    }
 }
 BENCHMARK(BM_RaceHudFrame)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(k_hudFrames);
 

@@ -10,7 +10,13 @@
 #include "debug/race/progression/DebugClubs.h"
 #include "debug/race/progression/DebugClubsInbox.h"
 #include "features/club_chat/chat/ClubChatManager.h"
+#include "features/club_chat/module/ClubTournamentHelpPopup.h"
 #include "features/club_chat/module/ClubTournamentRow.h"
+#include "features/club_chat/tournaments/ClubTournamentResultsScreen.h"
+#include "features/clubs/module/ClubUiRow.h"
+#include "features/clubs/ui/ClubBadgePalette.h"
+#include "features/progression/module/ClubTournamentEnrolmentPopup.h"
+#include "features/progression/module/ObjectiveScreensRow.h"
 #include "features/clubs/game/QZClubManager.h"
 #include "features/clubs/game/QZClubPermissions.h"
 #include "features/clubs/inbox/ClubsInboxManager.h"
@@ -174,6 +180,29 @@ DebugClubTournamentServices TournamentServices() {
                                          EventParameter(model));
     };
     s.goToHomeScreen = [] { GoToScreen(ScreenNames::HomeScreen); };
+    // The tournament's screens and popups as the feature opens them.
+    s.openEventInfoPopup = [](const DebugClubTournamentServices::InfoPtr& model) {
+        OpenClubTournamentEnrolmentPopup(model, std::make_shared<bool>(false));
+    };
+    // The leaderboards show the manager's model (the section routes its fake one first).
+    s.goToLeaderboardScreen = [](const DebugClubTournamentServices::InfoPtr&) { GoToScreen(ScreenNames::ClubTournamentLeaderboardScreen); };
+    s.openHelpPopup = [](int32_t minMembers, int32_t maxMembers, int32_t minReputation) {
+        QuarnScreenManager::OpenPopup(PopupNames::ClubTournamentHelpPopup,
+                                      std::make_shared<ClubTournamentHelpPayload>(minMembers, maxMembers, minReputation));
+    };
+    s.goToResultsScreen = [](std::shared_ptr<QZ::ClubTournaments::ClubTournamentClaimPrizeInfoModel> claim,
+                             QZ::ClubTournaments::ClubTournamentLeaderboardType type) {
+        UIGameClubTournamentResultsScreen::Show(QZ::ClubTournaments::UIClubTournamentResultsScreen::Data(std::move(claim), type));
+        GoToScreen(ScreenNames::ClubTournamentResultsScreen);
+    };
+    s.openNotEnoughRepPopup = [](std::function<void()> onClose) {
+        WhenPopupCloses(PopupNames::ClubTournamentNotEnoughRepPopup, std::move(onClose));
+        OpenPopup(PopupNames::ClubTournamentNotEnoughRepPopup);
+    };
+    s.fakes.randomBadge = [] {
+        const clubs_ui::ClubBadgePalette* palette = GameClubBadgePalette();
+        return palette != nullptr ? palette->CreateRandomBadge([](int32_t n) { return RandomRange(0, n); }) : QZ::Clubs::QZClubBadge();
+    };
     s.fakes.utcNow = [] { return base::DateTime::UtcNow(); };
     s.fakes.randomRange = RandomRange;
     s.fakes.newGuid = [] { return base::Guid::NewGuid(); };
@@ -189,8 +218,7 @@ void ComposeClubSections(DebugComposition& composition) {
     composition.Add<DebugClubsInbox>({}, InboxServices());
 
     DebugClubTournamentServices tournaments = TournamentServices();
-    std::vector<std::string> unfilled{"openEventInfoPopup", "goToLeaderboardScreen", "openHelpPopup", "goToResultsScreen",
-                                      "openNotEnoughRepPopup", "fakes.randomBadge"};
+    std::vector<std::string> unfilled;
     if (tournaments.manager == nullptr) unfilled.insert(unfilled.begin(), "manager");
     composition.Add<DebugClubTournament>(std::move(unfilled), std::move(tournaments));
 

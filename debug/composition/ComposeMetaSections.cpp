@@ -5,6 +5,7 @@
 #include "app/game/GameSetup.h"
 #include "app/core/QuarnCore.h"
 #include "app/game/Diagnostics.h"
+#include "app/game/PlayerProfile.h"
 #include "backend/request/EndPoints.h"
 #include "backend/request/Request.h"
 #include "engine/Log.h"
@@ -43,6 +44,9 @@
 #include "engine/Engine.h"
 #include "engine/Task.h"
 #include "features/collection/cards/CardManager.h"
+#include "features/collection/liveries/Liveries.h"
+#include "features/collection/module/LiveriesRow.h"
+#include "features/collection/ui/TradeInPopups.h"
 #include "features/clubs/game/QZClubManager.h"
 #include "features/crates/CrateManager.h"
 #include "features/home/chains/HomeChainNeighbours.h"
@@ -306,7 +310,11 @@ void ComposeCollectionSections(DebugComposition& composition) {
     spinner.goToSpinnerScreen = [] { GoToScreen(ScreenNames::SpinnerScreen); };
     composition.Add<DebugSpinner>({"teamBrandingCount", "brandingMaterialName"}, spinner);
 
-    composition.Add<DebugLiveries>({"database"}, std::function<LiveriesDatabase*()>{});
+    // The designs the latest content lists, in the running game's livery manager.
+    composition.Add<DebugLiveries>({}, std::function<LiveriesDatabase*()>([]() -> LiveriesDatabase* {
+        LiveriesManager* manager = rows::GameLiveriesManager();
+        return manager != nullptr ? &manager->Database() : nullptr;
+    }));
 
     DebugLegendaryDriversServices legendary;
     legendary.save = CurrentSave;
@@ -320,7 +328,11 @@ void ComposeCollectionSections(DebugComposition& composition) {
     DebugTradingServices trading;
     trading.cards = Cards;
     trading.openPopup = OpenPopup;
-    composition.Add<DebugTrading>({"openNotEnoughAssetsPopup"}, trading);
+    trading.openNotEnoughAssetsPopup = [](int32_t common, int32_t rare, int32_t epic, int32_t legendary) {
+        QuarnScreenManager::OpenPopup(PopupNames::TradingNotEnoughAssetsPopup,
+                                      std::make_shared<UITradingNotEnoughAssetsPopupData>(common, rare, epic, legendary));
+    };
+    composition.Add<DebugTrading>({}, trading);
 
     DebugOffersServices offers;
     offers.currentOffers = [](DebugOffersServices::Filter filter) {
@@ -359,8 +371,9 @@ void ComposeCollectionSections(DebugComposition& composition) {
     marketing.userSeason = UserSeason;
     marketing.randomRange = RandomRange;
     marketing.openCratePopup = OpenCratePopup;
-    // The profiles keep their names to themselves (no writable name to hand out).
-    composition.Add<DebugMarketing>({"playerName", "rivalName"}, marketing);
+    marketing.playerProfile = []() -> UserData* { return Game::PlayerProfile().get(); };
+    marketing.rivalProfile = []() -> UserData* { return Game::RivalProfile().get(); };
+    composition.Add<DebugMarketing>({}, marketing);
 
     DebugPlayerStatsServices stats;
     stats.ownPlayerId = [] {

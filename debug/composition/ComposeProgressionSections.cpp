@@ -6,7 +6,9 @@
 #include "debug/composition/DebugComposition.h"
 #include "debug/composition/GameNeighbours.h"
 #include "debug/meta/progression/DebugLoadoutChallenge.h"
+#include "app/content/AddressableAssetHandlingUtilities.h"
 #include "debug/meta/progression/DebugMedals.h"
+#include "foundation/RouterSubscription.h"
 #include "debug/meta/progression/DebugPitPass.h"
 #include "debug/meta/progression/DebugSeason.h"
 #include "debug/meta/progression/DebugSeasonScore.h"
@@ -18,6 +20,9 @@
 #include "debug/race/progression/DebugSeriesSections.h"
 #include "features/collection/cards/CardManager.h"
 #include "features/home/chains/HomePopupChains.h"
+#include "ui/core/QuarnScreenManager.h"
+#include "features/progression/module/CollectionMilestonesRowAccess.h"
+#include "features/progression/module/CollectionMilestonesScreenWiring.h"
 #include "features/progression/module/PitPassScreensWiring.h"
 #include "features/progression/pit_pass/PitPassExhibitionWelcome.h"
 #include "features/progression/ui/PitPassMilestoneScreenData.h"
@@ -158,8 +163,14 @@ void ComposeEvents(DebugComposition& composition) {
     medals.addPlayerMedal = [](const MedalItemDTO& medal, int32_t season) {
         if (auto* manager = As<MedalManager>(Game::MedalManager())) manager->AddPlayerMedal(medal, season);
     };
+    // A game made before its palette (a restart) lists the medals once the asset layer says the
+    // grand prix palette came.
+    medals.subscribePaletteLoaded = [](std::function<void()> loaded) -> std::shared_ptr<void> {
+        return std::make_shared<RouterSubscription>(EventRouter::Global(), EventRouter::Handler0(std::move(loaded)),
+                                                    std::vector<EventValue>{AddressableEventCodes::GPPaletteLoaded});
+    };
     // The medal manager has no way to empty its database yet.
-    composition.Add<DebugMedals>({"subscribePaletteLoaded", "clearProfileMedals"}, medals);
+    composition.Add<DebugMedals>({"clearProfileMedals"}, medals);
 
     DebugSprintRacesServices sprint;
     sprint.manager = []() -> SprintRacesManagerImpl* {
@@ -326,9 +337,28 @@ void ComposeSeries(DebugComposition& composition) {
     DebugCollectionMilestonesServices milestones;
     milestones.managerPresent = [] { return Game::CollectionMilestonesManager() != nullptr; };
     milestones.featureEnabled = [] { return FeatureEnabled(FeatureFlagKey::CollectionMilestonesEnabled); };
-    composition.Add<DebugCollectionMilestones>({"data", "createFakeData", "openMilestonesScreen", "addCollectionPoints",
-                                                "claimAllPending"},
-                                               milestones);
+    // Row 39's working manager (none while the flag is off): its data, points and claims.
+    milestones.data = [] {
+        std::shared_ptr<CollectionMilestonesData> data;
+        if (CollectionMilestonesManager* manager = rows::ActiveCollectionMilestonesManager()) manager->TryGetCollectionMilestonesData(data);
+        return data;
+    };
+    milestones.createFakeData = [] {
+        if (CollectionMilestonesManager* manager = rows::ActiveCollectionMilestonesManager()) manager->CreateFakeCollectionMilestones();
+    };
+    milestones.openMilestonesScreen = [](std::shared_ptr<CollectionMilestonesData> data) {
+        CollectionMilestonesScreenData screen;
+        screen.milestones = std::move(data);
+        QuarnScreenManager::GoToScreen(ScreenNames::CollectionMilestonesScreen,
+                                       std::make_shared<client::CollectionMilestonesScreenPayload>(std::move(screen)));
+    };
+    milestones.addCollectionPoints = [](int32_t points) {
+        if (CollectionMilestonesManager* manager = rows::ActiveCollectionMilestonesManager()) manager->DebugAddCollectionPoints(points, nullptr);
+    };
+    milestones.claimAllPending = [] {
+        if (CollectionMilestonesManager* manager = rows::ActiveCollectionMilestonesManager()) manager->DebugClaimAllPendingMilestoneRewards();
+    };
+    composition.Add<DebugCollectionMilestones>({}, milestones);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "app/game/GameSetup.h"
 #include "backend/rest/QuarnBackend.h"
 #include "debug/race/DebugCrashSections.h"
+#include "debug/race/DebugFeatureRaces.h"
 #include "debug/race/DebugHttpErrorCodes.h"
 #include "debug/race/DebugMultiplayer.h"
 #include "debug/race/DebugRaceControls.h"
@@ -19,9 +20,20 @@
 #include "features/crates/CrateManager.h"
 #include "features/crates/UIOpenCratePopup.h"
 #include "features/race/module/LocalRaceRow.h"
+#include "features/race_events/feature_races/FeatureRaceSetups.h"
+#include "features/race_events/feature_races/FeatureRacesDataManager.h"
+#include "features/race_events/module/FeatureRaceDetailsPanel.h"
 #include "features/season/ISeasonServices.h"
+#include "features/season/SeriesList.h"
+#include "race/live/SimDataManager.h"
+#include "base/DurableFile.h"
+#include "debug/race/FeatureRacesTester.h"
+#include "platform/data/ClientFolders.h"
 
+#include <algorithm>
 #include <chrono>
+#include <filesystem>
+#include <stdexcept>
 #include <cmath>
 
 namespace pitlune {
@@ -34,8 +46,8 @@ CardManager* Cards() { return As<CardManager>(Game::CardManager()); }
 CrateManager* Crates() { return As<CrateManager>(Game::CrateManager()); }
 
 // The members a race's neighbours would fill that this game has no owner for: the client race
-// has no feature race controller nor FocusOnPlayerDriver, the race camera no footage mode.
-const std::vector<std::string> kRaceUnfilled = {"featureRace", "toggleFootageCaptureMode", "focusOnPlayerDriver"};
+// has no feature race controller, the race camera no footage mode.
+const std::vector<std::string> kRaceUnfilled = {"featureRace", "toggleFootageCaptureMode"};
 
 
 }  // namespace
@@ -70,6 +82,10 @@ DebugRaceServices debug_neighbours::GameRaceServices() {
         return boost != nullptr ? BoostLocalisedName(*boost) : std::string();
     };
     race.focusCar = FocusCar;
+    // The race screen's own driver switch: the first-run flow decides whether it may.
+    race.focusOnPlayerDriver = [](int32_t driverIndex) {
+        if (auto* client = As<QZSimulation::ClientRace>(Game::Race())) client->FocusOnPlayerDriver(driverIndex);
+    };
     race.commentary = [] { return As<QZSimulation::Commentary>(Game::Commentary()); };
     return race;
 }
@@ -117,6 +133,95 @@ void ComposeCollection(DebugComposition& composition) {
     composition.Add<DebugCardStats>({}, stats);
 }
 
+FeatureRacesDataManager* FeatureRaces() { return As<FeatureRacesDataManager>(Game::FeatureRacesDataManager()); }
+
+// The designers' collection of set-ups, read once: its debug races are built again at each addition.
+struct FeatureRaceSetupSource {
+    std::string path = clientfolders::InSource("/data/client/feature_race_setups.json");
+    bool read = false;
+    std::string error;
+    FeatureRaceLocalCollection file;
+
+    const FeatureRaceLocalCollection* File() {
+        if (!read) {
+            read = true;
+            try {
+                const auto text = base::ReadWholeFile(path);
+                if (!text) throw std::runtime_error("cannot read " + path);
+                file = ReadFeatureRaceLocalCollection(*text, "feature_race_setups.json");
+            } catch (const std::exception& failure) {
+                error = failure.what();
+            }
+        }
+        return error.empty() ? &file : nullptr;
+    }
+};
+
+void ComposeFeatureRaces(DebugComposition& composition) {
+    auto source = std::make_shared<FeatureRaceSetupSource>();
+    DebugFeatureRacesServices races;
+    races.setupFile = [source] { return std::filesystem::path(source->path).filename().string(); };
+    races.setupRaceCount = [source](std::string& error) -> size_t {
+        const FeatureRaceLocalCollection* file = source->File();
+        error = source->error;
+        return file != nullptr ? file->SetupCount() : 0;
+    };
+    races.addSetupRaces = [source] {
+        const FeatureRaceLocalCollection* file = source->File();
+        FeatureRacesDataManager* manager = FeatureRaces();
+        if (file == nullptr || manager == nullptr) return;
+        const auto debug = file->GetFeatureRaceEntries();
+        manager->AddRaceEntries(std::vector<std::shared_ptr<FeatureRace>>(debug.begin(), debug.end()));
+    };
+    races.debugRaces = [] {
+        std::vector<DebugFeatureRace> listed;
+        const FeatureRacesDataManager* manager = FeatureRaces();
+        if (manager == nullptr) return listed;
+        for (const auto& race : manager->AllFeatureRaces()) {
+            const auto* debug = dynamic_cast<const FeatureRaceDebug*>(race.get());
+            if (debug == nullptr) continue;
+            DebugFeatureRace entry{debug->Id, {}, debug->UseCustomPlayerLoadout, {}};
+            for (const FeatureRaceDifficultyType type : debug->DifficultyTiers()) {
+                entry.tiers.push_back({static_cast<int32_t>(type),
+                                       std::string(DifficultyName(static_cast<QZSimulation::FeatureRaceDifficultyType>(type))),
+                                       debug->HasCustomPlayerLoadout(type)});
+            }
+            listed.push_back(std::move(entry));
+        }
+        return listed;
+    };
+    races.setUseCustomPlayerLoadout = [](const std::string& id, bool on) {
+        const FeatureRacesDataManager* manager = FeatureRaces();
+        const auto race = manager != nullptr ? manager->TryGetFeatureRace(id) : nullptr;
+        if (auto* debug = dynamic_cast<FeatureRaceDebug*>(race.get())) debug->UseCustomPlayerLoadout = on;
+    };
+    // As the details panel's race button, without the card screen: the race keeps the loadout
+    // the switch chose.
+    races.play = [](const std::string& id, int32_t tierType) {
+        const FeatureRacesDataManager* manager = FeatureRaces();
+        const auto race = manager != nullptr ? manager->TryGetFeatureRace(id) : nullptr;
+        if (race != nullptr) StartFeatureRaceMatch(race, static_cast<FeatureRaceDifficultyType>(tierType));
+    };
+    races.racingDrivers = [] {
+        std::vector<std::string> drivers;
+        const auto* race = As<QZSimulation::ClientRace>(Game::Race());
+        const auto player = race != nullptr && race->TeamsData() ? race->TeamsData()->TryGetTeam(Team::Player) : nullptr;
+        if (player == nullptr) return drivers;
+        CardManager* cards = Cards();
+        for (const CardIdentifier* driver : {&player->LoadoutData.m_driver1Component, &player->LoadoutData.m_driver2Component}) {
+            if (driver->Guid.empty()) continue;
+            std::shared_ptr<Card> card;
+            try {
+                card = cards != nullptr ? cards->GetCard(driver->Guid, driver->Level) : nullptr;
+            } catch (const std::exception&) {
+            }
+            drivers.push_back(card != nullptr && !card->Name.empty() ? card->Name : driver->Guid);
+        }
+        return drivers;
+    };
+    composition.Add<DebugFeatureRaces>({}, races);
+}
+
 }  // namespace
 
 void ComposeRaceSections(DebugComposition& composition) {
@@ -151,11 +256,27 @@ void ComposeRaceSections(DebugComposition& composition) {
         return matchmaking != nullptr ? matchmaking->GetSessionLogs() : std::vector<std::string>{};
     }));
 
-    // The game has no series list: the override has the host's switches and no track list.
+    // The game's series list, each series with the track data of its content's tracks (a track
+    // the race data does not know is left out).
     DebugTrackSelectionServices tracks;
     tracks.fakeServer = rows::GameFakeServer;
     tracks.localise = debug_neighbours::Localise;
-    composition.Add<DebugTrackSelection>({"seriesList"}, tracks);
+    tracks.seriesList = [] {
+        std::vector<DebugSeries> list;
+        const auto* series = dynamic_cast<const SeriesList*>(Game::SeriesList());
+        auto* simData = dynamic_cast<QZSimulation::SimDataManager*>(Game::SimDataManager());
+        if (series == nullptr) return list;
+        for (const Series& entry : series->AllSeries()) {
+            DebugSeries shown{entry.m_seriesTitleKey, entry.m_showInList, {}};
+            for (const Series::Track& track : entry.m_trackDatas.value_or(std::vector<Series::Track>{})) {
+                std::shared_ptr<QZSimulation::ClientTrackData> data;
+                if (simData != nullptr && simData->TryGetTrackData(track.Id, data) && data) shown.m_trackDatas.push_back(std::move(data));
+            }
+            list.push_back(std::move(shown));
+        }
+        return list;
+    };
+    composition.Add<DebugTrackSelection>({}, tracks);
     composition.Add<DebugCrashlytics>({});
     composition.Add<DebugLeaderboard>({});
     composition.Add<DebugTutorials>({});
@@ -167,6 +288,7 @@ void ComposeRaceSections(DebugComposition& composition) {
     };
     composition.Add<DebugHTTPErrorCodes>({}, http);
     ComposeCollection(composition);
+    ComposeFeatureRaces(composition);
 }
 
 }  // namespace pitlune

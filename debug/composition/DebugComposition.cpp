@@ -3,6 +3,7 @@
 #include "app/game/Diagnostics.h"
 #include "app/game/Game.h"
 #include "debug/meta/DebugDiagnostics.h"
+#include "debug/race/DebugConsoleLog.h"
 #include "app/game/GameEventCodes.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
@@ -36,6 +37,17 @@ DebugComposition::DebugComposition(kiln::Engine& engine, bool drawing)
     m_host.AddFrameWork([self = std::weak_ptr<DebugComposition*>(m_self)] {
         if (const auto alive = self.lock()) (*alive)->OnFrame();
     });
+    // The console log counts from here on; it draws over the game only while switched on.
+    m_consoleLog = std::make_unique<ConsoleLogWidget>(engine.GetLog());
+    m_consoleLog->OnEnable();
+    m_host.AddDrawer(
+        [self = std::weak_ptr<DebugComposition*>(m_self)](DebugGui& gui, float width, float height) {
+            if (const auto alive = self.lock()) DrawConsoleLog(gui, *(*alive)->m_consoleLog, width, height);
+        },
+        [self = std::weak_ptr<DebugComposition*>(m_self)] {
+            const auto alive = self.lock();
+            return alive && (*alive)->m_consoleLogShown && ConsoleLogWantsDrawing(*(*alive)->m_consoleLog);
+        });
     // The corner frame-rate read-out, while the diagnostics counter shows (its "Toggle FPS"):
     // with the read-out off, a frame with the panel's drawing off opens no GUI pass for it.
     auto readout = std::make_shared<QuarnFPSCounter>();
@@ -78,6 +90,7 @@ void DebugComposition::OnFrame() {
         m_windowFrames = m_host.Frames();
         m_window->Render();
     }
+    m_consoleLog->Update(m_engine.GetTime().GetUnscaledDeltaTime());
     const Game* game = Game::Instance();
     if (m_compose && game != nullptr && game != m_game) Recompose();
     for (const auto& work : m_frameWork) work();
@@ -90,6 +103,7 @@ DebugComposition::~DebugComposition() {
     m_window.reset();
     m_frameWork.clear();
     m_sections.clear();
+    m_consoleLog->OnDisable();
 }
 
 std::vector<std::string> DebugComposition::SectionTitles() const {
@@ -124,6 +138,8 @@ std::unique_ptr<DebugComposition> ComposeDebugPanel(kiln::Engine& engine, bool d
         ComposeCollectionSections(sections);
         ComposeProgressionSections(sections);
         ComposeRaceSections(sections);
+        ComposePlatformSections(sections);
+        sections.Add<DebugConsoleLog>({}, sections.ConsoleLog(), sections.ConsoleLogShown());
     });
     return composition;
 }

@@ -11,6 +11,7 @@
 #include "debug/meta/panel/DebugPanel.h"
 #include "debug/meta/panel/DebugSdlCapture.h"
 #include "debug/meta/panel/DebugSectionBehaviour.h"
+#include "debug/race/ConsoleLog.h"
 
 #include <filesystem>
 #include <functional>
@@ -50,6 +51,10 @@ public:
     // (`--debug-window`); the window goes with the composition.
     void AttachWindow(std::unique_ptr<DebugSdlWindow> window);
     DebugSdlWindow* Window() const { return m_window.get(); }
+    // The console log widget of the process: it counts every engine log message from the
+    // composition's start, and draws over the game while its switch is on (off at start).
+    ConsoleLogWidget& ConsoleLog() { return *m_consoleLog; }
+    bool& ConsoleLogShown() { return m_consoleLogShown; }
     // Work run once per engine frame after the panel's pass while these sections live.
     void AddFrameWork(std::function<void()> work) { m_frameWork.push_back(std::move(work)); }
 
@@ -83,6 +88,8 @@ private:
     kiln::Engine& m_engine;
     DebugGuiHost& m_host;
     std::unique_ptr<DebugPanel> m_panel;
+    std::unique_ptr<ConsoleLogWidget> m_consoleLog;
+    bool m_consoleLogShown = false;
     std::vector<std::shared_ptr<void>> m_sections;  // each made section, of its own type
     std::vector<std::pair<std::string, std::vector<std::string>>> m_unfilled;
     std::vector<std::function<void()>> m_frameWork;
@@ -100,6 +107,7 @@ void ComposeMetaSections(DebugComposition& composition);
 void ComposeCollectionSections(DebugComposition& composition);
 void ComposeProgressionSections(DebugComposition& composition);
 void ComposeRaceSections(DebugComposition& composition);
+void ComposePlatformSections(DebugComposition& composition);
 
 // The whole panel: ClientParties::composeTools of the program. With a skin file, the panel draws
 // in its styles; one that cannot be read is logged as a warning and the built-in look stays.

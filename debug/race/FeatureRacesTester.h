@@ -5,6 +5,7 @@
 // Its neighbours (matchmaking's local feature race, the profiles, the track loader) come
 // through its services.
 
+#include "features/race_events/feature_races/FeatureRaceSetups.h"
 #include "race/live/SimDataEnums.h"
 #include "sim/race/TeamLoadoutData.h"
 
@@ -16,28 +17,10 @@
 
 namespace pitlune {
 
-// A feature race set-up: the track, the one-driver flag, the rival loadout and the
-// difficulty tiers it offers.
-struct TrackTestingRaceSetup {
-    std::string Track;  // the exported track's id
-    bool OneDriver = false;
-    TeamLoadoutData RivalLoadout;
-    std::vector<QZSimulation::FeatureRaceDifficultyType> DifficultyTiers;
-    const std::vector<QZSimulation::FeatureRaceDifficultyType>& GetDifficultyTiers() const { return DifficultyTiers; }
-};
-
-// A debug feature race built from a set-up; the overrides replace the player's loadout and
-// the AI stats when set.
-struct TrackTestingFeatureRace {
-    std::string Id;
-    TrackTestingRaceSetup Setup;
-    std::optional<TeamLoadoutData> TrackTestingPlayerLoadout;
-    std::optional<std::string> TrackTestingAiStats;  // the AI stats asset's name
-};
-
 struct FeatureRacesTesterServices {
     // MatchMakingManager.TryCreateLocalServerFeatureRace(race, difficulty, debug flag).
-    std::function<bool(const TrackTestingFeatureRace&, QZSimulation::FeatureRaceDifficultyType, bool)> tryCreateLocalServerFeatureRace;
+    std::function<bool(const std::shared_ptr<FeatureRaceDebug>&, QZSimulation::FeatureRaceDifficultyType, bool)>
+        tryCreateLocalServerFeatureRace;
     std::function<void(const std::string&)> setPlayerUserName;
     std::function<void(const std::string&)> setRivalUserName;
     // The race scene of a track (its client track data's palette).
@@ -50,15 +33,16 @@ class FeatureRacesTester {
 public:
     explicit FeatureRacesTester(FeatureRacesTesterServices services) : m_services(std::move(services)) {}
 
-    // Starts the local feature race; fails with InvalidOperationException, before creating
-    // anything, without a set-up or when the set-up lacks the difficulty.
+    // Starts the local feature race: a debug race "trackTesting" of the set-up, whose track-testing
+    // loadout and AI statistics are the overrides when set. Fails with InvalidOperationException,
+    // before creating anything, without a set-up or when the set-up lacks the difficulty.
     void Init(std::function<void()> onTrackLoaded);
 
     // Scene data, set by the designers.
-    std::shared_ptr<TrackTestingRaceSetup> m_featureRaceConfig;
+    std::shared_ptr<ClientFeatureRaceSetup> m_featureRaceConfig;
     QZSimulation::FeatureRaceDifficultyType m_featureRaceDifficulty = QZSimulation::FeatureRaceDifficultyType::Junior;
     std::optional<TeamLoadoutData> m_playerLoadoutOverride;
-    std::optional<std::string> m_aiStatsOverride;
+    std::optional<std::string> m_aiStatsOverride;  // an AI statistics table's name
 
 private:
     FeatureRacesTesterServices m_services;

@@ -316,7 +316,10 @@ struct ContentSystem::AssetRead {
         const bool present = std::filesystem::is_regular_file(bundleFile, missing);
         try {
             // Only the entry is read from the bundle file (bundles run to tens of megabytes).
-            std::optional<std::string> entry = present ? ReadBundleFileEntry(bundleFile, entryPath) : std::nullopt;
+            // A bundle not written yet (its download failed, or none was asked for) is told
+            // apart from one that lacks the entry.
+            if (!present) throw BundleError("bundle " + bundleKey + " is not on the device");
+            std::optional<std::string> entry = ReadBundleFileEntry(bundleFile, entryPath);
             if (!entry) throw BundleError("bundle " + bundleKey + " has no " + entryPath);
             if (entryPath.ends_with(".json")) {
                 try {
@@ -535,18 +538,34 @@ std::shared_ptr<ContentOperation> ContentSystem::InitializeAsync(EarlyFetch earl
         [this, operation](Parsed& parsed) {
             if (!parsed.catalogue) {
                 FailOperation(*operation, {FailureKind::DataProcessingError, 0, parsed.error, kRemoteCatalogueHashKey});
-                return;
+            } else {
+                m_catalogue = std::move(parsed.catalogue);
+                operation->Succeed();
             }
-            m_catalogue = std::move(parsed.catalogue);
-            operation->Succeed();
+            CatalogueSettled();
         });
     spec.bodySink = std::make_shared<CatalogueReader>([gate = m_gate, body, job = std::move(job)](std::string text) mutable {
         *body = std::move(text);
         gate->Post(std::move(job));
     });
     ++m_inFlight;  // until its result (or its failure) is back
+    ++m_cataloguesComing;
     m_pendingCatalogues.push_back({operation, m_transport->Start(spec)});
     return operation;
+}
+
+bool ContentSystem::AfterCatalogue(std::function<void()> answer) {
+    if (m_catalogue || m_cataloguesComing == 0) return false;
+    m_afterCatalogue.push_back(std::move(answer));
+    return true;
+}
+
+void ContentSystem::CatalogueSettled() {
+    --m_cataloguesComing;
+    if (!m_catalogue && m_cataloguesComing > 0) return;  // another fetch may still bring one
+    std::vector<std::function<void()>> answers;
+    answers.swap(m_afterCatalogue);
+    for (const auto& answer : answers) answer();
 }
 
 // The worker, with the catalogue just read: starts the transfers of the bundles the early keys
@@ -593,15 +612,20 @@ std::optional<ContentFailure> ContentSystem::InvalidKey(const std::string& key) 
 
 std::shared_ptr<LocationsOperation> ContentSystem::LoadResourceLocationsAsync(const std::string& key) {
     auto operation = std::make_shared<LocationsOperation>();
+    if (AfterCatalogue([this, operation, key] { FillLocations(*operation, key); })) return operation;
+    FillLocations(*operation, key);  // the answer is known now: a caller waiting for it goes on in this frame
+    return operation;
+}
+
+void ContentSystem::FillLocations(LocationsOperation& operation, const std::string& key) const {
     if (m_catalogue) {
         for (const AssetEntry& asset : m_catalogue->assets) {
             const bool match = asset.address == key || std::find(asset.labels.begin(), asset.labels.end(), key) != asset.labels.end();
             if (!match) continue;
-            operation->Result.push_back({asset.address, asset.address, asset.bundle + "/" + asset.path, false});
+            operation.Result.push_back({asset.address, asset.address, asset.bundle + "/" + asset.path, false});
         }
     }
-    operation->Succeed();  // the answer is known now: a caller waiting for it goes on in this frame
-    return operation;
+    operation.Succeed();
 }
 
 std::string ContentSystem::LocalPathFor(const BundleEntry& bundle) const {
@@ -636,24 +660,35 @@ bool ContentSystem::IsCachedIn(const std::filesystem::path& folder, const Bundle
 std::shared_ptr<SizeOperation> ContentSystem::GetDownloadSizeAsync(const std::string& key) {
     auto operation = std::make_shared<SizeOperation>();
     // Answered from the catalogue and the cache's hash files now, so it ends before returning.
+    if (AfterCatalogue([this, operation, key] { FillSize(*operation, key); })) return operation;
+    FillSize(*operation, key);
+    return operation;
+}
+
+void ContentSystem::FillSize(SizeOperation& operation, const std::string& key) {
     if (auto failure = InvalidKey(key)) {
-        FailOperation(*operation, *failure);
-        return operation;
+        FailOperation(operation, *failure);
+        return;
     }
     const std::vector<const BundleEntry*> needed = *m_catalogue->Dependencies(key);
     for (const BundleEntry* bundle : needed) {
         // A bundle fetched early counts as still to download, even once it is in the cache.
-        if (LocalPathFor(*bundle).empty() && (m_early->Has(bundle->key) || !IsCached(*bundle))) operation->Result += bundle->size;
+        if (LocalPathFor(*bundle).empty() && (m_early->Has(bundle->key) || !IsCached(*bundle))) operation.Result += bundle->size;
     }
-    operation->Succeed();
-    return operation;
+    operation.Succeed();
 }
 
 std::shared_ptr<DownloadOperation> ContentSystem::DownloadDependenciesAsync(const std::string& key) {
     auto operation = std::make_shared<DownloadOperation>();
+    if (AfterCatalogue([this, operation, key] { StartDownload(operation, key); })) return operation;
+    StartDownload(operation, key);
+    return operation;
+}
+
+void ContentSystem::StartDownload(const std::shared_ptr<DownloadOperation>& operation, const std::string& key) {
     if (auto failure = InvalidKey(key)) {
         m_dueActions.push_back([this, operation, failure = *failure] { FailOperation(*operation, failure); });
-        return operation;
+        return;
     }
     const std::vector<const BundleEntry*> needed = *m_catalogue->Dependencies(key);
     for (const BundleEntry* bundle : needed) {
@@ -680,7 +715,6 @@ std::shared_ptr<DownloadOperation> ContentSystem::DownloadDependenciesAsync(cons
         operation->m_transfers.push_back(std::move(transfer));
     }
     m_downloads.push_back(operation);
-    return operation;
 }
 
 std::shared_ptr<ContentOperation> ContentSystem::CleanBundleCache() {
@@ -720,17 +754,12 @@ ContentHandle ContentSystem::LoadAssetAsync(const AssetReference& reference) {
     auto load = std::make_shared<ContentLoad>(reference.key);
     m_held.push_back(load);
     // An address the catalogue knows is read at once (on the worker); any other is judged in
-    // the next Step, where it fails (or finds the catalogue that has come in meanwhile).
-    // A read whose bundle is being fetched waits until the bundle is in the cache.
-    if (const AssetEntry* asset = m_catalogue ? m_catalogue->FindAsset(load->Key()) : nullptr) {
-        BundleWriter* writer = FetchingWriter(asset->bundle);
-        if (writer == nullptr) {
-            StartLoad(load);
-        } else {
-            std::function<void()> job = LoadJob(load, *PlanLoad(*load));
-            ++m_inFlight;
-            if (!writer->AddWaitingRead(job)) m_worker->Post(std::move(job));
-        }
+    // the next Step (once a first catalogue on its way is in), where it fails or finds the
+    // catalogue that has come in meanwhile.
+    // A read whose bundle is being fetched waits until the bundle is in the cache; one whose
+    // bundle is neither here nor coming fails with "not on the device".
+    if (m_catalogue && m_catalogue->FindAsset(load->Key()) != nullptr) {
+        StartLoad(load);
     } else {
         m_pendingLoads.push_back(load);
     }
@@ -740,7 +769,16 @@ ContentHandle ContentSystem::LoadAssetAsync(const AssetReference& reference) {
 ContentHandle ContentSystem::LoadAssetNow(const AssetReference& reference) {
     auto load = std::make_shared<ContentLoad>(reference.key);
     m_held.push_back(load);
-    CompleteLoad(*load);
+    std::optional<AssetRead> plan = PlanLoad(*load);
+    if (!plan) return ContentHandle(load);
+    if (FetchingWriter(plan->bundleKey) != nullptr) {
+        // Its bytes are not all here, and the main thread does not wait for them: the caller
+        // asks again once the download has ended (or loads with LoadAssetAsync, which waits).
+        plan->error = "bundle " + plan->bundleKey + " is still being downloaded";
+    } else {
+        plan->Run();
+    }
+    FinishLoad(*load, *plan);
     return ContentHandle(load);
 }
 
@@ -770,6 +808,7 @@ void ContentSystem::Step() {
         if (!Succeeded(*pending.exchange)) {
             --m_inFlight;
             FailOperation(*pending.operation, FromExchange(*pending.exchange, kRemoteCatalogueHashKey));
+            CatalogueSettled();
         }
         // A whole reply went to the worker when it came in; its result completes the operation.
     }
@@ -779,9 +818,12 @@ void ContentSystem::Step() {
     for (const auto& action : actions) action();
 
     for (const auto& download : m_downloads) StepDownload(*download);
+    StartEarlyWaitingReads();
     std::erase_if(m_downloads, [](const auto& download) { return download->IsDone(); });
     std::erase_if(m_flushing, [](const auto& writer) { return !writer->Flushing(); });
 
+    // Loads of addresses the catalogue did not know wait while a first catalogue is on its way.
+    if (!m_catalogue && m_cataloguesComing > 0) return;
     std::vector<std::shared_ptr<ContentLoad>> loads;
     std::swap(loads, m_pendingLoads);
     for (const auto& load : loads) StartLoad(load);
@@ -875,8 +917,10 @@ std::function<void()> ContentSystem::LoadJob(const std::shared_ptr<ContentLoad>&
 void ContentSystem::StartLoad(const std::shared_ptr<ContentLoad>& load) {
     std::optional<AssetRead> plan = PlanLoad(*load);
     if (!plan) return;
+    BundleWriter* writer = FetchingWriter(plan->bundleKey);
+    std::function<void()> job = LoadJob(load, std::move(*plan));
     ++m_inFlight;
-    m_worker->Post(LoadJob(load, std::move(*plan)));
+    if (writer == nullptr || !writer->AddWaitingRead(job)) m_worker->Post(std::move(job));
 }
 
 BundleWriter* ContentSystem::FetchingWriter(const std::string& bundleKey) const {
@@ -885,20 +929,31 @@ BundleWriter* ContentSystem::FetchingWriter(const std::string& bundleKey) const 
             if (!transfer.done && transfer.writer && transfer.bundle.key == bundleKey) return transfer.writer.get();
         }
     }
-    // An early transfer no download has taken over is not waited for: nothing would start the
-    // waiting reads if it failed.
-    return nullptr;
+    // An early transfer no download has taken over yet: the Step that sees it end starts the
+    // reads it still holds (StartEarlyWaitingReads).
+    std::lock_guard guard(m_early->lock);
+    const auto found = m_early->FindLocked(bundleKey);
+    return found != m_early->entries.end() ? found->writer.get() : nullptr;
+}
+
+void ContentSystem::StartEarlyWaitingReads() {
+    std::vector<std::shared_ptr<BundleWriter>> ended;
+    {
+        std::lock_guard guard(m_early->lock);
+        for (const auto& entry : m_early->entries) {
+            if (!entry.exchange->IsDone()) continue;
+            // A transfer that succeeded has handed its reads on once its bundle was written,
+            // or holds them until its check has failed.
+            if (Succeeded(*entry.exchange) && entry.writer->Result().wait_for(std::chrono::seconds(0)) != std::future_status::ready) continue;
+            ended.push_back(entry.writer);
+        }
+    }
+    for (const auto& writer : ended) StartWaitingReads(*writer);
 }
 
 void ContentSystem::StartWaitingReads(BundleWriter& writer) {
     for (auto& job : writer.TakeWaitingReads()) m_worker->Post(std::move(job));
 }
 
-void ContentSystem::CompleteLoad(ContentLoad& load) {
-    std::optional<AssetRead> plan = PlanLoad(load);
-    if (!plan) return;
-    plan->Run();
-    FinishLoad(load, *plan);
-}
 
 }  // namespace kiln::content

@@ -15,12 +15,17 @@
 // worker then starts at once the transfers of the bundles the owner named with InitializeAsync
 // (EarlyFetch), which the owner's downloads take over. A
 // fetched bundle is checked and written to the cache as its bytes arrive, on a thread of its
-// own, and an asset load asked for while its bundle is on its way reads it as soon as the
-// bundle is in the cache (after the failure is reported, when it does not arrive). Results
+// own, and an asset load asked for while its bundle is on its way (a download's, or an early
+// transfer no download has taken over yet) reads it as soon as the bundle is in the cache
+// (after the failure is reported, when it does not arrive). Loads never fetch: a load of a
+// bundle that is neither on the device nor on its way fails at once, saying the bundle is not
+// on the device (the owner downloads first, where the room on the device is checked). Results
 // come back to the main thread through the poster the owner sets (the client's main-thread
 // executor, or the driver that steps it), or, without one, at the start of the next Step;
 // either way in the order the work was started (a load that waited for its bundle counts as
-// started when the bundle came in).
+// started when the bundle came in). Queries, downloads and loads asked for before the first
+// catalogue is in wait for it while it is on its way, and are answered from it (or, when it
+// cannot be fetched, as without a catalogue).
 //
 // Load paths may hold runtime-property placeholders ("{Environment}") that are expanded when a
 // bundle is fetched; a location transform can send a bundle to a local file instead (bundles
@@ -175,7 +180,7 @@ public:
 
     ContentHandle LoadAssetAsync(const AssetReference& reference) override;
     // Loads from the bundles already on the device and finishes before returning (no network:
-    // a bundle that is not here fails the load).
+    // a bundle that is not here, or is still being downloaded, fails the load, saying which).
     ContentHandle LoadAssetNow(const AssetReference& reference);
     void Release(const ContentHandle& handle) override;
     std::size_t HeldCount() const { return m_held.size(); }
@@ -206,6 +211,14 @@ private:
     template <typename Result>
     std::function<void()> MakeJob(std::function<Result()> work, std::function<void(Result&)> apply);
     void StartLoad(const std::shared_ptr<ContentLoad>& load);
+    // While no catalogue is in and one is on its way, keeps `answer` until it is in (or its
+    // fetch has failed) and returns true; otherwise returns false and `answer` is not kept.
+    bool AfterCatalogue(std::function<void()> answer);
+    // A catalogue fetch has ended (read or failed): the answers kept for it run.
+    void CatalogueSettled();
+    void FillLocations(LocationsOperation& operation, const std::string& key) const;
+    void FillSize(SizeOperation& operation, const std::string& key);
+    void StartDownload(const std::shared_ptr<DownloadOperation>& operation, const std::string& key);
     struct AssetRead;
     // The worker's job that reads `plan` and completes `load`; callers count it in m_inFlight.
     std::function<void()> LoadJob(const std::shared_ptr<ContentLoad>& load, AssetRead plan);
@@ -215,7 +228,8 @@ private:
     void StartWaitingReads(BundleWriter& writer);
     std::optional<AssetRead> PlanLoad(ContentLoad& load);
     void FinishLoad(ContentLoad& load, AssetRead& read);
-    void CompleteLoad(ContentLoad& load);
+    // Starts the reads held by early transfers that ended without handing them on.
+    void StartEarlyWaitingReads();
     struct Mailbox;
     // The worker, for threads other than the main one (the transport's receiving thread hands
     // it the catalogue); null once the system is going.
@@ -234,6 +248,8 @@ private:
     std::map<std::string, std::string> m_properties;
     std::optional<Catalogue> m_catalogue;
     std::vector<PendingCatalogue> m_pendingCatalogues;
+    std::size_t m_cataloguesComing = 0;                // fetched or being read
+    std::vector<std::function<void()>> m_afterCatalogue;  // answers kept until one is in
     std::vector<std::shared_ptr<ContentOperation>> m_dueNextStep;  // finished in the next Step
     std::vector<std::function<void()>> m_dueActions;
     std::vector<std::shared_ptr<DownloadOperation>> m_downloads;

@@ -2,6 +2,7 @@
 
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
+#include "engine/LentList.h"
 #include "engine/ui/Camera.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
@@ -150,9 +151,14 @@ void Canvas::UpdateRootRect() {
 }
 
 void Canvas::TellHierarchy() {
-    std::vector<Component*> below;
-    GetGameObject().GetComponentsInChildren(below);
-    std::vector<Ref<Component>> told(below.begin(), below.end());
+    // Lists lent from ones kept on this thread: a canvas told may enable another meanwhile.
+    thread_local std::vector<std::vector<Component*>> belowLists;
+    thread_local std::vector<std::vector<Ref<Component>>> toldLists;
+    LentList<Component*> below(belowLists);
+    GetGameObject().GetComponentsInChildren(below.list);
+    LentList<Ref<Component>> lent(toldLists);
+    std::vector<Ref<Component>>& told = lent.list;
+    told.assign(below.list.begin(), below.list.end());
     for (const Ref<Component>& reference : told) {
         Component* component = reference.Get();
         if (component == nullptr || component == this || !component->IsAwakeAndActive()) continue;
@@ -229,9 +235,13 @@ void CanvasGroup::Changed() {
     // Ray casts and drawing read the groups when they run; the controls below keep their
     // look and so hear of it.
     if (!IsAttached() || !GetGameObject().IsActiveInHierarchy()) return;
-    std::vector<Selectable*> below;
-    GetGameObject().GetComponentsInChildren(below);
-    std::vector<Ref<Selectable>> told(below.begin(), below.end());
+    thread_local std::vector<std::vector<Selectable*>> belowLists;
+    thread_local std::vector<std::vector<Ref<Selectable>>> toldLists;
+    LentList<Selectable*> below(belowLists);
+    GetGameObject().GetComponentsInChildren(below.list);
+    LentList<Ref<Selectable>> lent(toldLists);
+    std::vector<Ref<Selectable>>& told = lent.list;
+    told.assign(below.list.begin(), below.list.end());
     for (const Ref<Selectable>& selectable : told) {
         if (Selectable* s = selectable.Get()) s->OnCanvasGroupChanged();
     }

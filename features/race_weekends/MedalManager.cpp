@@ -185,6 +185,24 @@ std::vector<std::optional<MedalDataItem>> MedalManager::GetPlayerRecentMedalList
     return out;
 }
 
+std::vector<std::optional<MedalDataItem>> MedalManager::GetRivalRecentMedalList(const PlayerMedalData* rivalMedals,
+                                                                                base::DateTime now) const {
+    std::vector<std::optional<MedalDataItem>> out;
+    if (rivalMedals == nullptr) return out;
+    const auto& events = m_matchmaking.MatchMakingMedalCollectionItems;
+    for (std::size_t i = 0; i < rivalMedals->PlayerMedals.size(); ++i) {
+        const auto& medal = rivalMedals->PlayerMedals[i];
+        if (!medal) {
+            out.emplace_back(std::nullopt);
+            continue;
+        }
+        const MatchmakingMedalCollectionItem* event = events && i < events->size() ? &(*events)[i] : nullptr;
+        out.emplace_back(MedalDataItem(event != nullptr ? event->Id : std::string(), medal->Difficulty,
+                                       event != nullptr ? event->ThemeName : std::string(), medal->SeasonId, medal->MedalTier, now));
+    }
+    return out;
+}
+
 std::string MedalManager::GetMedalTierNameKey(int32_t tier) {
     if (tier < 0 || tier > 5) return std::string();
     return "MEDAL_NAME_" + std::to_string(6 - tier);

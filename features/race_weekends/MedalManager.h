@@ -103,6 +103,10 @@ public:
     // as for the local, easy, first-run and track-test matches.
     void SetupRivalMedals(const PlayerMedalData* rivalMedals);
     std::vector<std::optional<MedalDataItem>> GetPlayerRecentMedalList() const;
+    // The rival's recent medals from a race-ready message's rival medals: entry i empty where
+    // the rival's is, else a medal of the player's matchmaking item i (its theme and id, empty
+    // when there is none) with the rival's difficulty, season and tier, awarded at `now`.
+    std::vector<std::optional<MedalDataItem>> GetRivalRecentMedalList(const PlayerMedalData* rivalMedals, base::DateTime now) const;
     // "MEDAL_NAME_6" for tier 0 .. "MEDAL_NAME_1" for tier 5; "" for any other value.
     static std::string GetMedalTierNameKey(int32_t tier);
 

@@ -6,6 +6,7 @@
 #include "base/DurableFile.h"
 #include "base/JsonWire.h"
 #include "engine/Engine.h"
+#include "foundation/ProfileMarkers.h"
 #include "pitlune_config/DebugTools.h"
 
 #include <fmt/format.h>
@@ -377,6 +378,7 @@ void FeatureFlagsManager::ReportFeatureFlagChangedAnalytics() {
 }
 
 void FeatureFlagsManager::LoadCache() {
+    kiln::ProfilerSample sample(ProfileMarkers::LoadFeatureFlagsCache());
     m_cache.clear();
     if (m_cacheFile.empty()) return;
     // A cache that cannot be read, or holds what this client did not write, is kept beside as
@@ -423,6 +425,7 @@ void FeatureFlagsManager::LoadCache() {
 }
 
 void FeatureFlagsManager::SaveCache() {
+    kiln::ProfilerSample sample(ProfileMarkers::SaveFeatureFlagsCache());
     if (m_cacheFile.empty()) return;
     nlohmann::ordered_json records = nlohmann::ordered_json::array();
     for (const auto& record : m_cache) {

@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <any>
 #include <cmath>
+#include <iterator>
 
 namespace pitlune {
 
@@ -1042,14 +1043,31 @@ void UIRaceScreen::Update() {
         const auto* car = frame.PlayerCar(d);
         return car && car->FinishedRace();
     };
-    m_raceStateAnimator.SmartSetBool("IsLeadboardOpen", leaderboard && !ftue);
-    m_raceStateAnimator.SmartSetBool("LeftDriverFeedback", !ftue && m_driver1Feedback.IsVisible());
-    m_raceStateAnimator.SmartSetBool("LeftDriverPitControlsOpen", !ftue && PitControlsVisible(0));
-    m_raceStateAnimator.SmartSetBool("LeftDriverFinishedRace", finished(0));
-    if (!SingleDriverRace(frame)) {
-        m_raceStateAnimator.SmartSetBool("RightDriverFeedback", !ftue && m_driver2Feedback.IsVisible());
-        m_raceStateAnimator.SmartSetBool("RightDriverPitControlsOpen", !ftue && PitControlsVisible(1));
-        m_raceStateAnimator.SmartSetBool("RightDriverFinishedRace", finished(1));
+    const bool single = SingleDriverRace(frame);
+    const bool bools[] = {leaderboard && !ftue,
+                          !ftue && m_driver1Feedback.IsVisible(),
+                          !ftue && PitControlsVisible(0),
+                          finished(0),
+                          !single && !ftue && m_driver2Feedback.IsVisible(),
+                          !single && !ftue && PitControlsVisible(1),
+                          !single && finished(1)};
+    // The frame's bools one bit each (and whether the right driver's are written): the same bits
+    // as the frame that last wrote them, with no write to the animator since, leave every bool
+    // as it is, and the animator is not searched for them.
+    uint32_t bits = 1u << 8 | static_cast<uint32_t>(single) << 7;
+    for (uint32_t b = 0; b < std::size(bools); ++b) bits |= static_cast<uint32_t>(bools[b]) << b;
+    if (bits != m_frameBools || m_raceStateAnimator.Writes() != m_frameBoolsWrites) {
+        m_raceStateAnimator.SmartSetBool("IsLeadboardOpen", bools[0]);
+        m_raceStateAnimator.SmartSetBool("LeftDriverFeedback", bools[1]);
+        m_raceStateAnimator.SmartSetBool("LeftDriverPitControlsOpen", bools[2]);
+        m_raceStateAnimator.SmartSetBool("LeftDriverFinishedRace", bools[3]);
+        if (!single) {
+            m_raceStateAnimator.SmartSetBool("RightDriverFeedback", bools[4]);
+            m_raceStateAnimator.SmartSetBool("RightDriverPitControlsOpen", bools[5]);
+            m_raceStateAnimator.SmartSetBool("RightDriverFinishedRace", bools[6]);
+        }
+        m_frameBools = bits;
+        m_frameBoolsWrites = m_raceStateAnimator.Writes();
     }
     ArrangeDriverFeedback(leaderboard);
     ToggleWidget(EWidgetType::DriverIndicators, !leaderboard);

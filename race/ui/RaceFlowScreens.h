@@ -603,6 +603,10 @@ private:
     int32_t m_lastCountdownReceived = -1;
     int32_t m_litPairs = 0;
     RaceScreenAnimator m_raceStateAnimator;
+    // The race-state bools the last frame that wrote them had (one bit each, 0 before any), and the
+    // animator's write count just after.
+    uint32_t m_frameBools = 0;
+    int32_t m_frameBoolsWrites = 0;
     RaceScreenAnimator m_speedControlsWidget;
     RaceScreenAnimator m_driversWidget;
     RaceScreenAnimator m_pitControlsWidget;

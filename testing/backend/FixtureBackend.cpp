@@ -256,6 +256,7 @@ FixtureBackend::FixtureBackend(TestCertificates::ServerKind kind) : m_certs(kind
     };
     // The round-up of a race weekend race carries the entry of the race weekend paths' player.
     m_game.roundupRaceWeekend = [this](const FixtureGame::Player&) { return m_raceWeekends.RoundupMembers(RaceWeekendPlayer()); };
+    m_game.raceWeekendRaceFee = [this](const std::string&) { return m_raceWeekends.RaceFee(RaceWeekendPlayer()); };
     m_server = std::make_unique<httplib::SSLServer>(m_certs.ServerCertFile().c_str(), m_certs.ServerKeyFile().c_str());
     if (!m_server->is_valid()) throw std::runtime_error("fixture backend: TLS server not valid");
     auto handler = [this](const httplib::Request& request, httplib::Response& response) { Serve(&request, &response); };
@@ -340,6 +341,31 @@ std::vector<std::string> FixtureBackend::IssuedTokens() const {
 void FixtureBackend::EnableGameSide(bool enabled) {
     std::lock_guard lock(m_mutex);
     m_game.enabled = enabled;
+}
+
+void FixtureBackend::UseWorldSeasonStage(int32_t stage) {
+    std::lock_guard lock(m_mutex);
+    m_game.UseWorldSeasonStage(stage);
+}
+
+void FixtureBackend::OpenWorldPitPass() {
+    std::lock_guard lock(m_mutex);
+    m_game.worldPitPassOpen = true;
+}
+
+void FixtureBackend::OpenWorldSprint() {
+    std::lock_guard lock(m_mutex);
+    m_game.UseWorldSprint();
+}
+
+void FixtureBackend::OpenWorldTrading() {
+    std::lock_guard lock(m_mutex);
+    m_game.UseWorldTrading();
+}
+
+void FixtureBackend::OpenWorldLegends() {
+    std::lock_guard lock(m_mutex);
+    m_game.UseWorldLegends();
 }
 
 void FixtureBackend::EnableRaceSide(bool enabled) {
@@ -580,20 +606,27 @@ void FixtureBackend::UseCoherentWorld() {
         m_game.ReadSamples();
         m_game.worldCollection = true;  // the world's cards upgrade and the syncs read them back
         m_game.UseWorldCrates();
+        m_game.UseWorldMilestones();  // the feature on, its claims paid into the crate side's wallet
         m_game.UseWorldClubs();
         m_game.UseWorldTournament();  // its boards name the world's club
         m_game.UseWorldLiveries();
+        m_game.UseWorldLeague();  // last week's league, whose prize the first poll brings
         // The race weekends the world's sync lists run on the race weekend paths: the player
         // registers from his wallet of the world, and the boards, refreshes and prize tiers follow.
         const std::string sync = SampleReply(m_game.syncSample);
         const nlohmann::json events = nlohmann::json::parse(TopLevelText(sync, "gpEvents").value_or("null"), nullptr, false);
         if (events.is_array()) {
             for (const auto& event : events)
-                if (!m_raceWeekends.AdoptEvent(event)) throw std::runtime_error("fixture backend: the world's sync lists a race weekend the paths cannot run");
+                if (!m_raceWeekends.AdoptEvent(FixtureRaceWeekends::WithWorldTierLimits(event))) throw std::runtime_error("fixture backend: the world's sync lists a race weekend the paths cannot run");
         }
         const nlohmann::json user = nlohmann::json::parse(TopLevelText(sync, "user").value_or("null"), nullptr, false);
         if (user.is_object() && user.contains("softCurrency") && user["softCurrency"].is_number_integer())
             m_raceWeekends.startingBalance = user["softCurrency"].get<int64_t>();
+        // One wallet: registration pays from the world's profile, which the race side's and the
+        // other world routes' replies carry.
+        m_raceWeekends.profileOf = [this](const std::string&) -> nlohmann::ordered_json* {
+            return m_game.worldCrates ? &m_game.worldCrates->user : nullptr;
+        };
         // The world's player is the race weekends' player, as the boards list him.
         if (user.is_object() && user.contains("quarnId") && user["quarnId"].is_string()) m_worldPlayer = user["quarnId"].get<std::string>();
     }

@@ -43,6 +43,8 @@ namespace httplib { class SSLServer; }
 
 namespace pitlune::testing {
 
+class FixtureClubRest;
+
 struct ScriptedReply {
     int status = 200;
     // The body as sent; without one, the path's default body (with a fresh nonce) is sent.
@@ -108,6 +110,17 @@ public:
     // With the coherent world: his club is in that club league division from now on (the sync
     // and the club paths say so; the division decides his loadout slots).
     void SetWorldClubDivision(int division);
+    // With the coherent world: the world player's role in his club from now on (3 President, 2
+    // Captain, 1 ViceCaptain, 0 Member, as the sample starts him); a president takes over from the
+    // club's owner, who becomes a captain.
+    void SetWorldPlayerClubRole(int role);
+    // With the coherent world: his club and the world's other clubs race one bucket of a running
+    // exhibition (his club second of five); with `endedExhibition`, the exhibition before it has
+    // ended with his club first, promoted, and its result waits to be claimed.
+    void UseWorldClubLeague(bool endedExhibition);
+    // With the coherent world: its club store and the world player's quarn id (what a club socket
+    // fixture serves him); none without the world.
+    std::shared_ptr<FixtureClubRest> WorldClubStore(std::string& quarnId) const;
     int Port() const { return m_port; }
     // The CA file the client is to trust.
     const std::string& CaFile() const { return m_certs.CaFile(); }
@@ -147,6 +160,9 @@ public:
     // them so (FixtureGame::UseWorldCrates). The game side's own routes (clubs, events, leagues)
     // keep reading the heavy samples. Call before the first request.
     void UseCoherentWorld();
+    // The coherent world's season at a later stage (1: the next season announced, 2: the score hub
+    // open; FixtureGame::UseWorldSeasonStage). Call after UseCoherentWorld.
+    void UseWorldSeasonStage(int32_t stage);
     static constexpr const char* kWorldFolder = "world";
 
     // The game side (FixtureGame.h), off until enabled: without it the fixture keeps its plain
@@ -157,6 +173,23 @@ public:
     // The race side alone while the game side is off (FixtureGame::raceSide): the matchmaking
     // of the race allocator (SetRaceAllocator), the race host's reports and their round-up.
     void EnableRaceSide(bool enabled = true);
+    // The coherent world with its pit pass open: the sync's configuration lifts the pass's
+    // maintenance (FixtureGame::WorldPitPassSync). Call after UseCoherentWorld.
+    void OpenWorldPitPass();
+    // The coherent world with its sprint open (FixtureGame::WorldSprint, FixtureWorldSprint.h):
+    // the sprint flag on, a prize step for the player's series, last event's prize to claim.
+    // Call after UseCoherentWorld.
+    void OpenWorldSprint();
+    // The coherent world with its maxed-card trading open (FixtureGame::UseWorldTrading): the
+    // player holds a maxed card with spare copies and may trade it. Call after UseCoherentWorld.
+    void OpenWorldTrading();
+    // The coherent world whose player is a captain of his club (SetWorldPlayerClubRole(2)): the
+    // club's settings and its club-wide message are his. Call after UseCoherentWorld.
+    void OpenWorldClubs();
+    // The coherent world with its legendary drivers open (FixtureGame::UseWorldLegends): the
+    // player lacks a legendary driver the first collection milestone awards and holds one whose
+    // upgrade costs more legacy points than he has. Call after UseCoherentWorld.
+    void OpenWorldLegends();
     // The content hash the sync accepts with the game side on; it starts as the content sample's
     // "globalhash"; the content route reports it. None: any hash is accepted.
     void SetContentHash(std::optional<std::string> hash);

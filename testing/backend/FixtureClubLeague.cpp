@@ -94,6 +94,7 @@ nlohmann::ordered_json FixtureClubLeague::InboxBody(const std::string& quarnId) 
                             {"clubId", m.clubId}, {"clubName", m.clubName}, {"inboxMessageType", m.type},
                             {"text", m.text}, {"expiryDateTime", Iso(m.expiry)}, {"createdDateTime", Iso(m.created)},
                             {"senderSocialName", m.senderName}, {"title", m.title}, {"senderRole", m.senderRole}});
+        if (!m.region.empty()) messages.back()["region"] = m.region;
     }
     nlohmann::ordered_json list = nlohmann::ordered_json::array();
     for (const Gift& g : gifts[quarnId]) {
@@ -145,7 +146,7 @@ nlohmann::ordered_json FixtureClubLeague::Leaderboard(const std::string& bucketI
     if (scores == bucketScores.end()) return entries;
     for (const auto& [clubId, score] : scores->second) {
         entries.push_back({{"bucketId", bucketId}, {"clubId", clubId}, {"score", score},
-                           {"clubProperties", {{"clubId", clubId}, {"clubName", "Club " + clubId.substr(30)},
+                           {"clubProperties", {{"clubId", clubId}, {"clubName", clubNames.count(clubId) ? clubNames.at(clubId) : "Club " + clubId.substr(30)},
                                                {"clubBadge", {{"foregroundIcon", 0}, {"foregroundColor", 0},
                                                               {"backgroundIcon", 0}, {"backgroundColor", 0},
                                                               {"outlineColor", 0}}}}},
@@ -178,6 +179,7 @@ std::optional<nlohmann::ordered_json> FixtureClubLeague::Result(const std::strin
             newDivision = std::max(0, reg.division - 1);
         }
         return nlohmann::ordered_json{{"clubId", clubId}, {"exhibitionId", e.id}, {"index", e.index},
+                                      {"clubName", clubNames.count(clubId) ? clubNames.at(clubId) : "Club " + clubId.substr(30)},
                                       {"division", reg.division}, {"newDivision", newDivision}, {"rank", rank},
                                       {"entries", Leaderboard(reg.bucketId)},
                                       {"exhibitionBucketCount", 1}};

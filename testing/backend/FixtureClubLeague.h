@@ -44,6 +44,7 @@ public:
         std::string senderId;
         std::string senderName;
         int senderRole = 0;
+        std::string region;  // the sender's; sent only when set
     };
     struct Gift {
         std::string id;
@@ -87,6 +88,7 @@ public:
     // League: the player's club, exhibitions, registrations by exhibition and club, bucket scores.
     std::map<std::string, std::string> playerClubs;  // quarn id -> club id
     std::map<std::string, int> clubDivisions;        // club id -> division
+    std::map<std::string, std::string> clubNames;    // club id -> the name the boards show ("Club <id's end>" without)
     std::vector<Exhibition> exhibitions;
     std::map<std::string, std::map<std::string, Registration>> registrations;  // exhibition -> club
     std::map<std::string, std::map<std::string, int64_t>> bucketScores;        // bucket -> club -> score

@@ -205,6 +205,10 @@ void FixtureClubRest::AddPoints(const std::string& quarnId, int64_t points) {
     ChangeMember(quarnId, [points](Member& m) { m.points += points; });
 }
 
+void FixtureClubRest::SetRole(const std::string& quarnId, int role) {
+    ChangeMember(quarnId, [role](Member& m) { m.role = role; });
+}
+
 std::vector<std::string> FixtureClubRest::Kicked(const std::string& clubId) const {
     std::lock_guard lock(m_mutex);
     const auto it = m_kicked.find(clubId);

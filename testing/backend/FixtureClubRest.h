@@ -78,6 +78,8 @@ public:
     // Another player comes online or goes offline, or scores club points (then onChange runs).
     void SetOnline(const std::string& quarnId, bool online);
     void AddPoints(const std::string& quarnId, int64_t points);
+    // A member's role from now on (3 President, 2 Captain, 1 ViceCaptain, 0 Member); onChange runs.
+    void SetRole(const std::string& quarnId, int role);
     // The members kicked out of the club, in order (the club server tells them from those who left).
     std::vector<std::string> Kicked(const std::string& clubId) const;
 

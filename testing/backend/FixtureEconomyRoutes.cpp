@@ -216,7 +216,9 @@ std::optional<FixtureGame::Reply> FixtureGame::AnswerWorldCollection(const std::
     }
     if (record == nullptr) return EconomyRoutesRefused(404, "The player owns no card " + id + ".");
     bool driver = false;
-    const nlohmann::json content = nlohmann::json::parse(FixtureBackend::SampleReply(contentSample), nullptr, false);
+    // The prices of the content the client reads (the legendary drivers' legacy points of the
+    // world with them open).
+    const nlohmann::json content = nlohmann::json::parse(WorldLegendsContent(FixtureBackend::SampleReply(contentSample)), nullptr, false);
     const nlohmann::json* levels = WorldCardLevels(content, id, driver);
     const int64_t level = WorldInteger(*record, "level") + 1;  // the wire counts from 0
     if (levels == nullptr || level < 1 || level >= static_cast<int64_t>(levels->size())) {

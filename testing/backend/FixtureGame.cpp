@@ -199,19 +199,26 @@ std::optional<FixtureGame::Reply> FixtureGame::Answer(const std::string& method,
             for (const Route& route : matchmakingRoutes)
                 if (auto answer = route(method, path, bearer, body, claims)) return answer;
         }
+        if (auto featureRace = WorldFeatureRaceAnswer(path, body)) return featureRace;
         if (auto crate = WorldCrateAnswer(path, body)) return crate;
+        if (auto trade = WorldTradeAnswer(path, body)) return trade;
         if (auto spin = WorldSpinAnswer(path, body)) return spin;
         if (auto bought = WorldStoreAnswer(method, path, body)) return bought;
+        if (auto league = WorldClubLeagueAnswer(method, path, body)) return league;
         if (auto club = WorldClubAnswer(path, body)) return club;
-        if (auto tournament = WorldTournamentAnswer(method, path)) return tournament;
+        if (auto tournament = WorldTournamentAnswer(method, path, body)) return tournament;
         if (auto livery = WorldLiveryAnswer(path, body)) return livery;
+        if (auto league = WorldLeagueAnswer(method, path, body)) return league;
+        if (auto season = WorldSeasonAnswer(method, path)) return season;
+        if (auto milestones = WorldMilestonesAnswer(path, body)) return milestones;
+        if (auto sprint = WorldSprintAnswer(method, path, body)) return sprint;
         if (worldCollection) {
-            if (auto upgrade = AnswerWorldCollection(method, path, body)) return upgrade;
+            if (auto upgrade = AnswerWorldCollection(method, path, body)) return WorldMilestonesUpgrade(std::move(*upgrade));
         }
         if (method == "GET" && path == "api/game/sync_v2") {
-            return Reply{200, WorldLiverySync(WorldTournamentSync(WorldSpinnerSync(WorldClubSync(WorldCollectionSync(WorldStoreSync(WorldSync(FixtureBackend::SampleReply(syncSample))))))))};
+            return Reply{200, WorldLegendsSync(WorldSprintSync(WorldPitPassSync(WorldMilestonesSync(WorldSeasonSync(WorldLeagueSync(WorldFeatureRaceSync(WorldLiverySync(WorldTournamentSync(WorldSpinnerSync(WorldClubSync(WorldCollectionSync(WorldStoreSync(WorldTradingSync(WorldSync(FixtureBackend::SampleReply(syncSample))))))))))))))))};
         }
-        if (method == "GET" && path == "api/content/latest_v2") return Reply{200, WorldSpinnerContent(FixtureBackend::SampleReply(contentSample))};
+        if (method == "GET" && path == "api/content/latest_v2") return Reply{200, WorldLegendsContent(WorldSprintContent(WorldMilestonesContent(WorldSpinnerContent(FixtureBackend::SampleReply(contentSample)))))};
         return std::nullopt;
     }
     // A round-up that reports a match gives the configured crate, whichever route answered it.

@@ -39,6 +39,8 @@
 
 namespace pitlune::testing {
 
+class FixtureClubLeague;
+
 class FixtureCrates;
 class FixtureClubRest;
 struct FixtureNameChanges;
@@ -254,10 +256,12 @@ public:
     // in his deck, a power-up's seconds on its running time, a coin pack's coins. One purchase
     // key is granted once (a second request with it gets the first answer). The syncs carry the
     // deck, the balances and the running power-ups as they then stand.
+    // "api/game/webstore/generatepreauthurl" answers an https link of the fixture's web store.
     struct WorldStore {
         std::map<std::string, int> purchased;           // store entry id -> times bought
         std::optional<std::map<int32_t, int64_t>> powerUps;  // type -> expiry (Unix seconds), once one was bought
         std::map<std::string, Reply> answers;           // purchase key -> its answer
+        int64_t webStoreLinks = 0;                      // the web store links authorised
     };
     WorldStore worldStore;
     std::optional<Reply> WorldStoreAnswer(const std::string& method, const std::string& path, const nlohmann::json& body);
@@ -271,6 +275,9 @@ public:
         std::string quarnId;  // the world player's
         std::string clubId;   // the club his sync sample names
         int sampleDivision = 0;  // that club's division in the sample
+        // His clubs inbox: the president's message to the club and another club's invitation.
+        std::shared_ptr<FixtureClubLeague> inbox;
+        std::string playerName;  // his social name, as a club he joins lists him
     };
     std::optional<WorldClubs> worldClubs;
     void UseWorldClubs();
@@ -291,25 +298,161 @@ public:
     std::string WorldLiverySync(std::string sync) const;
     // A club path's answer from the world's store; none for other paths or without the world's clubs.
     std::optional<Reply> WorldClubAnswer(const std::string& path, const nlohmann::json& body);
+    std::optional<Reply> WorldClubInboxAnswer(const std::string& path, const nlohmann::json& body);
+    // The coherent world's club league (FixtureWorldClubLeague.cpp), on when a test asks for it
+    // (FixtureBackend::UseWorldClubLeague): the player's club and the world's other clubs in one
+    // bucket of a running exhibition, and, when asked, an ended one whose result waits to be claimed.
+    std::shared_ptr<FixtureClubLeague> worldClubLeague;
+    std::optional<Reply> WorldClubLeagueAnswer(const std::string& method, const std::string& path, const nlohmann::json& body);
     // The world's sync with the player's club as the store holds it.
     std::string WorldClubSync(std::string sync) const;
     // The coherent world's club tournament (FixtureWorldTournament.cpp), on with the world
     // (UseWorldTournament, called by FixtureBackend::UseCoherentWorld after the world's clubs)
     // while the game side is off: the sample's running tournament with his club and clubmates on
-    // its boards; he is entered at his client's first tournament sync, not before.
+    // its boards; he is entered at his client's first tournament sync, not before. Past its end
+    // (by the fixture's clock) he took part, the results are awaited, then his result waits to be
+    // claimed.
     struct WorldTournament {
         nlohmann::ordered_json sample;  // the sample sync's "clubTournamentInfo"
         bool entered = false;
         int64_t enteredAt = 0;  // Unix seconds
         std::vector<std::string> rivalClubIds;  // the world's other clubs, the bucket's rivals
+        bool claimed = false;  // his result, once the results are in
     };
+    // After the tournament's end, how long its results are awaited.
+    static constexpr int64_t kWorldTournamentResultsAfter = 2 * 3600;
     std::optional<WorldTournament> worldTournament;
     void UseWorldTournament();
     nlohmann::ordered_json WorldTournamentSection() const;
     // The tournament sync's answer; none for other paths or without the world's tournament.
-    std::optional<Reply> WorldTournamentAnswer(const std::string& method, const std::string& path);
+    std::optional<Reply> WorldTournamentAnswer(const std::string& method, const std::string& path, const nlohmann::json& body);
+    std::optional<Reply> WorldTournamentClaim(const nlohmann::json& body);
     // The world's sync with the tournament's section as it stands.
     std::string WorldTournamentSync(std::string sync) const;
+    // The coherent world's weekly leagues (FixtureWorldLeague.cpp), on with the world while the
+    // game side is off: last week's league, being awarded at the sync, whose prize the player's
+    // first pending-prize poll brings and "api/game/claimeventprize" claims (its coins credited to
+    // the crate side's profile); the sync carries his entry until the claim and the prize from
+    // the poll to the claim.
+    static constexpr const char* kWorldLeagueEarlierId = "weekly-league-23";
+    static constexpr const char* kWorldLeagueEarlierBucketId = "9e4f1b62-3c7a-4d85-a2e9-6b0c8d1f5a37";
+    struct WorldLeague {
+        std::string quarnId;
+        nlohmann::ordered_json entry;            // his entry of last week's league
+        nlohmann::ordered_json prizeDefinition;  // the division it was played in
+        nlohmann::ordered_json rewards;          // coins, the crate, the promotion
+        nlohmann::ordered_json finalBoard;       // best first
+        std::string crateId;
+        int64_t finalScore = 0;
+        bool awarded = false;  // a poll has brought the prize
+        bool claimed = false;
+    };
+    std::optional<WorldLeague> worldLeague;
+    void UseWorldLeague();
+    nlohmann::ordered_json WorldLeaguePrize() const;
+    std::optional<Reply> WorldLeagueAnswer(const std::string& method, const std::string& path, const nlohmann::json& body);
+    std::string WorldLeagueSync(std::string sync) const;
+    // The coherent world's season at a later stage (FixtureWorldSeason.cpp; UseWorldSeasonStage
+    // after the world is on): the sync's "currentSeason" at that stage, and the world player's
+    // season score on "api/game/seasonscore".
+    struct WorldSeason {
+        nlohmann::ordered_json currentSeason;
+        nlohmann::ordered_json score;  // the season score reply, without the profile
+    };
+    std::optional<WorldSeason> worldSeason;
+    void UseWorldSeasonStage(int32_t stage);
+    std::optional<Reply> WorldSeasonAnswer(const std::string& method, const std::string& path);
+    std::string WorldSeasonSync(std::string sync) const;
+    // The coherent world's collection milestones (FixtureWorldMilestones.cpp), on with the world
+    // (UseWorldMilestones, called by FixtureBackend::UseCoherentWorld after the world's crates)
+    // while the game side is off: the sync switches the feature on, the content carries the
+    // season's points table and track (crate rewards paid as kWorldMilestoneCrateCoins coins); the claim pays a
+    // reached milestone into his profile, the debug end-point adds points, and the sync carries
+    // his points and claims.
+    struct WorldMilestones {
+        int32_t season = 0;
+        nlohmann::ordered_json milestones;  // the season's, as served, in the content's order
+        std::string quarnId;
+        int64_t points = 0;
+        std::vector<bool> claimed;
+    };
+    static constexpr int64_t kWorldMilestoneCrateCoins = 1500;
+    static constexpr int32_t kWorldPointsLevels = 8;
+    std::optional<WorldMilestones> worldMilestones;
+    void UseWorldMilestones();
+    nlohmann::ordered_json WorldMilestonesPlayerData() const;
+    std::string WorldMilestonesContent(std::string content) const;
+    std::string WorldMilestonesSync(std::string sync) const;
+    std::optional<Reply> WorldMilestonesAnswer(const std::string& path, const nlohmann::json& body);
+    // A world card upgrade's answer with the collection points it earned (the points table's for
+    // the card's rarity at the level it reached) and his collection data.
+    Reply WorldMilestonesUpgrade(Reply upgrade);
+    // The coherent world's pit pass, under maintenance at the world's moment unless opened
+    // (FixturePitPassRoutes.cpp): open, the sync's configuration says so.
+    bool worldPitPassOpen = false;
+    std::string WorldPitPassSync(std::string sync) const;
+    // The coherent world with its sprint open (FixtureWorldSprint.cpp), on with UseWorldSprint:
+    // the content's sprint flag on; the world's running sprint event has a prize step for every
+    // series (three crates each) and buckets by the player's series; the player is not entered
+    // and holds last event's prize (coins). "api/game/sprintrace/claimprize" pays it into his
+    // profile, "register" enters him, and a race of his enters him too and scores its points;
+    // the sync, the sprint sync and the race's round-up carry the sprint as it stands.
+    struct WorldSprint {
+        nlohmann::ordered_json info;  // the sample's "sprintRaceInfo"
+        std::string quarnId;
+        int64_t series = 0;  // the player's series, the bucket's and the prize step's
+        bool entered = false;
+        int64_t points = 0;
+        bool prizePending = true;
+    };
+    std::optional<WorldSprint> worldSprint;
+    void UseWorldSprint();
+    nlohmann::ordered_json WorldSprintInfo() const;
+    std::string WorldSprintContent(std::string content) const;
+    std::string WorldSprintSync(std::string sync) const;
+    std::optional<Reply> WorldSprintAnswer(const std::string& method, const std::string& path, const nlohmann::json& body);
+    // A hosted race's result reached the round-up: the player is entered and scores.
+    void WorldSprintRaced(bool won);
+    void WorldSprintRoundup(nlohmann::ordered_json& body) const;
+    // The coherent world with its maxed-card trading open (FixtureWorldTrading.cpp), on with
+    // UseWorldTrading after the world's crates: the player holds a common car part of the season at
+    // its last level with the spare copies a trade takes and 20 more, his last trade's lock ran out
+    // a day ago; "api/game/refreshtradeinoptions" offers those copies for a rare driver, a boost or
+    // an epic car part (the configuration's copies for each rarity) at the configuration's coin
+    // cost, "api/game/tradeinasset" trades for one the refresh offered (refused when short of
+    // coins or copies, or before the next trade time), and the next trade is a day later. Replies
+    // and the sync carry the profile, the deck and the next trade time as they stand.
+    struct WorldTrading {
+        struct Option {
+            std::string id, list;  // the deck's list it goes to: drivers, boosts or carparts
+            int64_t amount = 0;
+        };
+        std::string cardId;
+        int64_t copies = 0, coinCost = 0;
+        std::vector<Option> options;
+        std::string nextTrade;
+        bool offered = false;
+    };
+    std::optional<WorldTrading> worldTrading;
+    void UseWorldTrading();
+    std::optional<Reply> WorldTradeAnswer(const std::string& path, const nlohmann::json& body);
+    std::string WorldTradingSync(std::string sync) const;
+    // The coherent world with its legendary drivers open (FixtureWorldLegends.cpp), on with
+    // UseWorldLegends after the world's crates and milestones: no wins are still needed to unlock
+    // legendary drivers, the player lacks one legendary driver of the season (the first
+    // collection milestone awards him, ahead of its other rewards) and holds another at level 2
+    // with the copies level 3 takes; a legendary driver's upgrade costs legacy points (150 per
+    // level from the first), more than the player holds; the sync's offers open with one of the
+    // missing driver. The milestone's claim puts the driver in the deck, which the sync serves as
+    // it stands.
+    struct WorldLegends {
+        std::string missingDriver, upgradableDriver;
+        int64_t legacyPointsPerLevel = 150;
+    };
+    std::optional<WorldLegends> worldLegends;
+    void UseWorldLegends();
+    std::string WorldLegendsContent(std::string content) const;
+    std::string WorldLegendsSync(std::string sync) const;
     void RegisterSpinCreatorRoutes();  // the spin game and creator codes (FixtureSpinCreator.cpp)
     bool sampleSpinWheel = false;      // spins roll the sample wheel (FixtureSpinCreator.h)
     bool collectionTrack = false;      // the content's collection milestones are the claims' (FixtureEventRoutes.h)
@@ -341,6 +484,9 @@ public:
     // searched on "api/game/gpevent/matchmake"): the race weekend's player data, board and
     // loadout challenge outcome (FixtureRaceWeekends::RoundupMembers). Set by FixtureBackend.
     std::function<nlohmann::ordered_json(const Player& player)> roundupRaceWeekend;
+    // The race entry fee of the race weekend tier the player entered on the race weekend paths
+    // (none without an entry): what the coherent world's race host's start of his race takes.
+    std::function<std::optional<int64_t>(const std::string& quarnId)> raceWeekendRaceFee;
     // The name inquiry and change (FixtureNameChangeRoutes.h), with their rules and record.
     std::shared_ptr<FixtureNameChanges> nameChanges;
     void RegisterNameChangeRoutes();
@@ -427,6 +573,10 @@ private:
         int32_t seriesIndex = 0;
         std::optional<int64_t> wagerTaken;
         bool paid = false;
+        // A feature race: the race's id and its tier's place in the race's list of tiers (the
+        // sync's order), -1 when the search named no tier the race has.
+        std::string featureRaceId;
+        int32_t featureRaceTier = -1;
     };
     // The coherent world's races (FixtureWorldRaces.cpp), on with the world's crates while the game
     // side is off: the race side's replies carry the world player's profile (WorldProfile); the
@@ -439,8 +589,26 @@ private:
     bool WorldRaces() const;
     const nlohmann::ordered_json& WorldProfile(const Player& player) const;
     void WorldRaceMatched(HostedMatch& match, const nlohmann::json& body);
-    void WorldRaceReported(const std::string& matchId, HostedMatch& match, const std::string& endpoint);
+    void WorldRaceReported(const std::string& matchId, HostedMatch& match, const std::string& endpoint,
+                           const nlohmann::json& body);
     void WorldRoundup(nlohmann::ordered_json& body) const;
+    // The feature races (FixtureWorldRaces.cpp) the sync lists: a feature race search names a race
+    // and a tier by its place among the race's tiers ordered open first, then by minimum series
+    // (the phone's order); the race server is handed that tier: its challenges, the player's
+    // progress in them and whether the race is raced with one driver (none: no such race or
+    // tier). In the coherent world the race host's start takes the tier's "entryFee", the end of
+    // a feature race records the challenges' progress it reports (never less than before, never
+    // past a challenge's amount), and a claim of the race's rewards pays each completed
+    // challenge's rewards once and, with every challenge completed, the tier's own rewards once;
+    // the claim of all pending rewards pays those of every race. The sync serves the progress as
+    // it then stands.
+    std::optional<nlohmann::ordered_json> FeatureRaceHandOff(const nlohmann::json& body, int32_t& tier) const;
+    std::optional<Reply> WorldFeatureRaceAnswer(const std::string& path, const nlohmann::json& body);
+    std::string WorldFeatureRaceSync(std::string sync) const;
+    // The world player's feature race progress (the sync's "featureRaceUserProgress"), read from
+    // the sample at the first use.
+    nlohmann::ordered_json& WorldFeatureRaceProgress() const;
+    mutable std::optional<nlohmann::ordered_json> m_worldFeatureRaceProgress;
     std::map<std::string, HostedMatch> m_hostedMatches;  // match id -> its player and result
     std::map<std::string, std::string> m_hostedPending;  // quarn id -> its latest hosted match
 

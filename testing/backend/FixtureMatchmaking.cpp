@@ -36,12 +36,30 @@ void FixtureGame::RegisterMatchmakingRoutes() {
                             const nlohmann::json& claims) -> std::optional<Reply> {
         if (!IsMatchmakePath(path) || !raceAllocator) return std::nullopt;
         Player& player = PlayerOf(bearer, claims);
-        const std::optional<RaceAllocation> race = raceAllocator(player.quarnId, path, body);
+        // The race server is handed what the search asked for; a feature race's also the tier
+        // it races (its challenges and the player's progress in them).
+        const bool featureRace = path == "api/game/featureraces/matchmake";
+        nlohmann::json handOff = body;
+        // The player's flags as the server holds them: the race shows them, and draws a bot
+        // rival's around the best.
+        for (const auto& [key, field] : {std::pair{"playerFlags", "flags"}, std::pair{"playerHighestFlags", "bestEverFlags"}})
+            if (player.user.contains(field) && player.user[field].is_number_integer()) handOff[key] = player.user[field].get<int32_t>();
+        int32_t tier = -1;
+        if (featureRace) {
+            if (auto race = FeatureRaceHandOff(body, tier)) handOff["featureRace"] = std::move(*race);
+        }
+        const std::optional<RaceAllocation> race = raceAllocator(player.quarnId, path, handOff);
         if (!race) return Error(503, "No race server has room for the match.");
         ++player.matches;
         HostedMatch& match = m_hostedMatches[race->matchId] = HostedMatch{};
         match.quarnId = player.quarnId;
-        match.featureRace = path == "api/game/featureraces/matchmake";
+        match.featureRace = featureRace;
+        if (featureRace) {
+            match.featureRaceId = body.is_object() && body.contains("featureRaceId") && body["featureRaceId"].is_string()
+                                      ? body["featureRaceId"].get<std::string>()
+                                      : std::string();
+            match.featureRaceTier = tier;
+        }
         match.raceWeekend = path == "api/game/gpevent/matchmake";
         WorldRaceMatched(match, body);
         m_hostedPending[player.quarnId] = race->matchId;
@@ -84,7 +102,7 @@ void FixtureGame::RegisterMatchmakingRoutes() {
                 player.user["softCurrency"] = soft + kRaceWinSoftCurrency;
             }
         }
-        WorldRaceReported(service->first, match->second, service->second);
+        WorldRaceReported(service->first, match->second, service->second, body);
         return Reply{200, "{}"};
     });
     // The feature race claim: nothing (no "rewards": the phone asks again) until the player's
@@ -146,7 +164,9 @@ void FixtureGame::RegisterMatchmakingRoutes() {
         // The fixture's own pit pass rides along with the game side; a world whose other replies
         // stand as stored keeps the pass its sync gave, which the fixture's would not match.
         if (roundupPitPass && enabled) body["pitPass"] = roundupPitPass(player, reportedWon);
+        if (reportedWon) WorldSprintRaced(*reportedWon);
         WorldRoundup(body);
+        WorldSprintRoundup(body);
         return RoundupReply(player, std::move(body));
     });
     matchmakingRoutes.assign(routes.begin() + static_cast<std::ptrdiff_t>(first), routes.end());

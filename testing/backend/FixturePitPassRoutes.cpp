@@ -1,5 +1,7 @@
 #include "testing/backend/FixturePitPassRoutes.h"
 
+#include "testing/backend/FixtureBackend.h"
+
 #include <chrono>
 #include <ctime>
 #include <map>
@@ -234,6 +236,14 @@ void FixtureGame::RegisterPitPassRoutes() {
         return WithUser(player, {{"pitPassPlayerData", data()}, {"rewards", rewards}, {"crateRewards", crates},
                                  {"cardRecords", cards}, {"unlockedLiveries", liveries}});
     });
+}
+
+std::string FixtureGame::WorldPitPassSync(std::string sync) const {
+    if (!worldPitPassOpen) return sync;
+    nlohmann::ordered_json config = nlohmann::ordered_json::parse(FixtureBackend::TopLevelText(sync, "configVars").value_or("{}"), nullptr, false);
+    if (!config.is_object()) return sync;
+    config["PitPassMaintenance"] = false;
+    return FixtureBackend::WithTopLevelValue(sync, "configVars", config.dump());
 }
 
 }  // namespace pitlune::testing

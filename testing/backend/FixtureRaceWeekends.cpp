@@ -203,6 +203,25 @@ std::string FixtureRaceWeekends::CurrentBucket(const Entry& entry) {
     return kEmptyBucket;
 }
 
+std::optional<int64_t> FixtureRaceWeekends::RaceFee(const std::string& quarnId) const {
+    for (auto e = m_events.rbegin(); e != m_events.rend(); ++e) {
+        const int round = CurrentRound(*e);
+        if (round < 0 || round >= kRounds) continue;
+        const auto ev = entries.find(e->id);
+        if (ev == entries.end() || ev->second.count(quarnId) == 0) continue;
+        const int tier = ev->second.at(quarnId).tier;
+        const nlohmann::ordered_json event = EventJson(*e);
+        if (!event.contains("difficultyTiers") || !event["difficultyTiers"].is_array()) return std::nullopt;
+        for (const auto& definition : event["difficultyTiers"]) {
+            if (definition.is_object() && definition.contains("index") && definition["index"] == tier && definition.contains("raceEntryFee") &&
+                definition["raceEntryFee"].is_number_integer())
+                return definition["raceEntryFee"].get<int64_t>();
+        }
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
 nlohmann::ordered_json FixtureRaceWeekends::RoundupMembers(const std::string& quarnId) const {
     nlohmann::ordered_json members = nlohmann::ordered_json::object();
     for (auto e = m_events.rbegin(); e != m_events.rend(); ++e) {
@@ -250,10 +269,19 @@ FixtureRaceWeekends::Reply FixtureRaceWeekends::Register(const std::string& quar
     if (round == kFixtureWeekendsLastRoundToJoin && nowSeconds() + margin > e->roundEnds[r]) {
         return Error(400, "Registration is closed.");
     }
-    int64_t& balance = balances.try_emplace(quarnId, startingBalance).first->second;
+    nlohmann::ordered_json* profile = profileOf ? profileOf(quarnId) : nullptr;
+    int64_t held = balances.try_emplace(quarnId, startingBalance).first->second;
+    if (profile != nullptr) {
+        held = profile->contains("softCurrency") && (*profile)["softCurrency"].is_number_integer() ? (*profile)["softCurrency"].get<int64_t>() : 0;
+    }
     const int64_t fee = e->fees[static_cast<size_t>(tier)];
-    if (balance < fee) return Error(400, "Not enough coins for the entry fee.");
-    balance -= fee;
+    if (held < fee) return Error(400, "Not enough coins for the entry fee.");
+    const int64_t balance = held - fee;
+    if (profile != nullptr) {
+        (*profile)["softCurrency"] = balance;
+    } else {
+        balances[quarnId] = balance;
+    }
     Entry& entry = entries[e->id][quarnId];
     entry.quarnId = quarnId;
     entry.tier = tier;
@@ -261,9 +289,11 @@ FixtureRaceWeekends::Reply FixtureRaceWeekends::Register(const std::string& quar
     entry.buckets[static_cast<size_t>(round)] = e->id + "-bucket-" + std::to_string(round);
     entry.status = 0;
     entry.lastRefreshedRound = round - 1;
+    // The world's player reads his whole profile back (a client takes the reply's user as his
+    // profile: a bare balance would read as season 0, division 0).
     nlohmann::ordered_json reply{{"gpEventPlayerData", PlayerData(*e, entry)},
                                  {"gpLeaderboardEntries", Board(*e, entry.buckets[static_cast<size_t>(round)], quarnId)},
-                                 {"user", {{"softCurrency", balance}}}};
+                                 {"user", profile != nullptr ? *profile : nlohmann::ordered_json{{"softCurrency", balance}}}};
     return {200, reply.dump()};
 }
 

@@ -49,8 +49,18 @@ public:
     // the player data's expiry. False, with nothing added, for a record without an id, five
     // rounds with dates or tiers with fees.
     bool AdoptEvent(const nlohmann::json& listed);
+    // The coherent world's card limits on a listed event (FixtureWorldRaces.cpp): the two lowest
+    // tiers race cards up to series 4, the two highest up to series 7, so the world's epic
+    // cards are held back in the tiers its player can join while his starting loadout races.
+    static nlohmann::json WithWorldTierLimits(nlohmann::json listed);
     // The coins of a player the tests gave no balance (the world's player's wallet).
     int64_t startingBalance = 0;
+    // The profile whose "softCurrency" a player's registration is paid from (the coherent world's
+    // player's, which the race side's replies carry too); none: the balances below.
+    std::function<nlohmann::ordered_json*(const std::string& quarnId)> profileOf;
+    // The race entry fee of the player's tier in the running event he entered (its "raceEntryFee"),
+    // none without such an entry.
+    std::optional<int64_t> RaceFee(const std::string& quarnId) const;
     bool HasEvents() const { return !m_events.empty(); }
     // The sync's "gpEvents" and "gpEventPlayerDataArray" for a player.
     nlohmann::ordered_json GpEvents() const;

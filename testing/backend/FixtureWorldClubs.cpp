@@ -3,11 +3,15 @@
 // the player among them) and a few other clubs of each kind a search can meet: open, invite only,
 // closed, in another location and division. The club paths answer from that store as the backend
 // would (the member lists, a club by id, the search, join and leave), and the world's sync carries
-// the player's club as the store holds it once he has left it or joined another.
+// the player's club as the store holds it once he has left it or joined another. His clubs inbox
+// holds his president's message to the club and an invitation from the first other club:
+// accepting it (once he has left his club) makes him a member there, declining drops it.
 #include "testing/backend/FixtureBackend.h"
+#include "testing/backend/FixtureClubLeague.h"
 #include "testing/backend/FixtureClubRest.h"
 #include "testing/backend/FixtureGame.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -48,10 +52,10 @@ struct OtherClub {
     int rep;
 };
 constexpr OtherClub kOtherClubs[] = {
-    {"Apex Hunters", "APX11", "WORLD", 0, 1, 8, 3100},
-    {"Late Brakers", "LTB07", "WORLD", 1, 2, 14, 6200},
-    {"Slipstream Society", "SLP42", "GB", 0, 0, 5, 900},
-    {"Closed Garage", "CLG03", "WORLD", 2, 1, 3, 700},
+    {"Apex Hunters", "APXHUNT1", "WORLD", 0, 1, 8, 3100},
+    {"Late Brakers", "LTBRAKE7", "WORLD", 1, 2, 14, 6200},
+    {"Slipstream Society", "SLPSOC42", "GB", 0, 0, 5, 900},
+    {"Closed Garage", "CLGARAG3", "WORLD", 2, 1, 3, 700},
 };
 
 }  // namespace
@@ -104,11 +108,60 @@ void FixtureGame::UseWorldClubs() {
                                                               member == 0 ? 3 : 0, 100 * (other.members - member), false});
         }
     }
-    worldClubs = WorldClubs{store, Text(user, "quarnId"), clubId, own.clubDivision};
+    auto inbox = std::make_shared<FixtureClubLeague>();
+    const std::string quarnId = Text(user, "quarnId");
+    FixtureClubLeague::Message& note = inbox->AddMessage(quarnId, 0, 3600, 6 * 86400);
+    note.clubId = clubId;
+    note.clubName = own.name;
+    note.senderId = Text(club, "ownerId");
+    note.senderName = "Dana Rusk";
+    note.senderRole = 3;
+    note.region = "GB";  // the world's data centre: his profile's stats are asked there
+    note.title = "Race night";
+    note.text = "Everyone on the grid at eight: the league needs our points.";
+    FixtureClubLeague::Message& invite = inbox->AddMessage(quarnId, 1, 1800, 6 * 86400);
+    invite.clubId = "7a1e0c10-0000-4000-8000-000000000001";
+    invite.clubName = kOtherClubs[0].name;
+    invite.senderId = "7a1e0c11-0000-4000-8000-000000000001";
+    invite.senderName = std::string(kOtherClubs[0].name) + " racer 1";
+    invite.senderRole = 3;
+    invite.region = "GB";
+    worldClubs = WorldClubs{store, quarnId, clubId, own.clubDivision, inbox, Text(user, "socialName")};
+}
+
+// The inbox paths of the world player: his messages, and his answers to an invitation (accepted
+// by a player in no club, who then joins the inviting club; refused while he is still in one).
+std::optional<FixtureGame::Reply> FixtureGame::WorldClubInboxAnswer(const std::string& path, const nlohmann::json& body) {
+    if (!worldClubs || !worldClubs->inbox) return std::nullopt;
+    FixtureClubLeague& inbox = *worldClubs->inbox;
+    if (path == "api/game/clubs/inbox") {
+        int64_t balance = 0;
+        const auto reply = inbox.Answer("GET", path, worldClubs->quarnId, body, balance);
+        if (!reply) return std::nullopt;
+        return Reply{reply->status, reply->body.dump()};
+    }
+    if (path != "api/game/clubs/acceptinvite" && path != "api/game/clubs/declineinvite") return std::nullopt;
+    const std::string messageId = body.is_object() && body.contains("messageId") && body["messageId"].is_string()
+                                      ? body["messageId"].get<std::string>() : std::string();
+    std::lock_guard lock(inbox.mutex);
+    auto& messages = inbox.inbox[worldClubs->quarnId];
+    const auto message = std::find_if(messages.begin(), messages.end(), [&](const FixtureClubLeague::Message& m) {
+        return m.messageId == messageId && m.type == 1;
+    });
+    if (message == messages.end()) return Reply{200, R"({"clubInviteStatus":4})"};  // no longer exists
+    if (path == "api/game/clubs/acceptinvite") {
+        if (worldClubs->store->ClubOf(worldClubs->quarnId)) return Reply{200, R"({"clubInviteStatus":3})"};
+        worldClubs->store->AddMember(message->clubId, FixtureClubRest::Member{FixtureClubRest::MemberId(worldClubs->quarnId),
+                                                                             worldClubs->playerName, 0, 0, true});
+    }
+    messages.erase(message);
+    return Reply{200, R"({"clubInviteStatus":0})"};
 }
 
 std::optional<FixtureGame::Reply> FixtureGame::WorldClubAnswer(const std::string& path, const nlohmann::json& body) {
-    if (!worldClubs || !FixtureClubRest::Serves(path)) return std::nullopt;
+    if (!worldClubs) return std::nullopt;
+    if (auto inbox = WorldClubInboxAnswer(path, body)) return inbox;
+    if (!FixtureClubRest::Serves(path)) return std::nullopt;
     if (clock) worldClubs->store->SetNowMs(clock() * 1000);
     auto answer = worldClubs->store->Handle(path, body, worldClubs->quarnId);
     if (!answer) return std::nullopt;
@@ -118,6 +171,29 @@ std::optional<FixtureGame::Reply> FixtureGame::WorldClubAnswer(const std::string
 void FixtureBackend::SetWorldClubDivision(int division) {
     std::lock_guard lock(m_mutex);
     if (m_game.worldClubs) m_game.worldClubs->store->SetClubDivision(m_game.worldClubs->clubId, division);
+}
+
+std::shared_ptr<FixtureClubRest> FixtureBackend::WorldClubStore(std::string& quarnId) const {
+    std::lock_guard lock(m_mutex);
+    if (!m_game.worldClubs) return nullptr;
+    quarnId = m_game.worldClubs->quarnId;
+    return m_game.worldClubs->store;
+}
+
+void FixtureBackend::OpenWorldClubs() { SetWorldPlayerClubRole(2); }
+
+void FixtureBackend::SetWorldPlayerClubRole(int role) {
+    std::lock_guard lock(m_mutex);
+    if (!m_game.worldClubs) return;
+    const FixtureGame::WorldClubs& world = *m_game.worldClubs;
+    if (role == 3) {
+        if (const std::optional<FixtureClubRest::Club> club = world.store->ClubById(world.clubId)) {
+            for (const FixtureClubRest::Member& member : club->members) {
+                if (member.role == 3) world.store->SetRole(member.quarnId, 2);
+            }
+        }
+    }
+    world.store->SetRole(world.quarnId, role);
 }
 
 std::string FixtureGame::WorldClubSync(std::string sync) const {

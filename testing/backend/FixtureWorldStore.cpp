@@ -1,10 +1,11 @@
 // The coherent world's store on the fixture backend: the world's entries of the day with the times
 // each was bought, and their purchase in coins or cash, charged to the world player's profile and
 // granted to his deck, his running power-ups or his coins as the backend would; the sync then
-// serves them as they stand.
+// serves them as they stand. The web store's authorised links are https links of the fixture's web store.
 #include "testing/backend/FixtureBackend.h"
 #include "testing/backend/FixtureCrates.h"
 #include "testing/backend/FixtureGame.h"
+#include "testing/backend/FixtureWebStore.h"
 
 #include <algorithm>
 #include <ctime>
@@ -71,6 +72,14 @@ nlohmann::ordered_json WorldStorePowerUpEffects(const std::map<int32_t, int64_t>
 std::optional<FixtureGame::Reply> FixtureGame::WorldStoreAnswer(const std::string& method, const std::string& path,
                                                                 const nlohmann::json& body) {
     if (!worldCrates) return std::nullopt;
+    // The world's web store: a link of the player's, authorised once, to its home or store page.
+    if (method == "POST" && path == "api/game/webstore/generatepreauthurl") {
+        const std::string target = WorldStoreText(body, "target");
+        if (target != "HOME" && target != "STORE") return WorldStoreRefused(400, "Unknown target page.");
+        return Reply{200, nlohmann::ordered_json{{"url", std::string(kFixtureWebStoreUrl) + (target == "HOME" ? "home" : "store") +
+                                                             "?auth=world-" + std::to_string(++worldStore.webStoreLinks)}}
+                              .dump()};
+    }
     const bool content = method == "GET" && path == "api/game/storecontent";
     const bool purchase = method == "POST" && path == "api/game/purchasestoreentry";
     if (!content && !purchase) return std::nullopt;

@@ -267,6 +267,52 @@ std::shared_ptr<AiStatsConfigDTO> AiConfigOf(const std::string& name, const std:
     return config;
 }
 
+// The first `count` cards of the rarity, in the content's order.
+template <typename Card>
+std::vector<std::string> CardsOfRarity(const std::vector<std::shared_ptr<Card>>& cards, int32_t rarity, std::size_t count) {
+    std::vector<std::string> ids;
+    for (const auto& card : cards)
+        if (card->rarity == rarity && ids.size() < count) ids.push_back(card->id.value_or(""));
+    return ids;
+}
+
+// What a crate of a kind features, as its info popup's banner shows it: the two common drivers
+// at a raised chance for the everyday crates, two rare drivers guaranteed for the gold crate, an
+// epic driver and two epic parts the designers highlight for the epic crate, two legendary
+// drivers guaranteed for the legendary one.
+struct CrateFeatures {
+    std::vector<std::string> increased, highlighted;
+    int32_t featuredDropRate = 0;  // over 99: one of the increased cards is guaranteed
+};
+CrateFeatures FeaturesOf(int32_t type, const ContentLatestResponse& content) {
+    const auto drivers = Present(content.drivers);
+    const auto parts = Present(content.carparts);
+    CrateFeatures features;
+    switch (type) {
+        case 2: features = {CardsOfRarity(drivers, 2, 2), {}, 100}; break;
+        case 3: {
+            features.highlighted = CardsOfRarity(drivers, 3, 1);
+            for (const auto& part : CardsOfRarity(parts, 3, 2)) features.highlighted.push_back(part);
+            break;
+        }
+        case 4: features = {CardsOfRarity(drivers, 4, 2), {}, 100}; break;
+        default: features = {CardsOfRarity(drivers, 1, 2), {}, 25}; break;
+    }
+    return features;
+}
+
+// A crate kind's chance of a bonus legendary driver, in percent (none from the starter and free crates).
+float BonusLegendaryChance(int32_t type) {
+    switch (type) {
+        case 1: return 1.0f;
+        case 2: return 2.5f;
+        case 3: return 5.0f;
+        case 4: return 25.0f;
+        case 5: return 0.5f;
+        default: return 0.0f;
+    }
+}
+
 // The crates of the store and the races, one of each kind, all of the first series, with the
 // content's boosts and cards among their prizes.
 void CohereCatalogueCrates(ContentLatestResponse& content) {
@@ -301,21 +347,35 @@ void CohereCatalogueCrates(ContentLatestResponse& content) {
         crate->legacyPointAmountExpression = "0";
         crate->bonusLegendaryAmountExpression = "1";
         crate->possibleBoosts = std::vector<base::WireText>(boosts.begin(), boosts.end());
-        crate->increasedDropChanceCards =
-            std::vector<base::WireText>(cards.begin(), cards.begin() + std::min<std::size_t>(2, cards.size()));
+        const CrateFeatures features = FeaturesOf(kind.type, content);
+        crate->increasedDropChanceCards = std::vector<base::WireText>(features.increased.begin(), features.increased.end());
+        crate->highlights = std::vector<base::WireText>(features.highlighted.begin(), features.highlighted.end());
+        crate->featuredAssetDropRate = features.featuredDropRate;
+        crate->bonusLegendaryChance = BonusLegendaryChance(kind.type);
         crate->bonusLegendaryCards =
             std::vector<base::WireText>(cards.end() - std::min<std::size_t>(3, cards.size()), cards.end());
         crate->guaranteedPrizes = std::vector<std::shared_ptr<RewardDataDTO>>{};
         crates.push_back(crate);
     }
-    // The free crate of each series (the home screen and the store show the one of the player's
-    // series), beside the free crate above.
+    // The free crate and the race crate of each series (the home screen and the store show the
+    // free one of the player's series; home's race crate button opens the race crate of his
+    // series), beside the ones above.
     const auto freeCrate = crates.back();
+    const auto raceCrate = crates[4];
     const std::size_t seriesCount = Present(content.series).size();
     for (std::size_t series = 1; series <= seriesCount; ++series) {
         auto crate = std::make_shared<CrateDTO>(*freeCrate);
         char id[40];
         std::snprintf(id, sizeof id, "5e2b8c14-3f6a-4d71-9b05-c8a1e7d3f3%02zu", series);
+        crate->id = std::string(id);
+        crate->series = static_cast<int32_t>(series);
+        crate->minSeries = static_cast<int32_t>(series);
+        crates.push_back(crate);
+    }
+    for (std::size_t series = 1; series <= seriesCount; ++series) {
+        auto crate = std::make_shared<CrateDTO>(*raceCrate);
+        char id[40];
+        std::snprintf(id, sizeof id, "5e2b8c14-3f6a-4d71-9b05-c8a1e7d3f4%02zu", series);
         crate->id = std::string(id);
         crate->series = static_cast<int32_t>(series);
         crate->minSeries = static_cast<int32_t>(series);
@@ -1013,10 +1073,12 @@ void CohereStoreSide(SyncResponse& sync, const ContentLatestResponse& content) {
             current->liveryColourId3 = noColour;
         }
     }
+    // Two free spin tickets; his timed free spin comes later in the day, so the boot goes home (a
+    // due one would open the spinner first), where the spin entry offers the tickets.
     if (sync.spinnerInfo) {
-        sync.spinnerInfo->freeSpinTickets = 1;
+        sync.spinnerInfo->freeSpinTickets = 2;
         sync.spinnerInfo->goldSpinTickets = 0;
-        sync.spinnerInfo->nextAvailableFreeSpinUse = At(-0.25);
+        sync.spinnerInfo->nextAvailableFreeSpinUse = At(0.25);
         sync.spinnerInfo->nextAvailableGoldSpinUse = At(-0.25);
     }
     sync.sprintRacesUnlocked = 1;
@@ -1323,6 +1385,43 @@ std::shared_ptr<SyncResponse> MakeWorldSync() {
     return sync;
 }
 
+// A content crate's published drop rates, in percent: its coins and cash, each boost it may
+// give, and each card of the content by its rarity, the cards the crate features (its banner's)
+// three times as likely.
+CrateDropRatesDTO WorldDropRates(const CrateDTO& crate, const ContentLatestResponse& content) {
+    const auto rate = [](float percent, int32_t min, int32_t max) {
+        auto r = std::make_shared<CrateRewardDropRateDTO>();
+        r->dropRate = percent;
+        r->min = min;
+        r->max = max;
+        return r;
+    };
+    std::set<std::string> featured;
+    for (const auto* list : {&crate.increasedDropChanceCards, &crate.highlights})
+        for (const auto& id : list->value_or(std::vector<base::WireText>{})) featured.insert(id.value_or(""));
+    const auto cardRates = [&](const auto& cards, const std::array<float, 4>& byRarity) {
+        std::map<std::string, std::shared_ptr<CrateRewardDropRateDTO>> rates;
+        for (const auto& card : Present(cards)) {
+            const std::string id = card->id.value_or("");
+            const float base = byRarity[static_cast<std::size_t>(std::clamp(card->rarity, 1, 4) - 1)];
+            rates[id] = rate(featured.contains(id) ? 3.0f * base : base, 1, crate.totalCards);
+        }
+        return rates;
+    };
+    CrateDropRatesDTO rates;
+    rates.crateId = crate.id;
+    const int32_t coins = 100 * (crate.series + 1);
+    rates.softCurrency = rate(100.0f, coins, coins);
+    rates.hardCurrency = rate(10.0f, 5, 5);
+    rates.drivers = cardRates(content.drivers, {6.0f, 3.0f, 1.5f, 0.5f});
+    rates.carparts = cardRates(content.carparts, {2.0f, 1.0f, 0.5f, 0.25f});
+    std::map<std::string, std::shared_ptr<CrateRewardDropRateDTO>> boosts;
+    for (const auto& boost : crate.possibleBoosts.value_or(std::vector<base::WireText>{})) boosts[boost.value_or("")] = rate(5.0f, 1, 1);
+    rates.boosts = std::move(boosts);
+    rates.timestamp = Moment();
+    return rates;
+}
+
 // The coins the world's ready crate pays when opened.
 constexpr int64_t kWorldOpenedCrateCoins = 500;
 
@@ -1360,6 +1459,20 @@ std::vector<std::pair<std::string, std::string>> WorldReplies(const SyncResponse
         replies.emplace_back("api/game/opencrate", opened.dump());
     }
     const auto content = MakeWorldContent();
+    // Each crate's drop rates, one crate's by its id and every crate's in the page the client asks
+    // for by ids.
+    CrateDropRatesResponse page;
+    page.serverTime = kWorldMoment;
+    std::vector<std::shared_ptr<CrateDropRatesDTO>> pageRates;
+    for (const auto& crate : Present(content->crates)) {
+        CrateDropRateResponse one;
+        one.serverTime = kWorldMoment;
+        one.crateDropRates = std::make_shared<CrateDropRatesDTO>(WorldDropRates(*crate, *content));
+        pageRates.push_back(one.crateDropRates);
+        replies.emplace_back("api/game/cratesdroprates/" + crate->id.value_or(""), SampleJson(one));
+    }
+    page.crateDropRates = std::move(pageRates);
+    replies.emplace_back("api/game/cratesdroprates/querycratedropratesbyids", SampleJson(page));
     replies.emplace_back("api/game/storecontent", SampleJson(WorldStore(*content)));
     replies.emplace_back("api/game/objectives/storecontent", SampleJson(WorldObjectivesStore(*content)));
     if (sync.weeklyEvent && sync.weeklyEvent->id)

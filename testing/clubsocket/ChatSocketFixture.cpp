@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <ctime>
 #include <random>
 #include <sstream>
 
@@ -30,16 +32,27 @@ std::string NewId() {
     return text;
 }
 
-std::string Now() {
-    const auto seconds = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+// Milliseconds since the epoch as ISO 8601 text with its milliseconds.
+std::string IsoTime(int64_t milliseconds) {
+    const auto seconds = static_cast<std::time_t>(milliseconds / 1000);
     std::tm utc{};
     gmtime_r(&seconds, &utc);
     char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
-    return text;
+    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &utc);
+    char fraction[8];
+    std::snprintf(fraction, sizeof fraction, ".%03dZ", static_cast<int>(milliseconds % 1000));
+    return std::string(text) + fraction;
 }
 
 }  // namespace
+
+// Each message the server stamps comes after the one before, as the server's log orders them.
+std::string ChatSocketFixture::Now() const {
+    const int64_t now = m_clock ? m_clock()
+                                : std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+    m_lastStamp = std::max(now, m_lastStamp + 1);
+    return IsoTime(m_lastStamp);
+}
 
 ChatSocketFixture::ChatSocketFixture() {
     m_server.SetSyncBody(std::nullopt);
@@ -82,6 +95,36 @@ std::size_t ChatSocketFixture::LogSize(const std::string& clubId) const {
     std::lock_guard lock(m_mutex);
     const auto it = m_logs.find(clubId);
     return it == m_logs.end() ? 0 : it->second.size();
+}
+
+void ChatSocketFixture::Say(const std::string& clubId, const std::string& quarnId, const std::string& content) {
+    std::string reply;
+    {
+        std::lock_guard lock(m_mutex);
+        const std::string entry = LoggedEntry(clubId, quarnId, content, 0, nlohmann::json::array());
+        if (clubId == m_currentClub) reply = R"({"Message":)" + entry + "}";
+    }
+    if (!reply.empty()) m_server.PushPlain(1000, reply);
+}
+
+void ChatSocketFixture::SetAnswers(Answers answers) {
+    std::lock_guard lock(m_mutex);
+    m_answers = std::move(answers);
+}
+
+void ChatSocketFixture::SetClock(std::function<int64_t()> nowMilliseconds) {
+    std::lock_guard lock(m_mutex);
+    m_clock = std::move(nowMilliseconds);
+}
+
+std::string ChatSocketFixture::LoggedEntry(const std::string& clubId, const std::string& quarnId, const std::string& content, int32_t kind,
+                                           const nlohmann::json& hits) {
+    const nlohmann::json entry = {{"MessageId", NewId()},           {"QuarnId", quarnId},  {"Region", "eu"},
+                                  {"MessageTime", Now()},           {"ClubChatMessageType", kind},
+                                  {"Content", content},             {"ProfanityResult", hits}};
+    std::string text = entry.dump();
+    m_logs[clubId].push_back(text);
+    return text;
 }
 
 std::vector<std::string> ChatSocketFixture::ChatFrames() const {
@@ -153,6 +196,7 @@ void ChatSocketFixture::OnFrame(const std::string& text) {
     if (type != 0 && type != 10001 && type != 10002) return;
     std::string reply;
     int replyType = 0;
+    std::vector<std::string> answers;
     {
         std::lock_guard lock(m_mutex);
         m_chatFrames.push_back(text);
@@ -165,13 +209,14 @@ void ChatSocketFixture::OnFrame(const std::string& text) {
             for (const std::string& word : m_profanity) {
                 if (content.find(word) != std::string::npos) hits.push_back({{"Word", word}, {"WordIndex", 0}, {"WordLenght", word.size()}});
             }
-            const nlohmann::json entry = {{"MessageId", NewId()},          {"QuarnId", m_currentPlayer},
-                                          {"Region", "eu"},                {"MessageTime", Now()},
-                                          {"ClubChatMessageType", message.value("MessageType", 0)},
-                                          {"Content", content},            {"ProfanityResult", hits}};
-            m_logs[m_currentClub].push_back(entry.dump());
-            reply = nlohmann::json{{"Message", entry}}.dump();
+            reply = R"({"Message":)" + LoggedEntry(m_currentClub, m_currentPlayer, content, message.value("MessageType", 0), hits) + "}";
             replyType = 1000;
+            // The clubmates' answers to a text, after it (an emote or a loadout gets none).
+            if (m_answers && message.value("MessageType", 0) == 0) {
+                for (const auto& [member, said] : m_answers(content)) {
+                    answers.push_back(R"({"Message":)" + LoggedEntry(m_currentClub, member, said, 0, nlohmann::json::array()) + "}");
+                }
+            }
         } else {
             std::size_t end = SIZE_MAX;
             // A token the fixture did not make pages from the start, as a fresh request does.
@@ -187,6 +232,7 @@ void ChatSocketFixture::OnFrame(const std::string& text) {
         }
     }
     m_server.PushPlain(replyType, reply);
+    for (const std::string& answer : answers) m_server.PushPlain(1000, answer);
 }
 
 }  // namespace pitlune::testing

@@ -37,6 +37,7 @@ bool QuarnScreenManager::AddToLoadingQueue(ScreenResourceRequest request) {
             ScreenResourceRequest* pending = PendingRequest(request.m_resourceIndex);
             if (pending == nullptr || pending->m_openOnLoad || !request.m_openOnLoad) return false;
             pending->m_openOnLoad = true;
+            pending->m_closedWhileLoading = false;
             pending->m_payload = std::move(request.m_payload);
             pending->m_isForward = request.m_isForward;
             pending->m_isImmediate = request.m_isImmediate;

@@ -226,7 +226,10 @@ bool QuarnScreenManager::IsOpenOrRequested(int32_t index) const {
     const ScreenResource* resource = DictEntry(index);
     if (resource == nullptr) return false;
     if (const QuarnScreenBase* object = resource->Instance()) return object->IsOpen();
-    return resource->m_loadRequested;
+    if (!resource->m_loadRequested) return false;
+    // A requested load counts as open (a prewarm included), unless a close overtook it.
+    const ScreenResourceRequest* pending = const_cast<QuarnScreenManager*>(this)->PendingRequest(index);
+    return pending == nullptr || !pending->m_closedWhileLoading;
 }
 
 QuarnScreenBase* QuarnScreenManager::GetScreen(ScreenNames name) const {
@@ -398,6 +401,7 @@ void QuarnScreenManager::OnClosePopup(EventValue, const EventParameter& paramete
     const int32_t index = ScreenResourceIndex::Of(*popup);
     if (ScreenResourceRequest* pending = PendingRequest(index); pending != nullptr && pending->m_openOnLoad) {
         pending->m_openOnLoad = false;
+        pending->m_closedWhileLoading = true;
         m_followUpContent.erase(index);
     }
 }

@@ -89,6 +89,8 @@ struct ScreenResourceRequest {
     EventParameter m_payload;
     bool m_isForward;
     bool m_isImmediate;
+    // An opening load a close overtook: it arrives closed, and asks about it read closed.
+    bool m_closedWhileLoading = false;
     std::shared_ptr<kiln::ResourceRequest> m_async;
     // The screen a go-to closed for this request: reopened when the load fails.
     kiln::Ref<QuarnScreenBase> m_closedScreen;

@@ -74,7 +74,7 @@ PITLUNE_UI_ENUM(OverlayNames, None, TopBar, BottomBar, PlayerBar, TrackInfoOverl
                 CCStoreMainOverlay, CCPointsOverlay, RaceHUDCameraModeOverlay, ClubScreenMemberOverlay,
                 ClubScreenLeagueOverlay, ClubScreenSearchOverlay, ClubScreenChatOverlay, SeasonScoreResultsOverlay,
                 TutorialsOverlay, TutorialsOverlayNadiraFullScale, FocusOverlay,
-                CardsScreenDriversOverlayFeatureRace, CardsScreenComponentsOverlayFeatureRace)
+                CardsScreenDriversOverlayFeatureRace, CardsScreenComponentsOverlayFeatureRace, FTUESwitchDriversOverlay)
 
 // The UI events; the parameter each one carries is described at the screen manager.
 PITLUNE_UI_ENUM(QuarnUIEventCode, None = -1, GoToScreen, OpenPopup, Back, RaycastAndBack, ScreenOpened,

@@ -22,6 +22,13 @@ kiln::GameObject& Panel(kiln::GameObject& parent, const std::string& name, kiln:
     return child;
 }
 
+kiln::GameObject& TapBlocker(kiln::GameObject& parent) {
+    // Past the screen's edges too: a list's rows laid out below the screen's bottom stay under it.
+    kiln::GameObject& blocker = Panel(parent, "TapBlocker", {-1.0f, -1.0f, 3.0f, 3.0f}, kiln::Color{0.0f, 0.0f, 0.0f, 0.0f});
+    blocker.SetAsFirstSibling();
+    return blocker;
+}
+
 QuarnText& Label(kiln::GameObject& parent, const std::string& name, kiln::Rect anchors) {
     QuarnText& text = Box(parent, name, anchors).AddComponent<QuarnText>();
     text.SetRaycastTarget(false);

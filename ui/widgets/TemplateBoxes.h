@@ -18,6 +18,11 @@ kiln::GameObject& Box(kiln::GameObject& parent, const std::string& name, kiln::R
 // A box with an image of one colour.
 kiln::GameObject& Panel(kiln::GameObject& parent, const std::string& name, kiln::Rect anchors, kiln::Color colour);
 
+// A popup's cover over the whole screen, drawing nothing: it takes the taps that would reach what
+// lies below the popup (the screen's and the bars' controls), as a modal popup does. Made the
+// parent's first child, below the popup's own controls.
+kiln::GameObject& TapBlocker(kiln::GameObject& parent);
+
 // A label that lets taps through to what lies below it, in the text's own colour.
 QuarnText& Label(kiln::GameObject& parent, const std::string& name, kiln::Rect anchors);
 

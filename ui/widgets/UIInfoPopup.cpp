@@ -10,6 +10,7 @@ namespace pitlune {
 
 namespace {
 constexpr kiln::Color kInfoPopupButton{0.15f, 0.60f, 0.25f, 1.0f};
+constexpr kiln::Color kInfoPopupShade{0.0f, 0.0f, 0.0f, 0.6f};
 }  // namespace
 
 void UIInfoPopup::RemapReferences(const kiln::ReferenceRemap& remap) {
@@ -24,6 +25,9 @@ void UIInfoPopup::Awake() {
 
 void BuildInfoPopup(kiln::GameObject& root, PopupNames name, const char* titleKey, const char* bodyKey, kiln::Color backdrop) {
     kiln::GameObject& canvas = TemplateCanvas(root);
+    // The shade over the whole screen keeps the screen's and the bars' controls under the notice:
+    // the player answers it before anything else.
+    template_boxes::Panel(canvas, "Shade", {0.0f, 0.0f, 1.0f, 1.0f}, kInfoPopupShade);
     template_boxes::Panel(canvas, "Backdrop", {0.05f, 0.1f, 0.9f, 0.8f}, backdrop);
     auto& popup = root.AddComponent<UIInfoPopup>();
     popup.SetAnimationType(ScreenAnimationNames::None);

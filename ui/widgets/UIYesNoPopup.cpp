@@ -52,6 +52,11 @@ std::string OrDefault(std::string text, std::string_view keyText) {
 
 void UIYesNoPopup::InternalShow(std::shared_ptr<UIPopupSettings> settings, Action onYes, Action onNo,
                                 Action onClose, Action onShowDropRateClick) {
+    Show(SettingsConfig(std::move(settings), std::move(onYes), std::move(onNo), std::move(onClose), std::move(onShowDropRateClick)));
+}
+
+UIYesNoPopup::YesNoConfig UIYesNoPopup::SettingsConfig(std::shared_ptr<UIPopupSettings> settings, Action onYes, Action onNo,
+                                                       Action onClose, Action onShowDropRateClick) {
     YesNoConfig config;
     config.Title = settings->Title.Value();
     config.Text = settings->Content.Value();
@@ -66,7 +71,7 @@ void UIYesNoPopup::InternalShow(std::shared_ptr<UIPopupSettings> settings, Actio
                                     TargetAction(settings, std::move(onYes), true), settings->DoesYesButtonClose);
     config.NoButton = ButtonConfig(settings->ShowNoButton, OrDefault(settings->NoButtonText.Value(), "GENERAL_BUTTON_CANCEL"),
                                    TargetAction(settings, std::move(onNo), false), settings->DoesNoButtonClose);
-    Show(std::move(config));
+    return config;
 }
 
 void UIYesNoPopup::Show(std::shared_ptr<UIPopupSettings> settings, Action onYes, Action onNo, Action onClose) {

@@ -76,6 +76,10 @@ public:
                                      std::string confirmText, Action onConfirm);
     static void Show(YesNoConfig config);
     static void Hide();
+    // The record the settings' popup shows: their texts, buttons and targets around the actions
+    // (the settings' Show above opens it; the game's notices route their settings to the popup).
+    static YesNoConfig SettingsConfig(std::shared_ptr<UIPopupSettings> settings, Action onYes, Action onNo, Action onClose,
+                                      Action onShowDropRateClick = nullptr);
 
     UIYesNoPopup() = default;
     UIYesNoPopup(const UIYesNoPopup& other) = default;

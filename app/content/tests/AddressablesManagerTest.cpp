@@ -92,5 +92,39 @@ TEST_F(AddressablesManagerTest, HitsMissesFailuresAndReleaseCounts) {
     EXPECT_NE(manager.GetOrLoadAddressableAsset<kiln::JsonAsset>("Crates/palette.json"), nullptr);
 }
 
+// Preloads wait for nothing: one asked for while its bundle is being downloaded is kept once the
+// bundle is on the device, and asking again meanwhile starts no second load; one whose bundle
+// is neither here nor coming logs the failure and keeps nothing; one unloaded on its way keeps
+// nothing when it ends. The cache is empty and holds no load after Dispose.
+TEST_F(AddressablesManagerTest, PreloadsKeepWhatArrivesLaterAndNothingElse) {
+    const auto download = system.DownloadDependenciesAsync("MedalFlags");
+    manager.PreloadAsset<kiln::JsonAsset>("MedalFlags/flags.json");
+    manager.PreloadAsset<kiln::JsonAsset>("MedalFlags/flags.json");
+    manager.PreloadAsset<kiln::JsonAsset>("GrandPrix/palette.json");  // its bundle never downloaded
+    manager.PreloadAsset<kiln::TextAsset>("Crates/crate.png");
+    manager.UnloadAsset("Crates/crate.png");
+    EXPECT_EQ(manager.Count(), 0u);
+    EXPECT_EQ(system.HeldCount(), 2u);
+    for (pitlune::testing::WallBound more; more() && (manager.LoadingCount() > 0 || !download->IsDone());) {
+        system.Step();
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    ASSERT_EQ(download->GetStatus(), kiln::AsyncOperation::Status::Succeeded);
+    ASSERT_EQ(manager.LoadingCount(), 0u);
+    EXPECT_EQ(logger.lines, std::vector<std::string>{"error: Failed to load asset at address: GrandPrix/palette.json"});
+    EXPECT_EQ(manager.Count(), 1u);
+    const auto flags = manager.GetOrLoadAddressableAsset<kiln::JsonAsset>("MedalFlags/flags.json");
+    ASSERT_NE(flags, nullptr);
+    EXPECT_EQ(flags->GetText(), R"({"flags":["GB","DE","BR"]})");
+    EXPECT_EQ(system.HeldCount(), 1u);  // the failed and the unloaded loads were let go
+
+    manager.PreloadAsset<kiln::TextAsset>("Crates/palette.json");
+    manager.Dispose();
+    EXPECT_EQ(manager.LoadingCount(), 0u);
+    EXPECT_EQ(system.HeldCount(), 0u);
+    for (int i = 0; i < 50; ++i) system.Step();
+    EXPECT_EQ(manager.Count(), 0u);
+}
+
 }  // namespace
 }  // namespace pitlune

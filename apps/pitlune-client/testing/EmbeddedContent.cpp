@@ -30,8 +30,8 @@ class EmbeddedContentStore final : public EmbeddedContent {
 public:
     explicit EmbeddedContentStore(std::vector<std::pair<std::string, std::string>> faults) : m_faults(std::move(faults)) {
         for (const auto& [file, fault] : m_faults) {
-            if (file.empty() || (fault != "404" && fault != "hold"))
-                throw std::invalid_argument("pitlune-client: a content fault is FILE=404 or FILE=hold: " + file + "=" + fault);
+            if (file.empty() || (fault != "404" && fault != "hold" && fault != "late"))
+                throw std::invalid_argument("pitlune-client: a content fault is FILE=404, FILE=hold or FILE=late: " + file + "=" + fault);
         }
     }
 
@@ -55,6 +55,7 @@ public:
         for (const auto& [file, fault] : m_faults) {
             if (fault == "404") m_store->Answer404(file);
             if (fault == "hold") m_store->NeverAnswer(file);
+            if (fault == "late") m_store->HoldTransfer(file, 0);  // the store's own bound: 10 s
         }
         kiln::content::ContentSettings settings;
         settings.catalogueUrl = m_store->CatalogueUrl();

@@ -20,6 +20,8 @@
 #include "testing/RaceLinkRig.h"
 #include "testing/SteppedSessionClock.h"
 #include "testing/backend/FixtureBackend.h"
+#include "testing/backend/FixtureClubRest.h"
+#include "testing/clubsocket/WorldSocketServers.h"
 
 #include <chrono>
 #include <cmath>
@@ -32,6 +34,7 @@ namespace pitlune::client {
 namespace {
 
 constexpr int32_t k_raceAiTeams = 2;
+constexpr int32_t k_raceSeedBase = 1000;
 
 // The race server's host the coherent world's matchmaking allocates races on: one lap on the
 // design data's road circuit, two AI teams, the player's card levels as the world's deck holds them.
@@ -45,17 +48,34 @@ testing::MatchedRaceHostSettings RaceHostSettings(testing::FixtureBackend& fixtu
     settings.clock = std::move(clock);
     settings.race.laps = 1;
     settings.race.aiTeams = k_raceAiTeams;
+    settings.race.rivalMedals = testing::LiveRaceInit::WorldRivalMedals();
+    // Each race of a run its own seed, the same in every run (the race server seeds from its
+    // clock): the program's tests and robots meet the same races, win or lose, however loaded
+    // the machine.
+    settings.seedOfRace = [](uint8_t raceId) { return k_raceSeedBase + static_cast<int32_t>(raceId); };
     return settings;
 }
 
 class EmbeddedFixture final : public EmbeddedBackend {
 public:
     EmbeddedFixture(const std::vector<std::pair<std::string, std::string>>& scripts, EmbeddedWorld world,
-                    const std::string& regionAnswer) {
+                    const std::string& regionAnswer, std::optional<int32_t> seasonStage) {
         // The coherent world: one plausible player whose boot logs no error, on the server's
         // clock of that world; its race side matches the player on the race server's host.
-        if (world == EmbeddedWorld::Coherent) {
+        if (world == EmbeddedWorld::Coherent || world == EmbeddedWorld::CoherentPitPassOpen ||
+            world == EmbeddedWorld::CoherentSprintOpen || world == EmbeddedWorld::CoherentTradingOpen ||
+            world == EmbeddedWorld::CoherentSpinOpen || world == EmbeddedWorld::CoherentClubsOpen ||
+            world == EmbeddedWorld::CoherentLegendsOpen) {
             m_fixture.UseCoherentWorld();
+            if (seasonStage) m_fixture.UseWorldSeasonStage(*seasonStage);
+            if (world == EmbeddedWorld::CoherentPitPassOpen) m_fixture.OpenWorldPitPass();
+            if (world == EmbeddedWorld::CoherentSprintOpen) m_fixture.OpenWorldSprint();
+            if (world == EmbeddedWorld::CoherentTradingOpen) m_fixture.OpenWorldTrading();
+            // Its spin game on: home's spin entry offers the player's tickets (no spin is due at
+            // the boot).
+            if (world == EmbeddedWorld::CoherentSpinOpen) m_fixture.UseWorldSpinner();
+            if (world == EmbeddedWorld::CoherentClubsOpen) m_fixture.OpenWorldClubs();
+            if (world == EmbeddedWorld::CoherentLegendsOpen) m_fixture.OpenWorldLegends();
             m_fixture.EnableRaceSide();
             m_host = std::make_unique<testing::MatchedRaceHost>(RaceHostSettings(m_fixture, m_clock));
             m_fixture.SetRaceAllocator([this](const std::string& id, const std::string& path, const nlohmann::json& payload) {
@@ -82,6 +102,9 @@ public:
             // "default": the path's usual reply, in its turn.
             m_fixture.Script(path, scripted);
         }
+        // Both coherent worlds hold the world's clubs (the heavy player's has none to serve).
+        if (world == EmbeddedWorld::Coherent || world == EmbeddedWorld::CoherentPitPassOpen || world == EmbeddedWorld::CoherentClubsOpen)
+            StartSocketServers();
         // The consent region check, asked once a day (the answer carries its moment).
         if (!regionAnswer.empty()) {
             testing::ScriptedReply region;
@@ -89,6 +112,8 @@ public:
             m_fixture.Script("api/cmp/cmp_restrictions/*", region);
         }
     }
+    std::string ClubSocketEndpoints() const override { return m_sockets ? m_sockets->EndpointsFile() : std::string(); }
+    std::string ClubSocketCaFile() const override { return m_sockets ? m_sockets->CaFile() : std::string(); }
     std::string BaseUrl() const override { return m_fixture.BaseUrl(); }
     std::string CaFile() const override { return m_fixture.CaFile(); }
     std::vector<std::string> RequestLines() const override {
@@ -203,7 +228,15 @@ private:
         if (++m_link.timeoutsInARow >= 3) m_link.stopped = true;
     }
 
+    // The world's club and chat servers, named by an endpoints file of the shipped one with their
+    // hosts on them, beside the club badge palette the club screens read.
+    void StartSocketServers() {
+        m_sockets = testing::WorldSocketServers::Start(m_fixture, clientfolders::InSource("/data/client/game_sockets.json"),
+                                                       clientfolders::InSource("/data/client/club_badge_palette.json"));
+    }
+
     testing::FixtureBackend m_fixture;
+    std::unique_ptr<testing::WorldSocketServers> m_sockets;  // after the backend: they serve its store and ask it for tokens
     std::shared_ptr<testing::SteppedSessionClock> m_clock = std::make_shared<testing::SteppedSessionClock>();
     std::unique_ptr<testing::MatchedRaceHost> m_host;
     std::shared_ptr<testing::RecordingLogger> m_phoneLog = std::make_shared<testing::RecordingLogger>();
@@ -216,8 +249,9 @@ private:
 }  // namespace
 
 std::unique_ptr<EmbeddedBackend> StartEmbeddedFixture(const std::vector<std::pair<std::string, std::string>>& scripts,
-                                                      EmbeddedWorld world, const std::string& regionAnswer) {
-    return std::make_unique<EmbeddedFixture>(scripts, world, regionAnswer);
+                                                      EmbeddedWorld world, const std::string& regionAnswer,
+                                                      std::optional<int32_t> seasonStage) {
+    return std::make_unique<EmbeddedFixture>(scripts, world, regionAnswer, seasonStage);
 }
 
 }  // namespace pitlune::client

@@ -64,11 +64,17 @@ AdRevenueMainThread& AdRevenueMain() {
     return queue;
 }
 
-// Frames until the condition holds, the SDK's callbacks delivered before each, for at most two
-// minutes of game time.
-boot_rig::FramesRun AdRevenueFramesUntil(kiln::HeadlessHost& host, const std::function<bool()>& condition) {
-    AdRevenueMain().Drain();
-    return boot_rig::RunUntil(host, condition, {.gameSeconds = 120.0, .eachFrame = [] { AdRevenueMain().Drain(); }});
+// Frames until the condition holds, the SDK's callbacks delivered before each (first those it
+// still owes: its thread answers in real time, idle virtual frames take next to none), for at
+// most two minutes of game time.
+boot_rig::FramesRun AdRevenueFramesUntil(kiln::HeadlessHost& host, ads::testing::ScriptedMediationSdk& sdk,
+                                         const std::function<bool()>& condition) {
+    const auto deliver = [&sdk] {
+        sdk.WaitIdle();
+        AdRevenueMain().Drain();
+    };
+    deliver();
+    return boot_rig::RunUntil(host, condition, {.gameSeconds = 120.0, .eachFrame = deliver});
 }
 
 std::vector<qa::EventParameters> AdRevenueReports(const qa::InspectedProviderEvents& attribution) {
@@ -114,11 +120,11 @@ TEST(AdRevenueWiringTest, ARewardedAdvertsRevenueInTheBootedProgramReachesTheAtt
         if (facade == nullptr) return ClientPlay{};
         const qa::AttributionConversionData* process = qa::AttributionConversionData::Instance();
         seen.heard = process != nullptr && process->HeardRevenueEvent() == &facade->Events().RevenuePaid;
-        seen.loaded = AdRevenueFramesUntil(host, [&] { return facade->IsAdZoneAvailable(ads::AdPlacements::rolling_reward); });
+        seen.loaded = AdRevenueFramesUntil(host, sdk, [&] { return facade->IsAdZoneAvailable(ads::AdPlacements::rolling_reward); });
         if (!seen.loaded) return ClientPlay{};
         seen.reportsBefore = AdRevenueReports(attribution).size();
         seen.shown = facade->ShowRewardedVideo(std::string(ads::AdPlacements::rolling_reward));
-        seen.paid = AdRevenueFramesUntil(host, [&] { return !AdRevenueReports(attribution).empty() && sdk.WaitIdle(); });
+        seen.paid = AdRevenueFramesUntil(host, sdk, [&] { return !AdRevenueReports(attribution).empty() && sdk.WaitIdle(); });
         boot_rig::RunFor(host, 5.0 / 30.0);
         AdRevenueMain().Drain();
         return ClientPlay{};

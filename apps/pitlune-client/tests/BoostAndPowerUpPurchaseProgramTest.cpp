@@ -30,6 +30,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -268,6 +269,63 @@ TEST(BoostAndPowerUpPurchaseProgramTest, PowerUpAndCoinPacksAreBoughtFromTheStor
         EXPECT_EQ(Coins(), coinsBefore + 1000);
     }, text);
     EXPECT_EQ(second, 0) << text;
+    std::filesystem::remove_all(shots);
+}
+
+TEST(BoostAndPowerUpPurchaseProgramTest, ThePacksStatusWidgetOpensTheRunningPowerUpsEndCountingDown) {
+    const boot_rig::ProgramRows programRows;
+    testing::FixtureBackend fixture;
+    fixture.UseCoherentWorld();
+    fixture.EnableRaceSide();
+    const std::filesystem::path shots = boot_rig::FreshDataFolder("pitlune-client-power-up-ends-in-shots-");
+    std::filesystem::create_directories(shots);
+    std::string text;
+
+    const int run = boot_rig::BootOnFixture(fixture, "pitlune-client-power-up-ends-in-", [&](kiln::HeadlessHost& host) {
+        WaitForStoreReady(host);
+        ASSERT_NE(PowerUps(), nullptr);
+        ASSERT_TRUE(PowerUps()->GetEffect(PowerUpType::PowerUpCoins)) << "the world's player has double coins running for a day";
+        TapNamed(host, "StoreTab");
+        TapNamed(host, "PowerUpsButton");
+        TapNamed(host, "PowerUpsItem0");
+        ASSERT_TRUE(boot_rig::RunUntil(host, [] { return UIGameBuyPowerUpPopup::Shown() != nullptr; }, {.gameSeconds = 10.0}))
+            << tappaths::OpenNow(*Game::ScreenManager()).Line();
+        boot_rig::RunFor(host, 0.3);
+        Tap(host, "BuyPowerUpPopup/Status");
+        ASSERT_TRUE(boot_rig::RunUntil(host, [] { return PopupOpen(PopupNames::PowerUpEndsInPopup); }, {.gameSeconds = 10.0}))
+            << tappaths::OpenNow(*Game::ScreenManager()).Line();
+        boot_rig::RunFor(host, 0.3);
+        const kiln::GameObject* canvas = Game::ScreenManager()->GetPopup(PopupNames::PowerUpEndsInPopup)->GetGameObject().FindChild("Canvas");
+        ASSERT_NE(canvas, nullptr);
+        EXPECT_EQ(TextAt(canvas, "Name"), "Double Coins");
+        EXPECT_EQ(TextAt(canvas, "Description"), "Doubles the coins you win in races.");
+        // A day from the world's moment, the boot's seconds gone: "Ends in 23 h M m".
+        const auto minutesOf = [](const std::string& duration) {
+            int hours = -1, minutes = -1;
+            return std::sscanf(duration.c_str(), "Ends in %d h %d m", &hours, &minutes) == 2 && hours == 23 ? minutes : -1;
+        };
+        const std::string first = TextAt(canvas, "Duration");
+        const int minutesFirst = minutesOf(first);
+        EXPECT_GE(minutesFirst, 50) << first;
+        {
+            std::map<std::string, Region> regions;
+            for (const char* path : {"Name", "Description", "Duration", "CloseButton/Caption"}) regions[path] = rendered::RegionOf(host, canvas->FindChild(path));
+            std::string error;
+            const auto image = rendered::Picture(host, shots / "power-up-ends-in.png", error);
+            ASSERT_TRUE(image) << error;
+            for (const auto& [path, region] : regions) ExpectTextDrawn(*image, region, path);
+        }
+        // It counts down while open: two minutes on, the minutes read two fewer.
+        boot_rig::RunFor(host, 120.0);
+        EXPECT_EQ(minutesOf(TextAt(canvas, "Duration")), minutesFirst - 2) << first << " then " << TextAt(canvas, "Duration");
+
+        // Closed, it leaves the packs open below it.
+        Tap(host, "PowerUpEndsInPopup/CloseButton");
+        ASSERT_TRUE(boot_rig::RunUntil(host, [] { return !PopupOpen(PopupNames::PowerUpEndsInPopup); }, {.gameSeconds = 10.0}));
+        EXPECT_TRUE(PopupOpen(PopupNames::BuyPowerUpPopup));
+        EXPECT_FALSE(PopupOpen(PopupNames::PowerUpExpiredPopUp));
+    }, text);
+    EXPECT_EQ(run, 0) << text;
     std::filesystem::remove_all(shots);
 }
 

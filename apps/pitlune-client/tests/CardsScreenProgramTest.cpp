@@ -5,7 +5,8 @@
 // the next level needs) upgrades the driver through the
 // backend, the level-up popup shows the levels and closes on its button, and the popup and the
 // list show the new level. After a restart of the program the sync brings the upgraded level
-// back to the cards screen. The drivers' pages turn and the tabs switch by their buttons.
+// back to the cards screen. The drivers' pages turn and the tabs switch by their buttons. The
+// drivers tab's sections, sorts and car markers are read through its pages after taps.
 
 #include "app/game/Game.h"
 #include "apps/pitlune-client/tests/ClientBootRig.h"
@@ -17,6 +18,7 @@
 #include "features/collection/cards/CardManager.h"
 #include "features/collection/module/CardStatsPopupWiring.h"
 #include "features/collection/module/CardsScreenTabs.h"
+#include "features/collection/module/LoadoutsRow.h"
 #include "testing/backend/FixtureBackend.h"
 #include "ui/core/QuarnScreenManager.h"
 
@@ -25,6 +27,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -211,6 +214,123 @@ TEST(CardsScreenProgramTest, ADriverIsUpgradedByTapsAndTheRestartedProgramShowsI
     }, text);
     EXPECT_EQ(second, 0) << text;
     std::filesystem::remove_all(shots);
+}
+
+// One entry of the drivers tab as it reads: name, level, car.
+struct ListedDriver {
+    std::string guid, name, level, car;
+};
+
+std::string OverlayText(const std::string& path) {
+    kiln::GameObject* overlay = Overlay(OverlayNames::CardsScreenDriversOverlay);
+    kiln::GameObject* object = overlay != nullptr ? overlay->FindChild(path) : nullptr;
+    const QuarnText* text = object != nullptr && object->IsActiveInHierarchy() ? object->GetComponent<QuarnText>() : nullptr;
+    return text != nullptr ? text->GetText() : std::string();
+}
+
+// Every driver of the section, page by page from the first (turned back to it after).
+std::vector<ListedDriver> ListedDrivers(kiln::HeadlessHost& host) {
+    std::vector<ListedDriver> listed;
+    const auto tappable = [&host](const std::string& path) {
+        const std::vector<std::string> paths = tappaths::TappableControls(host.GetEngine(), *Game::ScreenManager());
+        return std::find(paths.begin(), paths.end(), path) != paths.end();
+    };
+    while (tappable("CardsScreen/PreviousPageButton")) Tap(host, "CardsScreen/PreviousPageButton");
+    int pages = 0;
+    for (;; ++pages) {
+        kiln::GameObject* overlay = Overlay(OverlayNames::CardsScreenDriversOverlay);
+        kiln::GameObject* cards = overlay != nullptr ? overlay->FindChild("Canvas/Cards") : nullptr;
+        if (cards == nullptr) break;
+        for (kiln::GameObject* entry : cards->GetChildren()) {
+            const std::string base = "Canvas/Cards/" + entry->GetName() + "/";
+            listed.push_back({entry->GetName(), OverlayText(base + "Name"), OverlayText(base + "Level"), OverlayText(base + "Car")});
+        }
+        if (!tappable("CardsScreen/NextPageButton") || pages > 10) break;
+        Tap(host, "CardsScreen/NextPageButton");
+    }
+    for (; pages > 0; --pages) Tap(host, "CardsScreen/PreviousPageButton");
+    return listed;
+}
+
+// The drivers tab by taps: the standard section lists the season's drivers who are not
+// legendary with the count he owns; the sort button cycles default, unlock series, rarity and
+// level and back (the list reordered each time, the legendary drivers never in it), the direction
+// button reverses the default order exactly; the loadout in use's first driver is marked as car 1;
+// the legendary section lists the legendary drivers in their fixed order with no sort.
+TEST(CardsScreenProgramTest, TheDriversTabsSectionsAndSortsReorderItsDriversByTaps) {
+    testing::FixtureBackend fixture;
+    fixture.UseCoherentWorld();
+    std::string text;
+    const int run = boot_rig::BootOnFixture(fixture, "pitlune-client-driver-lists-", [&](kiln::HeadlessHost& host) {
+        OpenCardsScreen(host);
+        ASSERT_NE(Cards(), nullptr);
+        const std::set<std::string> legendary{"Dario Vance", "Yara Costa", "Kenji Arlo"};
+        EXPECT_EQ(OverlayText("Canvas/SortButton/Caption"), "Default");
+        EXPECT_EQ(OverlayText("Canvas/SortDirectionButton/Caption"), "Ascending");
+        EXPECT_EQ(OverlayText("Canvas/DriversCount"), "9 / 9 owned");
+        const std::vector<ListedDriver> byDefault = ListedDrivers(host);
+        ASSERT_EQ(byDefault.size(), 9u);
+        for (const ListedDriver& d : byDefault) EXPECT_FALSE(legendary.contains(d.name)) << d.name;
+        // The default order starts with the first series' drivers and ends with the latest series'.
+        const auto seriesOf = [](const ListedDriver& d) { return Cards()->GetDriverCard(d.guid, 1)->Series; };
+        EXPECT_TRUE(std::is_sorted(byDefault.begin(), byDefault.end(), [&](const auto& a, const auto& b) { return seriesOf(a) < seriesOf(b); }));
+        // The loadout in use's first driver drives car 1.
+        const std::string first = rows::LoadoutInUseDriver(0);
+        const auto marked = std::find_if(byDefault.begin(), byDefault.end(), [&](const ListedDriver& d) { return d.guid == first; });
+        ASSERT_NE(marked, byDefault.end()) << first;
+        EXPECT_EQ(marked->car, "Car 1");
+        EXPECT_EQ(std::count_if(byDefault.begin(), byDefault.end(), [](const ListedDriver& d) { return d.car == "Car 1"; }), 1);
+
+        // Descending is the default order reversed.
+        Tap(host, "CardsScreen/SortDirectionButton");
+        EXPECT_EQ(OverlayText("Canvas/SortDirectionButton/Caption"), "Descending");
+        std::vector<ListedDriver> reversed = ListedDrivers(host);
+        std::reverse(reversed.begin(), reversed.end());
+        ASSERT_EQ(reversed.size(), byDefault.size());
+        for (std::size_t i = 0; i < reversed.size(); ++i) EXPECT_EQ(reversed[i].guid, byDefault[i].guid) << i;
+        Tap(host, "CardsScreen/SortDirectionButton");
+
+        // The sort methods in turn; by level the levels climb.
+        const std::vector<std::string> methods{"Unlock series", "Rarity", "Level", "Default"};
+        for (const std::string& method : methods) {
+            SCOPED_TRACE(method);
+            Tap(host, "CardsScreen/SortButton");
+            EXPECT_EQ(OverlayText("Canvas/SortButton/Caption"), method);
+            const std::vector<ListedDriver> sorted = ListedDrivers(host);
+            EXPECT_EQ(sorted.size(), byDefault.size());
+            if (method == "Level") {
+                const auto level = [](const ListedDriver& d) { return Cards()->GetCardRecordLevel(d.guid); };
+                EXPECT_TRUE(std::is_sorted(sorted.begin(), sorted.end(), [&](const auto& a, const auto& b) { return level(a) < level(b); }));
+            }
+            if (method == "Rarity") {
+                const auto rarity = [](const ListedDriver& d) { return static_cast<int>(Cards()->GetDriverCard(d.guid, 1)->CardRarity); };
+                EXPECT_TRUE(std::is_sorted(sorted.begin(), sorted.end(), [&](const auto& a, const auto& b) { return rarity(a) < rarity(b); }));
+            }
+            if (method == "Default") {
+                for (std::size_t i = 0; i < sorted.size(); ++i) EXPECT_EQ(sorted[i].guid, byDefault[i].guid) << i;
+            }
+        }
+
+        // The legendary section: its drivers in their fixed order, no sort.
+        Tap(host, "CardsScreen/LegendaryDriversButton");
+        EXPECT_EQ(OverlayText("Canvas/DriversCount"), "3 / 3 owned");
+        EXPECT_EQ(OverlayText("Canvas/SortButton/Caption"), "") << "hidden";
+        const std::vector<ListedDriver> legends = ListedDrivers(host);
+        ASSERT_EQ(legends.size(), 3u);
+        for (const ListedDriver& d : legends) EXPECT_TRUE(legendary.contains(d.name)) << d.name;
+        const auto priority = [](const ListedDriver& d) { return Cards()->GetDriverCard(d.guid, 1)->SortPriority(); };
+        EXPECT_TRUE(std::is_sorted(legends.begin(), legends.end(), [&](const auto& a, const auto& b) { return priority(a) < priority(b); }));
+        // A legendary driver's tap opens his card stats.
+        Tap(host, "CardsScreen/" + legends.front().guid);
+        EXPECT_TRUE(boot_rig::RunUntil(host, [] { return tappaths::ResolveControl(*Game::ScreenManager(), "CardStatsPopup/CloseButton") != nullptr; },
+                                       {.gameSeconds = 5.0}));
+        Tap(host, "CardStatsPopup/CloseButton");
+        EXPECT_TRUE(boot_rig::RunUntil(host, [] { return !Game::ScreenManager()->IsPopupOpen(PopupNames::CardStatsPopup); }, {.gameSeconds = 5.0}));
+        Tap(host, "CardsScreen/StandardDriversButton");
+        EXPECT_EQ(OverlayText("Canvas/DriversCount"), "9 / 9 owned");
+        EXPECT_EQ(OverlayText("Canvas/SortButton/Caption"), "Default") << "the sort is kept";
+    }, text);
+    EXPECT_EQ(run, 0) << text;
 }
 
 }  // namespace

@@ -14,6 +14,8 @@
 #include "race/live/scene/ClientTrack.h"
 #include "sim/race/JsonDataProvider.h"
 #include "testing/RaceLinkRig.h"
+#include "ui/core/QuarnScreenManager.h"
+#include "ui/widgets/QuarnButton.h"
 
 #include <nlohmann/json.hpp>
 
@@ -310,6 +312,21 @@ bool TapControl(kiln::HeadlessHost& host, kiln::GameObject& control, double fram
     host.GetEngine().GetInput().SetTouches({});
     host.RunFrames(1, framesPerSecond);
     return true;
+}
+
+const UIYesNoPopup::YesNoConfig* NoticeShown() {
+    const QuarnScreenManager* screens = Game::ScreenManager();
+    if (screens == nullptr || !screens->IsPopupOpen(PopupNames::YesNoPopup)) return nullptr;
+    const auto* popup = dynamic_cast<const UIYesNoPopup*>(screens->GetPopup(PopupNames::YesNoPopup));
+    return popup != nullptr ? &popup->CurrentConfig() : nullptr;
+}
+
+bool TapNotice(kiln::HeadlessHost& host, bool yes, double framesPerSecond) {
+    const QuarnScreenManager* screens = Game::ScreenManager();
+    if (NoticeShown() == nullptr) return false;
+    auto* popup = dynamic_cast<UIYesNoPopup*>(screens->GetPopup(PopupNames::YesNoPopup));
+    QuarnButton* button = popup != nullptr ? (yes ? popup->m_yesButton.Get() : popup->m_noButton.Get()) : nullptr;
+    return button != nullptr && button->GetGameObject().IsActiveInHierarchy() && TapControl(host, button->GetGameObject(), framesPerSecond);
 }
 
 }  // namespace pitlune::client::boot_rig

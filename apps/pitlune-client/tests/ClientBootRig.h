@@ -14,6 +14,7 @@
 #include "testing/SteppedSessionClock.h"
 #include "testing/backend/FixtureBackend.h"
 #include "testing/clubsocket/ChatSocketFixture.h"
+#include "ui/widgets/UIYesNoPopup.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -153,5 +154,10 @@ struct HeavyPlayerChat {
 // A finger's tap on the middle of the control through the engine's input: down, up and a frame
 // after, at `framesPerSecond`; false (nothing pressed) when something else lies in front of it.
 bool TapControl(kiln::HeadlessHost& host, kiln::GameObject& control, double framesPerSecond = 30.0);
+
+// The open yes/no notice's record (its title, text and buttons); null while it is closed.
+const UIYesNoPopup::YesNoConfig* NoticeShown();
+// The player's tap on the open notice's yes (or no) button; false when it shows none to tap.
+bool TapNotice(kiln::HeadlessHost& host, bool yes = true, double framesPerSecond = 30.0);
 
 }  // namespace pitlune::client::boot_rig

@@ -1419,99 +1419,271 @@ TEST(ClientCompositionTest, TheObjectivesScreenClaimsACompleteObjectiveForItsPoi
 }  // namespace
 }  // namespace pitlune::client
 
-// The objectives section of the booted program's store screen over the fixture's objectives store.
+// The objectives section of the booted program's store screen over the fixture's objectives
+// store, played by taps: the bottom bar's store tab, the quick menu's objectives button, the
+// section's cards and the purchase popup's buttons.
+#include "apps/pitlune-client/tests/RenderedRegions.h"
+#include "boot/TapPaths.h"
 #include "features/progression/module/ObjectivesStoreRow.h"
+#include "features/store/module/ObjectivesSponsorOfferPopupWiring.h"
 
 namespace pitlune::client {
 namespace {
 
-// The heavy player's campaign holds 1196 points. Opening the store fetches the objectives store:
-// coins without a limit for 400, one crate for 300, bucks for 900. Buying the coins lowers the
-// campaign's points and the section's header by 400 before the popup closes; the bucks are then
-// out of reach: the popup says so and the fixture refuses the purchase, which leaves the popup
-// open; the crate sells out while shown and plays its collect animation once. Leaving the store
-// drops the section.
+// Taps the tappable control whose path ends in `name` once it shows (a moving page settled
+// first); empty, or why it could not.
+std::string TapObjectivesControl(kiln::HeadlessHost& host, const std::string& name) {
+    QuarnScreenManager* screens = Game::ScreenManager();
+    if (screens == nullptr) return "no screen manager";
+    // A name with a '/' is a whole path ("YesNoPopup/Yes"), else the last name of one.
+    const auto find = [&]() -> std::string {
+        if (name.find('/') == std::string::npos) return rendered::TappablePathTo(host, *screens, name);
+        const std::vector<std::string> controls = tappaths::TappableControls(host.GetEngine(), *screens);
+        return std::find(controls.begin(), controls.end(), name) != controls.end() ? name : std::string();
+    };
+    std::string path;
+    if (!ObjectiveFramesUntil(host, [&] { return !(path = find()).empty(); }))
+    {
+        std::string all;
+        for (const std::string& control : tappaths::TappableControls(host.GetEngine(), *screens)) all += " " + control;
+        return "no tappable " + name + " (" + tappaths::OpenNow(*screens).Line() + "; tappable:" + all + ")";
+    }
+    boot_rig::RunFor(host, 0.5);
+    return tappaths::TapPath(host, *screens, path, 30.0);
+}
+
+// The text a drawn label shows (the object `path` names, see TapPaths.h), empty when none shows.
+std::string DrawnText(const std::string& path) {
+    const QuarnScreenManager* screens = Game::ScreenManager();
+    const kiln::GameObject* object = screens != nullptr ? tappaths::ResolveControl(*screens, path) : nullptr;
+    const QuarnText* text = object != nullptr ? object->GetComponent<QuarnText>() : nullptr;
+    return text != nullptr ? text->GetText() : std::string();
+}
+
+// The card of the section's entry with that price in points (its place), or the entry count.
+size_t ObjectivesCardPriced(int64_t price) {
+    const GameObjectivesStore& store = ObjectivesStore();
+    for (size_t i = 0; i < store.Items().size(); ++i) {
+        if (store.Items()[i]->ObjectivePointsPrice == price) return i;
+    }
+    return store.Items().size();
+}
+
+std::string ObjectivesCard(size_t place) { return "ObjectivesItem" + std::to_string(place); }
+
+const UIGameObjectivesSponsorOfferPopup* SponsorOfferPopup() {
+    const QuarnScreenManager* screens = Game::ScreenManager();
+    return screens != nullptr && screens->IsPopupOpen(PopupNames::ObjectivesSponsorOfferPopup)
+               ? dynamic_cast<const UIGameObjectivesSponsorOfferPopup*>(screens->GetPopup(PopupNames::ObjectivesSponsorOfferPopup))
+               : nullptr;
+}
+
+// The heavy player's campaign holds 1196 points. The store tab opens the store, which fetches
+// the objectives store: coins without a limit for 400, one crate for 300, bucks for 900, drawn as
+// three cards under the campaign's points. The coins' card opens the purchase popup with enough
+// points (no note, no way to earn more); its purchase lowers the campaign's points and the
+// section's drawn points by 400 and closes the popup. The bucks are then out of reach: the popup
+// says so and offers the way to earn points, and the fixture refuses the purchase: the game's
+// notice shows the refusal over the popup, which stays open until its close button. The crate's purchase sells it out while shown: its card
+// shows it sold out and its collect animation plays once. The bucks' way to earn points closes
+// the popup and leaves the store for the objectives screen, which hides the section.
 TEST(ClientCompositionTest, TheStoresObjectivesSectionBuysWithCampaignPointsAtTheFixture) {
     struct Seen {
-        bool shown = false, coinsEnough = false, coinsBought = false, coinsClosed = false, bucksEnough = true,
-             bucksRefused = false, bucksOpen = false, crateBought = false, left = true;
+        std::string tapFailed;
+        bool shown = false, coinsEnough = false, coinsNoteShown = true, coinsBought = false, coinsClosed = false,
+             bucksEnough = true, bucksRefused = false, bucksOpen = false, bucksNotice = false, bucksOpenAfterNotice = false,
+             bucksClosed = false, crateBought = false, objectivesScreen = false, earnClosed = false, left = true;
         size_t entries = 0;
-        std::string headerBefore, headerAfterCoins, coinsRemaining, crateRemaining;
+        std::string headerBefore, headerAfterCoins, headerAfterCrate, coinsRemaining, crateRemaining, cratePrice, crateSoldOut,
+            coinsPrice, bucksNote, bucksEarn;
         int64_t pointsBefore = -1, pointsAfterCoins = -1, pointsAfterBucks = -1, pointsAfterCrate = -1;
         std::vector<std::string> crateTriggers;
-        size_t purchases = 0;
     } seen;
     std::string text;
     const ClientOutcome outcome = BootWithObjectives(testing::kFixtureObjectivesFile, [&seen](kiln::HeadlessHost& host) {
         GameObjectivesStore& store = ObjectivesStore();
-        QuarnScreenManager::GoToScreen(ScreenNames::StoreScreen);
-        seen.shown = ObjectiveFramesUntil(host, [&] { return store.Shown(); });
-        if (!seen.shown) return;
-        seen.entries = store.Items().size();
-        seen.headerBefore = store.Header().PointsText();
-        seen.pointsBefore = GameObjectives()->GetCurrentObjectivePoints();
-        auto indexOf = [&store](int64_t price) {
-            for (size_t i = 0; i < store.Items().size(); ++i) {
-                if (store.Items()[i]->ObjectivePointsPrice == price) return i;
-            }
-            return store.Items().size();
+        const auto tap = [&](const std::string& name) {
+            const std::string why = TapObjectivesControl(host, name);
+            if (!why.empty() && seen.tapFailed.empty()) seen.tapFailed = name + ": " + why;
+            return why.empty();
         };
-        const size_t coins = indexOf(400), crate = indexOf(300), bucks = indexOf(900);
+        if (!tap("StoreTab")) return;
+        seen.shown = ObjectiveFramesUntil(host, [&] { return store.Shown(); });
+        if (!seen.shown || !tap("ObjectivesButton")) return;
+        seen.entries = store.Items().size();
+        seen.pointsBefore = GameObjectives()->GetCurrentObjectivePoints();
+        const size_t coins = ObjectivesCardPriced(400), crate = ObjectivesCardPriced(300), bucks = ObjectivesCardPriced(900);
         if (coins >= seen.entries || crate >= seen.entries || bucks >= seen.entries) return;
-        seen.coinsRemaining = store.Entries()[coins].RemainingText().key;
-        seen.crateRemaining = store.Entries()[crate].RemainingText().key;
+        seen.headerBefore = DrawnText("StoreScreen/ObjectivesSection/Points");
+        seen.coinsRemaining = DrawnText("StoreScreen/" + ObjectivesCard(coins) + "/Remaining");
+        seen.coinsPrice = DrawnText("StoreScreen/" + ObjectivesCard(coins) + "/Price");
+        seen.crateRemaining = DrawnText("StoreScreen/" + ObjectivesCard(crate) + "/Remaining");
 
-        store.OnEntryPressed(coins);
-        seen.coinsEnough = store.Popup() != nullptr && store.Popup()->HasEnoughPoints();
-        store.OnPurchasePressed();
+        if (!tap(ObjectivesCard(coins))) return;
+        ObjectiveFramesUntil(host, [] { return SponsorOfferPopup() != nullptr; });
+        seen.coinsEnough = SponsorOfferPopup() != nullptr && SponsorOfferPopup()->HasEnoughPoints();
+        seen.coinsNoteShown = !DrawnText("ObjectivesSponsorOfferPopup/NotEnoughPoints").empty() ||
+                              tappaths::ResolveControl(*Game::ScreenManager(), "ObjectivesSponsorOfferPopup/EarnPointsButton") != nullptr;
+        if (!tap("ObjectivesSponsorOfferPopup/PurchaseButton")) return;
         seen.coinsBought = ObjectiveFramesUntil(host, [&] { return GameObjectives()->GetCurrentObjectivePoints() != seen.pointsBefore; });
         seen.pointsAfterCoins = GameObjectives()->GetCurrentObjectivePoints();
-        seen.coinsClosed = ObjectiveFramesUntil(host, [&] { return store.Popup() == nullptr; });
-        seen.headerAfterCoins = store.Header().PointsText();
+        seen.coinsClosed = ObjectiveFramesUntil(host, [] { return !PopupOpen(PopupNames::ObjectivesSponsorOfferPopup); });
         ObjectiveFramesUntil(host, [&] { return !store.Fetching(); });
+        boot_rig::RunFor(host, 0.5);
+        seen.headerAfterCoins = DrawnText("StoreScreen/ObjectivesSection/Points");
 
-        store.OnEntryPressed(bucks);
-        seen.bucksEnough = store.Popup() != nullptr && store.Popup()->HasEnoughPoints();
-        store.OnPurchasePressed();
+        if (!tap(ObjectivesCard(bucks))) return;
+        ObjectiveFramesUntil(host, [] { return SponsorOfferPopup() != nullptr; });
+        seen.bucksEnough = SponsorOfferPopup() != nullptr && SponsorOfferPopup()->HasEnoughPoints();
+        seen.bucksNote = DrawnText("ObjectivesSponsorOfferPopup/NotEnoughPoints");
+        seen.bucksEarn = DrawnText("ObjectivesSponsorOfferPopup/EarnPointsButton/Caption");
+        if (!tap("ObjectivesSponsorOfferPopup/PurchaseButton")) return;
         seen.bucksRefused = ObjectiveFramesUntil(host, [] { return !PopupOpen(PopupNames::LoadingPopup); });
         boot_rig::RunFor(host, 1.0);
-        seen.bucksOpen = store.Popup() != nullptr;
+        seen.bucksOpen = SponsorOfferPopup() != nullptr;
         seen.pointsAfterBucks = GameObjectives()->GetCurrentObjectivePoints();
-        store.ClosePopup();
+        // The refusal's reason shows over the popup (the game's notice of a failed request).
+        seen.bucksNotice = PopupOpen(PopupNames::YesNoPopup);
+        if (!tap("YesNoPopup/CloseButton")) return;
+        seen.bucksOpenAfterNotice = ObjectiveFramesUntil(host, [] { return !PopupOpen(PopupNames::YesNoPopup); }) && SponsorOfferPopup() != nullptr;
+        if (!tap("ObjectivesSponsorOfferPopup/CloseButton")) return;
+        seen.bucksClosed = ObjectiveFramesUntil(host, [] { return !PopupOpen(PopupNames::ObjectivesSponsorOfferPopup); });
 
-        store.OnEntryPressed(crate);
-        store.OnPurchasePressed();
+        seen.cratePrice = DrawnText("StoreScreen/" + ObjectivesCard(crate) + "/Price");
+        if (!tap(ObjectivesCard(crate)) || !tap("ObjectivesSponsorOfferPopup/PurchaseButton")) return;
         seen.crateBought = ObjectiveFramesUntil(host, [&] {
-            return store.Popup() == nullptr && !store.Fetching() && !store.Entries()[crate].Triggers().empty();
+            return !PopupOpen(PopupNames::ObjectivesSponsorOfferPopup) && !store.Fetching() && !store.Entries()[crate].Triggers().empty();
         });
         seen.pointsAfterCrate = GameObjectives()->GetCurrentObjectivePoints();
         boot_rig::RunFor(host, 1.0);
         seen.crateTriggers = store.Entries()[crate].Triggers();
+        seen.crateSoldOut = DrawnText("StoreScreen/" + ObjectivesCard(crate) + "/SoldOut");
+        seen.headerAfterCrate = DrawnText("StoreScreen/ObjectivesSection/Points");
 
-        QuarnScreenManager::GoToScreen(ScreenNames::HomeScreen);
+        // The way to earn points leaves the store for the objectives screen.
+        if (!tap(ObjectivesCard(bucks)) || !tap("ObjectivesSponsorOfferPopup/EarnPointsButton")) return;
+        seen.objectivesScreen = ObjectiveFramesUntil(host, [] {
+            const QuarnScreenBase* current = Game::ScreenManager()->CurrentScreen();
+            return current != nullptr && current->ScreenName() == ScreenNames::ObjectivesScreen && current->IsOpen();
+        });
+        seen.earnClosed = !PopupOpen(PopupNames::ObjectivesSponsorOfferPopup);
         ObjectiveFramesUntil(host, [&] { return !store.Shown(); });
         seen.left = store.Shown();
     }, text);
     ASSERT_EQ(outcome.exitCode, 0) << text;
+    EXPECT_EQ(seen.tapFailed, "") << text;
     ASSERT_TRUE(seen.shown) << text;
     EXPECT_EQ(seen.entries, 3u);
     EXPECT_EQ(seen.pointsBefore, 1196);
     EXPECT_EQ(seen.headerBefore, "1,196");
-    EXPECT_EQ(seen.coinsRemaining, Objectives::UIStoreObjectivesItem::k_unlimitedKey);
+    EXPECT_EQ(seen.coinsRemaining, "Unlimited");
+    EXPECT_EQ(seen.coinsPrice, "400");
     EXPECT_EQ(seen.crateRemaining, "0/1");
     EXPECT_TRUE(seen.coinsEnough);
+    EXPECT_FALSE(seen.coinsNoteShown) << "enough points: no note, no way to earn more";
     EXPECT_TRUE(seen.coinsBought);
     EXPECT_EQ(seen.pointsAfterCoins, 796);
     EXPECT_TRUE(seen.coinsClosed);
     EXPECT_EQ(seen.headerAfterCoins, "796");
     EXPECT_FALSE(seen.bucksEnough);
+    EXPECT_EQ(seen.bucksNote, "Not enough points");
+    EXPECT_EQ(seen.bucksEarn, "Earn points");
     EXPECT_TRUE(seen.bucksRefused);
     EXPECT_TRUE(seen.bucksOpen) << "only a success closes the popup";
+    EXPECT_TRUE(seen.bucksNotice) << "the refusal's reason shows";
+    EXPECT_TRUE(seen.bucksOpenAfterNotice);
     EXPECT_EQ(seen.pointsAfterBucks, 796);
+    EXPECT_TRUE(seen.bucksClosed);
+    EXPECT_EQ(seen.cratePrice, "300");
     EXPECT_TRUE(seen.crateBought) << text;
     EXPECT_EQ(seen.pointsAfterCrate, 496);
     EXPECT_EQ(seen.crateTriggers, std::vector<std::string>{Objectives::UIStoreObjectivesItem::k_collectTrigger});
+    EXPECT_EQ(seen.crateSoldOut, "Sold out");
+    EXPECT_EQ(seen.headerAfterCrate, "496");
+    EXPECT_TRUE(seen.objectivesScreen) << text;
+    EXPECT_TRUE(seen.earnClosed);
     EXPECT_FALSE(seen.left);
+}
+
+// The store opened again for the same campaign binds the section it kept: the same entries, no
+// second request of the objectives store, the drawn points read again. What was bought on one
+// showing reads on the next: the crate bought on the second showing is sold out on the third
+// (collected, its collect animation not played again), and the section shows the points left.
+TEST(ClientCompositionTest, TheStoresObjectivesSectionIsKeptAcrossShowingsWithItsPurchases) {
+    struct Showing {
+        bool shown = false;
+        size_t requests = 0;  // of the objectives store, by the end of this showing
+        size_t entries = 0;
+        const Objectives::ObjectiveStoreItem* first = nullptr;
+        std::string header;
+    };
+    struct Seen {
+        std::string tapFailed;
+        Showing first, second, third;
+        bool left = false, crateBought = false;
+        std::string crateRemaining, crateSoldOut;
+        std::vector<std::string> crateTriggers;
+    } seen;
+    std::string text;
+    const ClientOutcome outcome = BootWithObjectives(testing::kFixtureObjectivesFile, [&seen](kiln::HeadlessHost& host,
+                                                                                             const testing::FixtureBackend& fixture) {
+        GameObjectivesStore& store = ObjectivesStore();
+        const auto tap = [&](const std::string& name) {
+            const std::string why = TapObjectivesControl(host, name);
+            if (!why.empty() && seen.tapFailed.empty()) seen.tapFailed = name + ": " + why;
+            return why.empty();
+        };
+        const auto asking = [] {
+            QuarnBackend* backend = Game::Setup().backend ? Game::Setup().backend() : nullptr;
+            return backend != nullptr && backend->IsRequestActiveOrQueued("api/game/objectives/storecontent");
+        };
+        const auto open = [&](Showing& showing) {
+            if (!tap("StoreTab")) return;
+            showing.shown = ObjectiveFramesUntil(host, [&] { return store.Shown() && !store.Fetching(); });
+            if (!showing.shown || !tap("ObjectivesButton")) return;
+            boot_rig::RunFor(host, 0.5);
+            showing.requests = fixture.RequestsTo("api/game/objectives/storecontent").size();
+            showing.entries = store.Items().size();
+            showing.first = showing.entries > 0 ? store.Items().front().get() : nullptr;
+            showing.header = DrawnText("StoreScreen/ObjectivesSection/Points");
+        };
+        const auto leave = [&] { return tap("HomeTab") && ObjectiveFramesUntil(host, [&] { return !store.Shown() && !asking(); }); };
+        open(seen.first);
+        if (!seen.first.shown || !leave()) return;
+        open(seen.second);
+        const size_t crate = ObjectivesCardPriced(300);
+        if (!seen.second.shown || crate == store.Items().size()) return;
+        if (!tap(ObjectivesCard(crate)) || !tap("ObjectivesSponsorOfferPopup/PurchaseButton")) return;
+        seen.crateBought = ObjectiveFramesUntil(host, [&] { return !PopupOpen(PopupNames::ObjectivesSponsorOfferPopup) && !store.Fetching(); });
+        seen.left = leave();
+        if (!seen.left) return;
+        open(seen.third);
+        if (crate >= store.Entries().size()) return;
+        seen.crateRemaining = DrawnText("StoreScreen/" + ObjectivesCard(crate) + "/Remaining");
+        seen.crateSoldOut = DrawnText("StoreScreen/" + ObjectivesCard(crate) + "/SoldOut");
+        seen.crateTriggers = store.Entries()[crate].Triggers();
+    }, text);
+    ASSERT_EQ(outcome.exitCode, 0) << text;
+    EXPECT_EQ(seen.tapFailed, "") << text;
+    ASSERT_TRUE(seen.first.shown) << text;
+    EXPECT_EQ(seen.first.entries, 3u);
+    EXPECT_EQ(seen.first.header, "1,196");
+    ASSERT_TRUE(seen.second.shown) << text;
+    EXPECT_EQ(seen.first.requests, 1u);
+    EXPECT_EQ(seen.second.requests, 1u) << "the kept section needs no request";
+    EXPECT_EQ(seen.second.entries, 3u);
+    EXPECT_EQ(seen.second.first, seen.first.first) << "the kept entries are bound again";
+    EXPECT_EQ(seen.second.header, "1,196");
+    EXPECT_TRUE(seen.crateBought) << text;
+    ASSERT_TRUE(seen.left) << text;
+    ASSERT_TRUE(seen.third.shown) << text;
+    EXPECT_EQ(seen.third.requests, 2u) << "the purchase's refresh, and none for the showing";
+    EXPECT_EQ(seen.third.entries, 3u);
+    EXPECT_EQ(seen.third.header, "896") << "the points the crate took";
+    EXPECT_EQ(seen.crateRemaining, "1/1");
+    EXPECT_EQ(seen.crateSoldOut, "Sold out");
+    EXPECT_EQ(seen.crateTriggers, std::vector<std::string>{Objectives::UIStoreObjectivesItem::k_collectTrigger})
+        << "the collect animation played once, on the showing that bought it";
 }
 
 }  // namespace

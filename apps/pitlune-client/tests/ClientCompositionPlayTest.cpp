@@ -919,7 +919,8 @@ void PlayCameraSteps(kiln::HeadlessHost& host, bool cinematic, CameraStepsSeen& 
     };
     const double fps = 30.0;
     EventRouter::Global().RouteEvent(MultiplayerEventCode::FTUEStart);
-    if (!host.RunUntil([&] { return readyAt("Race Setup") || flow->CurrentStepId() == "Race Setup"; }, 600, fps)) return;
+    // The grid step shows once the race screen shows the practice race.
+    if (!host.RunUntil([&] { return flow->CurrentStepId() == "Race Setup" && flow->IsStepVisible; }, 600, fps)) return;
     EventRouter::Global().RouteEvent(MultiplayerEventCode::FTUEStartRace);
     if (!cinematic) {
         // A point of the screen no UI takes (the guide's text box, the gesture hint and the

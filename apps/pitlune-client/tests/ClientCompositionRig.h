@@ -273,6 +273,8 @@ public:
         Frames(2);
     }
     void Frames(int count) { m_host.RunFrames(count, 30.0); }
+    // The program's host, for taps by control path on its screens.
+    kiln::HeadlessHost& Host() const { return m_host; }
     // Presses the nth control with this caption; false when the panel does not draw it.
     bool Press(const std::string& caption, size_t nth = 0) {
         Frames(1);
@@ -314,12 +316,12 @@ struct DebugPanelBoot {
 // whose debug routes change it; the sync keeps the sample's sections around that player).
 class DebugFixture {
 public:
-    explicit DebugFixture(bool gameSide) {
+    explicit DebugFixture(bool gameSide, EmbeddedWorld world = EmbeddedWorld::Heavy) {
         if (gameSide) {
             m_stateful = std::make_unique<testing::FixtureBackend>();
             m_stateful->EnableGameSide();
         } else {
-            m_embedded = StartEmbeddedFixture({});
+            m_embedded = StartEmbeddedFixture({}, world);
         }
     }
     std::string BaseUrl() const { return m_stateful ? m_stateful->BaseUrl() : m_embedded->BaseUrl(); }
@@ -341,11 +343,12 @@ private:
 };
 
 // Boots the fixture's player to its first screen with the program's debug panel; `atHome`
-// drives the panel there.
-inline DebugPanelBoot BootWithDebugPanel(const std::function<void(PanelAtHome&)>& atHome, bool gameSide = false) {
+// drives the panel there. Without the game side the embedded backend serves `world`.
+inline DebugPanelBoot BootWithDebugPanel(const std::function<void(PanelAtHome&)>& atHome, bool gameSide = false,
+                                         EmbeddedWorld world = EmbeddedWorld::Heavy) {
     // The rows the program composes (its simulation content, season asset, store settings).
     const boot_rig::ProgramRows rows;
-    auto fixture = std::make_unique<DebugFixture>(gameSide);
+    auto fixture = std::make_unique<DebugFixture>(gameSide, world);
     const std::filesystem::path data = boot_rig::FreshDataFolder("pitlune-client-debug-");
     ProgramOptions options = boot_rig::BootOptions(data);
     options.client.dumpWiring = true;
@@ -696,7 +699,20 @@ inline void PlayPracticeRun(kiln::HeadlessHost& host, PracticeSeen& seen, bool s
             return backend == nullptr || !backend->IsRequestActiveOrQueued("api/user/setftueflag");
         },
         20000, fps);
-    seen.endedMatch = row->PracticeRace().Ended() && matchMaking->Race() == nullptr;
+    // After the race, the results' and the winnings' Continue (the results show when the flow
+    // left the practice race at the race's finish): the winnings' ends the match and goes home.
+    for (int tap = 0; tap < 20 && matchMaking->Race() != nullptr; ++tap) {
+        host.RunFrames(15, fps);
+        QuarnScreenManager* screens = Game::ScreenManager();
+        QuarnScreenBase* current = screens != nullptr ? screens->CurrentScreen() : nullptr;
+        if (current == nullptr || GestureController::WaitingForScreens() ||
+            (current->ScreenName() != ScreenNames::RaceFinishedScreen && current->ScreenName() != ScreenNames::RaceWinningsScreen))
+            continue;
+        for (kiln::Button* button : current->GetGameObject().GetComponentsInChildren<kiln::Button>())
+            if (button->GetGameObject().GetName() == "Continue" && button->GetGameObject().IsActiveInHierarchy()) TapControl(host, button->GetGameObject());
+    }
+    host.RunUntil([&] { return matchMaking->Race() == nullptr; }, 600, fps);
+    seen.endedMatch = matchMaking->Race() == nullptr;
 }
 
 // Runs frames until the condition holds, for at most two minutes of game time (the fixture
@@ -716,8 +732,17 @@ inline bool PopupOpen(PopupNames popup) {
 
 // Boots the fixture's player with the game side on (the objectives data `objectivesFile`) and
 // plays `atHome` at the first screen.
+// The same with the fixture at hand (its recorded requests).
+inline ClientOutcome BootWithObjectives(const char* objectivesFile,
+                                        const std::function<void(kiln::HeadlessHost&, const testing::FixtureBackend&)>& atHome,
+                                        std::string& text);
 inline ClientOutcome BootWithObjectives(const char* objectivesFile, const std::function<void(kiln::HeadlessHost&)>& atHome,
                                  std::string& text) {
+    return BootWithObjectives(objectivesFile, [&atHome](kiln::HeadlessHost& host, const testing::FixtureBackend&) { atHome(host); }, text);
+}
+inline ClientOutcome BootWithObjectives(const char* objectivesFile,
+                                        const std::function<void(kiln::HeadlessHost&, const testing::FixtureBackend&)>& atHome,
+                                        std::string& text) {
     testing::FixtureObjectivesFile() = objectivesFile;
     testing::FixtureBackend fixture;
     fixture.EnableGameSide();
@@ -727,8 +752,8 @@ inline ClientOutcome BootWithObjectives(const char* objectivesFile, const std::f
     ClientPlatform platform(fixture.BaseUrl(), options);
     ClientParties parties = platform.Parties(fixture.BaseUrl(), fixture.CaFile());
     parties.clock = kiln::ClockMode::Virtual;
-    parties.playAtFirstScreen = [&atHome](kiln::HeadlessHost& host) {
-        atHome(host);
+    parties.playAtFirstScreen = [&atHome, &fixture](kiln::HeadlessHost& host) {
+        atHome(host, fixture);
         return ClientPlay{};
     };
     std::ostringstream out, err;

@@ -279,6 +279,7 @@ TEST(ClientCompositionTest, TheStatsBoostFeatureRaceAndWebStoreManagersAreRows) 
 #include "backend/sync/SessionState.h"
 #include "debug/composition/DebugComposition.h"
 #include "debug/meta/panel/DebugSdlCapture.h"
+#include "platform/social/consent/AgeStrategies.h"
 #include "engine/ui/Png.h"
 #include "testing/backend/FixtureBackend.h"
 
@@ -409,6 +410,11 @@ TEST(ClientCompositionTest, TheDebugSectionsLaunchButtonsOpenTheGamesScreensAndP
         {"Pit Pass", "Leave popup", std::nullopt, PopupNames::LeavingPitPassPopup},
         {"Pit Pass", "Open Milestone Screen", ScreenNames::PitPassMilestoneScreen, std::nullopt},
         {"Offers / OptIn", "Test New Special Offer popup", std::nullopt, PopupNames::NewSpecialOfferPopup},
+        {"Club Tournament", "Event Info Popup", std::nullopt, PopupNames::ClubTournamentInfoPopup},
+        {"Club Tournament", "Help Screen", std::nullopt, PopupNames::ClubTournamentHelpPopup},
+        {"Club Tournament", "Not enough reputation popup", std::nullopt, PopupNames::ClubTournamentNotEnoughRepPopup},
+        {"Club Tournament", "Final Placement Screen. Clubs leaderboard", ScreenNames::ClubTournamentResultsScreen, std::nullopt},
+        {"Trading", "Not Enough Assets Popup", std::nullopt, PopupNames::TradingNotEnoughAssetsPopup},
     };
     for (const Case& c : cases) {
         bool pressed = false, shown = false;
@@ -449,6 +455,88 @@ TEST(ClientCompositionTest, TheMedalsSectionReadsTheBootsGrandPrixPalette) {
     EXPECT_NE(drawn.find("label Difficulty\nbutton <\nlabel Junior\n"), std::string::npos) << drawn;
     EXPECT_NE(drawn.find("label Rank\nbutton <\nlabel Medal tier 6\n"), std::string::npos) << drawn;
     EXPECT_EQ(drawn.find("Error in the code"), std::string::npos) << drawn;
+}
+
+// The liveries section lists the designs of the content the program booted with (the running
+// game's livery database), each an unlock button under its kind.
+TEST(ClientCompositionTest, TheLiveriesSectionListsTheContentsDesigns) {
+    bool opened = false;
+    int buttons = 0;
+    std::string drawn;
+    const DebugPanelBoot boot = BootWithDebugPanel([&](PanelAtHome& panel) {
+        opened = panel.OpenSection("Liveries");
+        panel.Frames(2);
+        for (const DebugGuiItem& item : CurrentPanelGui().Items()) {
+            drawn += item.kind + " " + item.caption + "\n";
+            buttons += item.kind == "button" ? 1 : 0;
+        }
+    });
+    ASSERT_EQ(boot.outcome.exitCode, 0) << boot.text.substr(boot.text.size() > 4000 ? boot.text.size() - 4000 : 0);
+    EXPECT_TRUE(opened);
+    // The content's designs, each an unlock button beside the panel's four (the title, close and
+    // the two width buttons), under whichever kind it has.
+    EXPECT_GT(buttons, 4) << drawn;
+    const std::string unfilled = WiringLine(boot.text, "debug panel unfilled: ");
+    EXPECT_EQ(unfilled.find("Liveries ("), std::string::npos) << unfilled;
+}
+
+// The track override lists the game's series list, in its order, each series a button that opens
+// its tracks.
+TEST(ClientCompositionTest, TheTrackOverrideListsTheGamesSeries) {
+    bool opened = false;
+    std::vector<std::string> series;
+    const DebugPanelBoot boot = BootWithDebugPanel([&](PanelAtHome& panel) {
+        opened = panel.OpenSection("Track Override - NONE");
+        panel.Frames(2);
+        for (const DebugGuiItem& item : CurrentPanelGui().Items())
+            if (item.kind == "button" && std::regex_match(item.caption, std::regex("[0-9]+\\. .+"))) series.push_back(item.caption);
+    });
+    ASSERT_EQ(boot.outcome.exitCode, 0) << boot.text.substr(boot.text.size() > 4000 ? boot.text.size() - 4000 : 0);
+    ASSERT_TRUE(opened);
+    ASSERT_FALSE(series.empty());
+    EXPECT_EQ(series.front().rfind("1. ", 0), 0u) << series.front();
+    EXPECT_EQ(series.back().rfind(std::to_string(series.size()) + ". ", 0), 0u) << series.back();
+}
+
+// The consent page over the boot's consent manager: "Rest of World" runs the flow again with
+// neither an age gate nor the consent platform, "EU and EAA" stores the adult age group and runs
+// it with the consent platform and no age gate; the page shows the strategies each run chose.
+TEST(ClientCompositionTest, TheConsentPageRunsTheConsentFlowAgainForTheRegionPicked) {
+    struct Seen {
+        bool opened = false;
+        std::string before, restOfWorld, europe;
+        std::optional<int> ageGroup;
+    } seen;
+    auto strategies = [] {
+        std::string lines;
+        for (const DebugGuiItem& item : CurrentPanelGui().Items())
+            if (item.caption.find(" impl: ") != std::string::npos || item.caption.find("Strategy: ") != std::string::npos)
+                lines += item.caption + "\n";
+        return lines;
+    };
+    const DebugPanelBoot boot = BootWithDebugPanel([&](PanelAtHome& panel) {
+        seen.opened = panel.OpenSection("Consent");
+        panel.Frames(2);
+        seen.before = strategies();
+        panel.Press("Rest of World");
+        panel.FramesUntil([&] { return strategies().find("DebugRestOfWorldRegionRestrictionsStrategy") != std::string::npos; });
+        seen.restOfWorld = strategies();
+        panel.Press("EU and EAA");
+        panel.FramesUntil([&] { return strategies().find("DebugEUAndEEARegionRestrictionsStrategy") != std::string::npos; });
+        seen.europe = strategies();
+        seen.ageGroup = AgeLocalStorageStrategy().HasAge() ? std::optional<int>(static_cast<int>(AgeLocalStorageStrategy().GetAgeGroup()))
+                                                           : std::nullopt;
+    });
+    ASSERT_EQ(boot.outcome.exitCode, 0) << boot.text.substr(boot.text.size() > 4000 ? boot.text.size() - 4000 : 0);
+    ASSERT_TRUE(seen.opened);
+    EXPECT_NE(seen.before.find("Age storage impl: AgeLocalStorageStrategy"), std::string::npos) << seen.before;
+    EXPECT_EQ(seen.before.find("Debug"), std::string::npos) << "the boot's own strategies first: " << seen.before;
+    EXPECT_NE(seen.restOfWorld.find("Region Restriction Strategy: DebugRestOfWorldRegionRestrictionsStrategy"), std::string::npos)
+        << seen.restOfWorld;
+    EXPECT_NE(seen.restOfWorld.find("AgeGate impl: NoAgeGateStrategy"), std::string::npos) << seen.restOfWorld;
+    EXPECT_NE(seen.europe.find("Region Restriction Strategy: DebugEUAndEEARegionRestrictionsStrategy"), std::string::npos) << seen.europe;
+    EXPECT_NE(seen.europe.find("AgeGate impl: NoAgeGateStrategy"), std::string::npos) << seen.europe;
+    EXPECT_EQ(seen.ageGroup, std::optional<int>(static_cast<int>(AgeGroup::AgeGroup3))) << "the adult group stored";
 }
 
 // The diagnostics page's "Toggle FPS" shows the corner read-out over the game with the panel
@@ -1271,6 +1359,8 @@ TEST(ClientCompositionTest, TheClubManagersJoinAndFoundingReachTheAnalyticsProvi
     // What the program's product-analytics provider was sent.
     const Quarn::Analytics::InspectedProviderEvents productAnalytics("OfflineProductAnalytics");
     bool hooked = false, inClub = false;
+    int32_t clubMembers = -1;
+    std::string clubLocation;
     int frames = 0;
     parties.afterFirstScreenFrame = [&] {
         if (++frames != 3) return;
@@ -1278,6 +1368,10 @@ TEST(ClientCompositionTest, TheClubManagersJoinAndFoundingReachTheAnalyticsProvi
         if (clubs == nullptr) return;
         hooked = static_cast<bool>(clubs->AnalyticsHooks().clubJoined);
         inClub = clubs->IsUserInClub();
+        if (const auto& userClub = clubs->UserClub(); userClub && userClub->Club) {
+            clubMembers = userClub->Club->NumMembers;
+            clubLocation = userClub->Club->Location.value_or(std::string());
+        }
         clubs->SetJoinSource("ClubScreen");
         EventRouter::Global().RouteEvent(ClubEventCode::Club_UserClubJoined, Quarn::Clubs::ClubJoinResult::Success);
         EventRouter::Global().RouteEvent(ClubEventCode::Club_UserClubCreated, Quarn::Clubs::ClubCreationResult::Success);
@@ -1291,14 +1385,21 @@ TEST(ClientCompositionTest, TheClubManagersJoinAndFoundingReachTheAnalyticsProvi
     ASSERT_TRUE(inClub) << "the heavy player's sync puts him in his club";
     std::vector<std::string> clubEvents;
     std::string joinSource;
+    Quarn::Analytics::EventParameters join;
     for (const auto& [name, payload] : productAnalytics.Events()) {
         if (name == "Club.Join") joinSource = payload.value("JoinSource", std::string());
+        if (name == "Club.Join") join = payload;
         if (name == "Club.Join" || name == "Club.Create" ||
             (name == "Currency.Spent" && payload.value("PurchaseType", std::string()) == "ClubCreationFee"))
             clubEvents.push_back(name);
     }
     EXPECT_EQ(clubEvents, (std::vector<std::string>{"Club.Join", "Club.Create", "Currency.Spent"}));
     EXPECT_EQ(joinSource, "ClubScreen");
+    // The club payload leads the club events: the player's club as the club manager holds it.
+    ASSERT_GT(clubMembers, 0);
+    EXPECT_EQ(join.value("ClubMembers", -1), clubMembers) << join.dump();
+    EXPECT_EQ(join.value("ClubLocation", std::string("none")), clubLocation) << join.dump();
+    EXPECT_TRUE(join.contains("ClubPrivacy") && join.contains("ClubMinDivision") && join.contains("ClubActivity")) << join.dump();
 }
 
 }  // namespace

@@ -4,24 +4,49 @@
 // (best first); a member's row opens that member's player profile; leave opens the leave
 // confirmation, whose leave takes the player out of the club (the backend's store holds him in
 // none) and on to join and create, whose back goes home. A search result opens another club's profile with the join
-// button its join type gives.
+// button its join type gives. A club found by its short code is joined from its profile: the own
+// club is left first, and the joined-club popup names the new club over its clubs screen. A
+// captain edits the club's settings through their small popups and saves them; a president may
+// also rename the club, and is sent to hand the presidency on when he would leave. A captain
+// writes a club-wide message in the composer's text entries and sends it; its cool-down then
+// greys the profile's message button. With the world's club league on, the clubs tab opens a
+// finished exhibition's results, then the division change, whose continue claims the result; in
+// a running exhibition the first visit opens the clubs screen, whose league tab's divisions
+// button shows the ladder; once a clubmate scores (told by the club server over the club
+// socket), the next tap on the clubs tab opens the activity update with his gain. Leaving the
+// club reports the club left, with its exhibition place while the club league runs.
 
 #include "app/game/Game.h"
+#include "analytics/QuarnAnalytics.h"
 #include "apps/pitlune-client/tests/ClientBootRig.h"
 #include "boot/TapPaths.h"
 #include "engine/GameObject.h"
 #include "engine/HeadlessHost.h"
+#include "features/clubs/game/ClubDivision.h"
+#include "features/clubs/game/ClubLeaguesManager.h"
+#include "features/clubs/game/QZClubManager.h"
+#include "features/clubs/module/ClubJoinedPopup.h"
+#include "features/clubs/module/ClubLeagueScreens.h"
+#include "features/clubs/module/ClubMessagePopups.h"
 #include "features/clubs/module/ClubProfilePopups.h"
+#include "features/clubs/module/ClubSettingsPopups.h"
 #include "features/clubs/module/ClubSearchTab.h"
 #include "features/clubs/module/ClubUiRow.h"
 #include "features/home/module/HomePopups.h"
 #include "testing/backend/FixtureBackend.h"
+#include "testing/backend/FixtureClubRest.h"
+#include "testing/clubsocket/ClubSocketFixture.h"
 #include "ui/core/QuarnScreenManager.h"
 #include "ui/widgets/QuarnText.h"
+#include "ui/widgets/UITextInputPopup.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace pitlune::client {
@@ -73,6 +98,24 @@ bool CppOpenClubsScreen(kiln::HeadlessHost& host, QuarnScreenManager& screens) {
         const auto* club = dynamic_cast<const UIGameClubScreen*>(Game::ScreenManager()->CurrentScreen());
         return club != nullptr && club->Screen() != nullptr && !club->Screen()->StartingTabPending() && !club->OpenOverlayName().empty();
     }, {.gameSeconds = 30.0});
+}
+
+// Types `term` into the clubs screen's search tab and taps search, until the fixture has the
+// search; empty, or what went wrong.
+std::string CppSearchFor(kiln::HeadlessHost& host, QuarnScreenManager& screens, testing::FixtureBackend& fixture, const std::string& term) {
+    if (std::string failed = tappaths::TapPath(host, screens, "ClubScreen/SearchField", 30.0); !failed.empty()) return failed;
+    boot_rig::RunFor(host, 0.1);
+    if (ClubPlatformCalls::Get().keyboards.empty()) return "no keyboard";
+    HeadlessClubKeyboard& keyboard = *ClubPlatformCalls::Get().keyboards.back();
+    keyboard.SetText(term);
+    keyboard.SetStatus(kiln::KeyboardStatus::Done);
+    boot_rig::RunFor(host, 0.2);
+    const std::size_t before = fixture.RequestsTo("api/game/clubs/search").size();
+    if (std::string failed = tappaths::TapPath(host, screens, "ClubScreen/SearchButton", 30.0); !failed.empty()) return failed;
+    if (!boot_rig::RunUntil(host, [&] { return fixture.RequestsTo("api/game/clubs/search").size() > before; }, {.gameSeconds = 20.0}))
+        return "no search sent";
+    boot_rig::RunFor(host, 0.5);
+    return {};
 }
 
 TEST(ClubProfileProgramTest, TheOwnClubsProfileShowsItsMembersOpensOneAndLeavesTheClub) {
@@ -191,6 +234,628 @@ TEST(ClubProfileProgramTest, ASearchResultOpensThatClubsProfileWithItsJoinButton
     EXPECT_EQ(found[0].join, "Join club");
     EXPECT_EQ(found[1].name, "Late Brakers");
     EXPECT_EQ(found[1].join, "Request to join");
+}
+
+// The joined-club popup's text of that path under its panel (or "<none>").
+std::string CppJoinedText(const std::string& path) {
+    auto* popup = CppOpenPopup<UIGameJoinedClubPopup>(PopupNames::JoinedClubPopup);
+    kiln::GameObject* object = popup != nullptr ? popup->GetGameObject().FindChild("Canvas/Backdrop/" + path) : nullptr;
+    const QuarnText* text = object != nullptr ? object->GetComponent<QuarnText>() : nullptr;
+    return text != nullptr ? text->GetText() : std::string("<none>");
+}
+
+TEST(ClubProfileProgramTest, AClubFoundByItsCodeIsJoinedThroughLeavingTheOwnAndCelebrated) {
+    testing::FixtureBackend fixture;
+    fixture.UseCoherentWorld();
+    bool clubScreen = false, profileOpen = false, leaveOpen = false, joinedOpen = false, joinedClosed = false;
+    std::string searchFailed, resultTap, joinTap, leaveTap, continueTap, foundName, infoText, joinedName, headerName;
+    std::size_t leavesSent = 0, joinsSent = 0;
+    std::string text;
+    const int code = boot_rig::BootOnFixture(fixture, "pitlune-client-club-join-code-", [&](kiln::HeadlessHost& host) {
+        QuarnScreenManager* screens = Game::ScreenManager();
+        ASSERT_NE(screens, nullptr);
+        clubScreen = CppOpenClubsScreen(host, *screens);
+        if (!clubScreen) return;
+        if (!tappaths::TapPath(host, *screens, "ClubScreen/SearchTab", 30.0).empty()) return;
+        boot_rig::RunFor(host, 0.3);
+        // Apex Hunters' code: eight characters with no blank, so the search asks for the short code.
+        searchFailed = CppSearchFor(host, *screens, fixture, "APXHUNT1");
+        if (!searchFailed.empty()) return;
+        resultTap = tappaths::TapPath(host, *screens, "ClubScreen/Result1", 30.0);
+        profileOpen = boot_rig::RunUntil(host, [] { return CppProfileText("NonMemberObjects/JoinButton/Label") != "<none>"; },
+                                         {.gameSeconds = 10.0});
+        if (!profileOpen) return;
+        foundName = CppProfileText("ClubName");
+        joinTap = tappaths::TapPath(host, *screens, "ClubProfilePopup/JoinButton", 30.0);
+        leaveOpen = boot_rig::RunUntil(host, [] { return CppOpenPopup<UIGameClubLeavePopup>(PopupNames::ClubPopup_LeaveClub) != nullptr; },
+                                       {.gameSeconds = 10.0});
+        if (!leaveOpen) return;
+        leaveTap = tappaths::TapPath(host, *screens, "ClubPopup_LeaveClub/LeaveButton", 30.0);
+        joinedOpen = boot_rig::RunUntil(host, [] { return CppJoinedText("ClubName") != "<none>" && CppScreen() == ScreenNames::ClubScreen; },
+                                        {.gameSeconds = 20.0});
+        leavesSent = fixture.RequestsTo("api/game/clubs/leaveclub").size();
+        joinsSent = fixture.RequestsTo("api/game/clubs/joinclub").size();
+        if (!joinedOpen) return;
+        infoText = CppJoinedText("InfoText");
+        joinedName = CppJoinedText("ClubName");
+        boot_rig::RunFor(host, 1.0);
+        continueTap = tappaths::TapPath(host, *screens, "JoinedClubPopup/ContinueButton", 30.0);
+        joinedClosed = boot_rig::RunUntil(host, [] { return CppOpenPopup<UIGameJoinedClubPopup>(PopupNames::JoinedClubPopup) == nullptr; },
+                                          {.gameSeconds = 5.0});
+        boot_rig::RunFor(host, 0.5);
+        if (auto* club = dynamic_cast<UIGameClubScreen*>(Game::ScreenManager()->CurrentScreen()))
+            headerName = CppShownText(club->GetGameObject(), "ClubName");
+    }, text, [](ProgramOptions& options) { options.client.virtualTransferPacing = 1.0; });
+    ASSERT_EQ(code, 0) << text;
+    ASSERT_TRUE(clubScreen);
+    ASSERT_EQ(searchFailed, "");
+    EXPECT_EQ(resultTap, "");
+    ASSERT_TRUE(profileOpen) << "the code finds the club";
+    EXPECT_EQ(foundName, "Apex Hunters");
+    EXPECT_EQ(joinTap, "");
+    ASSERT_TRUE(leaveOpen) << "a member of a club leaves it before joining another";
+    EXPECT_EQ(leaveTap, "");
+    EXPECT_EQ(leavesSent, 1u);
+    EXPECT_EQ(joinsSent, 1u) << "the join follows the leave's answer";
+    ASSERT_TRUE(joinedOpen) << "the joined-club popup over the new club's screen";
+    EXPECT_EQ(infoText, "You joined the club!");
+    EXPECT_EQ(joinedName, "Apex Hunters");
+    EXPECT_EQ(continueTap, "");
+    EXPECT_TRUE(joinedClosed);
+    EXPECT_EQ(headerName, "Apex Hunters");
+}
+
+// A text (or "<none>") and whether a button is offered, under an open popup's panel.
+template <typename T>
+std::string CppPopupText(PopupNames name, const std::string& path) {
+    auto* popup = CppOpenPopup<T>(name);
+    kiln::GameObject* object = popup != nullptr ? popup->GetGameObject().FindChild("Canvas/Backdrop/" + path) : nullptr;
+    const QuarnText* text = object != nullptr && object->IsActiveInHierarchy() ? object->GetComponent<QuarnText>() : nullptr;
+    return text != nullptr ? text->GetText() : std::string("<none>");
+}
+
+template <typename T>
+bool CppOffered(PopupNames name, const std::string& path) {
+    auto* popup = CppOpenPopup<T>(name);
+    kiln::GameObject* object = popup != nullptr ? popup->GetGameObject().FindChild("Canvas/Backdrop/" + path) : nullptr;
+    const kiln::Button* button = object != nullptr && object->IsActiveInHierarchy() ? object->GetComponent<kiln::Button>() : nullptr;
+    return button != nullptr && button->IsInteractable();
+}
+
+// Opens the own club's profile from the clubs screen, until its member rows and controls show.
+bool CppOpenOwnProfile(kiln::HeadlessHost& host, QuarnScreenManager& screens) {
+    if (!tappaths::TapPath(host, screens, "ClubScreen/ClubProfileButton", 30.0).empty()) return false;
+    return boot_rig::RunUntil(host, [] { return CppProfileText("Members/Member2/Name") != "<none>"; }, {.gameSeconds = 20.0});
+}
+
+// Types into the keyboard the last tap opened and finishes it.
+bool CppType(kiln::HeadlessHost& host, const std::string& typed) {
+    if (ClubPlatformCalls::Get().keyboards.empty()) return false;
+    HeadlessClubKeyboard& keyboard = *ClubPlatformCalls::Get().keyboards.back();
+    if (keyboard.Status() != kiln::KeyboardStatus::Visible) return false;
+    keyboard.SetText(typed);
+    keyboard.SetStatus(kiln::KeyboardStatus::Done);
+    boot_rig::RunFor(host, 0.2);
+    return true;
+}
+
+TEST(ClubProfileProgramTest, ACaptainEditsTheClubsSettingsThroughTheirPopupsAndSavesThem) {
+    testing::FixtureBackend fixture;
+    fixture.UseCoherentWorld();
+    fixture.SetWorldPlayerClubRole(2);
+    bool clubScreen = false, profileOpen = false, settingsOpen = false, descriptionOpen = false, regionOpen = false, badgeOpen = false;
+    bool renameOffered = true, settingsClosed = false, badgeChanged = false;
+    std::vector<std::string> failedTaps;
+    std::string countShown, descriptionShown, regionBefore, regionPicked, regionShown, joinTypeBefore, joinTypeShown, liveDescription;
+    nlohmann::json update;
+    std::string text;
+    const auto tap = [&](kiln::HeadlessHost& host, QuarnScreenManager& screens, const std::string& path) {
+        if (std::string failed = tappaths::TapPath(host, screens, path, 30.0); !failed.empty()) failedTaps.push_back(path + ": " + failed);
+        boot_rig::RunFor(host, 0.6);  // past the buttons' debounce
+    };
+    using Settings = UIGameClubSettingsPopup;
+    const int code = boot_rig::BootOnFixture(fixture, "pitlune-client-club-settings-", [&](kiln::HeadlessHost& host) {
+        QuarnScreenManager* screens = Game::ScreenManager();
+        ASSERT_NE(screens, nullptr);
+        clubScreen = CppOpenClubsScreen(host, *screens);
+        if (!clubScreen) return;
+        profileOpen = CppOpenOwnProfile(host, *screens);
+        if (!profileOpen) return;
+        tap(host, *screens, "ClubProfilePopup/SettingsButton");
+        settingsOpen = boot_rig::RunUntil(host, [] { return CppOpenPopup<Settings>(PopupNames::ClubSettingsPopup) != nullptr; }, {.gameSeconds = 5.0});
+        if (!settingsOpen) return;
+        renameOffered = CppOffered<Settings>(PopupNames::ClubSettingsPopup, "EditNameButton");
+        regionBefore = CppPopupText<Settings>(PopupNames::ClubSettingsPopup, "Region");
+        joinTypeBefore = CppPopupText<Settings>(PopupNames::ClubSettingsPopup, "JoinType");
+        // The description: its popup opens on the keyboard; what is typed shows with its count.
+        tap(host, *screens, "ClubSettingsPopup/EditDescriptionButton");
+        descriptionOpen = CppOpenPopup<UIGameClubEditTextPopup>(PopupNames::ClubDescPopup) != nullptr;
+        CppType(host, "Sunday sprints, all welcome.");
+        countShown = CppPopupText<UIGameClubEditTextPopup>(PopupNames::ClubDescPopup, "Count");
+        tap(host, *screens, "ClubDescPopup/ConfirmButton");
+        descriptionShown = CppPopupText<Settings>(PopupNames::ClubSettingsPopup, "Description");
+        // The region: a page down from the club's own, the second row.
+        tap(host, *screens, "ClubSettingsPopup/RegionButton");
+        regionOpen = CppOpenPopup<UIGameClubRegionPopup>(PopupNames::ClubRegionPopup) != nullptr;
+        tap(host, *screens, "ClubRegionPopup/DownButton");
+        regionPicked = CppPopupText<UIGameClubRegionPopup>(PopupNames::ClubRegionPopup, "Rows/Row2/Label");
+        tap(host, *screens, "ClubRegionPopup/Row2");
+        regionShown = CppPopupText<Settings>(PopupNames::ClubSettingsPopup, "Region");
+        tap(host, *screens, "ClubSettingsPopup/NextJoinType");
+        joinTypeShown = CppPopupText<Settings>(PopupNames::ClubSettingsPopup, "JoinType");
+        // The badge: the second tab's second option, confirmed.
+        const auto badgeBefore = CppOpenPopup<Settings>(PopupNames::ClubSettingsPopup)->Edited()->ClubBadge;
+        tap(host, *screens, "ClubSettingsPopup/BadgeButton");
+        badgeOpen = CppOpenPopup<UIGameClubsEditBadgePopup>(PopupNames::ClubsEditBadgePopup) != nullptr;
+        tap(host, *screens, "ClubsEditBadgePopup/Tab2");
+        const int32_t option = badgeBefore.GetIndexOfElement(QZ::Clubs::QZClubBadge::Element::ForegroundColor) == 1 ? 3 : 2;
+        tap(host, *screens, "ClubsEditBadgePopup/Option" + std::to_string(option));
+        tap(host, *screens, "ClubsEditBadgePopup/ConfirmButton");
+        if (auto* settings = CppOpenPopup<Settings>(PopupNames::ClubSettingsPopup))
+            badgeChanged = settings->Edited()->ClubBadge.GetIndexOfElement(QZ::Clubs::QZClubBadge::Element::ForegroundColor) == option - 1;
+        tap(host, *screens, "ClubSettingsPopup/SaveButton");
+        settingsClosed = boot_rig::RunUntil(host, [] { return CppOpenPopup<Settings>(PopupNames::ClubSettingsPopup) == nullptr; }, {.gameSeconds = 10.0});
+        const auto updates = fixture.RequestsTo("api/game/clubs/update");
+        if (!updates.empty()) update = nlohmann::json::parse(updates.back().body, nullptr, false);
+        const auto* clubs = dynamic_cast<const QZ::Clubs::QZClubManager*>(Game::QZClubManager());
+        if (clubs != nullptr && clubs->IsUserInClub()) liveDescription = clubs->UserClub()->Club->Description.value_or("");
+    }, text, [](ProgramOptions& options) { options.client.virtualTransferPacing = 1.0; });
+    ASSERT_EQ(code, 0) << text;
+    ASSERT_TRUE(clubScreen);
+    ASSERT_TRUE(profileOpen);
+    ASSERT_TRUE(settingsOpen) << "a captain's profile of his club offers its settings";
+    EXPECT_EQ(failedTaps, std::vector<std::string>{});
+    EXPECT_FALSE(renameOffered) << "only the president renames the club";
+    EXPECT_TRUE(descriptionOpen);
+    EXPECT_EQ(countShown, "<b>28</b>/120");
+    EXPECT_EQ(descriptionShown, "Sunday sprints, all welcome.");
+    EXPECT_TRUE(regionOpen);
+    EXPECT_NE(regionShown, regionBefore);
+    EXPECT_EQ(regionShown, regionPicked) << "the row tapped is the club's region";
+    EXPECT_NE(joinTypeShown, joinTypeBefore);
+    EXPECT_TRUE(badgeOpen);
+    EXPECT_TRUE(badgeChanged) << "the badge popup's choice comes back to the form";
+    EXPECT_TRUE(settingsClosed) << "the server took the update";
+    ASSERT_TRUE(update.is_object()) << "one update sent";
+    EXPECT_EQ(update["club"].value("description", std::string()), "Sunday sprints, all welcome.");
+    EXPECT_EQ(liveDescription, "Sunday sprints, all welcome.") << "the club itself changes with the server's answer";
+}
+
+TEST(ClubProfileProgramTest, APresidentRenamesTheClubAndMustHandThePresidencyOnBeforeLeaving) {
+    testing::FixtureBackend fixture;
+    fixture.UseCoherentWorld();
+    fixture.SetWorldPlayerClubRole(3);
+    bool clubScreen = false, profileOpen = false, renameOffered = false, nameOpen = false, transferOpen = false, transferClosed = false;
+    bool leaveOpened = false;
+    std::vector<std::string> failedTaps;
+    std::string nameShown, sentName, headerName;
+    std::string text;
+    const auto tap = [&](kiln::HeadlessHost& host, QuarnScreenManager& screens, const std::string& path) {
+        if (std::string failed = tappaths::TapPath(host, screens, path, 30.0); !failed.empty()) failedTaps.push_back(path + ": " + failed);
+        boot_rig::RunFor(host, 0.6);
+    };
+    using Settings = UIGameClubSettingsPopup;
+    const int code = boot_rig::BootOnFixture(fixture, "pitlune-client-club-president-", [&](kiln::HeadlessHost& host) {
+        QuarnScreenManager* screens = Game::ScreenManager();
+        ASSERT_NE(screens, nullptr);
+        clubScreen = CppOpenClubsScreen(host, *screens);
+        if (!clubScreen) return;
+        profileOpen = CppOpenOwnProfile(host, *screens);
+        if (!profileOpen) return;
+        tap(host, *screens, "ClubProfilePopup/SettingsButton");
+        renameOffered = CppOffered<Settings>(PopupNames::ClubSettingsPopup, "EditNameButton");
+        tap(host, *screens, "ClubSettingsPopup/EditNameButton");
+        nameOpen = CppOpenPopup<UIGameClubEditTextPopup>(PopupNames::ClubNamePopup) != nullptr;
+        // The search's wildcards are no part of a name.
+        CppType(host, "Pit*Wall?Racers");
+        tap(host, *screens, "ClubNamePopup/ConfirmButton");
+        nameShown = CppPopupText<Settings>(PopupNames::ClubSettingsPopup, "Name");
+        tap(host, *screens, "ClubSettingsPopup/SaveButton");
+        boot_rig::RunUntil(host, [] { return CppOpenPopup<Settings>(PopupNames::ClubSettingsPopup) == nullptr; }, {.gameSeconds = 10.0});
+        const auto updates = fixture.RequestsTo("api/game/clubs/update");
+        if (!updates.empty()) sentName = nlohmann::json::parse(updates.back().body, nullptr, false)["club"].value("name", std::string());
+        // Leaving, with clubmates: the transfer of power, not the leave confirmation.
+        tap(host, *screens, "ClubProfilePopup/LeaveButton");
+        transferOpen = CppOpenPopup<UIGameClubTransferOfPowerPopup>(PopupNames::ClubPopup_TransferofPower) != nullptr;
+        leaveOpened = screens->IsPopupOpen(PopupNames::ClubPopup_LeaveClub);
+        tap(host, *screens, "ClubPopup_TransferofPower/OkButton");
+        transferClosed = CppOpenPopup<UIGameClubTransferOfPowerPopup>(PopupNames::ClubPopup_TransferofPower) == nullptr;
+        tap(host, *screens, "ClubProfilePopup/CloseButton");
+        if (auto* club = dynamic_cast<UIGameClubScreen*>(Game::ScreenManager()->CurrentScreen()))
+            headerName = CppShownText(club->GetGameObject(), "ClubName");
+    }, text, [](ProgramOptions& options) { options.client.virtualTransferPacing = 1.0; });
+    ASSERT_EQ(code, 0) << text;
+    ASSERT_TRUE(clubScreen);
+    ASSERT_TRUE(profileOpen);
+    EXPECT_EQ(failedTaps, std::vector<std::string>{});
+    EXPECT_TRUE(renameOffered);
+    EXPECT_TRUE(nameOpen);
+    EXPECT_EQ(nameShown, "PitWallRacers");
+    EXPECT_EQ(sentName, "PitWallRacers");
+    EXPECT_EQ(headerName, "PitWallRacers") << "the clubs screen's header names the club as the server now has it";
+    EXPECT_TRUE(transferOpen);
+    EXPECT_FALSE(leaveOpened);
+    EXPECT_TRUE(transferClosed);
+}
+
+TEST(ClubProfileProgramTest, ACaptainWritesAndSendsAClubWideMessageWhoseCooldownGreysTheButton) {
+    testing::FixtureBackend fixture;
+    fixture.UseCoherentWorld();
+    fixture.SetWorldPlayerClubRole(2);
+    bool clubScreen = false, profileOpen = false, composerOpen = false, entryOpen = false, sendOfferedEmpty = true, sendOffered = false;
+    bool composerClosed = false, messageOfferedAfter = true, cancelKept = false;
+    std::vector<std::string> failedTaps;
+    std::string titleShown, bodyShown, placeholder, entryHeader;
+    nlohmann::json sent;
+    std::string text;
+    const auto tap = [&](kiln::HeadlessHost& host, QuarnScreenManager& screens, const std::string& path) {
+        if (std::string failed = tappaths::TapPath(host, screens, path, 30.0); !failed.empty()) failedTaps.push_back(path + ": " + failed);
+        boot_rig::RunFor(host, 0.6);
+    };
+    // Types into the focused field of the text entry, as the host's keyboard does.
+    const auto type = [](kiln::HeadlessHost& host, const std::string& typed) {
+        host.GetEngine().GetInput().TypeText(typed);
+        boot_rig::RunFor(host, 0.2);
+    };
+    using Composer = UIGameClubMessagePopup;
+    const int code = boot_rig::BootOnFixture(fixture, "pitlune-client-club-message-", [&](kiln::HeadlessHost& host) {
+        QuarnScreenManager* screens = Game::ScreenManager();
+        ASSERT_NE(screens, nullptr);
+        clubScreen = CppOpenClubsScreen(host, *screens);
+        if (!clubScreen) return;
+        profileOpen = CppOpenOwnProfile(host, *screens);
+        if (!profileOpen) return;
+        tap(host, *screens, "ClubProfilePopup/MessageButton");
+        composerOpen = CppOpenPopup<Composer>(PopupNames::ClubsMessagePopup) != nullptr;
+        if (!composerOpen) return;
+        placeholder = CppPopupText<Composer>(PopupNames::ClubsMessagePopup, "TitleButton/Text");
+        sendOfferedEmpty = CppOffered<Composer>(PopupNames::ClubsMessagePopup, "SendButton");
+        tap(host, *screens, "ClubsMessagePopup/TitleButton");
+        entryOpen = CppOpenPopup<UITextInputPopup>(PopupNames::TextInputPopup) != nullptr;
+        type(host, "Race night");
+        tap(host, *screens, "TextInputPopup/ConfirmButton");
+        // A cancelled entry leaves the body as it was (empty).
+        tap(host, *screens, "ClubsMessagePopup/BodyButton");
+        type(host, "never sent");
+        tap(host, *screens, "TextInputPopup/CancelButton");
+        cancelKept = CppPopupText<Composer>(PopupNames::ClubsMessagePopup, "BodyButton/Text") == "Enter a message";
+        tap(host, *screens, "ClubsMessagePopup/BodyButton");
+        type(host, "Everyone on track at eight.");
+        tap(host, *screens, "TextInputPopup/ConfirmButton");
+        titleShown = CppPopupText<Composer>(PopupNames::ClubsMessagePopup, "TitleButton/Text");
+        bodyShown = CppPopupText<Composer>(PopupNames::ClubsMessagePopup, "BodyButton/Text");
+        sendOffered = CppOffered<Composer>(PopupNames::ClubsMessagePopup, "SendButton");
+        tap(host, *screens, "ClubsMessagePopup/SendButton");
+        composerClosed = boot_rig::RunUntil(host, [] { return CppOpenPopup<Composer>(PopupNames::ClubsMessagePopup) == nullptr; }, {.gameSeconds = 10.0});
+        const auto sends = fixture.RequestsTo("api/game/clubs/clubinboxmessage");
+        if (!sends.empty()) sent = nlohmann::json::parse(sends.back().body, nullptr, false);
+        boot_rig::RunFor(host, 0.5);
+        messageOfferedAfter = CppOffered<UIGameClubProfilePopup>(PopupNames::ClubProfilePopup, "MemberObjects/MessageButton");
+    }, text, [](ProgramOptions& options) { options.client.virtualTransferPacing = 1.0; });
+    ASSERT_EQ(code, 0) << text;
+    ASSERT_TRUE(clubScreen);
+    ASSERT_TRUE(profileOpen);
+    ASSERT_TRUE(composerOpen) << "a captain's profile of his club offers the club-wide message";
+    EXPECT_EQ(failedTaps, std::vector<std::string>{});
+    EXPECT_NE(placeholder, "ENTER_MESSAGE_TITLE") << "the placeholder's text, not its key";
+    EXPECT_FALSE(sendOfferedEmpty);
+    EXPECT_TRUE(entryOpen);
+    EXPECT_TRUE(cancelKept);
+    EXPECT_EQ(titleShown, "Race night");
+    EXPECT_EQ(bodyShown, "Everyone on track at eight.");
+    EXPECT_TRUE(sendOffered);
+    EXPECT_TRUE(composerClosed) << "the server took the message";
+    ASSERT_TRUE(sent.is_object());
+    EXPECT_EQ(sent.value("title", std::string()), "Race night");
+    EXPECT_EQ(sent.value("text", std::string()), "Everyone on track at eight.");
+    EXPECT_FALSE(messageOfferedAfter) << "the two-hour cool-down greys the message button";
+}
+
+// A shown text under the current screen's backdrop (or "<none>").
+std::string CppScreenText(const std::string& path) {
+    const QuarnScreenManager* screens = Game::ScreenManager();
+    QuarnScreenBase* screen = screens != nullptr ? screens->CurrentScreen() : nullptr;
+    kiln::GameObject* object = screen != nullptr ? screen->GetGameObject().FindChild("Canvas/Backdrop/" + path) : nullptr;
+    const QuarnText* text = object != nullptr && object->IsActiveInHierarchy() ? object->GetComponent<QuarnText>() : nullptr;
+    return text != nullptr ? text->GetText() : std::string("<none>");
+}
+
+// The shown rows' names of a list under the current screen's backdrop, top first.
+std::vector<std::string> CppScreenRows(const std::string& list, int32_t rows) {
+    std::vector<std::string> names;
+    for (int32_t row = 1; row <= rows; ++row) {
+        const std::string name = CppScreenText(list + "/Row" + std::to_string(row) + "/Name");
+        if (name != "<none>") names.push_back(name);
+    }
+    return names;
+}
+
+// Boots on the coherent world with its club league, until the league has synced what the clubs
+// navigation asks (the result, or the running exhibition's board).
+bool CppAtHomeWithLeague(kiln::HeadlessHost& host, bool result) {
+    return boot_rig::RunUntil(host, [result] {
+        const QuarnScreenManager* screens = Game::ScreenManager();
+        const bool ready = result ? ClubLeagueNavigation::ExhibitionResultsReady() : ClubLeagueNavigation::LeaderboardReady();
+        return ready && screens != nullptr && !screens->IsAnyPopupOpen() && CppScreen() == ScreenNames::HomeScreen;
+    }, {.gameSeconds = 90.0});
+}
+
+TEST(ClubProfileProgramTest, AFinishedExhibitionsResultsAndDivisionChangeLeadToTheClubsScreenAndClaimTheResult) {
+    testing::FixtureBackend fixture;
+    fixture.UseCoherentWorld();
+    fixture.UseWorldClubLeague(true);
+    bool ready = false, results = false, change = false, clubScreen = false;
+    std::vector<std::string> failedTaps, table, ladder;
+    std::string finished, clubName, ranking, header, clubNameExpected;
+    std::size_t claimsBefore = 1, claimsAfter = 0;
+    std::string text;
+    const auto tap = [&](kiln::HeadlessHost& host, QuarnScreenManager& screens, const std::string& path) {
+        if (std::string failed = tappaths::TapPath(host, screens, path, 30.0); !failed.empty()) failedTaps.push_back(path + ": " + failed);
+        boot_rig::RunFor(host, 0.6);
+    };
+    const int code = boot_rig::BootOnFixture(fixture, "pitlune-client-club-results-", [&](kiln::HeadlessHost& host) {
+        QuarnScreenManager* screens = Game::ScreenManager();
+        ASSERT_NE(screens, nullptr);
+        ready = CppAtHomeWithLeague(host, true);
+        if (!ready) return;
+        const auto* clubs = dynamic_cast<const QZ::Clubs::QZClubManager*>(Game::QZClubManager());
+        clubNameExpected = clubs->UserClub()->Club->Name.value_or("");
+        tap(host, *screens, "HomeScreen/ClubsTab");
+        results = boot_rig::RunUntil(host, [] { return CppScreen() == ScreenNames::ClubsExhibitionResultsScreen; }, {.gameSeconds = 10.0});
+        if (!results) return;
+        finished = CppScreenText("Finished");
+        clubName = CppScreenText("ClubName");
+        ranking = CppScreenText("Ranking");
+        table = CppScreenRows("Table", ClubLeagueScreensLook::k_tableRowsShown);
+        tap(host, *screens, "ClubsExhibitionResultsScreen/ContinueButton");
+        change = boot_rig::RunUntil(host, [] { return CppScreen() == ScreenNames::ClubsExhibitionDivisionChangeScreen; }, {.gameSeconds = 10.0});
+        if (!change) return;
+        header = CppScreenText("Header");
+        for (int32_t row = 1; row <= ClubLeagueScreensLook::k_ladderRows; ++row) {
+            const std::string note = CppScreenText("Ladder/Row" + std::to_string(row) + "/Note");
+            if (note == "Your club" || note == "Was here") ladder.push_back(CppScreenText("Ladder/Row" + std::to_string(row) + "/Name") + ": " + note);
+        }
+        claimsBefore = fixture.RequestsTo("api/game/clubs/player/claimexhibitionresult").size();
+        tap(host, *screens, "ClubsExhibitionDivisionChangeScreen/ContinueButton");
+        clubScreen = boot_rig::RunUntil(host, [] { return CppScreen() == ScreenNames::ClubScreen; }, {.gameSeconds = 10.0});
+        boot_rig::RunUntil(host, [&] { return !fixture.RequestsTo("api/game/clubs/player/claimexhibitionresult").empty(); }, {.gameSeconds = 10.0});
+        claimsAfter = fixture.RequestsTo("api/game/clubs/player/claimexhibitionresult").size();
+    }, text, [](ProgramOptions& options) { options.client.virtualTransferPacing = 1.0; });
+    ASSERT_EQ(code, 0) << text;
+    ASSERT_TRUE(ready) << "the league syncs the ended exhibition's result";
+    EXPECT_EQ(failedTaps, std::vector<std::string>{});
+    ASSERT_TRUE(results) << "the clubs tab opens the results first";
+    EXPECT_EQ(finished, "Exhibition 4 has finished") << "the exhibition's index counted from one";
+    EXPECT_EQ(clubName, clubNameExpected);
+    EXPECT_EQ(ranking, "Your club finished 1. (groups: 1)");
+    // Best first, the player's club on top.
+    ASSERT_EQ(table.size(), 5u);
+    EXPECT_EQ(table[0], "1. " + clubNameExpected);
+    EXPECT_EQ(table[1], "2. Apex Hunters");
+    EXPECT_EQ(table[4], "5. Closed Garage");
+    ASSERT_TRUE(change);
+    EXPECT_EQ(header, "Promoted!");
+    EXPECT_EQ(ladder.size(), 2u) << "the old and the new division marked";
+    EXPECT_EQ(claimsBefore, 0u) << "the results claim nothing";
+    EXPECT_TRUE(clubScreen);
+    EXPECT_EQ(claimsAfter, 1u) << "the division change's continue claims the result";
+}
+
+TEST(ClubProfileProgramTest, ARunningExhibitionsFirstVisitOpensTheClubsScreenWhoseLeagueTabShowsTheDivisions) {
+    testing::FixtureBackend fixture;
+    fixture.UseCoherentWorld();
+    fixture.UseWorldClubLeague(false);
+    bool ready = false, clubScreen = false, divisions = false, closed = false;
+    std::vector<std::string> failedTaps, ladder;
+    std::string ownRow, top;
+    std::string text;
+    const auto tap = [&](kiln::HeadlessHost& host, QuarnScreenManager& screens, const std::string& path) {
+        if (std::string failed = tappaths::TapPath(host, screens, path, 30.0); !failed.empty()) failedTaps.push_back(path + ": " + failed);
+        boot_rig::RunFor(host, 0.6);
+    };
+    using Divisions = UIGameClubLeagueDivisionsPopup;
+    const int code = boot_rig::BootOnFixture(fixture, "pitlune-client-club-divisions-", [&](kiln::HeadlessHost& host) {
+        QuarnScreenManager* screens = Game::ScreenManager();
+        ASSERT_NE(screens, nullptr);
+        ready = CppAtHomeWithLeague(host, false);
+        if (!ready) return;
+        // Nothing seen before to compare with: the clubs screen itself, no activity update.
+        tap(host, *screens, "HomeScreen/ClubsTab");
+        clubScreen = boot_rig::RunUntil(host, [] { return CppScreen() == ScreenNames::ClubScreen; }, {.gameSeconds = 10.0});
+        if (!clubScreen) return;
+        tap(host, *screens, "ClubScreen/LeagueTab");
+        tap(host, *screens, "ClubScreen/DivisionsButton");
+        divisions = CppOpenPopup<Divisions>(PopupNames::ClubLeagueDivisionsPopup) != nullptr;
+        for (int32_t row = 1; row <= ClubLeagueScreensLook::k_ladderRows; ++row) {
+            const std::string path = "Ladder/Row" + std::to_string(row);
+            const std::string name = CppPopupText<Divisions>(PopupNames::ClubLeagueDivisionsPopup, path + "/Name");
+            if (name == "<none>") continue;
+            ladder.push_back(name);
+            if (CppPopupText<Divisions>(PopupNames::ClubLeagueDivisionsPopup, path + "/Note") == "Your club") ownRow = name;
+        }
+        tap(host, *screens, "ClubLeagueDivisionsPopup/CloseButton");
+        closed = CppOpenPopup<Divisions>(PopupNames::ClubLeagueDivisionsPopup) == nullptr;
+        const auto* clubs = dynamic_cast<const QZ::Clubs::QZClubManager*>(Game::QZClubManager());
+        top = ClubDivisionExtensions::LocalizedName(static_cast<ClubDivision>(clubs_ui::LadderTop()), [](std::string_view key) { return Game::Localise(key); });
+        if (clubs != nullptr) ownRow += " / " + ClubDivisionExtensions::LocalizedName(static_cast<ClubDivision>(clubs->UserClub()->Club->ClubDivision),
+                                                                                    [](std::string_view key) { return Game::Localise(key); });
+    }, text, [](ProgramOptions& options) { options.client.virtualTransferPacing = 1.0; });
+    ASSERT_EQ(code, 0) << text;
+    ASSERT_TRUE(ready) << "the league loads the running exhibition's board";
+    EXPECT_EQ(failedTaps, std::vector<std::string>{});
+    ASSERT_TRUE(clubScreen);
+    ASSERT_TRUE(divisions) << "the league tab's divisions button";
+    ASSERT_FALSE(ladder.empty());
+    EXPECT_EQ(ladder.front(), top) << "the top division first";
+    // The club's own division is the one marked.
+    const std::size_t slash = ownRow.find(" / ");
+    ASSERT_NE(slash, std::string::npos) << ownRow;
+    EXPECT_EQ(ownRow.substr(0, slash), ownRow.substr(slash + 3));
+    EXPECT_TRUE(closed);
+}
+
+// The club's keys of the event leaving the club sends, as the program's analytics provider
+// received it: the club left, with its place in the running exhibition's board only while the
+// world's club league runs (second of five) and its board is in.
+struct ClubLeaveSeen {
+    bool ready = false, joinCreate = false;
+    std::vector<std::string> failedTaps;
+    std::vector<Quarn::Analytics::EventParameters> leaves;
+    int32_t shownPosition = -1;
+};
+
+ClubLeaveSeen LeaveTheClubAndReadItsEvent(bool clubLeague) {
+    testing::FixtureBackend fixture;
+    fixture.UseCoherentWorld();
+    if (clubLeague) fixture.UseWorldClubLeague(false);
+    const Quarn::Analytics::InspectedProviderEvents provider("OfflineProductAnalytics");
+    ClubLeaveSeen seen;
+    std::string text;
+    const auto tap = [&](kiln::HeadlessHost& host, QuarnScreenManager& screens, const std::string& path) {
+        if (std::string failed = tappaths::TapPath(host, screens, path, 30.0); !failed.empty()) seen.failedTaps.push_back(path + ": " + failed);
+        boot_rig::RunFor(host, 0.6);
+    };
+    const int code = boot_rig::BootOnFixture(fixture, "pitlune-client-club-leave-event-", [&](kiln::HeadlessHost& host) {
+        QuarnScreenManager* screens = Game::ScreenManager();
+        if (screens == nullptr) return;
+        seen.ready = !clubLeague || CppAtHomeWithLeague(host, false);
+        if (!seen.ready || !CppOpenClubsScreen(host, *screens)) return;
+        const auto* clubs = dynamic_cast<const QZ::Clubs::QZClubManager*>(Game::QZClubManager());
+        if (const auto* league = clubs != nullptr ? clubs->LeaguesManager() : nullptr; league != nullptr && league->GetIsLeaderboardReady())
+            seen.shownPosition = league->GetUserClubPosition();
+        tap(host, *screens, "ClubScreen/ClubProfileButton");
+        tap(host, *screens, "ClubProfilePopup/LeaveButton");
+        tap(host, *screens, "ClubPopup_LeaveClub/LeaveButton");
+        seen.joinCreate = boot_rig::RunUntil(host, [] { return CppScreen() == ScreenNames::ClubJoinCreateScreen; }, {.gameSeconds = 20.0});
+    }, text, [](ProgramOptions& options) { options.client.virtualTransferPacing = 1.0; });
+    EXPECT_EQ(code, 0) << text;
+    for (const auto& [name, payload] : provider.Events())
+        if (name == "Club.Leave") seen.leaves.push_back(payload);
+    return seen;
+}
+
+TEST(ClubProfileProgramTest, LeavingTheClubReportsTheClubLeftWithItsExhibitionPlaceWhileTheClubLeagueRuns) {
+    for (const bool clubLeague : {false, true}) {
+        SCOPED_TRACE(clubLeague ? "the club league runs" : "no club league");
+        const ClubLeaveSeen seen = LeaveTheClubAndReadItsEvent(clubLeague);
+        ASSERT_TRUE(seen.ready) << "the league loads the running exhibition's board";
+        EXPECT_EQ(seen.failedTaps, std::vector<std::string>{});
+        EXPECT_TRUE(seen.joinCreate) << "the player left the club";
+        ASSERT_EQ(seen.leaves.size(), 1u);
+        const Quarn::Analytics::EventParameters& leave = seen.leaves.front();
+        EXPECT_EQ(leave.value("ClubMembers", -1), 12) << "the club left: " << leave.dump();
+        if (clubLeague) {
+            EXPECT_EQ(seen.shownPosition, 2) << "the world's club is second of five";
+            EXPECT_EQ(leave.value("ClubDivisionPosition", -1), seen.shownPosition) << leave.dump();
+        } else {
+            EXPECT_FALSE(leave.contains("ClubDivisionPosition")) << "no exhibition runs: " << leave.dump();
+        }
+    }
+}
+
+// The world's club server over its club store, and the socket table that sends the program's
+// club socket to it (the chat's host stays the shipped one).
+struct WorldClubServer {
+    testing::ClubSocketFixture server;
+    std::filesystem::path table;
+
+    explicit WorldClubServer(testing::FixtureBackend& fixture) {
+        std::string quarnId;
+        const std::shared_ptr<testing::FixtureClubRest> store = fixture.WorldClubStore(quarnId);
+        server.SetTokenCheck([](const std::string&) { return true; });
+        if (store) server.ServeClubStore(store, quarnId);
+        std::ifstream file(boot_rig::SourceFolder() + "/data/client/game_sockets.json");
+        nlohmann::ordered_json endpoints = nlohmann::ordered_json::parse(file);
+        for (auto& entry : endpoints["endpoints"]) {
+            if (entry["Endpoint"] == "Club") entry["DetailsObject"]["m_prodHost"] = "wss://127.0.0.1:" + std::to_string(server.Port());
+        }
+        table = std::filesystem::temp_directory_path() / ("pitlune-club-activity-sockets-" + std::to_string(::getpid()) + ".json");
+        std::ofstream(table, std::ios::binary) << endpoints.dump();
+    }
+    ~WorldClubServer() {
+        std::error_code ignored;
+        std::filesystem::remove(table, ignored);
+    }
+    void Use(ProgramOptions& options) const {
+        options.socketEndpoints = table.string();
+        options.socketCaFile = server.CaFile();
+    }
+};
+
+QZ::Clubs::QZClubManager::MemberPtr CppClubmate(const std::string& id) {
+    const auto* clubs = dynamic_cast<const QZ::Clubs::QZClubManager*>(Game::QZClubManager());
+    if (clubs == nullptr || !clubs->IsUserInClub()) return nullptr;
+    for (const auto& member : clubs->UserClub()->ClubMembersList())
+        if (member != nullptr && member->QuarnId == base::Guid::Parse(id)) return member;
+    return nullptr;
+}
+
+TEST(ClubProfileProgramTest, AClubmatesScoreToldOverTheClubSocketOpensTheActivityUpdateAtTheNextVisit) {
+    testing::FixtureBackend fixture;
+    fixture.UseCoherentWorld();
+    fixture.UseWorldClubLeague(false);
+    WorldClubServer clubServer(fixture);
+    const std::string juno = "7a1e0c00-0000-4000-8000-000000000001";  // the world's first clubmate, 820 points
+    bool synced = false, clubScreen = false, home = false, scored = false, activity = false, continued = false;
+    std::vector<std::string> failedTaps;
+    int64_t gained = 0;
+    std::string text;
+    const auto tap = [&](kiln::HeadlessHost& host, QuarnScreenManager& screens, const std::string& path) {
+        if (std::string failed = tappaths::TapPath(host, screens, path, 30.0); !failed.empty()) failedTaps.push_back(path + ": " + failed);
+        boot_rig::RunFor(host, 0.6);
+    };
+    const int code = boot_rig::BootOnFixture(fixture, "pitlune-client-club-activity-", [&](kiln::HeadlessHost& host) {
+        QuarnScreenManager* screens = Game::ScreenManager();
+        ASSERT_NE(screens, nullptr);
+        // The club socket's sync brings the members with their points.
+        const auto membersHeld = [&] { return CppClubmate(juno) != nullptr && CppClubmate(juno)->Points == 820; };
+        synced = boot_rig::RunUntil(host, membersHeld, {.gameSeconds = 60.0, .waiting = [&] { return !membersHeld(); }}) &&
+                 CppAtHomeWithLeague(host, false);
+        if (!synced) return;
+        // The first visit: nothing seen before, the clubs screen; its members tab keeps the
+        // members' points as seen.
+        tap(host, *screens, "HomeScreen/ClubsTab");
+        clubScreen = boot_rig::RunUntil(host, [] { return CppScreen() == ScreenNames::ClubScreen; }, {.gameSeconds = 10.0});
+        if (!clubScreen) return;
+        boot_rig::RunFor(host, 0.5);
+        if (tappaths::ResolveControl(*screens, "ClubScreen/MembersTab") != nullptr) tap(host, *screens, "ClubScreen/MembersTab");
+        tap(host, *screens, "ClubScreen/HomeTab");
+        home = boot_rig::RunUntil(host, [] { return CppScreen() == ScreenNames::HomeScreen && !Game::ScreenManager()->IsAnyPopupOpen(); },
+                                  {.gameSeconds = 10.0});
+        if (!home) return;
+        std::string quarnId;
+        fixture.WorldClubStore(quarnId)->AddPoints(juno, 50);
+        const auto told = [&] { return CppClubmate(juno) != nullptr && CppClubmate(juno)->Points == 870; };
+        scored = boot_rig::RunUntil(host, told, {.gameSeconds = 20.0, .waiting = [&] { return !told(); }});
+        if (!scored) return;
+        tap(host, *screens, "HomeScreen/ClubsTab");
+        activity = boot_rig::RunUntil(host, [] { return CppScreen() == ScreenNames::ClubsActivityUpdateScreen; }, {.gameSeconds = 10.0});
+        if (!activity) {
+            failedTaps.push_back("the second visit: " + tappaths::OpenNow(*screens).Line());
+            return;
+        }
+        if (const auto* screen = dynamic_cast<const UIGameClubsActivityUpdateScreen*>(Game::ScreenManager()->CurrentScreen());
+            screen != nullptr && screen->Logic() != nullptr) {
+            for (const auto& member : screen->Logic()->Gains()) {
+                if (member != nullptr && member->QuarnId == base::Guid::Parse(juno)) gained = member->Points;
+            }
+        }
+        boot_rig::RunFor(host, 1.0);
+        tap(host, *screens, "ClubsActivityUpdateScreen/ContinueButton");
+        continued = boot_rig::RunUntil(host, [] { return CppScreen() == ScreenNames::ClubScreen; }, {.gameSeconds = 10.0});
+    }, text, [&clubServer](ProgramOptions& options) {
+        options.client.virtualTransferPacing = 1.0;
+        clubServer.Use(options);
+    });
+    ASSERT_EQ(code, 0) << text;
+    ASSERT_TRUE(synced) << "the club socket's sync and the league's board";
+    EXPECT_EQ(failedTaps, std::vector<std::string>{});
+    ASSERT_TRUE(clubScreen) << "the first visit has nothing to compare with";
+    ASSERT_TRUE(home);
+    ASSERT_TRUE(scored) << "the club server tells the clubmate's new score";
+    ASSERT_TRUE(activity) << "the next visit shows the gain first";
+    EXPECT_EQ(gained, 50);
+    EXPECT_TRUE(continued);
 }
 
 }  // namespace

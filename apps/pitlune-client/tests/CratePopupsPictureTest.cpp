@@ -1,8 +1,11 @@
 // The crate popups as the engine renders them in the booted program on the embedded backend's
 // coherent world, read back from PNG files: the unlocking crate's info popup, opened by its
 // slot's tap, shows its titles, its time to unlock and its rush and advert choices with the
-// localisation's words on their colours; its rush opens the crate, whose opening shows the
-// first card with what it gives, and after the last card the summary lists the crate's rewards.
+// localisation's words on their colours, and its banner of the cards the crate features with
+// their published chances, turning to the next card after its rotation time; its rush opens the
+// crate, whose opening shows the first card with what it gives, and after the last card the
+// summary lists the crate's rewards. The locked epic crate's banner shows the cards its designers
+// highlight, drivers first.
 
 #include "app/game/Game.h"
 #include "apps/pitlune-client/ClientRun.h"
@@ -50,7 +53,7 @@ Shot CppShoot(kiln::HeadlessHost& host, const std::filesystem::path& file, const
     return shot;
 }
 
-TEST(CratePopupsPictureTest, TheInfoPopupShowsTheCratesTimeAndChoicesAndItsRushOpensTheCrateCardByCard) {
+TEST(CratePopupsPictureTest, TheInfoPopupShowsTheCratesTimeChoicesAndFeaturedCardsAndItsRushOpensTheCrateCardByCard) {
     const std::filesystem::path data =
         std::filesystem::temp_directory_path() / ("pitlune-client-crate-popups-picture-" + std::to_string(::getpid()));
     std::filesystem::remove_all(data);
@@ -63,17 +66,37 @@ TEST(CratePopupsPictureTest, TheInfoPopupShowsTheCratesTimeAndChoicesAndItsRushO
     const std::vector<std::string> infoPaths{"CrateInfoPopup/Title", "CrateInfoPopup/CrateTitle", "CrateInfoPopup/TimeToUnlockLabel",
                                              "CrateInfoPopup/TimeToUnlock", "CrateInfoPopup/RushButton", "CrateInfoPopup/AdvertButton",
                                              "CrateInfoPopup/LegendaryHeader", "CrateInfoPopup/LegendaryChanceValue",
-                                             "CrateInfoPopup/LegendaryDuplicates", "CrateInfoPopup/PerksTotal"};
+                                             "CrateInfoPopup/LegendaryDuplicates", "CrateInfoPopup/PerksTotal",
+                                             "CrateInfoPopup/FeaturedAssets", "CrateInfoPopup/BannerTitle", "CrateInfoPopup/BannerSubtitle",
+                                             "CrateInfoPopup/BannerAssetName", "CrateInfoPopup/FeaturedCard0", "CrateInfoPopup/FeaturedCard1",
+                                             "CrateInfoPopup/FeaturedCard2"};
     const std::vector<std::string> cardPaths{"OpenCratePopup/CrateName", "OpenCratePopup/TapArea", "OpenCratePopup/RewardLabel"};
     const std::vector<std::string> summaryPaths{"OpenCratePopup/Summary", "OpenCratePopup/SummaryTitle", "OpenCratePopup/Tile0",
                                                 "OpenCratePopup/Tile1"};
-    Shot info, card, summary;
-    std::string error, rushTap;
+    Shot info, card, summary, epic;
+    std::string error, rushTap, rotatedName;
+    const auto bannerText = [](const QuarnScreenManager& screens, const std::string& path) {
+        const kiln::GameObject* object = tappaths::ResolveControl(screens, path);
+        const QuarnText* text = object != nullptr ? rendered::FirstText(*object) : nullptr;
+        return text != nullptr ? text->GetText() : std::string();
+    };
     options.play = [&](kiln::HeadlessHost& host) {
         const QuarnScreenManager* screens = Game::ScreenManager();
-        if (screens == nullptr || !tappaths::TapPath(host, *screens, "HomeScreen/CrateSlot", kFramesPerSecond).empty()) return ClientPlay{};
-        if (!CppFramesUntil(host, [&] { return tappaths::ResolveControl(*screens, "CrateInfoPopup/RushButton") != nullptr; })) return ClientPlay{};
+        if (screens == nullptr) return ClientPlay{};
+        // The locked epic crate in the third slot first, then the unlocking standard crate.
+        if (!tappaths::TapPath(host, *screens, "HomeScreen/CrateSlot3", kFramesPerSecond).empty()) return ClientPlay{};
+        if (!CppFramesUntil(host, [&] { return !bannerText(*screens, "CrateInfoPopup/BannerAssetName").empty(); })) return ClientPlay{};
+        epic = CppShoot(host, data / "epic.png", infoPaths, error);
+        if (!tappaths::TapPath(host, *screens, "CrateInfoPopup/CloseButton", kFramesPerSecond).empty()) return ClientPlay{};
+        if (!CppFramesUntil(host, [&] { return tappaths::ResolveControl(*screens, "CrateInfoPopup/CloseButton") == nullptr; })) return ClientPlay{};
+        if (!tappaths::TapPath(host, *screens, "HomeScreen/CrateSlot", kFramesPerSecond).empty()) return ClientPlay{};
+        // The banner fills once the crate's drop rates have come.
+        if (!CppFramesUntil(host, [&] { return !bannerText(*screens, "CrateInfoPopup/BannerAssetName").empty(); })) return ClientPlay{};
         info = CppShoot(host, data / "info.png", infoPaths, error);
+        const std::string first = bannerText(*screens, "CrateInfoPopup/BannerAssetName");
+        CppFramesUntil(host, [&] { return bannerText(*screens, "CrateInfoPopup/BannerAssetName") != first; },
+                       static_cast<int>(3 * UIGameCrateInfoPopup::k_bannerRotationSeconds * kFramesPerSecond));
+        rotatedName = bannerText(*screens, "CrateInfoPopup/BannerAssetName");
         rushTap = tappaths::TapPath(host, *screens, "CrateInfoPopup/RushButton", kFramesPerSecond);
         if (!CppFramesUntil(host, [&] { return tappaths::ResolveControl(*screens, "OpenCratePopup/RewardLabel") != nullptr; })) return ClientPlay{};
         card = CppShoot(host, data / "card.png", cardPaths, error);
@@ -100,14 +123,39 @@ TEST(CratePopupsPictureTest, TheInfoPopupShowsTheCratesTimeAndChoicesAndItsRushO
                      {"CrateInfoPopup/TimeToUnlockLabel", "Time to unlock"},
                      // The world's standard crate may hold one legendary driver.
                      {"CrateInfoPopup/LegendaryHeader", "Legendary driver"},
-                     {"CrateInfoPopup/LegendaryChanceValue", "4985%"},
-                     {"CrateInfoPopup/LegendaryDuplicates", "1 copies"}};
+                     {"CrateInfoPopup/LegendaryChanceValue", "1%"},
+                     {"CrateInfoPopup/LegendaryDuplicates", "1 copies"},
+                     // Its two common drivers at three times their rarity's chance, on three tiles
+                     // (the first again on the third), the top card named.
+                     {"CrateInfoPopup/BannerTitle", "Featured cards"},
+                     {"CrateInfoPopup/BannerSubtitle", "Higher chance of these cards"},
+                     {"CrateInfoPopup/BannerAssetName", "Ines Varga"},
+                     {"CrateInfoPopup/FeaturedCard0", "Ines Varga 18%"},
+                     {"CrateInfoPopup/FeaturedCard1", "Tomas Okafor 18%"},
+                     {"CrateInfoPopup/FeaturedCard2", "Ines Varga 18%"}};
     for (const auto& expected : infoTexts) {
         SCOPED_TRACE(expected.path);
         EXPECT_EQ(info.regions[expected.path].text, expected.words);
         rendered::ExpectTextDrawn(*info.image, info.regions[expected.path], "the popup's words");
     }
     EXPECT_FALSE(info.regions["CrateInfoPopup/PerksTotal"].shown) << "the world's divisions give no extra cards";
+    rendered::ExpectMostly(*info.image, info.regions["CrateInfoPopup/FeaturedAssets"], UIGameCrateInfoPopup::k_bannerColour, "the banner");
+    EXPECT_EQ(rotatedName, "Tomas Okafor") << "the banner turns to its next card";
+
+    // The epic crate's highlighted cards: its epic driver, then its two epic parts.
+    ASSERT_TRUE(epic.image) << error;
+    const struct {
+        const char* path;
+        const char* words;
+    } epicTexts[] = {{"CrateInfoPopup/BannerAssetName", "Nadia Haddad"},
+                     {"CrateInfoPopup/FeaturedCard0", "Nadia Haddad 5%"},
+                     {"CrateInfoPopup/FeaturedCard1", "Seamless Seven 2%"},
+                     {"CrateInfoPopup/FeaturedCard2", "Paddle Eight 2%"}};
+    for (const auto& expected : epicTexts) {
+        SCOPED_TRACE(expected.path);
+        EXPECT_EQ(epic.regions[expected.path].text, expected.words);
+        rendered::ExpectTextDrawn(*epic.image, epic.regions[expected.path], "the banner's words");
+    }
     // The time left reads in hours and minutes.
     const rendered::Region& time = info.regions["CrateInfoPopup/TimeToUnlock"];
     EXPECT_NE(time.text.find('h'), std::string::npos) << time.text;

@@ -18,6 +18,7 @@
 #include "engine/HeadlessHost.h"
 #include "features/collection/cards/CardManager.h"
 #include "features/crates/CrateManager.h"
+#include "features/crates/module/CrateDropRatePopupView.h"
 #include "features/crates/module/CrateInfoPopupView.h"
 #include "features/crates/module/OpenCratePopupView.h"
 #include "features/store/module/StorePurchasesOfGame.h"
@@ -268,6 +269,53 @@ TEST(CratesProgramTest, ACrateRushedAndOpenedAndOneStartedAndSpedUpByAnAdvertSta
     EXPECT_EQ(again.driver, seen.driverAfter);
     EXPECT_NE(again.queueCache.find("0c3d9a5e-71b2-4e8f-a604-2f9b1d7c8e12"), std::string::npos) << "the started crate's timings";
     EXPECT_EQ(again.queueCache.find("0c3d9a5e-71b2-4e8f-a604-2f9b1d7c8e10"), std::string::npos) << "the opened crate's are gone";
+}
+
+// Home's race crate button, with the race crate's bar not yet full, says how to fill it and offers
+// the crate's drop rates: the notice's Yes shows the race crate of the player's series (his third,
+// the content's series 3) in the drop rate popup, which stays open.
+TEST(CratesProgramTest, TheRaceCrateNoticeShowsTheDropRatesOfThePlayersRaceCrate) {
+    testing::FixtureBackend fixture;
+    fixture.UseCoherentWorld();
+    const std::filesystem::path data = std::filesystem::temp_directory_path() / ("pitlune-client-race-crate-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(data);
+    std::ostringstream out;
+    struct Seen {
+        bool home = false, notice = false, rates = false, stillOpen = false;
+        std::string noticeTap = "not tapped", yesTap = "not tapped";
+        int32_t series = -1;
+        std::optional<CrateType> type;
+    } seen;
+    CpBoot(fixture, data, [&](kiln::HeadlessHost& host) {
+        seen.home = CpAtHome(host);
+        if (!seen.home) return;
+        seen.noticeTap = CpTap(host, "HomeScreen/RaceCrateButton");
+        seen.notice = static_cast<bool>(CpUntil(host, [] {
+            return CpOpen(PopupNames::YesNoPopup) && tappaths::ResolveControl(*Game::ScreenManager(), "YesNoPopup/Yes") != nullptr;
+        }, 5.0));
+        if (!seen.notice) return;
+        seen.yesTap = CpTap(host, "YesNoPopup/Yes");
+        seen.rates = static_cast<bool>(CpUntil(host, [] {
+            const auto* popup = CpPopup<UIGameCrateDropRatePopup>(PopupNames::CrateDropRatePopup);
+            return popup != nullptr && popup->HasData();
+        }, 10.0));
+        CpUntil(host, [] { return false; }, 1.0);
+        const auto* popup = CpPopup<UIGameCrateDropRatePopup>(PopupNames::CrateDropRatePopup);
+        seen.stillOpen = popup != nullptr;
+        if (popup != nullptr && popup->HasData() && popup->Data()->m_crate) {
+            seen.series = popup->Data()->m_crate->Series();
+            seen.type = popup->Data()->m_crate->Type();
+        }
+    }, out);
+    std::filesystem::remove_all(data);
+    ASSERT_TRUE(seen.home) << out.str();
+    EXPECT_EQ(seen.noticeTap, "");
+    ASSERT_TRUE(seen.notice) << out.str();
+    EXPECT_EQ(seen.yesTap, "");
+    EXPECT_TRUE(seen.rates) << out.str();
+    EXPECT_TRUE(seen.stillOpen) << "the drop rate popup closes only by its own close";
+    EXPECT_EQ(seen.series, 3);
+    EXPECT_EQ(seen.type, CrateType::Race);
 }
 
 }  // namespace

@@ -982,14 +982,8 @@ EscSeriesRun PlaySeriesScreen() {
             run.noticeOpen = Game::ScreenManager()->IsPopupOpen(PopupNames::YesNoPopup);
             run.miniStoresAfterNotice = screen->Shown().miniStores;
             run.matchmakingsAfterNotice = screen->Shown().matchmakings;
-            // The notice is a plain popup in the program: its yes runs as the popup would run it.
-            if (auto* notice = dynamic_cast<QuarnPopupBase<QuarnPopupData>*>(Game::ScreenManager()->GetPopup(PopupNames::YesNoPopup))) {
-                if (const auto data = std::dynamic_pointer_cast<YesNoPopupData>(notice->Data())) {
-                    run.noticeYes = static_cast<bool>(data->m_onYes);
-                    QuarnScreenManager::ClosePopup(PopupNames::YesNoPopup);
-                    if (data->m_onYes) data->m_onYes();
-                }
-            }
+            // The player's yes on the notice.
+            run.noticeYes = boot_rig::TapNotice(host);
             boot_rig::RunFor(host, 0.3);
             run.miniStoreAsked = std::find(popupsAsked.begin(), popupsAsked.end(), PopupNames::MiniStorePopupCoins) != popupsAsked.end();
             run.screenAfterMiniStore = EscScreenNow();
@@ -2453,15 +2447,8 @@ EscWorldRun PlayWorldScreen() {
             budget.gameSeconds = 20.0;
             boot_rig::RunUntil(host, [screen] { return screen->Shown().expiredNotices > 0; }, budget);
             // The expired notice: its button drops the race.
-            const auto notice = [] {
-                auto* popup = dynamic_cast<QuarnPopupBase<QuarnPopupData>*>(Game::ScreenManager()->GetPopup(PopupNames::YesNoPopup));
-                return popup != nullptr && popup->IsOpen() ? std::dynamic_pointer_cast<YesNoPopupData>(popup->Data()) : nullptr;
-            };
-            boot_rig::RunUntil(host, [&notice] { return notice() != nullptr; });
-            if (const auto data = notice(); data != nullptr && data->m_onYes) {
-                QuarnScreenManager::ClosePopup(PopupNames::YesNoPopup);
-                data->m_onYes();
-            }
+            boot_rig::RunUntil(host, [] { return boot_rig::NoticeShown() != nullptr; });
+            boot_rig::TapNotice(host);
             boot_rig::RunFor(host, 2.0);
             run.expiredNotices = screen->Shown().expiredNotices;
             run.orderAfterExpiry = screen->Shown().raceIds;

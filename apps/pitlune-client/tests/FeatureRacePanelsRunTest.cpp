@@ -37,6 +37,7 @@
 #include "race/live/scene/ClientTrack.h"
 #include "race/live/testing/DesignContent.h"
 #include "sim/race/JsonDataProvider.h"
+#include "features/platform_services/module/MarketingRow.h"
 #include "testing/MatchedRaceHost.h"
 #include "testing/RaceLinkRig.h"
 #include "testing/backend/FixtureBackend.h"
@@ -178,6 +179,8 @@ WindowLook LookAtTheWindow(rows::FeatureRaceRacePanels& panels, const ClientRace
 
 struct PanelsRunSeen {
     bool played = false;
+    // The race moments' calls of the marketing SDK (the boot's attribute, the race-start events).
+    std::vector<std::string> raceMoments;
     bool panelsAtHome = true;
     std::vector<std::string> challengeRowsAtStart;  // "index amount bar-alpha"
     std::vector<WindowLook> looks;
@@ -266,6 +269,7 @@ void PlayTheFeatureRace(PanelsRunRig& rig, kiln::HeadlessHost& engine, PanelsRun
     seen.panelsAtHome = rows::ShownFeatureRaceRacePanels() != nullptr;
     QZSimulation::FeatureRaceSelection selection;
     selection.id = featureRace->Id;
+    selection.internalName = "panels-race-moment";
     selection.difficultyTierTypes = {QZSimulation::FeatureRaceDifficultyType::Contender};
     selection.secondDriverIds = {""};
     std::optional<bool> found;
@@ -321,6 +325,10 @@ void PlayTheFeatureRace(PanelsRunRig& rig, kiln::HeadlessHost& engine, PanelsRun
     manager->EndMatch({});
     rig.Frame(engine);
     seen.panelsGoneAfterEnd = rows::ShownFeatureRaceRacePanels() == nullptr;
+    if (const marketing::RecordingMarketingSdk* sdk = ComposedMarketingSdk()) {
+        for (const std::string& call : sdk->Calls())
+            if (call.rfind("event QZMoments_RaceStart", 0) == 0 || call.rfind("attribute QZMoments_", 0) == 0) seen.raceMoments.push_back(call);
+    }
     seen.played = true;
 }
 
@@ -350,6 +358,9 @@ TEST(FeatureRacePanelsRun, AFeatureRaceOnTheRaceServersHostShowsItsOpenChallenge
     ASSERT_TRUE(seen.played);
 
     EXPECT_EQ(seen.carsInRace, 20);
+    EXPECT_EQ(seen.raceMoments, (std::vector<std::string>{"attribute QZMoments_FeatureEnabled=True",
+                                                          R"(event QZMoments_RaceStart {"event_name":"panels-race-moment"})"}))
+        << "the boot tells the marketing SDK the feature is on; the feature race's live race reaches it once, by its internal name";
     EXPECT_FALSE(seen.panelsAtHome) << "no race, no panels";
     EXPECT_TRUE(seen.panelsGoneAfterEnd) << "the panels go with the race";
     // The three open challenges by their own index (the one done before the race left out): a

@@ -25,6 +25,7 @@
 #include "features/collection/loadouts/LoadoutManager.h"
 #include "features/race_events/module/FeatureRaceRacePanels.h"
 #include "features/collection/module/LoadoutsRow.h"
+#include "features/race/module/LocalRaceRow.h"
 #include "features/race/module/MatchMakingRow.h"
 #include "features/race_events/module/FeatureRaceCardScreen.h"
 #include "features/race_events/module/FeatureRaceDetailsPanel.h"
@@ -123,21 +124,11 @@ void FrwEndsIn(FeatureRace& race, double seconds) {
                                                                           now + base::TimeSpan::FromMilliseconds(seconds * 1000.0));
 }
 
-// The yes/no popup's data while it shows; null otherwise.
-std::shared_ptr<YesNoPopupData> FrwNotice() {
-    auto* popup = dynamic_cast<QuarnPopupBase<QuarnPopupData>*>(Game::ScreenManager()->GetPopup(PopupNames::YesNoPopup));
-    if (popup == nullptr || !Game::ScreenManager()->IsPopupOpen(PopupNames::YesNoPopup)) return nullptr;
-    return std::dynamic_pointer_cast<YesNoPopupData>(popup->Data());
-}
+// The yes/no notice's record while it shows; null otherwise.
+const UIYesNoPopup::YesNoConfig* FrwNotice() { return boot_rig::NoticeShown(); }
 
-// The notice's button, as the popup runs it.
-bool FrwPressNoticeYes() {
-    const std::shared_ptr<YesNoPopupData> data = FrwNotice();
-    if (data == nullptr || !data->m_onYes) return false;
-    QuarnScreenManager::ClosePopup(PopupNames::YesNoPopup);
-    data->m_onYes();
-    return true;
-}
+// The player's tap on the notice's button.
+bool FrwPressNoticeYes(kiln::HeadlessHost& host) { return boot_rig::TapNotice(host); }
 
 // The booted program against the fixture; frames on the virtual clock.
 class FrwRig {
@@ -370,11 +361,11 @@ FrwDetailsRun PlayDetailsPanel() {
             FrwPastServerTime(host, end, [&panel] { return FrwNotice() != nullptr && !panel.IsVisible(); });
             boot_rig::RunFor(host, 0.5);
             run.noticeShown = FrwNotice() != nullptr;
-            run.noticeTitle = FrwNotice() != nullptr ? FrwNotice()->m_settings.Title.Value() : std::string();
+            run.noticeTitle = FrwNotice() != nullptr ? FrwNotice()->Title : std::string();
             run.panelHiddenAtEnd = !panel.IsVisible();
             run.noticesAtEnd = screen->Shown().expiredNotices;
             run.orderBeforeYes = screen->Shown().raceIds;
-            FrwPressNoticeYes();
+            FrwPressNoticeYes(host);
             boot_rig::RunFor(host, 2.0);
             run.orderAfterYes = screen->Shown().raceIds;
             for (UIFeatureRaceGlobePin* pin : screen->Pins())
@@ -398,7 +389,7 @@ FrwDetailsRun PlayDetailsPanel() {
             const base::DateTime lastEnd = Game::ServerTime() + base::TimeSpan::FromSeconds(kFrwEndsIn);
             screen->m_nextButton->onClick.Invoke();
             FrwPastServerTime(host, lastEnd, [] { return FrwNotice() != nullptr; });
-            run.lastNotice = FrwPressNoticeYes();
+            run.lastNotice = FrwPressNoticeYes(host);
             boot_rig::RunFor(host, 0.5);
             run.leftOnExpiry = screen->Shown().leftOnExpiry;
             run.screenAfterLast = FrwScreenNow();
@@ -945,8 +936,8 @@ struct FrwCardRun {
     std::string debugRaceShown;
     std::optional<bool> debugFound;
     size_t debugMatchmakes = 0;
+    bool debugOnLocalHost = false;
     std::vector<int32_t> modesSeen;
-    std::vector<ScreenNames> qualifyingAsked2;
     std::string screenWhileRacing;
     bool finished = false;
     std::string winningsRace;
@@ -1117,7 +1108,6 @@ FrwCardRun PlayCardScreen() {
             if (run.modesSeen.empty() || run.modesSeen.back() != static_cast<int32_t>(mode)) run.modesSeen.push_back(static_cast<int32_t>(mode));
             return mode == RaceMode::Race || mode == RaceMode::FeatureRace;
         }, 60000);
-        run.qualifyingAsked2 = flow.Shown().asked;
         run.screenWhileRacing = FrwScreenNow() + " (race mode " +
                                 std::to_string(rig.Race() != nullptr ? static_cast<int32_t>(rig.Race()->GetRaceMode()) : -1) + ")";
 
@@ -1166,9 +1156,9 @@ FrwCardRun PlayCardScreen() {
         rig.FramesUntil(host, [] { return FrwScreenNow() == "HomeScreen"; }, 3000);
         run.screenAtTheEnd = FrwScreenNow();
 
-        // A debug race started from its panel is matched as a user's race is: remotely, on the
-        // race server's host.
-        races->AddRaceEntry(FrwRace("race-debug", kFrwTrackHo, {Tier::Junior}));
+        // A debug race started from its panel plays on the local race host, on a track of the
+        // phone's own data.
+        races->AddRaceEntry(FrwRace("race-debug", kFrwTrackCp, {Tier::Junior}));
         QuarnScreenManager::GoToScreen(ScreenNames::FeatureRaceWorldScreen);
         rig.FramesUntil(host, [] { return FrwCurrent<UIFeatureRaceWorldScreen>() != nullptr; }, 300);
         world = FrwCurrent<UIFeatureRaceWorldScreen>();
@@ -1195,6 +1185,8 @@ FrwCardRun PlayCardScreen() {
         rig.FramesUntil(host, [&] { return debugPanel.Shown().lastSearchFound.has_value(); }, 3000);
         run.debugFound = debugPanel.Shown().lastSearchFound;
         run.debugMatchmakes = rig.fixture.RequestsTo("api/game/featureraces/matchmake").size() - matchmakesBefore;
+        if (const QZSimulation::FakeServer* local = rows::GameFakeServer(); local != nullptr && local->Race() != nullptr)
+            run.debugOnLocalHost = local->Race()->IsDebugRace() && local->Race()->RaceType == RaceType::FeatureRace;
         if (auto* manager = dynamic_cast<QZSimulation::MatchMakingManager*>(Game::MatchMaking())) manager->EndMatch({});
         frames(10);
         run.played = true;
@@ -1219,7 +1211,7 @@ FrwCardRun PlayCardScreen() {
 // the found race's track loaded, the race recorded as played, the player ready for qualifying and
 // the qualifying screen asked for, the loading popup gone. Then qualifying on the program's
 // screen, the race to its finish and the winnings to home; then a debug race, started the same
-// way, is matched by the backend.
+// way, plays on the local race host.
 TEST(ProgramFeatureRaceCardScreen, StartsTheRaceThroughTheCardScreenOnTheRacesOwnLoadoutToItsWinnings) {
     const FrwCardRun run = PlayCardScreen();
     ASSERT_TRUE(run.played) << run.stoppedAt;
@@ -1261,14 +1253,13 @@ TEST(ProgramFeatureRaceCardScreen, StartsTheRaceThroughTheCardScreenOnTheRacesOw
         << "the race's own loadout: " << run.matchmakeBody;
 
     // Qualifying on the program's screen with its results; the race screen is asked for once
-    // the server ends qualifying, and qualifying stays up while the race runs.
+    // the server ends qualifying, and the race runs on it.
     EXPECT_EQ(run.qualifyingScreen, "QualifyingScreen");
     EXPECT_TRUE(run.resultsShown);
     EXPECT_TRUE(run.modeAtResults == static_cast<int32_t>(RaceMode::Qualifying) ||
                 run.modeAtResults == static_cast<int32_t>(RaceMode::QualifyingEndCountdown))
         << "the results while qualifying: " << run.modeAtResults;
-    EXPECT_EQ(run.qualifyingAsked2, (std::vector<ScreenNames>{ScreenNames::RaceScreen}));
-    EXPECT_EQ(run.screenWhileRacing, "QualifyingScreen (race mode " + std::to_string(static_cast<int32_t>(RaceMode::Race)) + ")")
+    EXPECT_EQ(run.screenWhileRacing, "RaceScreen (race mode " + std::to_string(static_cast<int32_t>(RaceMode::Race)) + ")")
         << "race modes " << ::testing::PrintToString(run.modesSeen);
     EXPECT_EQ(run.modeInRace, static_cast<int32_t>(RaceMode::Race)) << "nothing sets the running race back to qualifying";
     // The mini ranking's header: the feature race's track, its name localised; the transition
@@ -1297,7 +1288,8 @@ TEST(ProgramFeatureRaceCardScreen, StartsTheRaceThroughTheCardScreenOnTheRacesOw
 
     EXPECT_EQ(run.debugRaceShown, "race-debug");
     EXPECT_EQ(run.debugFound, std::optional<bool>(true)) << run.log;
-    EXPECT_EQ(run.debugMatchmakes, 1u) << "matched by the backend, not the local race host";
+    EXPECT_EQ(run.debugMatchmakes, 0u) << "played on the local race host, not matched by the backend";
+    EXPECT_TRUE(run.debugOnLocalHost) << "a debug feature race on the local race host";
 }
 
 // The card screen's tabs equip onto the race's own loadout: a held driver's card popup assigns it

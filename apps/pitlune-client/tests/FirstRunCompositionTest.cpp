@@ -572,6 +572,7 @@ TEST(FirstRunCompositionTest, TheRemoteAutomaticPitStopSettingsReachTheRacesSett
 #include "race/live/local/FakeServer.h"
 #include "race/live/matchmaking/MatchMakingManager.h"
 #include "race/live/scene/ClientTrack.h"
+#include "race/live/scene/RaceManager.h"
 #include "race/live/testing/DesignContent.h"
 #include "sim/race/JsonDataProvider.h"
 
@@ -595,12 +596,14 @@ std::string WholeRunTestFirstRun() {
         {"id": "Race Setup", "nextStep": "Race Start", "localFlag": 16, "openOverlay": "FTUEStartOfRaceOverlay",
          "userHasActionToPerform": true, "unblockEvent": 34, "analyticsEvent": "RaceSetup", "analyticsIndex": 2},
         {"id": "Race Start", "nextStep": "Race Pause", "localFlag": 8, "analyticsEvent": "RaceStart", "analyticsIndex": 3},
-        {"id": "Race Pause", "nextStep": "Race Finish", "delay": 2.0, "pauseRace": true, "openOverlay": "FTUENotificationsOverlay",
+        {"id": "Race Pause", "nextStep": "Switch Drivers", "delay": 2.0, "pauseRace": true, "openOverlay": "FTUENotificationsOverlay",
          "userHasActionToPerform": true, "unblockEvent": 35, "analyticsEvent": "RacePause", "analyticsIndex": 4},
+        {"id": "Switch Drivers", "nextStep": "Race Finish", "localFlag": 1, "delay": 5.0, "pauseRace": true, "openOverlay": "FTUESwitchDriversOverlay",
+         "userHasActionToPerform": true, "unblockEvent": 8},
         {"id": "Race Finish", "nextStep": "Show Summary Panel", "userHasActionToPerform": true, "unblockEvent": 7,
          "analyticsEvent": "RaceFinish", "analyticsIndex": 5},
         {"id": "Show Summary Panel", "nextStep": "BackFromTraining", "openPopup": "FTUESummaryPopup",
-         "userHasActionToPerform": true, "unblockEvent": 57},
+         "shownOnScreen": "RaceWinningsScreen", "userHasActionToPerform": true, "unblockEvent": 57},
         {"id": "BackFromTraining", "nextStep": "Crate Opened", "resumeStep": "BackFromTraining", "localFlag": 9,
          "setServerFlag": true, "serverFlag": "TrainingRaceReward", "serverFlagState": 2,
          "analyticsEvent": "BackFromTraining", "analyticsIndex": 6},
@@ -617,13 +620,31 @@ struct WholeRunTestSeen {
     bool flowDone = false;
     bool startButtonEarly = true;   // the start-of-race button showed before its second had passed
     bool startTapped = false, pauseTapped = false;
+    bool switchOfferedEarly = true;  // the race screen offered the driver switch before its step
+    bool bubbleShown = false, bubbleHidAtSwitch = false, switchTapped = false;
+    int selectedDriverAfterSwitch = -1;
     bool notificationsKept = true;  // the save's reminders switch after the player's "not now"
-    std::string screenAtEnd;        // the current screen once the flow ended
+    std::string screenAtEnd;        // the current screen once the player left the winnings
+    std::vector<std::string> screens;  // each screen the player saw, in turn (WholeRunTestScreenLog)
+    bool winningsContinueTapped = false;
     int summaryTaps = 0;  // the Continue taps the summary popup took
     std::map<std::string, int> flagsAtFlowEnd;  // the fixture's flags once the flow's writes are done
     int easyStarted = 0, easyEnded = 0;
     bool easyActiveAtStart = false, easyActiveAtEnd = true;
     std::string failure;
+};
+
+// Notes each screen that becomes current, once settled, as the player sees them in turn.
+class WholeRunTestScreenLog final : public kiln::Component {
+public:
+    std::vector<std::string>* screens = nullptr;
+    void Update() override {
+        const QuarnScreenManager* manager = Game::ScreenManager();
+        const QuarnScreenBase* current = manager != nullptr ? manager->CurrentScreen() : nullptr;
+        if (screens == nullptr || current == nullptr || GestureController::WaitingForScreens()) return;
+        const std::string name = pitlune::ToString(current->ScreenName());
+        if (screens->empty() || screens->back() != name) screens->push_back(name);
+    }
 };
 
 // The host race of the game's local race host, when one runs.
@@ -695,14 +716,33 @@ void WholeRunTestEasyRace(kiln::HeadlessHost& host, WholeRunTestSeen& seen) {
     ++seen.easyEnded;
 }
 
+// The active button of that name under the screen, overlay or popup, or null.
+kiln::GameObject* WholeRunTestButtonOn(QuarnScreenBase* shown, const std::string& name) {
+    if (shown == nullptr) return nullptr;
+    for (kiln::Button* button : shown->GetGameObject().GetComponentsInChildren<kiln::Button>())
+        if (button->GetGameObject().GetName() == name && button->GetGameObject().IsActiveInHierarchy()) return &button->GetGameObject();
+    return nullptr;
+}
+
 // The active button of that name on the open overlay, or null.
 kiln::GameObject* WholeRunTestOverlayButton(OverlayNames overlay, const std::string& name) {
     QuarnScreenManager* screens = Game::ScreenManager();
     QuarnScreenBase* shown = screens != nullptr && screens->IsOverlayOpen(overlay) ? screens->GetOverlay(overlay) : nullptr;
-    if (shown == nullptr || !shown->IsOpen()) return nullptr;
-    for (kiln::Button* button : shown->GetGameObject().GetComponentsInChildren<kiln::Button>())
-        if (button->GetGameObject().GetName() == name && button->GetGameObject().IsActiveInHierarchy()) return &button->GetGameObject();
-    return nullptr;
+    return shown != nullptr && shown->IsOpen() ? WholeRunTestButtonOn(shown, name) : nullptr;
+}
+
+// The current screen's button of that name tapped once that screen is current and settled; false
+// when it never was or something covers the button.
+bool WholeRunTestTapScreen(kiln::HeadlessHost& host, ScreenNames screen, const std::string& name) {
+    kiln::GameObject* button = nullptr;
+    if (!boot_rig::RunUntil(host, [&] {
+            QuarnScreenManager* screens = Game::ScreenManager();
+            QuarnScreenBase* current = screens != nullptr ? screens->CurrentScreen() : nullptr;
+            if (current == nullptr || current->ScreenName() != screen || GestureController::WaitingForScreens()) return false;
+            return (button = WholeRunTestButtonOn(current, name)) != nullptr;
+        }))
+        return false;
+    return SignInTestTap(host, *button);
 }
 
 // The overlay's button tapped once it shows; false when it never showed or something covers it.
@@ -757,10 +797,28 @@ void WholeRunTestPlay(kiln::HeadlessHost& host, testing::FixtureBackend& fixture
         QZSimulation::AbstractRace* race = WholeRunTestHostRace();
         return race != nullptr && race->Speed() == 0.0f;
     }, {.gameSeconds = 20.0});
+    if (QuarnScreenManager* screens = Game::ScreenManager())
+        seen.switchOfferedEarly = WholeRunTestButtonOn(screens->CurrentScreen(), "Driver1Select") != nullptr;
     // The reminders' question over the stopped race: the player's "not now" moves the guide on.
     seen.pauseTapped = WholeRunTestTapOverlay(host, OverlayNames::FTUENotificationsOverlay, "NoButton");
     if (!seen.pauseTapped) return void(seen.failure = "the notifications overlay's button did not take the tap");
     if (Save* save = rows::CurrentSave()) seen.notificationsKept = save->m_showLocalNotifications;
+    // The switch-drivers hint over the still race: its bubble shows, the race screen's driver
+    // button (not offered before the step) takes the player's tap, the view follows the other
+    // driver and the bubble goes.
+    if (!boot_rig::RunUntil(host, [&] { return shown("Switch Drivers"); }, {.gameSeconds = 20.0}))
+        return void(seen.failure = "the switch-drivers step never showed");
+    UIFTUESwitchDriversOverlay* hint = nullptr;
+    boot_rig::RunUntil(host, [&] {
+        QuarnScreenManager* screens = Game::ScreenManager();
+        hint = dynamic_cast<UIFTUESwitchDriversOverlay*>(screens != nullptr ? screens->GetOverlay(OverlayNames::FTUESwitchDriversOverlay) : nullptr);
+        return hint != nullptr && hint->IsOpen() && hint->m_speechBubble.Get() != nullptr && hint->m_speechBubble.Get()->IsActiveSelf();
+    });
+    seen.bubbleShown = hint != nullptr && hint->m_speechBubble.Get() != nullptr && hint->m_speechBubble.Get()->IsActiveSelf();
+    seen.switchTapped = WholeRunTestTapScreen(host, ScreenNames::RaceScreen, "Driver1Select");
+    if (!seen.switchTapped) return void(seen.failure = "the race screen's driver button did not take the tap");
+    seen.bubbleHidAtSwitch = hint != nullptr && hint->m_speechBubble.Get() != nullptr && !hint->m_speechBubble.Get()->IsActiveSelf();
+    seen.selectedDriverAfterSwitch = QZSimulation::RaceManager::SelectedDriver;
     // The race to its finish; the summary's pages, each taken by the player's Continue, the last
     // closing it; then the steps after it.
     const auto summary = [] {
@@ -786,9 +844,17 @@ void WholeRunTestPlay(kiln::HeadlessHost& host, testing::FixtureBackend& fixture
     }, {.gameSeconds = 3000.0, .realSeconds = 240.0});
     note();
     if (!seen.flowDone) return void(seen.failure = "the flow did not reach its end");
-    boot_rig::RunUntil(host, [] { return !GestureController::WaitingForScreens(); });
+    // The practice race's winnings: the player's Continue ends its match and takes him home.
+    seen.winningsContinueTapped = WholeRunTestTapScreen(host, ScreenNames::RaceWinningsScreen, "Continue");
+    if (!seen.winningsContinueTapped) return void(seen.failure = "the winnings' Continue did not take the tap");
+    boot_rig::RunUntil(host, [] {
+        QuarnScreenManager* screens = Game::ScreenManager();
+        return screens != nullptr && screens->CurrentScreen() != nullptr && screens->CurrentScreen()->ScreenName() == ScreenNames::HomeScreen &&
+               !GestureController::WaitingForScreens();
+    }, {.gameSeconds = 30.0});
     if (QuarnScreenManager* screens = Game::ScreenManager(); screens != nullptr && screens->CurrentScreen() != nullptr)
         seen.screenAtEnd = pitlune::ToString(screens->CurrentScreen()->ScreenName());
+    if (Game::Race() != nullptr) return void(seen.failure = "the practice match outlived the winnings");
     boot_rig::RunUntil(host, [] {
         QuarnBackend* backend = Game::Setup().backend ? Game::Setup().backend() : nullptr;
         return backend == nullptr || !backend->IsRequestActiveOrQueued("api/user/setftueflag");
@@ -801,10 +867,13 @@ void WholeRunTestPlay(kiln::HeadlessHost& host, testing::FixtureBackend& fixture
 }
 
 // A new player's whole first run in one program run: the tap on the intro's accept button, the
-// practice race to its finish, the steps to "FTUE_END", then the easy races until the fixture
-// ends them. The fixture holds the run's flags written in the order of its steps, and
-// "EasyRaces" only after the easy races; the product analytics got each step's "FTUE.Step"
-// once, in the order of the steps.
+// practice race on the race flow's screens (the track loading screen, the race screen with the
+// guide's overlays and the switch-drivers hint taken by the race screen's driver button, the
+// winnings) to its finish, the steps to "FTUE_END", the winnings' Continue home, then the easy
+// races until the fixture ends them. The fixture holds the run's flags written in the order of
+// its steps, and "EasyRaces" only after the easy races; the product analytics got each step's
+// "FTUE.Step" once, in the order of the steps. The program started again on the same data boots
+// the same player to home with the flow over and its flags completed.
 TEST(FirstRunCompositionTest, ANewPlayersWholeRunWritesItsFlagsAndReportsItsStepsInOrder) {
     const std::filesystem::path data = boot_rig::FreshDataFolder("pitlune-client-whole-run-order-");
     const std::string configuration =
@@ -839,6 +908,9 @@ TEST(FirstRunCompositionTest, ANewPlayersWholeRunWritesItsFlagsAndReportsItsStep
     ClientParties parties = platform.Parties(fixture.BaseUrl(), fixture.CaFile());
     parties.clock = kiln::ClockMode::Virtual;
     WholeRunTestSeen seen;
+    parties.onEngine = [&seen](kiln::HeadlessHost& host) {
+        host.GetEngine().CreateGameObject("WholeRunTestScreenLog").AddComponent<WholeRunTestScreenLog>().screens = &seen.screens;
+    };
     parties.playAtFirstScreen = [&](kiln::HeadlessHost& host) {
         WholeRunTestPlay(host, fixture, seen);
         return ClientPlay{};
@@ -857,13 +929,24 @@ TEST(FirstRunCompositionTest, ANewPlayersWholeRunWritesItsFlagsAndReportsItsStep
     ASSERT_TRUE(seen.introShown) << out.str();
     EXPECT_TRUE(seen.acceptTapped) << "something covers the accept button";
     ASSERT_TRUE(seen.flowDone) << seen.failure << "\n" << out.str();
-    EXPECT_EQ(seen.steps, (std::vector<std::string>{"Intro", "Race Setup", "Race Start", "Race Pause", "Race Finish",
+    EXPECT_EQ(seen.steps, (std::vector<std::string>{"Intro", "Race Setup", "Race Start", "Race Pause", "Switch Drivers", "Race Finish",
                                                     "Show Summary Panel", "BackFromTraining", "Crate Opened", "FTUE_END"}));
     EXPECT_FALSE(seen.startButtonEarly) << "the start button waits a second after the overlay came in";
     EXPECT_TRUE(seen.startTapped);
     EXPECT_TRUE(seen.pauseTapped);
     EXPECT_FALSE(seen.notificationsKept) << "the player's \"not now\" switches the reminders off in the save";
+    EXPECT_FALSE(seen.switchOfferedEarly) << "the driver switch waits for its step";
+    EXPECT_TRUE(seen.bubbleShown);
+    EXPECT_TRUE(seen.switchTapped);
+    EXPECT_TRUE(seen.bubbleHidAtSwitch) << "the player's switch hides the hint's bubble";
+    EXPECT_EQ(seen.selectedDriverAfterSwitch, 1) << "the view follows the driver the player switched to";
     EXPECT_EQ(seen.screenAtEnd, "HomeScreen") << "the first run ends at home";
+    // The practice race on the race flow's screens: the track loading screen makes it (no
+    // matchmaking), it races on the race screen with no qualifying, and its winnings lead home.
+    const auto intro = std::find(seen.screens.begin(), seen.screens.end(), "FTUEIntroScreenFacebook");
+    const auto home = std::find(intro, seen.screens.end(), "HomeScreen");
+    EXPECT_EQ(std::vector<std::string>(intro, home == seen.screens.end() ? home : home + 1),
+              (std::vector<std::string>{"FTUEIntroScreenFacebook", "TrackLoadingScreen", "RaceScreen", "RaceWinningsScreen", "HomeScreen"}));
     EXPECT_EQ(seen.summaryTaps, 3) << "one Continue per page, the third closing the popup";
     // The summary's pages report theirs while the flow is at its step, between the finish and the
     // return from training.
@@ -900,6 +983,41 @@ TEST(FirstRunCompositionTest, ANewPlayersWholeRunWritesItsFlagsAndReportsItsStep
     const std::map<std::string, int> flags = fixture.FtueFlags("player-1");
     EXPECT_EQ(flags.count("EasyRaces") ? flags.at("EasyRaces") : 0, 2);
     for (const std::string& flag : runFlags) EXPECT_EQ(flags.count(flag) ? flags.at(flag) : 0, 2) << flag;
+
+    // The program started again on the same data folder: the saved step and the flags the sync
+    // brings say the first run is over, and the player boots to home with no flow running.
+    struct AfterRestart {
+        std::string screen, savedStep;
+        bool flowRunning = true, inPracticeRace = true;
+        std::vector<std::string> completed;  // the run's flags and EasyRaces the flow reads as completed
+    } again;
+    ClientPlatform restartPlatform(fixture.BaseUrl(), options);
+    ClientParties restart = restartPlatform.Parties(fixture.BaseUrl(), fixture.CaFile());
+    restart.clock = kiln::ClockMode::Virtual;
+    restart.playAtFirstScreen = [&again](kiln::HeadlessHost& host) {
+        boot_rig::RunUntil(host, [] { return !GestureController::WaitingForScreens(); });
+        if (QuarnScreenManager* screens = Game::ScreenManager(); screens != nullptr && screens->CurrentScreen() != nullptr)
+            again.screen = pitlune::ToString(screens->CurrentScreen()->ScreenName());
+        if (const Save* save = rows::CurrentSave()) again.savedStep = save->m_currentFTUEStep;
+        if (const FTUEManager* flow = ComposedFtueManager()) {
+            again.flowRunning = flow->IsFtueRunning();
+            again.inPracticeRace = flow->IsFTUEInPracticeRace();
+            for (const char* name : {"TrainingRaceReward", "StarterCardsAwarded", "ExtendedFTUELastStepCompleted", "EasyRaces"})
+                if (const std::optional<EFTUEServerFlag> flag = ParseFTUEServerFlag(name); flag && flow->IsServerFTUEFlagCompleted(*flag))
+                    again.completed.emplace_back(name);
+        }
+        return ClientPlay{};
+    };
+    std::ostringstream againOut, againErr;
+    const ClientOutcome restarted = RunComposedClient(options.client, restart, againOut, againErr);
+    fixture.ReleaseHeld();
+    ASSERT_EQ(restarted.exitCode, 0) << againOut.str();
+    EXPECT_EQ(again.screen, "HomeScreen") << againOut.str();
+    EXPECT_EQ(again.savedStep, "FTUE_END");
+    EXPECT_FALSE(again.flowRunning);
+    EXPECT_FALSE(again.inPracticeRace);
+    EXPECT_EQ(again.completed, (std::vector<std::string>{"TrainingRaceReward", "StarterCardsAwarded", "ExtendedFTUELastStepCompleted", "EasyRaces"}));
+    EXPECT_EQ(fixture.PlayerIds(), std::vector<std::string>{"player-1"}) << "the restart logs the same player in";
 }
 
 }  // namespace

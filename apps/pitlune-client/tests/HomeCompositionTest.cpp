@@ -1895,6 +1895,7 @@ TEST(HomeCompositionTest, TheHomeChainsReachTheLegendaryDriversUnlockAndThePower
 #include "backend/rest/QuarnBackend.h"
 #include "backend/rest/QuarnSocial.h"
 #include "backend/rest/testing/ScriptedSocialProvider.h"
+#include "features/platform_services/module/PlatformRowTypes.h"
 
 namespace pitlune::client {
 namespace {
@@ -1929,8 +1930,13 @@ TEST(HomeCompositionTest, TheOwnProfilesSignInBlockFollowsTheLinkAndALinkedSignI
         linkedBefore = backend->CheckAssociation(Provider::k_eFacebook);
         crateBefore = profile->m_freeCrateMarkers[0]->IsActiveSelf();
 
-        // The sign-in: the account linker associates the account on the fixture.
-        social.LogIn(Provider::k_eFacebook, false);
+        // The sign-in the linker starts (as the settings' account popup does): the boot's
+        // games-services sign-in was refused on this device, which ended the linker's boot-time
+        // listening, so a bare sign-in would link nothing. The linker associates the account on
+        // the fixture.
+        auto* linker = dynamic_cast<AccountLinkerRow*>(Game::AccountLinker());
+        ASSERT_NE(linker, nullptr);
+        linker->Get().StartAssociateWithUI(Provider::k_eFacebook);
         linkedAfter = static_cast<bool>(HomePopupsRunUntil(host, [&] { return backend->CheckAssociation(Provider::k_eFacebook); }));
         // The link's success popup, when the linker claims the link's reward, is closed here.
         if (HomePopupsRunUntil(host, [&] { return HomeOpenPopupOf<UISocialLoginPopup>(PopupNames::SocialLoginPopup) != nullptr; }, 5.0)) {

@@ -3,7 +3,8 @@
 // bar's inbox button at home; the hub syncs the clubs inbox and shows its three tabs with their
 // captions from the localisation, the campaigns tab lit with its panel, and the clubs tab's
 // badge with the two unseen messages; a tap on the clubs tab lights it, shows the two messages'
-// rows by their senders and clears the clubs badge (the messages are seen); a tap on the web store tab shows the purchases' panel once its lists came;
+// rows by their senders and clears the clubs badge (the messages are seen); its refresh shows
+// but takes no tap within 30 s of the hub's sync (it would send nothing); a tap on the web store tab shows the purchases' panel once its lists came;
 // the close button closes the hub, and the next opening shows the tab it showed last.
 
 #include "app/game/Game.h"
@@ -120,6 +121,8 @@ TEST(InboxHubPictureTest, TheInboxButtonOpensTheHubWhoseTabsShowTheirPanelsAndBa
     const std::filesystem::path shots = boot_rig::FreshDataFolder("pitlune-client-inbox-picture-shots-");
     std::filesystem::create_directories(shots);
     std::string inboxTapped, clubsTapped, webStoreTapped, closeTapped, reopenTapped;
+    std::string refreshAtOnce = "not looked at";
+    bool refreshShown = false;
     bool closed = false;
     HubPicture first, clubs, webStore, reopened;
     std::string text;
@@ -150,6 +153,11 @@ TEST(InboxHubPictureTest, TheInboxButtonOpensTheHubWhoseTabsShowTheirPanelsAndBa
         clubsTapped = tappaths::TapPath(host, *screens, std::string("InboxHub/") + InboxHubLook::k_tabNames[kClubs], 30.0);
         boot_rig::RunFor(host, 0.5);
         clubs = TakeHubPicture(host, shots / "clubs.png");
+        // The hub synced as it opened: its refresh takes no tap within 30 s of server time (the
+        // tap would send nothing).
+        refreshAtOnce = rendered::TappablePathTo(host, *screens, "RefreshButton");
+        refreshShown = clubs.regions.count(PanelPath(kClubs)) > 0 && OpenHub()->GetGameObject().FindChild("Canvas/" + PanelPath(kClubs) + "/RefreshButton") != nullptr &&
+                       OpenHub()->GetGameObject().FindChild("Canvas/" + PanelPath(kClubs) + "/RefreshButton")->IsActiveInHierarchy();
         webStoreTapped = tappaths::TapPath(host, *screens, std::string("InboxHub/") + InboxHubLook::k_tabNames[kWebStore], 30.0);
         boot_rig::RunFor(host, 5.0);
         webStore = TakeHubPicture(host, shots / "webstore.png");
@@ -190,6 +198,10 @@ TEST(InboxHubPictureTest, TheInboxButtonOpensTheHubWhoseTabsShowTheirPanelsAndBa
     EXPECT_EQ(clubs.regions.at(PanelPath(kClubs) + "/Rows/Shown/Row1").text, "Fixture Player");
     EXPECT_FALSE(clubs.regions.at(TabPath(kClubs) + "/Badge").shown);
     EXPECT_EQ(clubs.view.clubsCount, "0");
+
+    // The refresh shows on the clubs panel but takes no tap within 30 s of the hub's sync.
+    EXPECT_TRUE(refreshShown);
+    EXPECT_EQ(refreshAtOnce, "") << "the refresh is tappable within 30 s of the hub's sync";
 
     // The web store tab, when the web store's inbox is on: its purchases once fetched.
     if (first.regions.at(TabPath(kWebStore)).shown) {

@@ -9,6 +9,7 @@
 // restart of the program the sync brings the bought design, on the car, and the bucks left.
 
 #include "app/game/Game.h"
+#include "analytics/QuarnAnalytics.h"
 #include "apps/pitlune-client/tests/ClientBootRig.h"
 #include "apps/pitlune-client/tests/ClientFrameLoop.h"
 #include "apps/pitlune-client/tests/RenderedRegions.h"
@@ -22,9 +23,11 @@
 #include "ui/core/QuarnScreenManager.h"
 #include "ui/widgets/QuarnImage.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -205,6 +208,167 @@ TEST(LiveriesProgramTest, ALiveryIsBoughtAndEquippedByTapsAndTheRestartedProgram
         LvptOpenScreen(host);
         EXPECT_EQ(LvptItems(), after);
         EXPECT_EQ(LvptText("Canvas/CarPaint/LiveryName"), "Sunset Orange");
+    }, text);
+    EXPECT_EQ(second, 0) << text;
+    std::filesystem::remove_all(shots);
+}
+
+// The paint of a channel as the screen shows it (0xRRGGBBAA), 0 when it is missing.
+uint32_t LvptPaint(const std::string& path) {
+    kiln::GameObject* screen = LvptScreen();
+    kiln::GameObject* object = screen != nullptr ? screen->FindChild(path) : nullptr;
+    const QuarnImage* image = object != nullptr ? object->GetComponent<QuarnImage>() : nullptr;
+    if (image == nullptr) return 0;
+    const kiln::Color c = image->GetColor();
+    const auto byte = [](float v) { return static_cast<uint32_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
+    return byte(c.r) << 24 | byte(c.g) << 16 | byte(c.b) << 8 | byte(c.a);
+}
+
+bool LvptShown(const std::string& path) {
+    kiln::GameObject* screen = LvptScreen();
+    kiln::GameObject* object = screen != nullptr ? screen->FindChild(path) : nullptr;
+    return object != nullptr && object->IsActiveInHierarchy();
+}
+
+// The palette's colours (data/client/livery_colours.json) the player picks by taps.
+constexpr const char* kLvptHarbourBlue = "b7e1c2d0-5a3f-4e21-9c6d-000000000001";
+constexpr const char* kLvptFlameOrange = "b7e1c2d0-5a3f-4e21-9c6d-000000000007";
+constexpr const char* kLvptGraphite = "b7e1c2d0-5a3f-4e21-9c6d-000000000008";
+constexpr uint32_t kLvptPalette[] = {0x1F4E9CFFu, 0xF2F2F2FFu, 0xD62828FFu, 0xFDE68AFFu, 0x0F172AFFu, 0x166534FFu, 0xF97316FFu, 0x374151FFu};
+
+// The colours tab by taps: the equipped design, all three colours his to choose, starts in the
+// palette's defaults; the colour selector paints a channel at once, its cancel puts the colours
+// back, its confirm keeps them; randomise draws palette colours; Equip sends the colours, and
+// leaving after it asks nothing. A partly recolourable design offers only its own colours,
+// labelled by their place among them, and randomises nothing; a fixed design says its colours
+// are its own; an unowned design tells the player to buy it first. After a restart the sync
+// brings the colours back onto the car.
+TEST(LiveriesProgramTest, TheCarsColoursAreChosenCancelledRandomisedAndEquippedByTapsAndTheRestartedProgramWearsThem) {
+    testing::FixtureBackend fixture;
+    fixture.UseCoherentWorld();
+    const std::filesystem::path shots = boot_rig::FreshDataFolder("pitlune-client-livery-colours-shots-");
+    std::filesystem::create_directories(shots);
+    std::string text;
+    const std::string selector = "CarCustomisationScreen/";
+    uint32_t secondary = 0;  // the randomised secondary colour he equips
+    const Quarn::Analytics::InspectedProviderEvents provider("OfflineProductAnalytics");
+    const int first = boot_rig::BootOnFixture(fixture, "pitlune-client-livery-colours-", [&](kiln::HeadlessHost& host) {
+        LvptOpenScreen(host);
+        LvptTap(host, "CarCustomisationScreen/ColoursTabButton");
+        EXPECT_FALSE(LvptShown("Canvas/Liveries")) << "the colours take the list's place";
+        const struct {
+            const char* button;
+            const char* caption;
+            uint32_t swatch;
+        } buttons[] = {{"ColourButton1", "Primary colour", 0x1F4E9CFFu},
+                       {"ColourButton2", "Secondary colour", 0xF2F2F2FFu},
+                       {"ColourButton3", "Tertiary colour", 0xD62828FFu}};
+        for (const auto& b : buttons) {
+            SCOPED_TRACE(b.button);
+            EXPECT_TRUE(LvptTappable(host, selector + b.button));
+            EXPECT_EQ(LvptText(std::string("Canvas/Colours/") + b.button + "/Caption"), b.caption);
+            EXPECT_EQ(LvptPaint(std::string("Canvas/Colours/") + b.button + "/Swatch"), b.swatch);
+        }
+        EXPECT_EQ(LvptPaint("Canvas/CarPaint/Channel1"), 0x1F4E9CFFu);
+        EXPECT_FALSE(LvptTappable(host, "CarCustomisationScreen/EquipButton"));
+
+        // Tried and cancelled: the car wears its colour again.
+        LvptTap(host, "CarCustomisationScreen/ColourButton1");
+        EXPECT_EQ(LvptText("Canvas/ColourSelector/SelectorTitle"), "Primary colour");
+        EXPECT_FALSE(LvptTappable(host, selector + kLvptHarbourBlue)) << "the colour on the car is not chosen again";
+        EXPECT_EQ(LvptText(std::string("Canvas/ColourSelector/Swatches/") + kLvptHarbourBlue + "/State"), "On the car");
+        LvptTap(host, selector + kLvptFlameOrange);
+        EXPECT_EQ(LvptPaint("Canvas/CarPaint/Channel1"), 0xF97316FFu) << "the car follows at once";
+        {
+            kiln::GameObject* screen = LvptScreen();
+            ASSERT_NE(screen, nullptr);
+            const rendered::Region swatch = rendered::RegionOf(host, screen->FindChild(std::string("Canvas/ColourSelector/Swatches/") + kLvptFlameOrange));
+            const rendered::Region paint = rendered::RegionOf(host, screen->FindChild("Canvas/CarPaint/Channel1"));
+            const rendered::Region onCar = rendered::RegionOf(host, screen->FindChild(std::string("Canvas/ColourSelector/Swatches/") + kLvptFlameOrange + "/State"));
+            std::string error;
+            const auto image = rendered::Picture(host, shots / "colour-selector.png", error);
+            ASSERT_TRUE(image) << error;
+            rendered::ExpectMostly(*image, swatch, LiveryUIColour(0xF97316FFu), "the swatch");
+            rendered::ExpectMostly(*image, paint, LiveryUIColour(0xF97316FFu), "the car's primary paint");
+            rendered::ExpectTextDrawn(*image, onCar, "the chosen swatch's words");
+        }
+        LvptTap(host, "CarCustomisationScreen/CancelColourButton");
+        EXPECT_EQ(LvptPaint("Canvas/CarPaint/Channel1"), 0x1F4E9CFFu);
+        EXPECT_FALSE(LvptShown("Canvas/ColourSelector"));
+        EXPECT_FALSE(LvptTappable(host, "CarCustomisationScreen/EquipButton")) << "nothing differs from what is on the car";
+
+        // Randomised: three colours of the palette.
+        LvptTap(host, "CarCustomisationScreen/RandomiseButton");
+        for (const char* channel : {"Canvas/CarPaint/Channel1", "Canvas/CarPaint/Channel2", "Canvas/CarPaint/Channel3"})
+            EXPECT_NE(std::find(std::begin(kLvptPalette), std::end(kLvptPalette), LvptPaint(channel)), std::end(kLvptPalette)) << channel;
+
+        // Chosen and kept, then equipped: leaving asks nothing.
+        LvptTap(host, "CarCustomisationScreen/ColourButton1");
+        if (LvptTappable(host, selector + kLvptFlameOrange)) LvptTap(host, selector + kLvptFlameOrange);
+        LvptTap(host, "CarCustomisationScreen/ConfirmColourButton");
+        LvptTap(host, "CarCustomisationScreen/ColourButton3");
+        if (LvptTappable(host, selector + kLvptGraphite)) LvptTap(host, selector + kLvptGraphite);
+        LvptTap(host, "CarCustomisationScreen/ConfirmColourButton");
+        EXPECT_EQ(LvptPaint("Canvas/CarPaint/Channel1"), 0xF97316FFu);
+        EXPECT_EQ(LvptPaint("Canvas/CarPaint/Channel3"), 0x374151FFu);
+        EXPECT_EQ(LvptPaint("Canvas/Colours/ColourButton1/Swatch"), 0xF97316FFu);
+        secondary = LvptPaint("Canvas/CarPaint/Channel2");
+        LvptTap(host, "CarCustomisationScreen/EquipButton");
+        EXPECT_FALSE(LvptTappable(host, "CarCustomisationScreen/EquipButton"));
+
+        // A partly recolourable design: its second and third colours, as its primary and secondary.
+        LvptTap(host, "CarCustomisationScreen/LiveriesTabButton");
+        LvptTap(host, "CarCustomisationScreen/livery-4");
+        LvptTap(host, "CarCustomisationScreen/ColoursTabButton");
+        EXPECT_FALSE(LvptShown("Canvas/Colours/ColourButton1"));
+        EXPECT_EQ(LvptText("Canvas/Colours/ColourButton2/Caption"), "Primary colour");
+        EXPECT_EQ(LvptText("Canvas/Colours/ColourButton3/Caption"), "Secondary colour");
+        EXPECT_EQ(LvptPaint("Canvas/Colours/ColourButton2/Swatch"), 0xFDE68AFFu) << "its own paint's colour to start";
+        EXPECT_TRUE(LvptShown("Canvas/Colours/RandomiseButton"));
+        EXPECT_FALSE(LvptTappable(host, "CarCustomisationScreen/RandomiseButton")) << "its inactive variant";
+        // A fixed design: its colours are its own.
+        LvptTap(host, "CarCustomisationScreen/LiveriesTabButton");
+        LvptTap(host, "CarCustomisationScreen/livery-6");
+        LvptTap(host, "CarCustomisationScreen/ColoursTabButton");
+        EXPECT_TRUE(LvptShown("Canvas/Colours/PresetLiveryMessage"));
+        EXPECT_EQ(LvptText("Canvas/Colours/PresetLiveryMessage"), "This livery's colours are its own");
+        for (const char* button : {"ColourButton1", "ColourButton2", "ColourButton3"}) EXPECT_FALSE(LvptTappable(host, selector + button));
+        // An unowned design: bought first.
+        LvptTap(host, "CarCustomisationScreen/LiveriesTabButton");
+        LvptTap(host, "CarCustomisationScreen/livery-5");
+        LvptTap(host, "CarCustomisationScreen/ColoursTabButton");
+        LvptTap(host, "CarCustomisationScreen/ColourButton1");
+        EXPECT_EQ(LvptNotice(), "Buy this livery to choose its colours");
+        EXPECT_FALSE(LvptShown("Canvas/ColourSelector"));
+        LvptTap(host, "CarCustomisationScreen/NoticeConfirmButton");
+        // Back on the equipped design, leaving asks nothing.
+        LvptTap(host, "CarCustomisationScreen/LiveriesTabButton");
+        LvptTap(host, "CarCustomisationScreen/livery-1");
+        EXPECT_EQ(LvptPaint("Canvas/CarPaint/Channel1"), 0xF97316FFu) << "the design keeps the colours equipped with it";
+        LvptTap(host, "CarCustomisationScreen/BackButton");
+        EXPECT_EQ(LvptNotice(), "");
+        ASSERT_TRUE(boot_rig::RunUntil(host, [] { return LvptScreen() == nullptr; }, {.gameSeconds = 5.0}))
+            << tappaths::OpenNow(*Game::ScreenManager()).Line();
+    }, text);
+    ASSERT_EQ(first, 0) << text;
+    // Leaving on other colours than he came in with reports them once, as RGBA texts.
+    std::vector<Quarn::Analytics::EventParameters> customised;
+    for (const auto& [name, payload] : provider.Events())
+        if (name == "Livery.Customised") customised.push_back(payload);
+    ASSERT_EQ(customised.size(), 1u);
+    EXPECT_EQ(customised.front().value("Livery", std::string()), "livery-1") << customised.front().dump();
+    EXPECT_EQ(customised.front().value("Colour1", std::string()), "F97316FF");
+    EXPECT_EQ(customised.front().value("Colour2", std::string()), fmt::format("{:08X}", secondary));
+    EXPECT_EQ(customised.front().value("Colour3", std::string()), "374151FF");
+    EXPECT_EQ(customised.front().value("IsFTUE", std::string()), "False");
+
+    // The program again (a fresh data folder): the sync brings the colours back onto the car.
+    const int second = boot_rig::BootOnFixture(fixture, "pitlune-client-livery-colours-again-", [&](kiln::HeadlessHost& host) {
+        LvptOpenScreen(host);
+        EXPECT_EQ(LvptText("Canvas/CarPaint/LiveryName"), "Harbour Blue");
+        EXPECT_EQ(LvptPaint("Canvas/CarPaint/Channel1"), 0xF97316FFu);
+        EXPECT_EQ(LvptPaint("Canvas/CarPaint/Channel2"), secondary);
+        EXPECT_EQ(LvptPaint("Canvas/CarPaint/Channel3"), 0x374151FFu);
     }, text);
     EXPECT_EQ(second, 0) << text;
     std::filesystem::remove_all(shots);

@@ -291,6 +291,9 @@ struct RwwChallengesRun {
     // answered; the same for a refused request; the board's rows after each.
     bool spinnerWhileBoardOut = false, spinnerAfterBoardReply = true, spinnerWhileBoardRefused = false, spinnerAfterBoardRefusal = true;
     std::size_t boardRowsAfterReply = 0, boardRowsAfterRefusal = 0;
+    std::size_t boardRowsBeforeRefusal = 0;
+    int32_t boardRefusedRequests = 0;
+    bool refusalNoticeShown = false;  // the game's error notice of the refused request
     int32_t boardRequestsSeen = 0;
     // The tile's featured-assets banner over the event's boosted cards: an owned card, one not
     // owned and an unknown id (only the owned one shows, with the event's boost); then none owned.
@@ -391,23 +394,6 @@ RwwChallengesRun PlayChallenges() {
             boot_rig::RunUntil(host, [&spinner] { return !spinner.IsActiveSelf(); }, boot_rig::FrameBudget{5.0});
             run.spinnerAfterBoardReply = spinner.IsActiveSelf();
             run.boardRowsAfterReply = screen->BoardRows().size();
-            holdBoardReply(400);
-            const std::size_t arrivedBeforeRefusal = boardRequestsArrived();
-            const int32_t before = screen->BoardRequests();
-            // The board's 10 s gate runs on the game's server clock, which each reply sets from the
-            // fixture's stamp (the samples' own until the fixture has a clock): from here the
-            // fixture stamps its replies a minute past the wall clock, so the next reply puts the
-            // game's server clock past the gate.
-            rig.backend.SetClock([] {
-                return static_cast<int64_t>(std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count()) + 60;
-            });
-            boot_rig::RunUntil(host, [screen, before] { return screen->BoardRequests() > before; },
-                               boot_rig::FrameBudget{.gameSeconds = 600.0, .realSeconds = 60.0});
-            run.spinnerWhileBoardRefused = spinner.IsActiveSelf();
-            releaseOnArrival(arrivedBeforeRefusal);
-            boot_rig::RunUntil(host, [&spinner] { return !spinner.IsActiveSelf(); }, boot_rig::FrameBudget{5.0});
-            run.spinnerAfterBoardRefusal = spinner.IsActiveSelf();
-            run.boardRowsAfterRefusal = screen->BoardRows().size();
             run.boardRequestsSeen = screen->BoardRequests();
             boot_rig::RunFor(host, 0.3);
             run.tabButtonShown = screen->m_loadoutChallengeTabButton->GetGameObject().IsActiveSelf();
@@ -680,6 +666,33 @@ RwwChallengesRun PlayChallenges() {
                 run.summaryVisibleAfterChange = button.IsContentVisible();
                 run.summaryOnAfterChange = button.m_buttonAnimator->GetBool(std::string_view(UIGameRaceWeekendScreen::TabButton::k_onBool));
             }
+            // Last, as it ends the play: the board's next request, once its 10 s of server time have
+            // passed, refused. It is not a quiet request: the game's error notice tells the player
+            // (its OK restarts the game), over the screen, whose board rows stay.
+            UIGameRaceWeekendScreen* refusing = again;
+            if (refusing == nullptr || refusing->m_retrievingLeaderboardSpinner == nullptr) return;
+            const kiln::GameObject& refusingSpinner = *refusing->m_retrievingLeaderboardSpinner;
+            run.boardRowsBeforeRefusal = refusing->BoardRows().size();
+            holdBoardReply(400);
+            const std::size_t arrivedBeforeRefusal = boardRequestsArrived();
+            const int32_t before = refusing->BoardRequests();
+            // The board's 10 s gate runs on the game's server clock, which each reply sets from the
+            // fixture's stamp (the samples' own until the fixture has a clock): from here the
+            // fixture stamps its replies a minute past the wall clock, so the next reply puts the
+            // game's server clock past the gate.
+            rig.backend.SetClock([] {
+                return static_cast<int64_t>(std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count()) + 60;
+            });
+            boot_rig::RunUntil(host, [refusing, before] { return refusing->BoardRequests() > before; },
+                               boot_rig::FrameBudget{.gameSeconds = 600.0, .realSeconds = 60.0});
+            run.spinnerWhileBoardRefused = refusingSpinner.IsActiveSelf();
+            releaseOnArrival(arrivedBeforeRefusal);
+            boot_rig::RunUntil(host, [&refusingSpinner] { return !refusingSpinner.IsActiveSelf(); }, boot_rig::FrameBudget{5.0});
+            run.spinnerAfterBoardRefusal = refusingSpinner.IsActiveSelf();
+            run.boardRowsAfterRefusal = refusing->BoardRows().size();
+            run.boardRefusedRequests = refusing->BoardRequests() - before;
+            boot_rig::RunUntil(host, [] { return Game::ScreenManager()->IsPopupOpen(PopupNames::YesNoPopup); }, boot_rig::FrameBudget{5.0});
+            run.refusalNoticeShown = Game::ScreenManager()->IsPopupOpen(PopupNames::YesNoPopup);
         },
         text);
     EXPECT_EQ(exitCode, 0) << text;
@@ -1229,13 +1242,16 @@ TEST(ProgramRaceWeekendRoundsTab, TheHeaderShowsTheRoundsStageAndTheBoardsSpinne
     EXPECT_TRUE(run.headerBannerTinted);
     EXPECT_TRUE(run.headerBannerIsOpening);
     EXPECT_EQ(run.headerName, run.expectedHeaderName);
-    EXPECT_EQ(run.boardRequestsSeen, 2) << "the first request and the next, 10 s of server time later";
+    EXPECT_EQ(run.boardRequestsSeen, 1) << "the first request as the screen shows";
     EXPECT_TRUE(run.spinnerWhileBoardOut);
     EXPECT_FALSE(run.spinnerAfterBoardReply);
     EXPECT_GT(run.boardRowsAfterReply, 0u);
     EXPECT_TRUE(run.spinnerWhileBoardRefused);
     EXPECT_FALSE(run.spinnerAfterBoardRefusal) << "a refused request hides the spinner too";
-    EXPECT_EQ(run.boardRowsAfterRefusal, run.boardRowsAfterReply);
+    EXPECT_GT(run.boardRowsBeforeRefusal, 0u);
+    EXPECT_EQ(run.boardRowsAfterRefusal, run.boardRowsBeforeRefusal);
+    EXPECT_EQ(run.boardRefusedRequests, 1) << "the next request once the 10 s had passed";
+    EXPECT_TRUE(run.refusalNoticeShown) << "the refusal reaches the game's error notice";
 }
 
 // The race weekend screen's prizes tab shows one row per finishing position of the player's

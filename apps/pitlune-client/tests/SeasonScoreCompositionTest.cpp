@@ -525,7 +525,7 @@ TEST(ProgramSeasonScore, TheHubItsCategoryPopupTheMilestoneListAndTheHelpPages) 
     EXPECT_FALSE(run.winsAtRest.moving);
     EXPECT_NEAR(run.winsAtRest.pagesFromTarget, 0.0f, 0.01f);
     EXPECT_EQ(run.winsAtRest.selected, static_cast<int32_t>(SeasonScoreCategoryIndex::WinCount));
-    EXPECT_EQ(run.weeklyRows, std::vector<bool>(5, true));
+    EXPECT_EQ(run.weeklyRows, std::vector<bool>(13, true)) << "one row per division of the league, none highlighted";
     EXPECT_FALSE(run.weeklyHighlighted);
 
     ASSERT_TRUE(run.milestonesShown);

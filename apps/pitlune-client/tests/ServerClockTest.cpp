@@ -2458,15 +2458,8 @@ TEST(ProgramRaceWeekend, FullCrateSlotsAskBeforeTheEntryFeePopupOfARaceThatAward
             notices = screen != nullptr ? screen->CrateSlotsFullNotices() : -1;
             noticeOpen = Game::ScreenManager()->IsPopupOpen(PopupNames::YesNoPopup);
             entryFeeBeforeYes = Game::ScreenManager()->IsPopupOpen(PopupNames::RaceWeekendEntryFeePopup);
-            // The player's yes: the program's notice popup is a plain one, which does not run the
-            // actions its payload carries, so the test runs the payload's yes as the popup would.
-            if (auto* notice = dynamic_cast<QuarnPopupBase<QuarnPopupData>*>(Game::ScreenManager()->GetPopup(PopupNames::YesNoPopup))) {
-                if (const auto data = std::dynamic_pointer_cast<YesNoPopupData>(notice->Data())) {
-                    yesCarried = static_cast<bool>(data->m_onYes);
-                    QuarnScreenManager::ClosePopup(PopupNames::YesNoPopup);
-                    if (data->m_onYes) data->m_onYes();
-                }
-            }
+            // The player's yes on the notice.
+            yesCarried = boot_rig::TapNotice(host);
             entryFeeAfterYes = rig.RunUntil(host, [] { return EntryFeePopup() != nullptr && EntryFeePopup()->IsOpen(); }, 5.0);
             if (const UIGameRaceWeekendEntryFeePopup* popup = EntryFeePopup()) crateShown = popup->Shown().crateShown;
             Game::ScreenManager()->CloseAllPopups();

@@ -1,8 +1,8 @@
 // The spin game in the booted program on the fixture backend's coherent world with its spin game
 // switched on, driven by taps only, then read back after a restart on the same data folder and
-// backend. The world player's timed free spin is due, so the boot flow shows the spinner screen
-// first: its ring holds the twelve prizes of his wheel and the counter his two free spins (the
-// ticket and the timed spin). The drop rates list the wheel. A tap on the pedal plays a spin: the
+// backend. No spin of the world player's is due at the boot, so it goes home, whose spin entry
+// opens the spinner screen: its ring holds the twelve prizes of his wheel and the counter his two
+// free spin tickets. The drop rates list the wheel. A tap on the pedal plays a spin: the
 // car stops on the segment of the prize the server paid (the wheel's crate), the reward popup
 // names it and its claim opens the crate card by card, whose coins and driver reach the balance
 // and the collection. The second spin pays cash; with no free spin left the screen offers the
@@ -21,6 +21,7 @@
 #include "features/collection/cards/CardManager.h"
 #include "features/crates/module/OpenCratePopupView.h"
 #include "features/crates/module/SpinnerPopupsView.h"
+#include "analytics/QuarnAnalytics.h"
 #include "features/crates/module/SpinnerScreenView.h"
 #include "features/crates/ui/SpinnerPrizeItems.h"
 #include "features/store/module/StorePurchasesOfGame.h"
@@ -101,6 +102,9 @@ int32_t SpDriverCount() {
     return cards != nullptr ? cards->GetCardRecordAmount(kWorldDriver) : -1;
 }
 
+// The world player's timed free spin, later on the world's day (its sync's).
+constexpr const char* kWorldTimedFreeSpin = "2026-06-15T18:00:00Z";
+
 std::string SpTap(kiln::HeadlessHost& host, const std::string& path) {
     const QuarnScreenManager* screens = Game::ScreenManager();
     if (screens == nullptr) return "no screen manager";
@@ -152,6 +156,8 @@ void PlaySpin(kiln::HeadlessHost& host, SpinSeen& seen) {
 }
 
 struct FirstRun {
+    bool homeFirst = false;
+    std::string entryTap;
     bool spinnerFirst = false;
     bool ready = false, gold = true;
     std::string freeCount, goldCount;
@@ -183,6 +189,10 @@ struct FirstRun {
 };
 
 void PlayFirstRun(kiln::HeadlessHost& host, FirstRun& seen, const std::filesystem::path& picture) {
+    seen.homeFirst = SpUntil(host, [] { return SpCurrent() == ScreenNames::HomeScreen && !Game::ScreenManager()->IsAnyPopupOpen(); });
+    if (!seen.homeFirst) return;
+    boot_rig::RunFor(host, 0.5);
+    seen.entryTap = SpTap(host, "HomeScreen/SpinnersPanel");
     seen.spinnerFirst = SpUntil(host, [] {
         const UIGameSpinnerScreen* screen = SpScreen();
         return screen != nullptr && screen->Logic() != nullptr && screen->Logic()->State() == SpinState::Ready &&
@@ -283,12 +293,37 @@ TEST(SpinnerProgramTest, TwoFreeSpinsPayTheirPrizesOnTheSegmentsTheCarStopsOnAnd
     std::filesystem::create_directories(data);
     std::ostringstream out;
     FirstRun seen;
+    const Quarn::Analytics::InspectedProviderEvents productAnalytics("OfflineProductAnalytics");
     SpBoot(fixture, data / "run", [&](kiln::HeadlessHost& host) { PlayFirstRun(host, seen, data / "spinner.png"); }, out);
-    ASSERT_TRUE(seen.spinnerFirst) << "a due free spin shows the spinner after the boot\n" << out.str();
+    ASSERT_TRUE(seen.homeFirst) << "no spin is due: the boot goes home\n" << out.str();
+    EXPECT_EQ(seen.entryTap, "") << "the home shows the spin entry";
+    ASSERT_TRUE(seen.spinnerFirst) << "the spin entry opens the spinner\n" << out.str();
+    // The screen's opening shows the gold spin's offer: its event, without the standard payload.
+    std::vector<Quarn::Analytics::EventParameters> offers;
+    for (const auto& [name, payload] : productAnalytics.Events())
+        if (name == "GoldSpin.Offer") offers.push_back(payload);
+    ASSERT_FALSE(offers.empty());
+    EXPECT_FALSE(offers.front().contains("UserId")) << offers.front().dump();
+    // Each popup closing over the screen offers it again; a free spin's prize goes with the offer
+    // once, as its reward popup closes: the crate, then the cash. The drop rates' popup and the
+    // crate's opening close with a plain offer.
+    std::vector<std::pair<std::string, int64_t>> prizes;
+    std::size_t plain = 0;
+    for (const auto& offer : offers) {
+        if (!offer.contains("Spin1PrizeType")) {
+            ++plain;
+            continue;
+        }
+        prizes.emplace_back(offer["Spin1PrizeType"].get<std::string>(), offer.value("Spin1PrizeAmount", int64_t{-1}));
+        EXPECT_FALSE(offer.contains("UserId")) << "no standard payload: " << offer.dump();
+    }
+    EXPECT_FALSE(offers.front().contains("Spin1PrizeType")) << "the screen's opening";
+    EXPECT_EQ(prizes, (std::vector<std::pair<std::string, int64_t>>{{"Crate", 1}, {"HardCurrency", testing::kWorldSpinCash}}));
+    EXPECT_GE(plain, 3u) << "the opening, the drop rates' popup and the crate's opening";
 
     EXPECT_TRUE(seen.ready) << "the pedal is shown";
     EXPECT_FALSE(seen.gold) << "no gold ticket: the free spin comes first";
-    EXPECT_EQ(seen.freeCount, "Free spins: 2") << "the ticket and the due timed spin";
+    EXPECT_EQ(seen.freeCount, "Free spins: 2") << "his two tickets";
     EXPECT_EQ(seen.goldCount, "Gold spins: 0");
     ASSERT_EQ(seen.tiles.size(), std::size_t{12});
     for (const std::string& tile : seen.tiles) EXPECT_FALSE(tile.empty()) << "every segment shows its prize";
@@ -393,7 +428,7 @@ TEST(SpinnerProgramTest, TwoFreeSpinsPayTheirPrizesOnTheSegmentsTheCarStopsOnAnd
     EXPECT_EQ(again.cash, seen.cashAfter);
     EXPECT_EQ(again.driver, seen.driverAfter);
     EXPECT_EQ(again.freeTickets, 0);
-    EXPECT_EQ(again.nextFree, base::DateTime::ParseIso(testing::kWorldSpinNextTimedSpin));
+    EXPECT_EQ(again.nextFree, base::DateTime::ParseIso(kWorldTimedFreeSpin)) << "the tickets were spent, the timed spin stays his";
 }
 
 }  // namespace

@@ -455,19 +455,9 @@ TEST(StoreOffersCompositionTest, AnOfferOfTheOffersSectionIsClaimedAfterTheCoins
         seen.shown = widget < page->offers.Widgets().size();
         if (!seen.shown) return;
         seen.position = page->offers.Widgets()[widget].index + 1;
-        // The notice is a plain popup in the program: its answers run as the popup would run them.
-        const auto confirmation = []() -> std::shared_ptr<YesNoPopupData> {
-            QuarnScreenManager* screens = Game::ScreenManager();
-            auto* open = screens != nullptr ? dynamic_cast<QuarnPopupBase<QuarnPopupData>*>(screens->GetPopupIfOpen(PopupNames::YesNoPopup))
-                                            : nullptr;
-            return open != nullptr && open->IsOpen() ? std::dynamic_pointer_cast<YesNoPopupData>(open->Data()) : nullptr;
-        };
-        const auto answer = [&](bool yes) {
-            const std::shared_ptr<YesNoPopupData> data = confirmation();
-            QuarnScreenManager::ClosePopup(PopupNames::YesNoPopup);
-            const auto& action = yes ? data->m_onYes : data->m_onNo;
-            if (action) action();
-        };
+        // The coins confirmation is the yes/no notice; the player answers it by its buttons.
+        const auto confirmation = [] { return boot_rig::NoticeShown(); };
+        const auto answer = [&](bool yes) { boot_rig::TapNotice(host, yes); };
         // The arrival's offer popups first (the store offer is one of the home's offers too).
         Game::ScreenManager()->CloseAllPopups();
         SocRunUntil(host, [] { return !Game::ScreenManager()->IsAnyPopupOpen(); });

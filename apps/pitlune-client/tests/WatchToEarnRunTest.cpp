@@ -75,12 +75,26 @@ MainThreadQueue& MainThread() {
     return queue;
 }
 
+// The scripted SDK of the run under way (none with the desktop's mock).
+ads::testing::ScriptedMediationSdk*& RunningSdk() {
+    static ads::testing::ScriptedMediationSdk* sdk = nullptr;
+    return sdk;
+}
+
+// Delivers the SDK's callbacks: first those it still owes for the calls made so far (its thread
+// answers in real time, while idle frames on the virtual clock take next to none, so a loaded
+// machine would otherwise run a wait's whole budget before a video's reward arrives).
+void DeliverSdkCallbacks() {
+    if (ads::testing::ScriptedMediationSdk* sdk = RunningSdk()) sdk->WaitIdle();
+    MainThread().Drain();
+}
+
 // Frames until the condition holds, the SDK's callbacks delivered before each, for at most two
 // minutes of game time (the fixture answers on real sockets: game time stands while a reply is
 // on its way).
 boot_rig::FramesRun AdFramesUntil(kiln::HeadlessHost& host, const std::function<bool()>& condition) {
-    MainThread().Drain();
-    return boot_rig::RunUntil(host, condition, {.gameSeconds = 120.0, .eachFrame = [] { MainThread().Drain(); }});
+    DeliverSdkCallbacks();
+    return boot_rig::RunUntil(host, condition, {.gameSeconds = 120.0, .eachFrame = [] { DeliverSdkCallbacks(); }});
 }
 
 ads::QuarnAds* AdsFacade() {
@@ -304,7 +318,9 @@ void PlayTheLadderRun(bool scriptedSdk) {
         return ClientPlay{};
     };
     std::ostringstream out, err;
+    RunningSdk() = scriptedSdk ? &sdk : nullptr;
     const ClientOutcome outcome = RunComposedClient(options.client, parties, out, err);
+    RunningSdk() = nullptr;
     MainThread().Clear();
     fixture.ReleaseHeld();
     std::filesystem::remove_all(data);

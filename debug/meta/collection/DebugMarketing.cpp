@@ -81,10 +81,14 @@ void DebugMarketing::OpenCrate() {
 
 void DebugMarketing::DrawNames() {
     for (const auto& [title, name, code] :
-         {std::tuple{"Player", m_services.playerName, EventValue(QZEventCode::ProfileDataChanged)},
-          std::tuple{"Rival", m_services.rivalName, EventValue(MultiplayerEventCode::RivalInfoUpdated)}}) {
+         {std::tuple{"Player", m_services.playerProfile, EventValue(QZEventCode::ProfileDataChanged)},
+          std::tuple{"Rival", m_services.rivalProfile, EventValue(MultiplayerEventCode::RivalInfoUpdated)}}) {
         Section(title, [&, name = name, code = code] {
-            if (std::string* userName = name ? name() : nullptr) m_gui.TextField(std::string(title) + " Name", *userName);
+            // The field edits a copy each pass; a change goes to the profile's own name.
+            if (UserData* profile = name ? name() : nullptr) {
+                std::string userName = profile->UserName();
+                if (m_gui.TextField(std::string(title) + " Name", userName)) profile->SetUserName(userName);
+            }
             if (m_gui.Button("Trigger Profile Changed")) EventRouter::Global().RouteEvent(code);
         });
     }

@@ -5,6 +5,7 @@
 // A selection index past a list that became shorter is held to its last card; an empty list
 // draws its card button disabled.
 
+#include "backend/sync/UserData.h"
 #include "debug/meta/panel/DebugSectionBehaviour.h"
 #include "features/collection/cards/CardManager.h"
 #include "features/crates/UIOpenCratePopup.h"
@@ -20,8 +21,9 @@ namespace pitlune {
 struct DebugMarketingServices {
     std::function<CardManager*()> cards;
     std::function<int32_t()> userSeason;
-    std::function<std::string*()> playerName;  // the profiles' user names; none without a profile
-    std::function<std::string*()> rivalName;
+    // The player's and the rival's profiles, whose names the fields edit; none without a profile.
+    std::function<UserData*()> playerProfile;
+    std::function<UserData*()> rivalProfile;
     std::function<void(const UIOpenCratePopup::Data&)> openCratePopup;
     // A whole number in [low, high); a seeded generator when empty.
     std::function<int32_t(int32_t low, int32_t high)> randomRange;

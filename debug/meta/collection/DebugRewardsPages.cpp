@@ -65,7 +65,12 @@ void DebugLiveries::MakeLiveryUnlockButton(const LiverySettings& livery) {
 
 void DebugLiveries::draw() {
     LiveriesDatabase* database = m_database ? m_database() : nullptr;
-    const auto liveries = database ? database->GetCompleteLiveries() : std::vector<std::shared_ptr<LiverySettings>>{};
+    auto liveries = database ? database->GetCompleteLiveries() : std::vector<std::shared_ptr<LiverySettings>>{};
+    // A database filled from the content keeps the listed designs as its decals: those are the
+    // designs the player can own, after the complete liveries.
+    if (database != nullptr)
+        for (const auto& design : database->Decals)
+            if (design && design->liveryActive) liveries.push_back(design);
     using Type = LiverySettings::LiveryType;
     for (const auto& [title, label, type] : {std::tuple{"Ordinary Liveries", "Unlock Ordinary Livery:", Type::Livery},
                                              std::tuple{"Team Liveries", "Unlock Team Livery:", Type::TeamLivery}}) {
@@ -76,6 +81,15 @@ void DebugLiveries::draw() {
             }
         });
     }
+    // The content may list a kind this build does not know: those designs can be unlocked too.
+    std::vector<std::shared_ptr<LiverySettings>> other;
+    for (const auto& livery : liveries)
+        if (livery && livery->liveryType != Type::Livery && livery->liveryType != Type::TeamLivery) other.push_back(livery);
+    if (other.empty()) return;
+    Section("Other Liveries", [&] {
+        m_gui.Label("Unlock Livery Of Another Kind:");
+        for (const auto& livery : other) MakeLiveryUnlockButton(*livery);
+    });
 }
 
 // ---- Legendary drivers ----

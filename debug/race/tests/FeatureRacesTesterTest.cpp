@@ -11,10 +11,19 @@ namespace {
 
 using QZSimulation::FeatureRaceDifficultyType;
 
+// A tier of the set-up with one race challenge.
+ClientFeatureRaceSetup::Difficulty Tier(pitlune::FeatureRaceDifficultyType type) {
+    ClientFeatureRaceSetup::Difficulty tier;
+    tier.DifficultyType = type;
+    tier.ClientRaceChallengeSetups.resize(1);
+    return tier;
+}
+
 struct TesterStand {
     TesterStand() {
         FeatureRacesTesterServices services;
-        services.tryCreateLocalServerFeatureRace = [this](const TrackTestingFeatureRace& race, FeatureRaceDifficultyType d, bool debug) {
+        services.tryCreateLocalServerFeatureRace = [this](const std::shared_ptr<FeatureRaceDebug>& race, FeatureRaceDifficultyType d,
+                                                          bool debug) {
             created.push_back(race);
             difficulties.push_back(d);
             debugFlags.push_back(debug);
@@ -29,7 +38,7 @@ struct TesterStand {
         };
         tester = std::make_unique<FeatureRacesTester>(services);
     }
-    std::vector<TrackTestingFeatureRace> created;
+    std::vector<std::shared_ptr<FeatureRaceDebug>> created;
     std::vector<FeatureRaceDifficultyType> difficulties;
     std::vector<bool> debugFlags;
     std::string player, rival;
@@ -50,9 +59,9 @@ std::string ErrorOf(FeatureRacesTester& tester) {
 TEST(FeatureRacesTesterTest, BothErrorsCreateNothingThenAJuniorRaceLoadsItsTrack) {
     TesterStand stand;
     EXPECT_EQ(ErrorOf(*stand.tester).rfind("TRACK TESTER: Feature Race Config Data is null!", 0), 0u);
-    auto setup = std::make_shared<TrackTestingRaceSetup>();
+    auto setup = std::make_shared<ClientFeatureRaceSetup>();
     setup->Track = "S01_CrescentPark";
-    setup->DifficultyTiers = {FeatureRaceDifficultyType::Junior, FeatureRaceDifficultyType::Open};
+    setup->DificultyTiersSetup = {Tier(pitlune::FeatureRaceDifficultyType::Junior), Tier(pitlune::FeatureRaceDifficultyType::Open)};
     stand.tester->m_featureRaceConfig = setup;
     stand.tester->m_featureRaceDifficulty = FeatureRaceDifficultyType::Champion;
     EXPECT_EQ(ErrorOf(*stand.tester), "TRACK TESTER: Feature Race Config Data doesn't have selected difficulty Champion!");
@@ -64,10 +73,11 @@ TEST(FeatureRacesTesterTest, BothErrorsCreateNothingThenAJuniorRaceLoadsItsTrack
     bool loaded = false;
     stand.tester->Init([&loaded] { loaded = true; });
     ASSERT_EQ(stand.created.size(), 1u);
-    EXPECT_EQ(stand.created[0].Id, "trackTesting");
-    EXPECT_EQ(stand.created[0].Setup.Track, "S01_CrescentPark");
-    EXPECT_FALSE(stand.created[0].TrackTestingPlayerLoadout.has_value());
-    EXPECT_FALSE(stand.created[0].TrackTestingAiStats.has_value());
+    EXPECT_EQ(stand.created[0]->Id, "trackTesting");
+    EXPECT_TRUE(stand.created[0]->IsDebug());
+    EXPECT_EQ(stand.created[0]->TrackId, "S01_CrescentPark");
+    EXPECT_FALSE(stand.created[0]->TrackTestingPlayerLoadout.has_value());
+    EXPECT_FALSE(stand.created[0]->TrackTestingAiStats.has_value());
     EXPECT_EQ(stand.difficulties, std::vector<FeatureRaceDifficultyType>{FeatureRaceDifficultyType::Junior});
     EXPECT_EQ(stand.debugFlags, std::vector<bool>{false});
     EXPECT_EQ(stand.player, "Tester");
@@ -80,16 +90,16 @@ TEST(FeatureRacesTesterTest, BothErrorsCreateNothingThenAJuniorRaceLoadsItsTrack
 
 TEST(FeatureRacesTesterTest, OverridesBecomeTheDebugRacesTrackTestingData) {
     TesterStand stand;
-    auto setup = std::make_shared<TrackTestingRaceSetup>();
-    setup->DifficultyTiers = {FeatureRaceDifficultyType::Open};
+    auto setup = std::make_shared<ClientFeatureRaceSetup>();
+    setup->DificultyTiersSetup = {Tier(pitlune::FeatureRaceDifficultyType::Open)};
     stand.tester->m_featureRaceConfig = setup;
     stand.tester->m_featureRaceDifficulty = FeatureRaceDifficultyType::Open;
     stand.tester->m_playerLoadoutOverride = TeamLoadoutData{};
     stand.tester->m_aiStatsOverride = "AiStatsHard";
     stand.tester->Init({});
     ASSERT_EQ(stand.created.size(), 1u);
-    EXPECT_TRUE(stand.created[0].TrackTestingPlayerLoadout.has_value());
-    EXPECT_EQ(stand.created[0].TrackTestingAiStats, "AiStatsHard");
+    EXPECT_TRUE(stand.created[0]->TrackTestingPlayerLoadout.has_value());
+    EXPECT_EQ(stand.created[0]->TrackTestingAiStats, "AiStatsHard");
 }
 
 TEST(TestSceneComponentsTest, DevelopmentOnlyObjectsHideThemselvesEachTimeTheyAreEnabled) {

@@ -255,6 +255,42 @@ TEST_F(ContentSystemTest, FailuresCarryTheirKind) {
     EXPECT_EQ(refused->Failure()->primaryKey, "RemoteCatalogHash");
 }
 
+// Asked for while the catalogue is still on its way (the race weekend's theme download can start
+// before it is in), the queries, a download and a load wait for it and are answered from it: the
+// locations, the size still to fetch, the bundle fetched, its asset read. When the catalogue
+// cannot be fetched they are answered then, as without a catalogue.
+TEST_F(ContentSystemTest, WhatIsAskedForBeforeTheCatalogueIsInWaitsForIt) {
+    for (const bool reachable : {true, false}) {
+        SCOPED_TRACE(reachable ? "the catalogue arrives" : "the catalogue cannot be fetched");
+        system.reset();  // its bundle writers' flushes end with it
+        std::filesystem::remove_all(cache);
+        Make();
+        if (!reachable) system->SetPropertyValue("ContentRoot", "http://127.0.0.1:1");
+        const auto initialise = system->InitializeAsync();
+        const auto locations = system->LoadResourceLocationsAsync("Crates");
+        const auto size = system->GetDownloadSizeAsync("Crates");
+        const auto download = system->DownloadDependenciesAsync("Crates");
+        ContentHandle png = system->LoadAssetAsync({"Crates/crate.png"});
+        EXPECT_FALSE(locations->IsDone() || size->IsDone() || download->IsDone() || png.Operation().IsDone());
+        Wait(initialise);
+        ASSERT_TRUE(Wait(locations) && Wait(size) && Wait(download) && Wait(png.Load()));
+        if (!reachable) {
+            EXPECT_TRUE(locations->Result.empty());
+            ASSERT_TRUE(size->Failure() && download->Failure());
+            EXPECT_EQ(size->Failure()->kind, FailureKind::InvalidKey);
+            EXPECT_EQ(png.Result(), nullptr);
+            continue;
+        }
+        EXPECT_TRUE(std::any_of(locations->Result.begin(), locations->Result.end(),
+                                [](const ResourceLocation& l) { return l.text == "Crates/crate.png"; }));
+        EXPECT_EQ(size->Result, fixture.Catalogue().FindBundle("Crates.bundle")->size);
+        EXPECT_EQ(download->GetStatus(), AsyncOperation::Status::Succeeded);
+        ASSERT_NE(png.Result(), nullptr);
+        EXPECT_EQ(std::dynamic_pointer_cast<TextAsset>(png.Result())->GetText(), pitlune::testing::SamplePng());
+        EXPECT_TRUE(failures.empty());
+    }
+}
+
 // The owner's main-thread queue, as the client's executor is: the worker's results wait in
 // it until the test runs it.
 struct PostedQueue {
@@ -574,6 +610,77 @@ TEST_F(ContentSystemStreamingTest, ALoadAskedForDuringItsBundlesDownloadReadsThe
         EXPECT_EQ(failures[1].kind, FailureKind::DataProcessingError);
         EXPECT_EQ(system->WorkInFlight(), 0u);
     }
+}
+
+// A load asked for while its bundle is fetched early (the catalogue named it, no download has
+// taken the transfer over yet) waits for the bundle and reads it once it is written; when that
+// transfer fails, the load ends with the bundle reported as not on the device, and nothing is
+// left waiting. A load asked for when no transfer of its bundle runs fails at once the same way.
+TEST_F(ContentSystemStreamingTest, ALoadAskedBeforeItsBundleIsWrittenReadsItOnceItIs) {
+    struct Case {
+        const char* name;
+        bool early;  // the bundle is fetched early
+        bool cut;    // its transfer drops half way
+    };
+    const Case cases[] = {{"fetched early", true, false}, {"fetched early and cut", true, true}, {"never fetched", false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(cache);
+        failures.clear();
+        fixture.ClearFaults();
+        if (c.cut) {
+            fixture.CutTransfer("Crates.bundle", static_cast<size_t>(size / 2));
+        } else {
+            fixture.HoldTransfer("Crates.bundle", 64 * 1024);
+        }
+        pitlune::platform::HttpTransportSettings settings;
+        settings.receiveOnWorker = true;
+        ContentSystem system({"{ContentRoot}/{Environment}/{AppVersion}/catalog_Pitlune.json", "Pitlune", cache,
+                              {{"ContentRoot", fixture.BaseUrl()}, {"Environment", "Test"}, {"AppVersion", "AV1.27"}}},
+                             std::make_shared<pitlune::platform::HttpTransport>(settings));
+        system.SetExceptionHook([this](const ContentFailure& f) { failures.push_back(f); });
+        const auto initialise = system.InitializeAsync(c.early ? EarlyFetch{{"Crates"}, {}, 1u << 30} : EarlyFetch{});
+        ASSERT_TRUE(StepUntil(system, [&] { return initialise->IsDone(); }));
+        ASSERT_FALSE(std::filesystem::exists(cache / "Crates.bundle"));
+        ContentHandle png = system.LoadAssetAsync({"Crates/crate.png"});
+        fixture.ReleaseHeld();
+        EXPECT_TRUE(StepUntil(system, [&] { return png.Operation().IsDone(); }));
+        if (c.early && !c.cut) {
+            ASSERT_NE(png.Result(), nullptr) << png.Operation().GetError();
+            EXPECT_EQ(std::dynamic_pointer_cast<TextAsset>(png.Result())->GetText(), pitlune::testing::SamplePng());
+            EXPECT_TRUE(failures.empty());
+            // A download asked for now takes the transfer over: the bundle was fetched once.
+            EXPECT_TRUE(StepUntil(system, [&, download = system.DownloadDependenciesAsync("Crates")] { return download->IsDone(); }));
+            EXPECT_EQ(fixture.RequestCount("/Test/AV1.27/Crates.bundle"), 1);
+        } else {
+            EXPECT_EQ(png.Result(), nullptr);
+            ASSERT_FALSE(failures.empty());
+            EXPECT_EQ(failures.back().kind, FailureKind::DataProcessingError);
+            EXPECT_EQ(failures.back().error, "bundle Crates.bundle is not on the device");
+        }
+        EXPECT_EQ(system.WorkInFlight(), 0u);
+    }
+}
+
+// The synchronous load reads only a bundle that is on the device: while its download runs it
+// fails at once, saying so, and once the download has succeeded the same load reads the asset.
+TEST_F(ContentSystemStreamingTest, AnImmediateLoadDuringItsBundlesDownloadSaysSoAndReadsItAfter) {
+    auto system = Make();
+    const auto download = system->DownloadDependenciesAsync("Crates");
+    ASSERT_TRUE(PartWayThrough(*system, download));
+    ContentHandle early = system->LoadAssetNow({"Crates/crate.png"});
+    ASSERT_TRUE(early.Operation().IsDone());
+    EXPECT_EQ(early.Result(), nullptr);
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_EQ(failures[0].kind, FailureKind::DataProcessingError);
+    EXPECT_EQ(failures[0].error, "bundle Crates.bundle is still being downloaded");
+    system->Release(early);
+    ASSERT_TRUE(StepUntil(*system, [&] { return download->IsDone(); }));
+    ASSERT_EQ(download->GetStatus(), AsyncOperation::Status::Succeeded);
+    ContentHandle after = system->LoadAssetNow({"Crates/crate.png"});
+    ASSERT_NE(after.Result(), nullptr);
+    EXPECT_EQ(std::dynamic_pointer_cast<TextAsset>(after.Result())->GetText(), pitlune::testing::SamplePng());
+    EXPECT_EQ(failures.size(), 1u);
 }
 
 // The bundles an owner names before the catalogue is in are fetched as soon as the worker has

@@ -37,6 +37,7 @@ enum class ClubNotice : int32_t {
     MessageAlreadyExists,      // ShowClubMessageAlreadyExistsPopup
     RequesterAlreadyJoinedClub,  // ShowRequesterAlreadyJoinedClubPopup
     ResponseSent,              // ShowClubResponseSentPopup
+    MessageSendingInsufficientRights,  // ShowClubMessageSendingInsufficientRights (the inbox's send button)
 };
 
 // A sender's profile opens in the game's player profile popup with the popup's own record and

@@ -39,7 +39,10 @@ std::string LeagueRowName(int32_t row) { return "Row" + std::to_string(row + 1);
 void BuildClubLeaguePanel(kiln::GameObject& body) {
     kiln::GameObject& panel = boxes::Box(body, "LeaguePanel", {0.0f, 0.0f, 1.0f, 1.0f});
     boxes::LiteralWhiteLabel(panel, "Title", {0.02f, 0.88f, 0.5f, 0.1f});
-    boxes::LiteralWhiteLabel(panel, "Division", {0.52f, 0.88f, 0.46f, 0.1f});
+    boxes::LiteralWhiteLabel(panel, "Division", {0.52f, 0.88f, 0.26f, 0.1f});
+    // Every division with its perks (the divisions popup).
+    boxes::Caption(boxes::ButtonPanel(panel, "DivisionsButton", {0.79f, 0.885f, 0.19f, 0.09f}, kiln::Color{0.25f, 0.35f, 0.55f, 1.0f}),
+                   "CLUB_LEAGUE_DIVISIONS_BUTTON");
     boxes::LiteralWhiteLabel(panel, "Bucks", {0.02f, 0.78f, 0.32f, 0.09f});
     boxes::LiteralWhiteLabel(panel, "Flags", {0.34f, 0.78f, 0.32f, 0.09f});
     boxes::LiteralWhiteLabel(panel, "Loadouts", {0.66f, 0.78f, 0.32f, 0.09f});

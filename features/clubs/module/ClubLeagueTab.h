@@ -1,7 +1,7 @@
 #pragma once
 // The clubs screen's league tab in the game: the league overlay's view (ClubLeagueOverlay) on
 // the panel the clubs screen's template puts in its body ("Canvas/Body/LeaguePanel"): the
-// exhibition's title, the club's division, its three perks, the ends-in time while an exhibition
+// exhibition's title, the club's division with the button of every division's perks, its three perks, the ends-in time while an exhibition
 // runs or the starting-soon text while none does, and the leaderboard's rows (clubs with their
 // scores, the player's club lit, and the promotion and relegation dividers). Main thread only.
 

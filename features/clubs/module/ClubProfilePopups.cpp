@@ -6,6 +6,7 @@
 #include "features/clubs/game/ClubDivision.h"
 #include "features/clubs/game/QZClubDisplayNames.h"
 #include "features/clubs/game/QZClubManager.h"
+#include "features/clubs/inbox/InboxBehaviours.h"
 #include "features/clubs/module/ClubUiRow.h"
 #include "features/clubs/ui/ClubMemberRows.h"
 #include "backend/persistence/SaveManager.h"
@@ -89,9 +90,12 @@ void BuildClubProfilePopup(kiln::GameObject& root) {
         object.SetActive(false);
     }
     kiln::GameObject& own = boxes::Box(panel, "MemberObjects", {0.05f, 0.13f, 0.9f, 0.1f});
-    boxes::Caption(boxes::ButtonPanel(own, "LeaveButton", {0.0f, 0.0f, 0.48f, 1.0f}, kProfileLeave), "CLUB_PROFILE_LEAVE");
-    boxes::Caption(boxes::ButtonPanel(own, "CopyCodeButton", {0.52f, 0.0f, 0.48f, 1.0f}, kProfileCopy), "CLUB_PROFILE_COPY_CODE");
-    boxes::WhiteLabel(own, "CopiedNote", {0.52f, 0.0f, 0.48f, 1.0f}).SetText("CLUB_PROFILE_CODE_COPIED");
+    boxes::Caption(boxes::ButtonPanel(own, "LeaveButton", {0.0f, 0.0f, 0.235f, 1.0f}, kProfileLeave), "CLUB_PROFILE_LEAVE");
+    boxes::Caption(boxes::ButtonPanel(own, "CopyCodeButton", {0.255f, 0.0f, 0.235f, 1.0f}, kProfileCopy), "CLUB_PROFILE_COPY_CODE");
+    boxes::WhiteLabel(own, "CopiedNote", {0.255f, 0.0f, 0.235f, 1.0f}).SetText("CLUB_PROFILE_CODE_COPIED");
+    // The president's and the captains' controls: the club's settings, a message to every member.
+    boxes::Caption(boxes::ButtonPanel(own, "SettingsButton", {0.51f, 0.0f, 0.235f, 1.0f}, kProfileCopy), "CLUB_PROFILE_SETTINGS");
+    boxes::Caption(boxes::ButtonPanel(own, "MessageButton", {0.765f, 0.0f, 0.235f, 1.0f}, kProfileCopy), "CLUB_PROFILE_MESSAGE");
     own.FindChild("CopiedNote")->SetActive(false);
     own.SetActive(false);
     kiln::GameObject& other = boxes::Box(panel, "NonMemberObjects", {0.05f, 0.13f, 0.9f, 0.1f});
@@ -138,6 +142,12 @@ void UIGameClubProfilePopup::Start() {
     OnClick(root, panel + "MemberObjects/CopyCodeButton", [this] {
         if (m_logic) m_logic->CopyClubIdToClipboard();
         Show();
+    });
+    OnClick(root, panel + "MemberObjects/SettingsButton", [this] {
+        if (m_logic) m_logic->OpenClubSettings();
+    });
+    OnClick(root, panel + "MemberObjects/MessageButton", [this] {
+        if (m_logic) m_logic->OpenSendMessage();
     });
     OnClick(root, panel + "NonMemberObjects/JoinButton", [this] {
         if (m_logic) m_logic->OnClickJoinClub();
@@ -193,6 +203,11 @@ void UIGameClubProfilePopup::Show() {
     // Once copied, the note stands where the copy button was.
     SetShown(panel.FindChild("MemberObjects/CopyCodeButton"), !view.copiedTooltip);
     SetShown(panel.FindChild("MemberObjects/CopiedNote"), view.copiedTooltip);
+    SetShown(panel.FindChild("MemberObjects/SettingsButton"), view.settingsButton);
+    SetShown(panel.FindChild("MemberObjects/MessageButton"), view.sendMessageButton);
+    // The message's cool-down greys the button; a tap then names when the next may go.
+    if (kiln::Button* message = ButtonAt(panel, "MemberObjects/MessageButton"); message != nullptr && message->IsInteractable() == view.sendMessageGreyed)
+        message->SetInteractable(!view.sendMessageGreyed);
     SetShown(panel.FindChild("NonMemberObjects"), view.nonMemberObjects);
     SetShown(panel.FindChild("NonMemberObjects/JoinButton"), view.join.shown);
     if (view.join.shown) SetText(TextAt(panel, "NonMemberObjects/JoinButton/Label"), Game::Localise(view.join.label));
@@ -231,7 +246,10 @@ void UIGameClubLeavePopup::Start() {
 void UIGameClubLeavePopup::OnWillTransitionIn() {
     QuarnPopupBase::OnWillTransitionIn();
     // The last showing's logic goes here, outside its own leave (which closes this popup).
-    m_logic = std::make_unique<clubs_ui::ClubLeavePopup>(MakeGameClubUiServices(), Clubs());
+    // An inbox invitation's leave carries what confirming does instead: leave, then accept it.
+    clubs_ui::ClubLeavePopup::LeaveAction custom;
+    if (const auto inbox = std::dynamic_pointer_cast<QZ::Clubs::ClubLeavePopupData>(Data())) custom = inbox->CustomLeaveAction;
+    m_logic = std::make_unique<clubs_ui::ClubLeavePopup>(MakeGameClubUiServices(), Clubs(), std::move(custom));
     m_logic->TransitionIn();
     const clubs_ui::ClubLeavePopup::View& view = m_logic->ViewState();
     kiln::GameObject& panel = *GetGameObject().FindChild("Canvas/Backdrop");

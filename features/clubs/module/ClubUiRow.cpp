@@ -7,9 +7,13 @@
 #include "backend/sync/SessionState.h"
 #include "base/DurableFile.h"
 #include "engine/Engine.h"
+#include "features/clubs/module/ClubJoinedPopup.h"
+#include "features/clubs/module/ClubMessagePopups.h"
+#include "features/clubs/module/ClubLeagueScreens.h"
 #include "features/clubs/module/ClubLeagueTab.h"
 #include "features/clubs/module/ClubProfilePopups.h"
 #include "features/clubs/module/ClubRows.h"
+#include "features/clubs/module/ClubSettingsPopups.h"
 #include "engine/GameObject.h"
 #include "engine/Task.h"
 #include "engine/ui/Animator.h"
@@ -28,6 +32,7 @@
 #include "ui/widgets/QuarnImage.h"
 #include "ui/widgets/QuarnText.h"
 #include "ui/widgets/TemplateBoxes.h"
+#include "ui/widgets/UITextInputPopup.h"
 #include "wire/core/messages/ContentMessages.h"
 
 #include <random>
@@ -98,6 +103,19 @@ void FillScreens(ClubUiServices& s) {
         if (!Parse(popup, name)) return;
         if (const auto* club = std::any_cast<std::shared_ptr<QZUserClub>>(&data); club != nullptr && *club && name == PopupNames::ClubProfilePopup) {
             QuarnScreenManager::OpenPopup(name, std::make_shared<ClubProfilePopupPayload>(*club));
+        } else if (const auto* edited = std::any_cast<std::shared_ptr<QZClubModel>>(&data);
+                   edited != nullptr && *edited && name == PopupNames::ClubSettingsPopup) {
+            QuarnScreenManager::OpenPopup(name, std::make_shared<ClubSettingsPayload>(*edited));
+        } else if (const auto* entry = std::any_cast<clubs_ui::TextEntryRequest>(&data); entry != nullptr && name == PopupNames::TextInputPopup) {
+            auto payload = std::make_shared<UITextInputPopupData>();
+            payload->m_text = entry->text;
+            payload->m_locKey = entry->key;
+            payload->m_minCharacters = entry->minimum;
+            payload->m_maxCharacters = entry->maximum;
+            QuarnScreenManager::OpenPopup(name, payload);
+        } else if (const auto* joined = std::any_cast<QZ::Clubs::ClubJoinCreateConfirmData>(&data);
+                   joined != nullptr && name == PopupNames::JoinedClubPopup) {
+            QuarnScreenManager::OpenPopup(name, std::make_shared<JoinedClubPopupPayload>(*joined));
         } else if (const auto* payload = std::any_cast<std::shared_ptr<QuarnPopupData>>(&data); payload != nullptr && *payload) {
             QuarnScreenManager::OpenPopup(name, *payload);
         } else if (const auto* profiles = std::any_cast<std::shared_ptr<UIPlayerProfilePopupData>>(&data);
@@ -147,6 +165,12 @@ void FillGame(ClubUiServices& s) {
     s.chatRulesAccepted = [] {
         const auto* chat = Chat();
         return chat != nullptr && chat->AreRulesAccepted();
+    };
+    // The clubs inbox keeps the last club-wide message's time in the save (its cool-down).
+    s.timeOfLastInboxMessageSent = []() -> std::optional<base::DateTime> {
+        const Save* save = CurrentSave();
+        if (save == nullptr || save->m_timeOfLastInboxMessageSent == base::DateTime::MinValue) return std::nullopt;
+        return save->m_timeOfLastInboxMessageSent;
     };
     s.canAccessClubChat = PlayerMayUseClubChat;
     s.canAccessClubInboxUserMessages = PlayerMayUseClubChat;
@@ -223,7 +247,7 @@ void UIGameClubScreen::OnWillTransitionIn() {
     m_members->AttachRows(rows, [](std::string_view key) { return Game::Localise(key); });
     m_league = std::make_unique<clubs_ui::ClubLeagueOverlay>(services, clubs, clubs->LeaguesManager());
     m_screen = std::make_unique<clubs_ui::ClubsScreen>(services, clubs, 1.0f);
-    AskForMembersIfNoneHeld(*clubs);
+    m_membersRequest.AskIfNoneHeld(*clubs);
     m_screen->TransitionIn();
     ShowView();
 }
@@ -237,6 +261,12 @@ void UIGameClubScreen::Start() {
         if (button == nullptr) continue;
         button->onClick.AddListener([this, tab] {
             if (m_screen) m_screen->SwitchTab(static_cast<int32_t>(tab));
+        });
+    }
+    // The league tab's divisions button: the divisions popup.
+    if (kiln::GameObject* object = GetGameObject().FindChild("Canvas/Body/LeaguePanel/DivisionsButton")) {
+        if (auto* button = object->GetComponent<kiln::Button>()) button->onClick.AddListener([this] {
+            if (m_league) m_league->OnClickViewAllDivisions();
         });
     }
     // The header's club name opens the club's profile.
@@ -301,8 +331,7 @@ void UIGameClubScreen::OnDestroy() {
 
 void UIGameClubScreen::Drop() {
     if (m_redirect) std::exchange(m_redirect, nullptr)();
-    m_memberReply.clear();
-    m_awaitingMembers.reset();
+    m_membersRequest.Drop();
     if (m_screen) m_screen->TransitionOut();
     CloseOverlay(m_openOverlay);
     m_screen.reset();
@@ -340,27 +369,25 @@ void UIGameClubScreen::CloseOverlay(const std::string& overlay) {
     m_openOverlay.clear();
 }
 
-// The members come with the club socket's sync; without one yet (the socket not open), the
-// club's member list is asked for over REST once, and the answer fills the club the player is
-// still in.
-void UIGameClubScreen::AskForMembersIfNoneHeld(QZClubManager& clubs) {
-    if (!clubs.UserClub()->ClubMembersList().empty()) return;
-    m_awaitingMembers = clubs.ClubId();
-    m_memberReply.emplace_back(
+void UserClubMembersRequest::AskIfNoneHeld(QZClubManager& clubs) {
+    if (!clubs.IsUserInClub() || !clubs.UserClub()->ClubMembersList().empty() || m_awaiting) return;
+    m_awaiting = clubs.ClubId();
+    m_reply.emplace_back(
         EventRouter::Global(),
-        EventRouter::Handler2([this](EventValue, const EventParameter& payload) { TakeMembers(payload); }),
+        EventRouter::Handler2([this](EventValue, const EventParameter& payload) { Take(payload); }),
         std::vector<EventValue>{ClubEventCode::OtherClub_MembersReceived});
     clubs.GetMembers(clubs.ClubId(), true);
 }
 
-void UIGameClubScreen::TakeMembers(const EventParameter& payload) {
-    const std::optional<base::Guid> asked = std::exchange(m_awaitingMembers, std::nullopt);
+void UserClubMembersRequest::Take(const EventParameter& payload) {
+    const std::optional<base::Guid> asked = std::exchange(m_awaiting, std::nullopt);
     const auto* members = std::any_cast<std::vector<QZClubManager::MemberPtr>>(&payload);
     QZClubManager* manager = Clubs();
-    if (!asked || members == nullptr || members->empty() || manager == nullptr || manager->ClubId() != *asked) return;
+    if (!asked || members == nullptr || members->empty() || manager == nullptr || !manager->IsUserInClub() || manager->ClubId() != *asked) return;
     if (!manager->UserClub()->ClubMembersList().empty()) return;
     manager->UserClub()->UpdateMembers(*members);
     EventRouter::Global().RouteEvent(ClubEventCode::Club_MembersReceived, EventParameter(manager->UserClub()->ClubMembers()));
+    EventRouter::Global().RouteEvent(ClubEventCode::Club_MembersStatusReceived, EventParameter(manager->UserClub()->ClubMembers()));
 }
 
 // --- join and create ------------------------------------------------------------------------
@@ -509,6 +536,10 @@ void UseGameClubScreens(std::string paletteFile) {
     LoadPalette(paletteFile);
     UseGameClubChatPopups();
     UseGameClubProfilePopups();
+    UseGameJoinedClubPopup();
+    UseGameClubSettingsPopups();
+    UseGameClubMessagePopups();
+    UseGameClubLeagueScreens();
     ScreenTemplates::UseScreen(ScreenNames::ClubScreen, [](kiln::GameObject& root) {
         BuildClubScreenTemplate<UIGameClubScreen>(root, ScreenNames::ClubScreen);
         BuildClubScreenParts(root);

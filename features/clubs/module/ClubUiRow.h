@@ -30,6 +30,25 @@
 
 namespace pitlune {
 
+// The user club's member list over REST, asked once while the club holds none (the club socket's
+// sync, which brings it otherwise, has not come): the answer fills the club the player is still
+// in, and raises the members' and their status's events as the sync would, so the screens that
+// show the player's own controls (by his role) read them again. Drop forgets an answer on its way.
+class UserClubMembersRequest {
+public:
+    void AskIfNoneHeld(QZ::Clubs::QZClubManager& manager);
+    void Drop() {
+        m_reply.clear();
+        m_awaiting.reset();
+    }
+
+private:
+    void Take(const EventParameter& payload);
+
+    std::vector<RouterSubscription> m_reply;
+    std::optional<base::Guid> m_awaiting;  // the club whose member list was asked for
+};
+
 // Every member reads the game at its call, so the services outlive a session restart.
 // Overlays are the screens' own (the clubs screen opens its tabs' logic itself).
 clubs_ui::ClubUiServices MakeGameClubUiServices();
@@ -97,8 +116,6 @@ private:
     void ShowView();
     void OpenOverlay(const std::string& overlay);
     void CloseOverlay(const std::string& overlay);
-    void AskForMembersIfNoneHeld(QZ::Clubs::QZClubManager& manager);
-    void TakeMembers(const EventParameter& payload);
 
     std::unique_ptr<clubs_ui::ClubsScreen> m_screen;
     std::unique_ptr<clubs_ui::ClubMembersOverlay> m_members;
@@ -107,8 +124,7 @@ private:
     GameClubSearchTab m_searchTab;
     kiln::Ref<kiln::GameObject> m_memberRows;  // the members overlay's rows of this showing
     std::string m_openOverlay;
-    std::vector<RouterSubscription> m_memberReply;
-    std::optional<base::Guid> m_awaitingMembers;  // the club whose member list was asked for
+    UserClubMembersRequest m_membersRequest;
     std::function<void()> m_redirect;  // cancels the pending move to join and create
 };
 

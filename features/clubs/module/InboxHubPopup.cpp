@@ -15,11 +15,16 @@
 #include "foundation/logging/QZLogUtil.h"
 #include "platform/data/DataManagers.h"
 #include "platform/data/marketing/QZCampaignManager.h"
+#include "app/game/IGamePopups.h"
+#include "backend/sync/SessionState.h"
+#include "ui/core/QuarnScreenManager.h"
+#include "ui/core/UIPopupSettings.h"
 #include "ui/core/TemplateRoot.h"
 #include "ui/widgets/QuarnImage.h"
 #include "ui/widgets/QuarnText.h"
 #include "ui/widgets/TemplateBoxes.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace pitlune {
@@ -74,6 +79,24 @@ clubs_ui::InboxHubServices GameInboxHubServices() {
         if (store::WebStoreManager* webStore = WebStore()) webStore->Analytics().InboxViewed();
     };
     return inbox;
+}
+
+QZ::Clubs::QZClubManager* ClubManager() { return dynamic_cast<QZ::Clubs::QZClubManager*>(Game::QZClubManager()); }
+
+// A notice the game opens with its localised title and body (the club's name into the body).
+void ShowNoticeKeys(const ClubNoticeKeys& keys, const std::string& argument) {
+    const Game* game = Game::Instance();
+    if (game == nullptr || game->Popups() == nullptr) return;
+    UIPopupSettings settings;
+    settings.Title = LocalisedString(Game::Localise(keys.title));
+    settings.Content = LocalisedString(Game::Localise(keys.body));
+    if (!argument.empty()) settings = settings.FormatContent({argument});
+    game->Popups()->ShowYesNo(settings, nullptr, nullptr, nullptr);
+}
+
+void ShowInboxNotice(QZ::Clubs::ClubNotice notice) {
+    QZLogUtil::Log(kInboxHubSection, "notice " + std::to_string(static_cast<int32_t>(notice)));
+    ShowNoticeKeys(InboxNoticeTextKeys(notice), std::string());
 }
 
 QZCoroutineScheduler& Scheduler() {
@@ -149,17 +172,6 @@ std::vector<std::string> CampaignTexts() {
     return texts;
 }
 
-// The clubs inbox's active messages by their senders, in the inbox's order.
-std::vector<std::string> ClubMessageTexts() {
-    std::vector<std::string> texts;
-    const auto* clubsInbox = ClubsInbox();
-    if (clubsInbox == nullptr) return texts;
-    for (const auto& message : clubsInbox->ActiveMessages()) {
-        if (message != nullptr) texts.push_back(message->SenderName.value_or(""));
-    }
-    return texts;
-}
-
 kiln::Button* ButtonAt(kiln::GameObject& root, const std::string& path) {
     kiln::GameObject* object = root.FindChild(path);
     return object != nullptr ? object->GetComponent<kiln::Button>() : nullptr;
@@ -213,10 +225,119 @@ void BuildInboxHub(kiln::GameObject& root) {
     }
     kiln::GameObject& clubs = *panels.FindChild(InboxHubLook::k_panelNames[kClubs]);
     boxes::Caption(boxes::ButtonPanel(clubs, "RefreshButton", {0.7f, 0.03f, 0.28f, 0.13f}, InboxHubLook::Button), "INBOX_CLUBS_REFRESH");
+    // The clubs tab's send-message bar (a message to every member), its cool-down note, and the
+    // note of the age rule that takes its place.
+    boxes::Caption(boxes::ButtonPanel(clubs, "SendMessageButton", {0.02f, 0.03f, 0.4f, 0.13f}, InboxHubLook::Button), "CLUB_INBOX_SEND_MESSAGE");
+    QuarnText& cooldown = boxes::LiteralWhiteLabel(clubs, "CooldownNote", {0.43f, 0.03f, 0.26f, 0.13f});
+    cooldown.SetAlignment(kiln::TextAnchor::MiddleCenter);
+    cooldown.GetGameObject().SetActive(false);
+    QuarnText& restricted = boxes::WhiteLabel(clubs, "AgeRestricted", {0.02f, 0.03f, 0.66f, 0.13f});
+    restricted.SetCustomKey("CLUB_INBOX_AGE_RESTRICTED");
+    restricted.GetGameObject().SetActive(false);
     boxes::Caption(boxes::ButtonPanel(canvas, "CloseButton", {0.4f, 0.07f, 0.2f, 0.1f}, InboxHubLook::Button), "INBOX_CLOSE");
 }
 
 }  // namespace
+
+ClubNoticeKeys InboxNoticeTextKeys(QZ::Clubs::ClubNotice notice) {
+    using N = QZ::Clubs::ClubNotice;
+    switch (notice) {
+        case N::GenericRequestError: return ClubNoticeTextKeys(clubs_ui::ClubNotice::ClubGenericRequestError);
+        case N::DivisionNotMet: return ClubNoticeTextKeys(clubs_ui::ClubNotice::ClubDivisionNotMet);
+        case N::JoinFailClubIsFull: return ClubNoticeTextKeys(clubs_ui::ClubNotice::ClubJoinFailClubIsFull);
+        case N::ClubIsFullError: return {"CLUB_INBOX_NOTICE_CLUB_FULL_TITLE", "CLUB_INBOX_NOTICE_CLUB_FULL_BODY"};
+        case N::InsufficientRights: return ClubNoticeTextKeys(clubs_ui::ClubNotice::ClubInsufficientRights);
+        case N::AlreadyInAnotherClub: return ClubNoticeTextKeys(clubs_ui::ClubNotice::YouAreAlreadyInAnotherClub);
+        case N::MessageNoLongerExists: return {"CLUB_INBOX_NOTICE_MESSAGE_GONE_TITLE", "CLUB_INBOX_NOTICE_MESSAGE_GONE_BODY"};
+        case N::MessageAlreadyExists: return {"CLUB_INBOX_NOTICE_MESSAGE_EXISTS_TITLE", "CLUB_INBOX_NOTICE_MESSAGE_EXISTS_BODY"};
+        case N::RequesterAlreadyJoinedClub: return {"CLUB_INBOX_NOTICE_REQUESTER_JOINED_TITLE", "CLUB_INBOX_NOTICE_REQUESTER_JOINED_BODY"};
+        case N::ResponseSent: return {"CLUB_INBOX_NOTICE_RESPONSE_SENT_TITLE", "CLUB_INBOX_NOTICE_RESPONSE_SENT_BODY"};
+        case N::MessageSendingInsufficientRights: return {"CLUB_INBOX_NOTICE_SEND_RIGHTS_TITLE", "CLUB_INBOX_NOTICE_SEND_RIGHTS_BODY"};
+    }
+    return ClubNoticeTextKeys(clubs_ui::ClubNotice::ClubGenericRequestError);
+}
+
+QZ::Clubs::InboxBehaviourServices GameInboxBehaviourServices() {
+    using QZ::Clubs::QZClubManager;
+    QZ::Clubs::InboxBehaviourServices s;
+    s.openPopup = [](PopupNames name, std::shared_ptr<QuarnPopupData> data) {
+        if (data) {
+            QuarnScreenManager::OpenPopup(name, std::move(data));
+        } else {
+            QuarnScreenManager::OpenPopup(name);
+        }
+    };
+    s.closePopup = [](PopupNames name) { QuarnScreenManager::ClosePopup(name); };
+    s.showNotice = ShowInboxNotice;
+    s.showClubNoLongerExists = [](const base::Guid& clubId) {
+        if (QZClubManager* clubs = ClubManager()) clubs->AddClubIdToRecentlyDeletedList(clubId);
+        ShowNoticeKeys(ClubNoticeTextKeys(clubs_ui::ClubNotice::ClubJoinFailClubNoLongerExists), std::string());
+    };
+    s.hideMessage = [](const base::Guid& messageId, const base::DateTime& expiry) {
+        if (auto* inbox = ClubsInbox()) inbox->HideMessage(messageId, expiry);
+    };
+    s.isUserInClub = [] {
+        const QZClubManager* clubs = ClubManager();
+        return clubs != nullptr && clubs->IsUserInClub();
+    };
+    s.userClubId = [] {
+        const QZClubManager* clubs = ClubManager();
+        return clubs != nullptr && clubs->IsUserInClub() ? clubs->ClubId() : base::Guid();
+    };
+    s.highestDivision = [] {
+        const SessionState* session = Game::BackendSessionState();
+        return session != nullptr ? session->HighestDivision : 0;
+    };
+    s.maxClubMemberLimit = [] {
+        const QZClubManager* clubs = ClubManager();
+        return clubs != nullptr ? clubs->MaxClubMemberLimit() : 0;
+    };
+    s.unableToLeaveClub = [] {
+        const QZClubManager* clubs = ClubManager();
+        return clubs != nullptr && clubs->UnableToLeaveClub();
+    };
+    s.networkSearchClubById = [](const base::Guid& clubId) {
+        if (QZClubManager* clubs = ClubManager()) clubs->NetworkSearchClubById(clubId, nullptr, nullptr);
+    };
+    s.networkAcceptClubInvite = [](const base::Guid& messageId) {
+        if (QZClubManager* clubs = ClubManager()) clubs->NetworkAcceptClubInvite(messageId, nullptr, nullptr, nullptr);
+    };
+    s.networkDeclineInvite = [](const base::Guid& messageId) {
+        if (QZClubManager* clubs = ClubManager()) clubs->NetworkDeclineInvite(messageId);
+    };
+    s.networkAcceptJoinRequest = [](const base::Guid& messageId) {
+        if (QZClubManager* clubs = ClubManager()) clubs->NetworkAcceptJoinRequest(messageId);
+    };
+    s.networkDeclineJoinRequest = [](const base::Guid& messageId) {
+        if (QZClubManager* clubs = ClubManager()) clubs->NetworkDeclineJoinRequest(messageId);
+    };
+    s.joinClubAfterAcceptingInvite = [](std::shared_ptr<QZClubModel> club, const std::string& source) {
+        if (QZClubManager* clubs = ClubManager(); clubs != nullptr && club) clubs->JoinClubAfterAcceptingInvite(club, source);
+    };
+    s.leaveCurrentClubThenAcceptInviteForNewClub = [](const base::Guid& messageId, std::shared_ptr<QZClubModel> club,
+                                                      const std::string& source, QZ::Clubs::LeaveThenAcceptCallbacks callbacks) {
+        QZClubManager* clubs = ClubManager();
+        if (clubs == nullptr || !club) return;
+        clubs->LeaveCurrentClubThenAcceptInviteForNewClub(
+            messageId, club, source, [done = callbacks.onLeaveSuccess](const auto&) { if (done) done(); },
+            [done = callbacks.onAcceptSuccess](const auto&) { if (done) done(); },
+            [failed = callbacks.onAcceptFailure](const auto& reply) {
+                if (failed) failed(reply ? reply->clubInviteStatus : QZ::Clubs::ClubInviteStatus::Fail);
+            },
+            [failed = callbacks.onRequestFailure](int32_t, const std::string&) { if (failed) failed(); });
+    };
+    s.networkClaimClubmateGift = [](const base::Guid& giftId, const std::string& clubName) {
+        if (QZClubManager* clubs = ClubManager()) clubs->NetworkClaimClubmateGift(giftId, clubName);
+    };
+    s.syncInbox = [] {
+        if (auto* inbox = ClubsInbox()) inbox->SyncInbox();
+    };
+    s.currentPitPass = [] {
+        std::shared_ptr<PitPassDTO> pass;
+        return Game::TryGetCurrentPitPass(pass) ? pass : nullptr;
+    };
+    return s;
+}
 
 void InstallInboxHub(const compose::ModuleParties&) { ScreenTemplates::UsePopup(PopupNames::InboxHub, BuildInboxHub); }
 
@@ -231,7 +352,111 @@ void UIGameInboxHub::Awake() {
             if (m_hub) m_hub->TrySyncInbox();
         });
     }
+    if (kiln::Button* send = ButtonAt(root, PanelPath(kClubs) + "/SendMessageButton")) {
+        send->onClick.AddListener([this] {
+            if (m_clubsPanel) m_clubsPanel->OpenSendMessagePopup();
+        });
+    }
     if (kiln::Button* close = ButtonAt(root, "Canvas/CloseButton")) close->onClick.AddListener([this] { Close(); });
+}
+
+// The clubs tab: the send bar or the age rule's note, the cool-down's end after a tap in it,
+// and the message rows.
+void UIGameInboxHub::ShowClubsPanel() {
+    if (!m_clubsPanel) {
+        m_clubsPanel = std::make_unique<clubs_ui::ClubsInboxPanel>(
+            MakeGameClubUiServices(), dynamic_cast<QZ::Clubs::QZClubManager*>(Game::QZClubManager()),
+            [] {
+                const auto* inbox = ClubsInbox();
+                return inbox != nullptr ? inbox->ActiveMessageCount() : 0;
+            },
+            [] { ShowInboxNotice(QZ::Clubs::ClubNotice::MessageSendingInsufficientRights); });
+    }
+    if (auto* clubs = dynamic_cast<QZ::Clubs::QZClubManager*>(Game::QZClubManager()); clubs != nullptr && !m_membersAsked) {
+        m_membersAsked = true;
+        m_membersRequest.AskIfNoneHeld(*clubs);
+    }
+    const bool banner = m_clubsPanel->ViewState().cooldownBanner;
+    const std::optional<base::DateTime> endsAt = m_clubsPanel->ViewState().cooldownEndsAt;
+    m_clubsPanel->Refresh();
+    const clubs_ui::ClubsInboxPanel::View& view = m_clubsPanel->ViewState();
+    kiln::GameObject* panel = GetGameObject().FindChild(PanelPath(kClubs));
+    if (panel == nullptr) return;
+    SetActive(panel->FindChild("AgeRestricted"), view.ageRestricted);
+    kiln::GameObject* send = panel->FindChild("SendMessageButton");
+    SetActive(send, view.sendMessageButton);
+    if (auto* image = send != nullptr ? send->GetComponent<QuarnImage>() : nullptr) {
+        image->SetColor(view.sendGreyed ? InboxHubLook::TabOff : InboxHubLook::Button);
+    }
+    // The cool-down's note stays once a tap showed it, while the cool-down runs.
+    const bool noteShown = banner && view.sendGreyed && endsAt.has_value();
+    SetActive(panel->FindChild("CooldownNote"), noteShown);
+    if (noteShown) {
+        const int64_t minutes = std::max<int64_t>(0, static_cast<int64_t>((*endsAt - Game::ServerTime()).TotalMinutes()) + 1);
+        SetText(panel->FindChild("CooldownNote"), Game::Localise("CLUB_INBOX_MESSAGE_COOLDOWN", {std::to_string(minutes)}));
+    }
+    MakeClubRows();
+}
+
+// One row per active message, with its texts and the buttons of its kind; the rows (and the
+// behaviours they hold) are made again only when the inbox's messages change, so an answer in
+// flight keeps its row.
+void UIGameInboxHub::MakeClubRows() {
+    const auto* inbox = ClubsInbox();
+    std::vector<base::Guid> ids;
+    std::vector<std::string> senders;
+    if (inbox != nullptr) {
+        for (const auto& message : inbox->ActiveMessages()) {
+            ids.push_back(message != nullptr ? message->MessageId : base::Guid());
+            senders.push_back(message != nullptr ? message->SenderName.value_or("") : std::string());
+        }
+    }
+    if (m_rowsMade[kClubs] && ids == m_clubRowIds) return;
+    m_rowsMade[kClubs] = true;
+    m_clubRowIds = ids;
+    m_rowTexts[kClubs] = std::move(senders);
+    m_clubRows.clear();
+    kiln::GameObject* panel = GetGameObject().FindChild(PanelPath(kClubs));
+    if (panel == nullptr) return;
+    SetActive(panel->FindChild("Empty"), ids.empty());
+    if (kiln::GameObject* old = m_rows[kClubs].Get()) old->GetEngine().Destroy(old);
+    kiln::GameObject* area = panel->FindChild("Rows");
+    kiln::GameObject& rows = GetGameObject().GetEngine().CreateGameObject("Shown", area != nullptr ? area : panel);
+    kiln::EnsureRectTransform(rows).Stretch();
+    m_rows[kClubs] = &rows;
+    clubs_ui::ClubInboxRow::Inbox source;
+    source.messageAt = [](int32_t index) {
+        const auto* clubsInbox = ClubsInbox();
+        return clubsInbox != nullptr ? clubsInbox->GetInboxMessageAtIndex(index) : clubs_ui::ClubInboxRow::Message();
+    };
+    source.claimedGifts = [] {
+        const auto* clubsInbox = ClubsInbox();
+        return clubsInbox != nullptr ? clubsInbox->CurrentClaimedGifts : 0;
+    };
+    const float height = 1.0f / static_cast<float>(InboxHubLook::k_rowsShown);
+    for (std::size_t i = 0; i < ids.size() && i < InboxHubLook::k_rowsShown; ++i) {
+        const auto message = inbox->GetInboxMessageAtIndex(static_cast<int32_t>(i));
+        const auto content = message ? clubs_ui::ClubInboxRow::ContentFor(*message) : std::nullopt;
+        auto row = std::make_unique<clubs_ui::ClubInboxRow>(source, GameInboxBehaviourServices());
+        if (!content || !row->SetIndex(static_cast<int32_t>(i), true)) continue;
+        const float top = 1.0f - height * static_cast<float>(i + 1);
+        kiln::GameObject& box = template_boxes::Panel(rows, "Row" + std::to_string(i), {0.0f, top + 0.01f, 1.0f, height - 0.02f}, InboxHubLook::Row);
+        const std::string title = content->literalTitle ? content->title : Game::Localise(content->title, content->titleArgs);
+        const std::string body = content->literalBody ? content->body : Game::Localise(content->body, content->bodyArgs);
+        template_boxes::LiteralWhiteLabel(box, "Sender", {0.03f, 0.68f, 0.55f, 0.3f}).SetText(message->SenderName.value_or(""));
+        template_boxes::LiteralWhiteLabel(box, "Title", {0.03f, 0.36f, 0.55f, 0.3f}).SetText(title);
+        template_boxes::LiteralWhiteLabel(box, "Body", {0.03f, 0.04f, 0.55f, 0.3f}).SetText(body);
+        clubs_ui::ClubInboxRow* logic = row.get();
+        const auto button = [&](const char* name, const char* caption, float x, std::function<void()> click) {
+            kiln::Button& b = template_boxes::ButtonPanel(box, name, {x, 0.15f, 0.13f, 0.7f}, InboxHubLook::Button);
+            template_boxes::Caption(b, caption);
+            b.onClick.AddListener(std::move(click));
+        };
+        if (content->accept) button("AcceptButton", "CLUB_INBOX_ACCEPT", 0.59f, [logic] { logic->OnClickAccept(); });
+        if (content->decline) button("DeclineButton", "CLUB_INBOX_DECLINE", 0.73f, [logic] { logic->OnClickDecline(); });
+        if (content->sender) button("SenderButton", "CLUB_INBOX_SENDER", 0.87f, [logic] { logic->OnClickProfile(); });
+        m_clubRows.push_back(std::move(row));
+    }
 }
 
 void UIGameInboxHub::OnWillTransitionIn() {
@@ -299,8 +524,12 @@ void UIGameInboxHub::ShowView() {
             m_webStorePanel->OnHide();
         }
     }
+    // The refresh takes a tap only while a sync may go: within 30 s of the last it would do nothing.
+    if (auto* refresh = ButtonAt(root, PanelPath(kClubs) + "/RefreshButton"); refresh != nullptr && refresh->GetInteractable() != m_hub->CanSyncInbox()) {
+        refresh->SetInteractable(m_hub->CanSyncInbox());
+    }
     if (view.panelActive[kCampaigns]) ShowRows(kCampaigns, CampaignTexts(), false);
-    if (view.panelActive[kClubs]) ShowRows(kClubs, ClubMessageTexts(), false);
+    if (view.panelActive[kClubs]) ShowClubsPanel();
     if (webStoreShown && m_webStorePanel) {
         std::vector<std::string> texts;
         for (const auto& row : m_webStorePanel->Rows()) texts.push_back(row.prizeId);
@@ -343,6 +572,9 @@ void UIGameInboxHub::ShowRows(std::size_t tab, std::vector<std::string> texts, b
 
 void UIGameInboxHub::OnWillTransitionOut() {
     if (m_hub) m_hub->TransitionOut();
+    m_clubRowIds.clear();
+    m_membersRequest.Drop();
+    m_membersAsked = false;
     if (m_webStorePanel) m_webStorePanel->OnHide();
     m_webStoreShown = false;
     QuarnPopupBase::OnWillTransitionOut();
@@ -350,6 +582,8 @@ void UIGameInboxHub::OnWillTransitionOut() {
 
 void UIGameInboxHub::OnDestroy() {
     if (m_hub) m_hub->TransitionOut();
+    m_clubRows.clear();
+    m_membersRequest.Drop();
     m_webStorePanel.reset();
     QuarnPopupBase::OnDestroy();
 }

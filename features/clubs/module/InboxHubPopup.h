@@ -13,6 +13,10 @@
 
 #include "app/compose/FeatureModule.h"
 #include "engine/Math.h"
+#include "features/clubs/inbox/InboxBehaviours.h"
+#include "features/clubs/module/ClubUiRow.h"
+#include "features/clubs/ui/ClubInboxPanels.h"
+#include "features/clubs/ui/ClubInboxRow.h"
 #include "features/clubs/ui/InboxHub.h"
 #include "features/store/ui/WebStoreInboxPanel.h"
 #include "ui/core/QuarnPopupBase.h"
@@ -45,6 +49,13 @@ struct InboxHubLook {
     static constexpr std::size_t k_rowsShown = 5;
 };
 
+// The localisation keys of an inbox answer's notice (the popup the game opens with them).
+ClubNoticeKeys InboxNoticeTextKeys(QZ::Clubs::ClubNotice notice);
+
+// What the inbox rows' behaviours reach of the game: the screen manager, the notices, the club
+// manager of row 27 with its inbox, the session's highest division.
+QZ::Clubs::InboxBehaviourServices GameInboxBehaviourServices();
+
 // Registers the hub's template (a module's install step).
 void InstallInboxHub(const compose::ModuleParties& parties);
 
@@ -69,12 +80,22 @@ private:
     void SelectTab(std::size_t tab);
     void ShowView();
     void ShowRows(std::size_t tab, std::vector<std::string> texts, bool withClaim);
+    // The clubs panel: its send-message bar or the age rule's note, and one row per active
+    // message with the buttons its kind offers (made again when the messages change).
+    void ShowClubsPanel();
+    void MakeClubRows();
 
     std::unique_ptr<clubs_ui::CombinedInboxPopup> m_hub;
     std::unique_ptr<store::WebStoreInboxPanel> m_webStorePanel;
     std::array<std::vector<std::string>, 3> m_rowTexts;
     std::array<kiln::Ref<kiln::GameObject>, 3> m_rows;
     std::array<bool, 3> m_rowsMade{};
+    std::unique_ptr<clubs_ui::ClubsInboxPanel> m_clubsPanel;
+    std::vector<std::unique_ptr<clubs_ui::ClubInboxRow>> m_clubRows;
+    std::vector<base::Guid> m_clubRowIds;
+    // The send bar reads the player's role: the club's members are asked for once an opening.
+    UserClubMembersRequest m_membersRequest;
+    bool m_membersAsked = false;
     bool m_webStoreShown = false;
 };
 

@@ -126,9 +126,11 @@ public:
         --m_live;
         m_retired.push_back({std::move(thread), std::move(done)});
     }
-    // A retired thread's run() returned and its io_context is freed.
-    void Finished() {
+    // A retired thread's run() returned and its io_context is freed: it is marked done under the
+    // lock, so a start that joins it (holding the lock) waits only for its return, never for this.
+    void Finished(std::atomic<bool>& done) {
         std::lock_guard lock(m_mutex);
+        done.store(true);
         m_changed.notify_all();
     }
 
@@ -181,8 +183,7 @@ SocketIoThread::SocketIoThread() : m_impl(std::make_unique<Impl>()) {
         // Stopped by an owner that let go here: the io_context is this thread's to free.
         if (impl->orphaned) {
             delete impl;
-            done->store(true);
-            IoThreads::Get().Finished();
+            IoThreads::Get().Finished(*done);
             return;
         }
         done->store(true);

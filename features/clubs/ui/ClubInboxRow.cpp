@@ -26,6 +26,53 @@ std::optional<std::string> ClubInboxRow::TriggerFor(const QuarnClubsInbox::Clien
     return std::nullopt;
 }
 
+std::optional<ClubInboxRow::Content> ClubInboxRow::ContentFor(const QuarnClubsInbox::ClientInboxMessage& message) {
+    Content c;
+    if (const auto* wide = dynamic_cast<const ClubWideMessage*>(&message)) {
+        c.title = wide->Title;
+        c.body = wide->Body;
+        c.literalTitle = c.literalBody = true;
+        c.sender = true;
+        return c;
+    }
+    if (const auto* declined = dynamic_cast<const DeclineJoinRequestMessage*>(&message)) {
+        c.title = declined->IsKickMessage ? "CLUB_INBOX_KICKED_TITLE" : "CLUB_INBOX_JOIN_REQUEST_DECLINED_TITLE";
+        c.body = declined->IsKickMessage ? "CLUB_INBOX_KICKED_BODY" : "CLUB_INBOX_JOIN_REQUEST_DECLINED_BODY";
+        c.bodyArgs = {declined->ClubName};
+        return c;
+    }
+    if (const auto* invite = dynamic_cast<const JoinInviteMessage*>(&message)) {
+        c.title = "CLUB_MESSAGE_INVITE_TITLE";
+        c.body = "CLUB_MESSAGE_INVITE_BODY";
+        c.bodyArgs = {invite->ClubName};
+        c.accept = c.decline = true;
+        return c;
+    }
+    if (const auto* accepted = dynamic_cast<const AcceptedJoinRequestMessage*>(&message)) {
+        c.title = "CLUB_MESSAGE_JOIN_REQUEST_ACCEPTED_TITLE";
+        c.body = "CLUB_MESSAGE_JOIN_REQUEST_ACCEPTED_BODY";
+        c.bodyArgs = {accepted->ClubName};
+        c.accept = c.decline = true;
+        return c;
+    }
+    if (dynamic_cast<const QuarnClubsInbox::JoinClubRequestMessage*>(&message)) {
+        c.title = "CLUB_MESSAGE_JOIN_REQUEST_TITLE";
+        c.body = "CLUB_MESSAGE_JOIN_REQUEST_BODY";
+        c.bodyArgs = {message.SenderName.value_or("")};
+        c.accept = c.decline = c.sender = true;
+        return c;
+    }
+    if (const auto* gift = dynamic_cast<const ClubmateGiftMessage*>(&message)) {
+        c.title = gift->ClubName;
+        c.literalTitle = true;
+        c.body = "CLUBMATE_GIFT_INBOX_MESSAGE";
+        c.bodyArgs = {message.SenderName.value_or("")};
+        c.accept = !gift->ClaimedAt.has_value();
+        return c;
+    }
+    return std::nullopt;
+}
+
 bool ClubInboxRow::SetIndex(int32_t index, bool rowActive) {
     DropBehaviour();
     const Message message = m_inbox.messageAt ? m_inbox.messageAt(index) : nullptr;

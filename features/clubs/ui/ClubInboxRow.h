@@ -49,6 +49,18 @@ public:
     // The trigger of a message's kind; none for a kind the row does not show.
     static std::optional<std::string> TriggerFor(const QuarnClubsInbox::ClientInboxMessage& message);
 
+    // What a row of the message's kind reads (localisation keys with their arguments, or the
+    // message's own texts as keys without arguments: `literal`) and the buttons it offers: accept
+    // and decline for an invitation, a club's acceptance and a request to join, claim (accept)
+    // for a clubmate's gift not yet claimed, the sender's profile for a player's message.
+    struct Content {
+        std::string title, body;
+        std::vector<std::string> titleArgs, bodyArgs;
+        bool literalTitle = false, literalBody = false;
+        bool accept = false, decline = false, sender = false;
+    };
+    static std::optional<Content> ContentFor(const QuarnClubsInbox::ClientInboxMessage& message);
+
 private:
     void DropBehaviour();
 

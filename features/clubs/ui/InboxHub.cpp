@@ -33,13 +33,16 @@ void CombinedInboxPopup::TransitionIn() {
     RefreshWebStoreUI();
 }
 
+bool CombinedInboxPopup::CanSyncInbox() const {
+    if (!m_services.ClubsEnabled()) return false;
+    return !m_lastSyncDateTime || m_services.Now() >= m_lastSyncDateTime->AddSeconds(k_syncLockoutDelaySeconds);
+}
+
 void CombinedInboxPopup::TrySyncInbox() {
-    if (!m_services.ClubsEnabled()) return;
-    const base::DateTime now = m_services.Now();
-    if (m_lastSyncDateTime && now < m_lastSyncDateTime->AddSeconds(k_syncLockoutDelaySeconds)) return;
+    if (!CanSyncInbox()) return;
     if (m_inbox.syncClubsInbox) m_inbox.syncClubsInbox();
     ++m_syncs;
-    m_lastSyncDateTime = now;
+    m_lastSyncDateTime = m_services.Now();
 }
 
 void CombinedInboxPopup::RefreshNotifications() {

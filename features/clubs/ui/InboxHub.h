@@ -47,6 +47,9 @@ public:
     void TransitionIn();
     void TransitionOut() { m_subscriptions.Clear(); }
     void TrySyncInbox();
+    // Whether a sync may go now (the clubs on, 30 s of server time past the last): the clubs
+    // panel's refresh button takes taps only then.
+    bool CanSyncInbox() const;
     void RefreshNotifications();
     void SelectCampaigns();
     void SelectClubs();

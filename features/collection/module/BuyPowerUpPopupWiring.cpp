@@ -53,8 +53,10 @@ void BuildBuyPowerUpPopupTemplate(kiln::GameObject& root) {
     popup.SetPopupName(PopupNames::BuyPowerUpPopup);
     popup.m_powerUpName = &tb::LiteralWhiteLabel(canvas, "Name", {0.1f, 0.8f, 0.8f, 0.06f});
     popup.m_powerUpText = &tb::LiteralWhiteLabel(canvas, "Effect", {0.1f, 0.72f, 0.8f, 0.06f});
-    kiln::GameObject& status = tb::Panel(canvas, "Status", {0.3f, 0.6f, 0.4f, 0.08f}, BuyPowerUpPopupLook::Status);
+    kiln::Button& statusButton = tb::ButtonPanel(canvas, "Status", {0.3f, 0.6f, 0.4f, 0.08f}, BuyPowerUpPopupLook::Status);
+    kiln::GameObject& status = statusButton.GetGameObject();
     popup.m_statusWidget = &status;
+    popup.m_statusButton = &statusButton;
     popup.m_statusTimer = &tb::LiteralWhiteLabel(status, "Timer", {0.05f, 0.1f, 0.9f, 0.8f});
     status.SetActive(false);
     for (std::size_t i = 0; i < popup.m_packButtons.size(); ++i) {
@@ -67,6 +69,26 @@ void BuildBuyPowerUpPopupTemplate(kiln::GameObject& root) {
     }
     popup.m_closeButton = &tb::ButtonPanel(canvas, "CloseButton", {0.3f, 0.14f, 0.4f, 0.08f}, BuyPowerUpPopupLook::CloseButton);
     tb::Caption(*popup.m_closeButton, "BUY_POPUP_CLOSE");
+}
+
+void BuildPowerUpEndsInPopupTemplate(kiln::GameObject& root) {
+    kiln::GameObject& canvas = TemplateCanvas(root);
+    // Over the whole screen (the pack popup below it among others), so no tap reaches what is under it.
+    tb::Panel(canvas, "Blocker", {0.0f, 0.0f, 1.0f, 1.0f}, kiln::Color{0.0f, 0.0f, 0.0f, 0.5f});
+    tb::Panel(canvas, "Backdrop", {0.15f, 0.3f, 0.7f, 0.4f}, BuyPowerUpPopupLook::Status);
+    auto& popup = root.AddComponent<UIGamePowerUpEndsInPopup>();
+    popup.SetAnimationType(ScreenAnimationNames::None);
+    popup.SetPopupName(PopupNames::PowerUpEndsInPopup);
+    popup.m_powerUpName = &tb::LiteralWhiteLabel(canvas, "Name", {0.2f, 0.6f, 0.6f, 0.06f});
+    popup.m_powerUpDescription = &tb::LiteralWhiteLabel(canvas, "Description", {0.2f, 0.52f, 0.6f, 0.06f});
+    popup.m_powerUpDuration = &tb::LiteralWhiteLabel(canvas, "Duration", {0.2f, 0.44f, 0.6f, 0.06f});
+    popup.m_closeButton = &tb::ButtonPanel(canvas, "CloseButton", {0.35f, 0.33f, 0.3f, 0.07f}, BuyPowerUpPopupLook::CloseButton);
+    tb::Caption(*popup.m_closeButton, "BUY_POPUP_CLOSE");
+}
+
+// Whole seconds from the server's time to the expiry, rounded up (0 or fewer once it has ended).
+int64_t SecondsLeft(base::DateTime expiresAt) {
+    return static_cast<int64_t>(std::ceil((expiresAt - Game::ServerTime()).TotalSeconds()));
 }
 
 UIGameBuyPowerUpPopup* s_shownBuyPowerUpPopup = nullptr;
@@ -92,7 +114,7 @@ std::string PowerUpStatusText(int64_t secondsLeft) {
 
 UIGameBuyPowerUpPopup::UIGameBuyPowerUpPopup(const UIGameBuyPowerUpPopup& other)
     : QuarnPopupBase(other), m_powerUpName(other.m_powerUpName), m_powerUpText(other.m_powerUpText), m_statusWidget(other.m_statusWidget),
-      m_statusTimer(other.m_statusTimer), m_packButtons(other.m_packButtons), m_packDurations(other.m_packDurations),
+      m_statusTimer(other.m_statusTimer), m_statusButton(other.m_statusButton), m_packButtons(other.m_packButtons), m_packDurations(other.m_packDurations),
       m_packPrices(other.m_packPrices), m_closeButton(other.m_closeButton) {}
 
 void UIGameBuyPowerUpPopup::RemapReferences(const kiln::ReferenceRemap& remap) {
@@ -101,6 +123,7 @@ void UIGameBuyPowerUpPopup::RemapReferences(const kiln::ReferenceRemap& remap) {
     remap(m_powerUpText);
     remap(m_statusWidget);
     remap(m_statusTimer);
+    remap(m_statusButton);
     for (kiln::Button*& button : m_packButtons) remap(button);
     for (QuarnText*& label : m_packDurations) remap(label);
     for (QuarnText*& label : m_packPrices) remap(label);
@@ -115,6 +138,7 @@ void UIGameBuyPowerUpPopup::Awake() {
         if (m_packButtons[i] != nullptr) m_packButtons[i]->onClick.AddListener([this, i] { OnClickPurchase(i); });
     }
     if (m_closeButton != nullptr) m_closeButton->onClick.AddListener([this] { Close(); });
+    if (m_statusButton != nullptr) m_statusButton->onClick.AddListener([this] { OpenStatusPopup(); });
 }
 
 void UIGameBuyPowerUpPopup::OnDataReceived(const std::shared_ptr<UIBuyPowerUpPopupData>& data) {
@@ -177,8 +201,23 @@ void UIGameBuyPowerUpPopup::RefreshStatus() {
     const std::optional<PowerUpEffect> effect = manager != nullptr ? manager->GetEffect(m_type) : std::nullopt;
     if (m_statusWidget != nullptr && m_statusWidget->IsActiveSelf() != effect.has_value()) m_statusWidget->SetActive(effect.has_value());
     if (!effect) return;
-    const int64_t left = static_cast<int64_t>(std::ceil((effect->ExpiresAt - Game::ServerTime()).TotalSeconds()));
-    BuyPowerUpSetText(m_statusTimer, PowerUpStatusText(left));
+    BuyPowerUpSetText(m_statusTimer, PowerUpStatusText(SecondsLeft(effect->ExpiresAt)));
+}
+
+// The widget's tap: the running effect's end, or the expired popup for its type once it has
+// ended (the manager still holds it); nothing while no effect of the type is held.
+void UIGameBuyPowerUpPopup::OpenStatusPopup() {
+    const PowerUpsManager* manager = BuyPowerUpManager();
+    const std::optional<PowerUpEffect> effect = IsOpen() && manager != nullptr ? manager->GetEffect(m_type) : std::nullopt;
+    if (!effect) return;
+    if (effect->ExpiresAt > Game::ServerTime()) {
+        QuarnScreenManager::OpenPopup(PopupNames::PowerUpEndsInPopup, std::make_shared<UIPowerUpEndsInPopupData>(*effect));
+    } else {
+        // The expired popup reads the ended types as its payload, as the power-ups manager sends them.
+        EventRouter::Global().RouteEvent(QuarnUIEventCode::OpenPopup,
+                                         EventParameter(EventParameterArray{EventParameter(PopupNames::PowerUpExpiredPopUp),
+                                                                            EventParameter(std::vector<PowerUpType>{effect->Type})}));
+    }
 }
 
 void UIGameBuyPowerUpPopup::Update() {
@@ -203,11 +242,65 @@ void UIGameBuyPowerUpPopup::OnDestroy() {
     QuarnPopupBase::OnDestroy();
 }
 
+// ---- the running power-up's end ----
+
+UIGamePowerUpEndsInPopup::UIGamePowerUpEndsInPopup(const UIGamePowerUpEndsInPopup& other)
+    : QuarnPopupBase(other), m_powerUpName(other.m_powerUpName), m_powerUpDescription(other.m_powerUpDescription),
+      m_powerUpDuration(other.m_powerUpDuration), m_closeButton(other.m_closeButton) {}
+
+void UIGamePowerUpEndsInPopup::RemapReferences(const kiln::ReferenceRemap& remap) {
+    QuarnPopupBase::RemapReferences(remap);
+    remap(m_powerUpName);
+    remap(m_powerUpDescription);
+    remap(m_powerUpDuration);
+    remap(m_closeButton);
+}
+
+void UIGamePowerUpEndsInPopup::Awake() {
+    QuarnPopupBase::Awake();
+    if (m_closeButton != nullptr) m_closeButton->onClick.AddListener([this] { Close(); });
+}
+
+// A payload that is no effect leaves the popup without one: it closes on its next frame.
+void UIGamePowerUpEndsInPopup::RefreshContent(const EventParameter& payload) {
+    m_effect.reset();
+    QuarnPopupBase::RefreshContent(payload);
+    if (!m_effect) {
+        QZLogUtil::LogError("UIPowerUpEndsInPopup", "Opened without a running power-up: closing.");
+        m_closePending = true;
+    }
+}
+
+void UIGamePowerUpEndsInPopup::OnDataReceived(const std::shared_ptr<UIPowerUpEndsInPopupData>& data) {
+    QuarnPopupBase::OnDataReceived(data);
+    const PowerUpInfo* info = data != nullptr ? FindPowerUpInfo(data->Effect.Type) : nullptr;
+    if (info == nullptr) return;
+    m_effect = data->Effect;
+    BuyPowerUpSetText(m_powerUpName, QuarnText::Localise(info->localisationKey));
+    BuyPowerUpSetText(m_powerUpDescription, QuarnText::Localise(info->effectLocalisationKey));
+    RefreshDuration();
+}
+
+void UIGamePowerUpEndsInPopup::RefreshDuration() {
+    if (m_effect) BuyPowerUpSetText(m_powerUpDuration, PowerUpStatusText(SecondsLeft(m_effect->ExpiresAt)));
+}
+
+void UIGamePowerUpEndsInPopup::Update() {
+    QuarnPopupBase::Update();
+    if (m_closePending) {
+        m_closePending = false;
+        if (IsOpen()) Close();
+        return;
+    }
+    if (IsOpen()) RefreshDuration();
+}
+
 void UseBuyPowerUpPopup() {
     static bool used = false;
     if (used) return;
     used = true;
     ScreenTemplates::UsePopup(PopupNames::BuyPowerUpPopup, BuildBuyPowerUpPopupTemplate);
+    ScreenTemplates::UsePopup(PopupNames::PowerUpEndsInPopup, BuildPowerUpEndsInPopupTemplate);
 }
 
 }  // namespace pitlune::client

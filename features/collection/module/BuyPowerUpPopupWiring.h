@@ -2,21 +2,27 @@
 // The power-up pack popup in the program (BuyPowerUpPopup, opened with a UIBuyPowerUpPopupData by
 // the store's power-up cards): the power-up's name and effect, its status widget ("Status": the
 // time left of the running power-up of that kind, counting down each frame, or that it has
-// ended; hidden while none runs) and one button per store pack of the power-up ("Pack<i>",
+// ended; hidden while none runs; its tap opens PowerUpEndsInPopup with the running effect, or
+// PowerUpExpiredPopUp with its type once it has ended) and one button per store pack of the power-up ("Pack<i>",
 // shortest first, each with its duration and price). A pack's tap buys it through the store's
 // purchase flow; the popup then lists the packs again and its widget follows the new expiry
 // (PowerUpEffectsChanged). Opened with a type that is no power-up, it closes (logged). The names
-// and effects of the five power-ups are the game's configuration (PowerUpsInfo). Main thread only.
+// and effects of the five power-ups are the game's configuration (PowerUpsInfo).
+// PowerUpEndsInPopup (opened with a UIPowerUpEndsInPopupData): the running power-up's name, its
+// effect and its time left, counting down each frame to its expiry, and a close button; opened
+// without an effect of a configured power-up, it closes (logged). Main thread only.
 //
 //     UseBuyPowerUpPopup();   // once, before the game runs
 
 #include "engine/Math.h"
 #include "features/collection/ICollectionServices.h"
+#include "features/collection/powerups/PowerUpsManager.h"
 #include "features/collection/ui/PowerUpPacks.h"
 #include "foundation/RouterSubscription.h"
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -70,6 +76,7 @@ public:
     QuarnText* m_powerUpText = nullptr;
     kiln::GameObject* m_statusWidget = nullptr;
     QuarnText* m_statusTimer = nullptr;
+    kiln::Button* m_statusButton = nullptr;
     std::array<kiln::Button*, BuyPowerUpPopupLook::k_packSlots> m_packButtons{};
     std::array<QuarnText*, BuyPowerUpPopupLook::k_packSlots> m_packDurations{};
     std::array<QuarnText*, BuyPowerUpPopupLook::k_packSlots> m_packPrices{};
@@ -79,10 +86,40 @@ private:
     void BuildRows();
     void OnClickPurchase(std::size_t row);
     void RefreshStatus();
+    void OpenStatusPopup();
 
     PowerUpType m_type = PowerUpType::None;
     std::vector<PowerUpPackRow> m_rows;
     RouterSubscription m_effectsChanged;
+    bool m_closePending = false;
+};
+
+// What PowerUpEndsInPopup is opened with: the running effect whose end it shows.
+class UIPowerUpEndsInPopupData final : public QuarnPopupData {
+public:
+    explicit UIPowerUpEndsInPopupData(PowerUpEffect effect) : Effect(effect) {}
+    const PowerUpEffect Effect;
+};
+
+class UIGamePowerUpEndsInPopup final : public QuarnPopupBase<UIPowerUpEndsInPopupData> {
+public:
+    UIGamePowerUpEndsInPopup() = default;
+    UIGamePowerUpEndsInPopup(const UIGamePowerUpEndsInPopup& other);
+    void RemapReferences(const kiln::ReferenceRemap& remap) override;
+    void Awake() override;
+    void Update() override;
+    void RefreshContent(const EventParameter& payload) override;
+    void OnDataReceived(const std::shared_ptr<UIPowerUpEndsInPopupData>& data) override;
+
+    QuarnText* m_powerUpName = nullptr;
+    QuarnText* m_powerUpDescription = nullptr;
+    QuarnText* m_powerUpDuration = nullptr;
+    kiln::Button* m_closeButton = nullptr;
+
+private:
+    void RefreshDuration();
+
+    std::optional<PowerUpEffect> m_effect;
     bool m_closePending = false;
 };
 

@@ -14,6 +14,8 @@
 #include "features/collection/ui/LiveryItems.h"
 #include "features/collection/ui/LiveryMaterial.h"
 #include "features/collection/ui/LiveryScene.h"
+#include "features/ftue/IFtueServices.h"
+#include "features/platform_services/module/PlatformCollector.h"
 #include "foundation/EventRouter.h"
 #include "ui/core/QuarnAnimatedUI.h"
 #include "ui/core/QuarnScreenManager.h"
@@ -23,8 +25,11 @@
 #include "ui/widgets/TemplateBoxes.h"
 #include "ui/widgets/ViewAnimator.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <any>
+#include <random>
 
 namespace pitlune {
 namespace {
@@ -66,6 +71,31 @@ void BuildCarCustomisationScreen(kiln::GameObject& root) {
     screen.SetAnimationType(ScreenAnimationNames::None);
     screen.SetScreenName(ScreenNames::CarCustomisationScreen);
     tb::Box(canvas, "Liveries", {0.02f, 0.3f, 0.6f, 0.55f});
+    kiln::Button& liveriesTab = tb::ButtonPanel(canvas, "LiveriesTabButton", {0.02f, 0.87f, 0.14f, 0.06f}, CarCustomisationLook::Owned);
+    tb::Caption(liveriesTab, "LIVERY_TAB_LIVERIES");
+    kiln::Button& coloursTab = tb::ButtonPanel(canvas, "ColoursTabButton", {0.17f, 0.87f, 0.14f, 0.06f}, CarCustomisationLook::Owned);
+    tb::Caption(coloursTab, "LIVERY_TAB_COLOURS");
+    // The colours tab, over the list's place: a button per customisable colour with its swatch.
+    kiln::GameObject& colours = tb::Box(canvas, "Colours", {0.02f, 0.3f, 0.6f, 0.55f});
+    for (int channel = 0; channel < 3; ++channel) {
+        kiln::Button& button = tb::ButtonPanel(colours, "ColourButton" + std::to_string(channel + 1),
+                                               {0.02f, 0.72f - 0.22f * static_cast<float>(channel), 0.6f, 0.18f}, CarCustomisationLook::Owned);
+        tb::Panel(button.GetGameObject(), "Swatch", {0.75f, 0.15f, 0.2f, 0.7f}, kiln::Color::Black());
+        tb::LiteralWhiteLabel(button.GetGameObject(), "Caption", {0.05f, 0.1f, 0.65f, 0.8f});
+    }
+    kiln::Button& randomise = tb::ButtonPanel(colours, "RandomiseButton", {0.02f, 0.04f, 0.3f, 0.14f}, CarCustomisationLook::Buy);
+    tb::Caption(randomise, "LIVERY_RANDOMISE");
+    tb::LiteralWhiteLabel(colours, "PresetLiveryMessage", {0.02f, 0.45f, 0.96f, 0.1f}).SetAlignment(kiln::TextAnchor::MiddleCenter);
+    colours.SetActive(false);
+    // The colour selector of one channel: a swatch per palette colour, confirm and cancel.
+    kiln::GameObject& selector = tb::Panel(canvas, "ColourSelector", {0.02f, 0.3f, 0.6f, 0.55f}, CarCustomisationLook::Notice);
+    tb::LiteralWhiteLabel(selector, "SelectorTitle", {0.02f, 0.86f, 0.96f, 0.12f});
+    tb::Box(selector, "Swatches", {0.02f, 0.22f, 0.96f, 0.62f});
+    kiln::Button& keep = tb::ButtonPanel(selector, "ConfirmColourButton", {0.55f, 0.03f, 0.4f, 0.15f}, CarCustomisationLook::Buy);
+    tb::Caption(keep, "GENERAL_BUTTON_CONFIRM");
+    kiln::Button& undo = tb::ButtonPanel(selector, "CancelColourButton", {0.05f, 0.03f, 0.4f, 0.15f}, CarCustomisationLook::Locked);
+    tb::Caption(undo, "GENERAL_BUTTON_CANCEL");
+    selector.SetActive(false);
     kiln::GameObject& paint = tb::Panel(canvas, "CarPaint", {0.66f, 0.5f, 0.32f, 0.35f}, kiln::Color::Black());
     for (int channel = 0; channel < 3; ++channel)
         tb::Panel(paint, "Channel" + std::to_string(channel + 1), {0.05f, 0.55f - 0.2f * static_cast<float>(channel), 0.9f, 0.15f}, kiln::Color::Black());
@@ -127,6 +157,99 @@ void UIGameCarCustomisationScreen::Awake() {
         if (onConfirm) onConfirm();
     });
     if (kiln::Button* cancel = button("Canvas/Notice/NoticeCancelButton")) cancel->onClick.AddListener([this] { HideNotice(); });
+    m_colours = root.FindChild("Canvas/Colours");
+    m_selector = root.FindChild("Canvas/ColourSelector");
+    m_swatches = root.FindChild("Canvas/ColourSelector/Swatches");
+    if (kiln::Button* tab = button("Canvas/LiveriesTabButton")) tab->onClick.AddListener([this] { ShowTabLiveries(); });
+    if (kiln::Button* tab = button("Canvas/ColoursTabButton")) tab->onClick.AddListener([this] { ShowTabColours(); });
+    for (int32_t channel = 0; channel < 3; ++channel) {
+        const std::string path = "Canvas/Colours/ColourButton" + std::to_string(channel + 1);
+        if (kiln::Button* colour = button(path.c_str())) colour->onClick.AddListener([this, channel] { OpenColourSelector(channel); });
+    }
+    if (kiln::Button* randomise = button("Canvas/Colours/RandomiseButton")) randomise->onClick.AddListener([this] {
+        // The colours go on the car at once (the swatches' animation has no end event here).
+        if (m_session) m_session->RandomizeColours();
+        Draw();
+    });
+    if (kiln::Button* keep = button("Canvas/ColourSelector/ConfirmColourButton")) keep->onClick.AddListener([this] { CloseColourSelector(true); });
+    if (kiln::Button* undo = button("Canvas/ColourSelector/CancelColourButton")) undo->onClick.AddListener([this] { CloseColourSelector(false); });
+}
+
+LiveryChoice UIGameCarCustomisationScreen::CarChoice() const {
+    LiveryChoice choice;
+    CarLivery* livery = rows::GamePlayerLivery();
+    if (livery == nullptr || !livery->Decals()) return choice;
+    choice.decalsId = livery->Decals()->Id;
+    for (int32_t channel = 0; channel < 3; ++channel) {
+        const auto colour = livery->Colour(static_cast<CarLivery::Channel>(channel));
+        choice.colours[static_cast<std::size_t>(channel)] = colour ? colour->Id : std::string();
+    }
+    return choice;
+}
+
+void UIGameCarCustomisationScreen::ShowTabLiveries() {
+    m_coloursTab = false;
+    if (m_session && m_session->SelectorIndex() >= 0) CloseColourSelector(false);
+    Draw();
+}
+
+void UIGameCarCustomisationScreen::ShowTabColours() {
+    m_coloursTab = true;
+    Draw();
+}
+
+void UIGameCarCustomisationScreen::BuildColourItems() {
+    m_colourItems.clear();
+    if (m_swatches == nullptr) return;
+    for (kiln::GameObject* old : m_swatches->GetChildren()) GetEngine().DestroyImmediate(old);
+    LiveriesManager* manager = rows::GameLiveriesManager();
+    if (manager == nullptr) return;
+    std::vector<std::shared_ptr<LiveryColourSettings>> offered;
+    for (const auto& colour : manager->Database().Colours)
+        if (colour) offered.push_back(colour);
+    std::stable_sort(offered.begin(), offered.end(), [](const auto& a, const auto& b) { return a->Data.SortOrder < b->Data.SortOrder; });
+    constexpr std::size_t columns = 4;
+    const float width = 1.0f / columns, height = 0.5f;
+    for (std::size_t index = 0; index < offered.size(); ++index) {
+        const auto column = static_cast<float>(index % columns), row = static_cast<float>(index / columns);
+        kiln::Button& button = tb::ButtonPanel(*m_swatches, offered[index]->Data.Id,
+                                               {column * width + 0.01f, 1.0f - (row + 1.0f) * height + 0.02f, width - 0.02f, height - 0.04f},
+                                               LiveryUIColour(offered[index]->Data.UIColour));
+        kiln::GameObject& object = button.GetGameObject();
+        tb::LiteralWhiteLabel(object, "Name", {0.05f, 0.55f, 0.9f, 0.4f}).SetText(offered[index]->Data.Name);
+        tb::LiteralWhiteLabel(object, "State", {0.05f, 0.05f, 0.9f, 0.4f});
+        auto& item = object.AddComponent<UILiveryColourItem>();
+        item.m_playerLivery = rows::GamePlayerLiveryMaterial();
+        item.m_colour = object.GetComponent<QuarnImage>();
+        item.Setup(offered[index], [this, &item] {
+            if (m_session && item.Settings()) m_session->SelectColour(item.ColourIndex, item.Settings()->Data.Id);
+            Draw();
+        });
+        button.onClick.AddListener([&item] { item.Select(); });
+        m_colourItems.push_back(&item);
+    }
+}
+
+void UIGameCarCustomisationScreen::OpenColourSelector(int32_t colourIndex) {
+    if (!m_session || !m_session->ShowColourSelector(colourIndex)) return;
+    for (UILiveryColourItem* item : m_colourItems) item->ColourIndex = colourIndex;
+    static constexpr const char* kTitles[] = {"TEAM_CREATION_PRIMARY_COLOR_TITLE", "TEAM_CREATION_SECONDARY_COLOR_TITLE",
+                                              "TEAM_CREATION_TERTIARY_COLOR_TITLE"};
+    const LiveryDesign* design = m_session->CurrentDesign();
+    const ColourButtons buttons = ColourButtonsOf(design != nullptr ? design->customisable : std::array<bool, 3>{true, true, true});
+    const char* title = buttons.labelKeys[static_cast<std::size_t>(colourIndex)];
+    if (kiln::GameObject* label = m_selector != nullptr ? m_selector->FindChild("SelectorTitle") : nullptr)
+        if (QuarnText* text = label->GetComponent<QuarnText>())
+            text->SetText(QuarnText::Localise(std::string_view(title != nullptr ? title : kTitles[colourIndex])));
+    Draw();
+}
+
+void UIGameCarCustomisationScreen::CloseColourSelector(bool keep) {
+    if (!m_session) return;
+    if (keep) m_session->HideColourSelector();
+    else m_session->CancelColourSelector();
+    for (UILiveryColourItem* item : m_colourItems) item->ColourIndex = -1;
+    Draw();
 }
 
 void UIGameCarCustomisationScreen::ShowNotice(const std::string& message, const std::string& confirm, std::function<void()> onConfirm) {
@@ -158,13 +281,37 @@ void UIGameCarCustomisationScreen::OnWillTransitionIn() {
     QuarnScreenBase::OnWillTransitionIn();
     ShownCarCustomisation() = this;
     std::vector<LiveryDesign> designs;
-    for (const auto& design : DisplayedDesigns()) designs.push_back(LiveryDesign{design->Id, static_cast<uint32_t>(design->filterTypes), {}});
+    for (const auto& design : DisplayedDesigns())
+        designs.push_back(LiveryDesign{design->Id,
+                                       static_cast<uint32_t>(design->filterTypes),
+                                       {},
+                                       {design->canCustomiseColour1, design->canCustomiseColour2, design->canCustomiseColour3},
+                                       design->IsOwned});
     CarCustomisationServices services;
-    services.paintCar = [](const LiveryChoice& choice) {
+    services.paintCar = [this](const LiveryChoice& choice) {
         LiveriesManager* manager = rows::GameLiveriesManager();
         LiveryMaterial* material = rows::GamePlayerLiveryMaterial();
         if (manager == nullptr || material == nullptr) return;
         if (auto design = manager->Database().FindActive(choice.decalsId)) material->SetDesign(design);
+        // The colours the choice names, where the car shows others.
+        const LiveryChoice onCar = CarChoice();
+        for (int32_t channel = 0; channel < 3; ++channel) {
+            const std::string& id = choice.colours[static_cast<std::size_t>(channel)];
+            if (id.empty() || id == onCar.colours[static_cast<std::size_t>(channel)]) continue;
+            const auto named = static_cast<CarLivery::Channel>(channel);
+            if (auto colour = manager->Database().GetColour(named, id)) material->SetColour(named, colour->Data);
+        }
+    };
+    services.randomColour = [] {
+        LiveriesManager* manager = rows::GameLiveriesManager();
+        const auto& colours = manager != nullptr ? manager->Database().Colours : std::vector<std::shared_ptr<LiveryColourSettings>>{};
+        if (colours.empty()) return std::string();
+        static std::mt19937 draws{std::random_device{}()};
+        const auto& colour = colours[std::uniform_int_distribution<std::size_t>(0, colours.size() - 1)(draws)];
+        return colour ? colour->Data.Id : std::string();
+    };
+    services.showBuyFirstTip = [this] {
+        ShowNotice(QuarnText::Localise(std::string_view("LIVERY_BUY_FIRST")), QuarnText::Localise(std::string_view("GENERAL_BUTTON_OK")), nullptr);
     };
     services.setLivery = [](const LiveryChoice&) {
         LiveriesManager* manager = rows::GameLiveriesManager();
@@ -178,6 +325,25 @@ void UIGameCarCustomisationScreen::OnWillTransitionIn() {
                    std::move(onYes));
     };
     services.goToScreen = [](int32_t destination) { QuarnScreenManager::GoToScreen(static_cast<ScreenNames>(destination)); };
+    services.liveryCustomised = [](const LiveryChoice& choice) {
+        Quarn::Analytics::GameAnalyticsCollector* collector = GameCollector();
+        LiveriesManager* manager = rows::GameLiveriesManager();
+        if (collector == nullptr || manager == nullptr) return;
+        // Each colour as the RGBA hex text of its swatch; "None" throughout for a design whose
+        // colours the player cannot choose.
+        std::optional<std::array<std::string, 3>> colours;
+        const auto design = manager->Database().FindActive(choice.decalsId);
+        if (design && (design->canCustomiseColour1 || design->canCustomiseColour2 || design->canCustomiseColour3)) {
+            colours.emplace();
+            for (std::size_t channel = 0; channel < 3; ++channel) {
+                const auto colour = manager->Database().GetColour(static_cast<CarLivery::Channel>(channel), choice.colours[channel]);
+                (*colours)[channel] = colour ? fmt::format("{:08X}", colour->Data.UIColour) : std::string("None");
+            }
+        }
+        IFTUEManager* ftue = Game::Setup().ftue ? Game::Setup().ftue() : nullptr;
+        collector->LiveryCustomised(choice.decalsId, colours, manager->GetNumLockedLiveriesSeen(),
+                                    ftue != nullptr && ftue->IsFTUEInPracticeRace());
+    };
     m_session = std::make_unique<UICarCustomisationScreen>(std::move(designs), FilterMemoryType::SingleActiveFilter, std::move(services));
     HideNotice();
     rows::SetLiveryShortOfBucksNotice([this](int32_t price) {
@@ -185,7 +351,8 @@ void UIGameCarCustomisationScreen::OnWillTransitionIn() {
                    QuarnText::Localise(std::string_view("GENERAL_BUTTON_OK")), nullptr);
     });
     m_equipped = OnCarId();
-    m_session->OnWillTransitionIn(LiveryChoice{m_equipped, {}});
+    m_coloursTab = false;
+    m_session->OnWillTransitionIn(CarChoice());
     // Another screen asked for from here (the navigation's bars): the same check as the back button.
     m_exit.emplace(EventRouter::Global(), EventRouter::Handler2([this](EventValue, const EventParameter& payload) {
                        const auto* values = std::any_cast<std::vector<std::any>>(&payload);
@@ -199,6 +366,7 @@ void UIGameCarCustomisationScreen::OnWillTransitionIn() {
         material->UpdateFinalMaterial();
     }
     BuildItems();
+    BuildColourItems();
     Draw();
 }
 
@@ -228,6 +396,10 @@ void UIGameCarCustomisationScreen::OnBackButton() {
     // The phone's back answers an open question or notice first (as its cancel).
     if (m_notice != nullptr && m_notice->IsActiveSelf()) {
         HideNotice();
+        return;
+    }
+    if (m_session && m_session->SelectorIndex() >= 0) {
+        CloseColourSelector(false);
         return;
     }
     if (m_session) m_session->OnBackButton(static_cast<int32_t>(ScreenNames::CardsScreen));
@@ -265,7 +437,8 @@ void UIGameCarCustomisationScreen::OnSelectLivery(const std::shared_ptr<LiverySe
     if (!design->IsOwned) {
         if (LiveriesManager* manager = rows::GameLiveriesManager()) manager->SetLiverySeen(design->Id);
     }
-    m_session->OnSelectLivery(design->Id);
+    // The item has put the design on the car: the session takes it with the colours it shows.
+    m_session->OnSelectLivery(design->Id, CarChoice().colours);
     Draw();
 }
 
@@ -279,6 +452,7 @@ void UIGameCarCustomisationScreen::Buy() {
             if (ShownCarCustomisation() != this) return;
             for (UILiveryItem* item : m_items)
                 if (item->Settings() && item->Settings()->Id == id) item->SetPurchased();
+            if (m_session) m_session->MarkOwned(id);
             Draw();
         },
         [this] {
@@ -336,7 +510,60 @@ void UIGameCarCustomisationScreen::Draw() {
             if (QuarnText* text = caption->GetComponent<QuarnText>(); text != nullptr && onCar)
                 text->SetText(QuarnText::Localise(std::string_view("LIVERY_BUY"), std::to_string(onCar->Price)));
     }
-    if (m_equip != nullptr) m_equip->GetGameObject().SetActive(owned && onCar->Id != m_equipped);
+    // Equip sends what differs from what was applied: the design or its colours.
+    if (m_equip != nullptr) m_equip->GetGameObject().SetActive(owned && m_session && m_session->ApplyInteractable());
+    DrawColours(onCar.get());
+}
+
+void UIGameCarCustomisationScreen::DrawColours(const LiverySettings* onCar) {
+    const bool selecting = m_session && m_session->SelectorIndex() >= 0;
+    if (m_list != nullptr) m_list->SetActive(!m_coloursTab);
+    // The tab shown is lit and not tapped again.
+    const std::pair<const char*, bool> tabs[] = {{"Canvas/LiveriesTabButton", !m_coloursTab}, {"Canvas/ColoursTabButton", m_coloursTab}};
+    for (const auto& [path, shown] : tabs) {
+        kiln::GameObject* tab = GetGameObject().FindChild(path);
+        if (tab == nullptr) continue;
+        if (auto* button = tab->GetComponent<kiln::Button>()) button->SetInteractable(!shown);
+        if (QuarnImage* image = tab->GetComponent<QuarnImage>()) image->SetColor(shown ? CarCustomisationLook::OnCar : CarCustomisationLook::Owned);
+    }
+    if (m_colours != nullptr) m_colours->SetActive(m_coloursTab && !selecting);
+    if (m_selector != nullptr) m_selector->SetActive(m_coloursTab && selecting);
+    if (m_colours == nullptr || onCar == nullptr) return;
+    const std::array<bool, 3> customisable{onCar->canCustomiseColour1, onCar->canCustomiseColour2, onCar->canCustomiseColour3};
+    const ColourButtons buttons = ColourButtonsOf(customisable);
+    const LiveryChoice choice = CarChoice();
+    LiveriesManager* manager = rows::GameLiveriesManager();
+    for (std::size_t channel = 0; channel < 3; ++channel) {
+        kiln::GameObject* button = m_colours->FindChild("ColourButton" + std::to_string(channel + 1));
+        if (button == nullptr) continue;
+        button->SetActive(buttons.shown[channel]);
+        if (!buttons.shown[channel]) continue;
+        if (kiln::GameObject* caption = button->FindChild("Caption"))
+            if (QuarnText* text = caption->GetComponent<QuarnText>()) text->SetText(QuarnText::Localise(std::string_view(buttons.labelKeys[channel])));
+        const auto colour = manager != nullptr ? manager->Database().GetColour(static_cast<CarLivery::Channel>(channel), choice.colours[channel]) : nullptr;
+        if (kiln::GameObject* swatch = button->FindChild("Swatch"))
+            if (QuarnImage* image = swatch->GetComponent<QuarnImage>())
+                image->SetColor(colour ? LiveryUIColour(colour->Data.UIColour) : kiln::Color::Black());
+    }
+    if (kiln::GameObject* message = m_colours->FindChild("PresetLiveryMessage")) {
+        message->SetActive(onCar->HasNoCustomisableColours());
+        if (QuarnText* text = message->GetComponent<QuarnText>()) text->SetText(QuarnText::Localise(std::string_view("LIVERY_PRESET_MESSAGE")));
+    }
+    if (kiln::GameObject* randomise = m_colours->FindChild("RandomiseButton")) {
+        randomise->SetActive(!onCar->HasNoCustomisableColours());
+        // Its inactive variant: shown, not tappable.
+        if (auto* button = randomise->GetComponent<kiln::Button>()) button->SetInteractable(m_session && m_session->CanRandomize());
+    }
+    // The selector's swatches: the channel's colour on the car is not chosen again.
+    const int32_t index = m_session ? m_session->SelectorIndex() : -1;
+    for (UILiveryColourItem* item : m_colourItems) {
+        const bool onChannel = index >= 0 && item->Settings() && item->Settings()->Data.Id == choice.colours[static_cast<std::size_t>(index)];
+        kiln::GameObject& object = item->GetGameObject();
+        if (auto* button = object.GetComponent<kiln::Button>()) button->SetInteractable(index >= 0 && !onChannel);
+        if (kiln::GameObject* state = object.FindChild("State"))
+            if (QuarnText* text = state->GetComponent<QuarnText>())
+                text->SetText(onChannel ? QuarnText::Localise(std::string_view("LIVERY_COLOUR_ON_CAR")) : std::string());
+    }
 }
 
 void UseCarCustomisationScreen() {

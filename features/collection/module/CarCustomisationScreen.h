@@ -11,6 +11,16 @@
 // ("Notice": the message, "NoticeConfirmButton", and "NoticeCancelButton" for a question).
 // Reached from the cards screen's "CustomiseCarButton".
 //
+// The colours tab ("ColoursTabButton"; "LiveriesTabButton" back to the list) shows the car's
+// colour of each channel the design lets the player choose ("ColourButton1" to "ColourButton3",
+// labelled by their place among the customisable ones), or that the design's colours are its
+// own. A colour button opens the colour selector ("ColourSelector": one swatch per palette
+// colour, "<colour id>" under "Swatches", the channel's colour on the car not chosen again);
+// a swatch paints the channel at once, "ConfirmColourButton" keeps it and "CancelColourButton"
+// (or the phone's back) puts the colours it opened on back. "RandomiseButton" draws three
+// colours for an owned design whose three colours are customisable (inactive otherwise). A
+// design not owned tells the player to buy it first. Equip sends the design with its colours.
+//
 // Main thread only.
 
 #include "base/Event.h"
@@ -35,6 +45,7 @@ namespace pitlune {
 
 class LiverySettings;
 class QuarnText;
+class UILiveryColourItem;
 class UILiveryItem;
 
 // The look the picture tests read back.
@@ -65,11 +76,19 @@ public:
 
 private:
     void BuildItems();
+    void BuildColourItems();
+    void ShowTabLiveries();
+    void ShowTabColours();
+    void OpenColourSelector(int32_t colourIndex);
+    void CloseColourSelector(bool keep);
+    // The design on the car and the colour ids it shows, as the session compares them.
+    LiveryChoice CarChoice() const;
     void OnSelectLivery(const std::shared_ptr<LiverySettings>& design);
     void Buy();
     void Equip();
     // The items' states, the paint, the decals and the buttons from the livery of the moment.
     void Draw();
+    void DrawColours(const LiverySettings* onCar);
     // The notice panel with a message; a question when `onConfirm` is given (confirm runs it,
     // cancel only closes), else a notice its confirm button closes.
     void ShowNotice(const std::string& message, const std::string& confirm, std::function<void()> onConfirm);
@@ -85,6 +104,11 @@ private:
     kiln::Button* m_buy = nullptr;
     kiln::Button* m_equip = nullptr;
     kiln::GameObject* m_notice = nullptr;
+    kiln::GameObject* m_colours = nullptr;
+    kiln::GameObject* m_selector = nullptr;
+    kiln::GameObject* m_swatches = nullptr;
+    std::vector<UILiveryColourItem*> m_colourItems;
+    bool m_coloursTab = false;
     std::function<void()> m_onNoticeConfirm;
     base::EventHandle m_paintChanged;
     std::optional<RouterSubscription> m_exit;

@@ -7,6 +7,7 @@
 #include "app/compose/PassingContentReceivers.h"
 #include "app/compose/RowSupport.h"
 #include "app/game/Game.h"
+#include "app/game/QZRemoteConfig.h"
 #include "backend/sync/SessionState.h"
 #include "features/collection/cards/BackendCardRequests.h"
 #include "features/collection/cards/CardManager.h"
@@ -26,7 +27,16 @@ namespace {
 class CardsSyncReceiver final : public ISyncCards {
 public:
     explicit CardsSyncReceiver(CardManager& manager) : m_manager(manager) {}
-    void SetDeckFromServer(const std::shared_ptr<CardDeckDTO>& deck) override { m_manager.SetDeckFromServer(deck); }
+    // The sync's configuration (applied before its deck) sets what a trade-in costs: the spare
+    // copies of each rarity and the coins; a trade's options reply overwrites the coins later.
+    void SetDeckFromServer(const std::shared_ptr<CardDeckDTO>& deck) override {
+        const QZRemoteConfig::GameRemoteConfigSave config = Game::RemoteConfig().Current();
+        std::vector<CardManager::TradeInCost> costs;
+        for (const TradeInPair& pair : config.TradeInCosts) costs.push_back({pair.Rarity, pair.Amount});
+        if (!costs.empty()) m_manager.SetTradeInCosts(std::move(costs));
+        if (config.TradeInSoftCurrencyCost > 0) m_manager.SetTradeMaxedAssetCoinCost(config.TradeInSoftCurrencyCost);
+        m_manager.SetDeckFromServer(deck);
+    }
 
 private:
     CardManager& m_manager;

@@ -13,19 +13,28 @@
 #include "engine/ui/Layout.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
+#include "app/QZEventCode.h"
 #include "features/collection/cards/CardManager.h"
+#include "features/collection/loadouts/LoadoutManager.h"
+#include "features/collection/module/LoadoutsRow.h"
 #include "features/collection/ui/LootCard.h"
 #include "features/ftue/FTUEUI.h"
 #include "features/ftue/Tutorials.h"
 #include "features/home/navigation/MainScreensStateManager.h"
 #include "features/ftue/module/FirstRunRow.h"
+#include "features/race_weekends/RaceWeekendData.h"
+#include "features/race_weekends/RaceWeekendManager.h"
+#include "features/race_weekends/module/RaceWeekendLockPopups.h"
+#include "features/race_weekends/module/RaceWeekendPopups.h"
 #include "features/race_weekends/module/RaceWeekendScreens.h"
+#include "foundation/EventRouter.h"
 #include "features/ftue/module/TutorialsComposition.h"
 #include "foundation/logging/QZLogUtil.h"
 #include "ui/core/QuarnAnimatedUI.h"
 #include "ui/core/QuarnScreenManager.h"
 #include "ui/extras/UITag.h"
 #include "ui/widgets/QuarnImage.h"
+#include "ui/widgets/QuarnText.h"
 #include "ui/widgets/TemplateBoxes.h"
 #include "engine/ui/Selectable.h"
 
@@ -40,9 +49,10 @@ constexpr float kCardsTabListHeight = 320.0f;
 constexpr float kCardsTabCardWidth = 220.0f;
 constexpr const char* kCardsTabDrsSection = "HighlightDrsRearWingCard";
 
-UICardScreen::Services CardsTabScreenServices() {
+// The screen's tabs open through it, with their data.
+UICardScreen::Services CardsTabScreenServices(const std::function<void(int32_t)>& openTab) {
     UICardScreen::Services services;
-    services.openOverlay = [](int32_t name) { QuarnScreenManager::OpenOverlay(static_cast<OverlayNames>(name)); };
+    services.openOverlay = openTab;
     services.closeOverlay = [](int32_t name) { QuarnScreenManager::CloseOverlay(static_cast<OverlayNames>(name)); };
     return services;
 }
@@ -69,6 +79,11 @@ void BuildCardScreen(kiln::GameObject& root) {
     auto& screen = root.AddComponent<UICardScreenView>();
     screen.SetAnimationType(ScreenAnimationNames::None);
     screen.SetScreenName(ScreenNames::CardsScreen);
+    // The race weekend's limits, where the top bar stands when the screen is not restricted.
+    kiln::GameObject& header = template_boxes::Panel(canvas, "RestrictionHeader", {0.0f, 0.92f, 1.0f, 0.08f}, CardsScreenLook::RestrictionHeader);
+    screen.m_restrictionHeader = &header;
+    screen.m_restrictionText = &template_boxes::LiteralWhiteLabel(header, "Text", {0.02f, 0.05f, 0.96f, 0.9f});
+    header.SetActive(false);
     constexpr const char* captions[3] = {"CARDS_TAB_COMPONENTS", "CARDS_TAB_DRIVERS", "CARDS_TAB_BOOSTS"};
     for (std::size_t tab = 0; tab < screen.m_tabButtons.size(); ++tab) {
         kiln::Button& button = template_boxes::ButtonPanel(canvas, CardsScreenLook::k_tabButtons[tab],
@@ -98,6 +113,7 @@ void BuildComponentsTab(kiln::GameObject& root) {
     auto& overlay = root.AddComponent<UICardsScreenComponentsOverlay>();
     overlay.SetAnimationType(ScreenAnimationNames::None);
     overlay.m_scroll = &scroll;
+    overlay.m_raceEntry = BuildCardsTabRaceEntry(canvasObject);
     for (int part = 0; part < UICardsScreenComponentsOverlay::k_partTypes; ++part) {
         kiln::GameObject& list = CardsTabBox(content, kCardsTabListNames[part]);
         auto& element = list.AddComponent<kiln::LayoutElement>();
@@ -109,18 +125,21 @@ void BuildComponentsTab(kiln::GameObject& root) {
 }
 
 // One card of a list: the loot card, a picture to be tapped, and the tag the blocker cuts out.
-void AddCardsTabCard(kiln::GameObject& list, const std::shared_ptr<ComponentCard>& card, const CardManager& cards) {
+void AddCardsTabCard(kiln::GameObject& list, const std::shared_ptr<ComponentCard>& card, const CardManager& cards, const UICardScreenTabData* tab) {
     kiln::GameObject& object = list.GetEngine().CreateGameObject(card->GUID, &list);
     kiln::EnsureRectTransform(object).SetLayout({0, 0}, {0, 1}, {0, 0}, {kCardsTabCardWidth, 0}, {0.5f, 0.5f});
     object.AddComponent<kiln::LayoutElement>().SetPreferredWidth(kCardsTabCardWidth);
-    object.AddComponent<QuarnImage>().SetColor(CardsScreenLook::CardEntry);
+    const uint32_t restriction = tab != nullptr ? tab->RestrictionOf(*card) : 0U;
+    const bool restrictionsActive = tab != nullptr && tab->RestrictionsActive();
+    object.AddComponent<QuarnImage>().SetColor(restriction != 0 ? CardsScreenLook::RestrictedEntry : CardsScreenLook::CardEntry);
     auto& tag = object.AddComponent<UITag>();
     tag.m_tagName = UITagNamesClass(UITagNames::Custom);
     tag.SetCustomTag(card->GUID);
     // A tap opens the card stats popup for the part at the player's level.
-    object.AddComponent<kiln::Button>().onClick.AddListener([guid = card->GUID] {
-        if (const auto* now = dynamic_cast<const CardManager*>(Game::CardManager())) OpenPlayerCardStats(*now, guid);
+    object.AddComponent<kiln::Button>().onClick.AddListener([guid = card->GUID, restrictionsActive] {
+        if (const auto* now = dynamic_cast<const CardManager*>(Game::CardManager())) OpenPlayerCardStats(*now, guid, restrictionsActive);
     });
+    MarkCardsTabEntryRestricted(object, restriction);
     template_boxes::LiteralWhiteLabel(object, "Name", {0.05f, 0.55f, 0.9f, 0.3f}).SetText(card->Name);
     template_boxes::LiteralWhiteLabel(object, "Level", {0.05f, 0.2f, 0.9f, 0.25f})
         .SetText(QuarnText::Localise("HOF_CARD_LEVEL", std::to_string(cards.GetCardRecordLevel(card->GUID))));
@@ -132,6 +151,7 @@ void AddCardsTabCard(kiln::GameObject& list, const std::shared_ptr<ComponentCard
     };
     view.View().m_content = std::move(content);
     view.View().SetItem(card, cards.GetCardRecordAmount(card->GUID), cards.GetCardRecordLevel(card->GUID), false);
+    view.View().SetAssetRestricted(restriction);
 }
 
 template <class T>
@@ -200,16 +220,99 @@ Tutorials::DrsCardSearch CardsTabHighlightDrsRearWing(const std::string& rootNam
     return DrsCardSearch::Found;
 }
 
+// The program's cards screen (the tabs' back and race actions reach it through the manager,
+// so that a tab's data never outlives the screen it names).
+UICardScreenView* CardsScreenInstance() {
+    QuarnScreenManager* screens = Game::ScreenManager();
+    return screens != nullptr ? dynamic_cast<UICardScreenView*>(screens->GetScreen(ScreenNames::CardsScreen)) : nullptr;
+}
+
+// The tier's limits as the header reads them.
+std::string RestrictionHeaderText(const UICardScreenData& data) {
+    const auto limits = static_cast<uint32_t>(data.m_raceWeekendLimitationType);
+    if (limits == 0) return QuarnText::Localise("ASSET_LIMITATION_NO_RESTRICTIONS");
+    std::string text = QuarnText::Localise("ASSET_LIMITATION_TIER_RESTRICTIONS");
+    if ((limits & static_cast<uint32_t>(RaceWeekendLimitationType::Series)) != 0 && data.m_difficultyTier != nullptr)
+        text += " " + QuarnText::Localise("CARDS_RACE_WEEKEND_MAX_SERIES", std::to_string(data.m_difficultyTier->MaxSeries));
+    if ((limits & static_cast<uint32_t>(RaceWeekendLimitationType::NoLegendaryDrivers)) != 0)
+        text += " " + QuarnText::Localise("ASSET_LIMITATION_NO_LEGENDARY_DRIVERS");
+    return text;
+}
+
 }  // namespace
 
-UICardScreenView::UICardScreenView() : m_tabs(CardsTabScreenServices()) {}
+UICardScreenView::UICardScreenView() : m_tabs(CardsTabScreenServices([this](int32_t name) { OpenTabOverlay(name); })) {}
 
 UICardScreenView::UICardScreenView(const UICardScreenView& other)
-    : QuarnScreenBaseOf<UICardScreenData>(other), m_tabButtons(other.m_tabButtons), m_tabs(CardsTabScreenServices()) {}
+    : QuarnScreenBaseOf<UICardScreenData>(other), m_tabButtons(other.m_tabButtons), m_restrictionHeader(other.m_restrictionHeader),
+      m_restrictionText(other.m_restrictionText), m_tabs(CardsTabScreenServices([this](int32_t name) { OpenTabOverlay(name); })) {}
 
 void UICardScreenView::RemapReferences(const kiln::ReferenceRemap& remap) {
     QuarnScreenBaseOf<UICardScreenData>::RemapReferences(remap);
     for (kiln::Button*& button : m_tabButtons) remap(button);
+    remap(m_restrictionHeader);
+    remap(m_restrictionText);
+}
+
+void UICardScreenView::OnDataReceived(const std::shared_ptr<UICardScreenData>& data) {
+    for (std::shared_ptr<UICardScreenTabData>& tab : m_tabData) {
+        auto made = std::make_shared<UICardScreenTabData>();
+        made->m_cardRestrictionDelegate = data->m_cardRestrictionDelegate;
+        made->m_raceWeekendData = data->m_raceWeekendData;
+        made->m_raceWeekendPlayerData = data->m_raceWeekendPlayerData;
+        made->m_difficultyTier = data->m_difficultyTier;
+        made->m_raceWeekendLimitationType = data->m_raceWeekendLimitationType;
+        made->m_unlockedLegendaryDriver = data->m_unlockedLegendaryDriver;
+        made->m_hasEnteredEvent = data->m_hasEnteredEvent;
+        made->m_onboardingFlowType = data->m_onboardingFlowType;
+        made->m_onBackButtonPressedDelegate = [] {
+            if (UICardScreenView* screen = CardsScreenInstance()) screen->OnBackButton();
+        };
+        made->m_onRaceButtonPressedDelegate = [] {
+            if (UICardScreenView* screen = CardsScreenInstance()) screen->OnRaceButtonPressed();
+        };
+        tab = std::move(made);
+    }
+}
+
+void UICardScreenView::OpenTabOverlay(int32_t overlayName) {
+    const auto name = static_cast<OverlayNames>(overlayName);
+    std::shared_ptr<UICardScreenTabData> data;
+    for (std::size_t tab = 0; tab < m_tabData.size(); ++tab) {
+        if (UICardScreen::k_overlayNames[tab] == overlayName) data = m_tabData[tab];
+    }
+    if (data == nullptr) {
+        QuarnScreenManager::OpenOverlay(name);
+        return;
+    }
+    EventRouter::Global().RouteEvent(QuarnUIEventCode::OpenOverlay, EventParameter(EventParameterArray{EventParameter(name), ScreenPayload(std::move(data))}));
+}
+
+bool UICardScreenView::LoadoutHasRestrictedCarPart() const {
+    if (!HasData() || m_data->m_raceWeekendData == nullptr || m_data->m_difficultyTier == nullptr) return false;
+    const auto* cards = dynamic_cast<const CardManager*>(Game::CardManager());
+    auto* loadouts = dynamic_cast<rows::SavedLoadouts*>(Game::LoadoutManager());
+    const TeamLoadout* loadout = loadouts != nullptr ? loadouts->SelectedLoadout() : nullptr;
+    if (cards == nullptr || loadout == nullptr) return false;
+    const LoadoutTierLimits limits = RaceWeekendTierLimits(*m_data->m_difficultyTier);
+    for (const std::shared_ptr<Card>& card : LoadoutManager::GetAllRestrictedCardsInLoadout(*loadout, *cards, &limits, m_data->m_raceWeekendData->AllowLegendaryDrivers))
+        if (card != nullptr && card->CardType == Card::Type::CarPart) return true;
+    return false;
+}
+
+// The entry-fee popup of the event again, over this screen, after the loadout report.
+void UICardScreenView::OnRaceButtonPressed() {
+    if (!HasData() || m_data->m_raceWeekendData == nullptr || m_data->m_difficultyTier == nullptr) return;
+    if (auto* weekends = dynamic_cast<RaceWeekendManager*>(Game::RaceWeekendManager())) weekends->FirePreRaceLoadoutEditedAnalytics();
+    QuarnScreenManager::OpenPopup(PopupNames::RaceWeekendEntryFeePopup,
+                                  std::make_shared<RaceWeekendEntryFeePopupData>(m_data->m_raceWeekendData, m_data->m_raceWeekendPlayerData,
+                                                                                 m_data->m_difficultyTier, m_data->m_raceWeekendLimitationType));
+}
+
+void UICardScreenView::ShowRestrictionHeader() {
+    const bool restricted = Restricted();
+    if (m_restrictionHeader != nullptr) m_restrictionHeader->SetActive(restricted);
+    if (restricted && m_restrictionText != nullptr) m_restrictionText->SetText(RestrictionHeaderText(*m_data));
 }
 
 void UICardScreenView::Awake() {
@@ -221,12 +324,24 @@ void UICardScreenView::Awake() {
 
 void UICardScreenView::OnWillTransitionIn() {
     QuarnScreenBaseOf<UICardScreenData>::OnWillTransitionIn();
-    // A tab the tutorials brought up as the screen opened stays; else the last one, or the drivers.
-    const std::optional<UICardScreen::Tab> tab = m_tabs.CurrentTab();
+    if (!HasData()) m_tabData.fill(nullptr);
+    ShowRestrictionHeader();
+    // The main screens' bars came with the opening: a restricted screen shows its header where
+    // the top bar stands, and a screen with somewhere to return to has no bottom bar.
     const QuarnScreenManager* screens = Game::ScreenManager();
-    const bool shown = tab && screens != nullptr &&
-                       screens->IsOverlayOpen(static_cast<OverlayNames>(UICardScreen::k_overlayNames[static_cast<std::size_t>(*tab)]));
-    if (!shown) m_tabs.OpenInitialTab(std::nullopt, false, false);
+    if (Restricted() && screens != nullptr && screens->IsOverlayOpen(OverlayNames::TopBar)) QuarnScreenManager::CloseOverlay(OverlayNames::TopBar);
+    if (HasData() && m_data->m_previousScreenName != ScreenNames::None && screens != nullptr && screens->IsOverlayOpen(OverlayNames::BottomBar))
+        QuarnScreenManager::CloseOverlay(OverlayNames::BottomBar);
+    if (Restricted()) {
+        // The tab of the loadout's first broken limit.
+        m_tabs.OpenInitialTab(LoadoutHasRestrictedCarPart(), false, false);
+    } else {
+        // A tab the tutorials brought up as the screen opened stays; else the last one, or the drivers.
+        const std::optional<UICardScreen::Tab> tab = m_tabs.CurrentTab();
+        const bool shown = tab && screens != nullptr &&
+                           screens->IsOverlayOpen(static_cast<OverlayNames>(UICardScreen::k_overlayNames[static_cast<std::size_t>(*tab)]));
+        if (!shown) m_tabs.OpenInitialTab(std::nullopt, false, HasData() && m_data->m_onboardingFlowType != 0);
+    }
     ShowTabButtons();
 }
 
@@ -246,6 +361,8 @@ void UICardScreenView::ShowTabButtons() {
         kiln::Button* button = m_tabButtons[tab];
         if (button == nullptr) continue;
         const bool tappable = m_tabs.ButtonInteractable(static_cast<UICardScreen::Tab>(tab));
+        // No boosts in a race weekend with limits.
+        if (static_cast<UICardScreen::Tab>(tab) == UICardScreen::Tab::Boosts) button->GetGameObject().SetActive(!Restricted());
         button->SetInteractable(tappable);
         if (auto* image = button->GetGameObject().GetComponent<QuarnImage>()) image->SetColor(tappable ? CardsScreenLook::TabOff : CardsScreenLook::TabOn);
     }
@@ -275,16 +392,34 @@ void UICardScreenView::OnBackButton() {
 }
 
 void UICardsScreenComponentsOverlay::RemapReferences(const kiln::ReferenceRemap& remap) {
-    QuarnScreenBase::RemapReferences(remap);
+    QuarnScreenBaseOf<UICardScreenTabData>::RemapReferences(remap);
     for (auto& list : m_lists) remap(list);
     remap(m_scroll);
+    m_raceEntry.Remap(remap);
+}
+
+void UICardsScreenComponentsOverlay::Awake() {
+    QuarnScreenBaseOf<UICardScreenTabData>::Awake();
+    m_raceEntry.Bind([this]() -> const UICardScreenTabData* { return HasData() ? m_data.get() : nullptr; });
 }
 
 void UICardsScreenComponentsOverlay::OnWillTransitionIn() {
-    QuarnScreenBase::OnWillTransitionIn();
+    QuarnScreenBaseOf<UICardScreenTabData>::OnWillTransitionIn();
     if (!Game::IsLoaded) return;
     Refresh();
-    RouteTutorialTrigger(Tutorials::TutorialTrigger::OnCardsScreenComponentsOverlayShow);
+    m_changes = RouterSubscription(EventRouter::Global(), EventRouter::Handler0([this] { Refresh(); }),
+                                   std::vector<EventValue>{QZEventCode::LoadoutChanged, QZEventCode::CardsChanged});
+    if (!HasData() || m_data->m_raceWeekendData == nullptr) RouteTutorialTrigger(Tutorials::TutorialTrigger::OnCardsScreenComponentsOverlayShow);
+}
+
+void UICardsScreenComponentsOverlay::OnWillTransitionOut() {
+    m_changes = {};
+    QuarnScreenBaseOf<UICardScreenTabData>::OnWillTransitionOut();
+}
+
+void UICardsScreenComponentsOverlay::OnDestroy() {
+    m_changes = {};
+    QuarnScreenBaseOf<UICardScreenTabData>::OnDestroy();
 }
 
 void UICardsScreenComponentsOverlay::Refresh() {
@@ -294,12 +429,14 @@ void UICardsScreenComponentsOverlay::Refresh() {
             for (kiln::GameObject* card : old) GetEngine().DestroyImmediate(card);
         }
     }
+    const UICardScreenTabData* tab = HasData() ? m_data.get() : nullptr;
+    m_raceEntry.Refresh(tab);
     const auto* cards = dynamic_cast<const CardManager*>(Game::CardManager());
     if (cards == nullptr) return;
     for (const std::shared_ptr<ComponentCard>& card : cards->GetOwnedComponents()) {
         const auto part = static_cast<int32_t>(card->ComponentType());
         if (part < 0 || part >= k_partTypes) continue;
-        if (kiln::GameObject* list = m_lists[static_cast<std::size_t>(part)].Get()) AddCardsTabCard(*list, card, *cards);
+        if (kiln::GameObject* list = m_lists[static_cast<std::size_t>(part)].Get()) AddCardsTabCard(*list, card, *cards, tab);
     }
 }
 

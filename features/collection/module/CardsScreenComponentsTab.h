@@ -6,6 +6,7 @@
 // scroll it to a part type and highlight the first owned DRS rear wing on it.
 
 #include "features/collection/cards/Card.h"
+#include "features/collection/module/CardsScreenTabs.h"
 #include "features/collection/ui/CardScreen.h"
 #include "features/home/navigation/MainScreensStateManager.h"
 #include "ui/core/QuarnScreenBase.h"
@@ -21,13 +22,20 @@ class ScrollRect;
 
 namespace pitlune {
 
+class QuarnText;
+
 namespace Tutorials {
 struct TutorialServices;
 }
 
-// The cards screen: switches its tabs (overlays of the screen framework). Opened with a
-// previous screen, its back goes there (and, back on the race weekend screen, the race button
-// runs again); the data's close action runs as it leaves.
+// The cards screen: switches its tabs (overlays of the screen framework), each opened with its
+// tab data (the screen data's race weekend context, this screen's back and race actions).
+// Opened with a previous screen, its back goes there (and, back on the race weekend screen, the
+// race button runs again) and the bottom bar stays away; the data's close action runs as it
+// leaves. Opened with a card restriction (a race weekend tier's limits) it shows its restriction
+// header ("RestrictionHeader": the tier's limits) in place of the top bar, hides the boosts tab
+// and opens on the components tab when a car part of the loadout in use breaks the limits, else
+// on the drivers; its race action reopens the entry-fee popup of the event.
 // Its tab buttons ("ComponentsTabButton", "DriversTabButton", "BoostsTabButton") show their
 // tabs; the tab shown has its button lit and not tappable. Opened with no tab shown, it shows the
 // last tab shown (the drivers at first).
@@ -37,6 +45,7 @@ public:
     UICardScreenView(const UICardScreenView& other);
     void RemapReferences(const kiln::ReferenceRemap& remap) override;
     void Awake() override;
+    void OnDataReceived(const std::shared_ptr<UICardScreenData>& data) override;
     void OnWillTransitionIn() override;
     // The tab shown closes with the screen (its overlay would stay over the next screen); the
     // opening's close action runs.
@@ -45,34 +54,54 @@ public:
     void ShowVehicles();
     void ShowTab(UICardScreen::Tab tab);
     const UICardScreen& Tabs() const { return m_tabs; }
+    // The data each tab opens with (null when the screen was opened without data).
+    const std::shared_ptr<UICardScreenTabData>& TabData(UICardScreen::Tab tab) const { return m_tabData[static_cast<std::size_t>(tab)]; }
+    bool Restricted() const { return HasData() && m_data->m_cardRestrictionDelegate != nullptr; }
 
     std::array<kiln::Button*, 3> m_tabButtons{};  // by UICardScreen::Tab
+    kiln::GameObject* m_restrictionHeader = nullptr;
+    QuarnText* m_restrictionText = nullptr;
 
 private:
     void ShowTabButtons();
+    void ShowRestrictionHeader();
+    void OpenTabOverlay(int32_t overlayName);
+    void OnRaceButtonPressed();
+    // Whether a car part of the loadout in use breaks the data's tier limits.
+    bool LoadoutHasRestrictedCarPart() const;
     UICardScreen m_tabs;
+    std::array<std::shared_ptr<UICardScreenTabData>, 3> m_tabData;
 };
 
 // The components tab.
-class UICardsScreenComponentsOverlay final : public QuarnScreenBase {
+class UICardsScreenComponentsOverlay final : public QuarnScreenBaseOf<UICardScreenTabData> {
 public:
     static constexpr const char* k_logSection = "UICardsScreenComponentsOverlay";
     static constexpr int k_partTypes = 6;  // Gearbox .. RearWing
     // The card list of each part type, by ComponentCard::CarpartType.
     std::array<kiln::Ref<kiln::GameObject>, k_partTypes> m_lists;
     kiln::Ref<kiln::ScrollRect> m_scroll;
+    CardsTabRaceEntry m_raceEntry;
 
     UICardsScreenComponentsOverlay() = default;
     UICardsScreenComponentsOverlay(const UICardsScreenComponentsOverlay& other)
-        : QuarnScreenBase(other), m_lists(other.m_lists), m_scroll(other.m_scroll) {}
+        : QuarnScreenBaseOf<UICardScreenTabData>(other), m_lists(other.m_lists), m_scroll(other.m_scroll), m_raceEntry(other.m_raceEntry) {}
     void RemapReferences(const kiln::ReferenceRemap& remap) override;
-    // Fills the lists with the player's cards and routes the tab's tutorial trigger.
+    void Awake() override;
+    // Fills the lists with the player's cards and, outside a race weekend, routes the tab's
+    // tutorial trigger; refreshes on card and loadout changes while open.
     void OnWillTransitionIn() override;
+    void OnWillTransitionOut() override;
+    void OnDestroy() override;
     // The part's list goes first among its siblings and the list scrolls to it at once; Max and
     // None do nothing, any other value is logged as out of range.
     void ScrollToCarPart(ComponentCard::CarpartType part);
-    // One loot card per owned component of each part type, in the collection's order.
+    // One loot card per owned component of each part type, in the collection's order, each
+    // marked when the tab's restriction forbids it.
     void Refresh();
+
+private:
+    RouterSubscription m_changes;
 };
 
 // The program's templates of the cards screen and its components tab (loaded with the front end,

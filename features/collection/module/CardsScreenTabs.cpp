@@ -6,17 +6,25 @@
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "features/collection/boosts/BoostFavourites.h"
+#include "backend/sync/SessionState.h"
 #include "features/collection/cards/CardManager.h"
+#include "features/collection/module/LoadoutsRow.h"
 #include "features/collection/ui/BoostDisplays.h"
 #include "features/collection/ui/BoostPopups.h"
 #include "features/collection/ui/CardPopupData.h"
+#include "features/progression/collection_milestones/LegendaryDriverUnlockViews.h"
+#include "features/collection/module/LegendaryDriverPopups.h"
+#include "features/race_weekends/RaceWeekendData.h"
+#include "features/race_weekends/module/RaceWeekendLockPopups.h"
 #include "foundation/EventRouter.h"
 #include "ui/core/QuarnScreenManager.h"
 #include "ui/core/TemplateRoot.h"
+#include "ui/widgets/QuarnImage.h"
 #include "ui/widgets/QuarnText.h"
 #include "ui/widgets/TemplateBoxes.h"
 
 #include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -34,20 +42,78 @@ kiln::Rect EntryAnchors(int index) {
     return {column * width + 0.01f, 1.0f - (row + 1) * height + 0.01f, width - 0.02f, height - 0.02f};
 }
 
+}  // namespace
+
+// Under the lists, where the bottom bar stands when the screen is not restricted.
+CardsTabRaceEntry BuildCardsTabRaceEntry(kiln::GameObject& canvas) {
+    CardsTabRaceEntry entry;
+    entry.m_root = &tb::Box(canvas, "RaceEntryButtons", {0.0f, 0.02f, 1.0f, 0.07f});
+    entry.m_backButton = &tb::ButtonPanel(*entry.m_root, "BackButton", {0.02f, 0.0f, 0.3f, 1.0f}, CardsScreenLook::TabOff);
+    tb::Caption(*entry.m_backButton, "CARDS_RACE_WEEKEND_BACK");
+    entry.m_raceButton = &tb::ButtonPanel(*entry.m_root, "RaceButton", {0.68f, 0.0f, 0.3f, 1.0f}, CardsScreenLook::TabOn);
+    tb::Caption(*entry.m_raceButton, "CARDS_RACE_WEEKEND_RACE");
+    entry.m_root->SetActive(false);
+    return entry;
+}
+
+namespace {
+
+// The drivers' list leaves its top to the section and sort controls.
+constexpr kiln::Rect kDriversListArea{0.02f, 0.4f, 0.96f, 0.36f};
+
 void BuildListOverlay(kiln::GameObject& root, UICardsScreenListOverlay::Kind kind, const char* entriesName) {
     kiln::GameObject& canvas = TemplateCanvas(root);
     canvas.AddComponent<kiln::GraphicRaycaster>();
     auto& overlay = root.AddComponent<UICardsScreenListOverlay>();
     overlay.SetAnimationType(ScreenAnimationNames::None);
     overlay.m_kind = kind;
-    overlay.m_entries = &tb::Box(canvas, entriesName, kListArea);
+    const bool drivers = kind == UICardsScreenListOverlay::Kind::Drivers;
+    overlay.m_entries = &tb::Box(canvas, entriesName, drivers ? kDriversListArea : kListArea);
+    if (drivers) {
+        constexpr const char* sections[2][2] = {{"StandardDriversButton", "CARDS_DRIVERS_STANDARD"}, {"LegendaryDriversButton", "CARDS_DRIVERS_LEGENDARY"}};
+        for (std::size_t section = 0; section < 2; ++section) {
+            overlay.m_sections[section] = &tb::ButtonPanel(canvas, sections[section][0], {0.02f + 0.16f * static_cast<float>(section), 0.77f, 0.15f, 0.05f},
+                                                          CardsScreenLook::TabOff);
+            tb::Caption(*overlay.m_sections[section], sections[section][1]);
+        }
+        overlay.m_count = &tb::LiteralWhiteLabel(canvas, "DriversCount", {0.36f, 0.77f, 0.2f, 0.05f}).GetGameObject();
+        overlay.m_sort = &tb::ButtonPanel(canvas, "SortButton", {0.6f, 0.77f, 0.18f, 0.05f}, CardsScreenLook::TabOff);
+        tb::LiteralWhiteLabel(overlay.m_sort->GetGameObject(), "Caption", {0.05f, 0.1f, 0.9f, 0.8f}).SetAlignment(kiln::TextAnchor::MiddleCenter);
+        overlay.m_direction = &tb::ButtonPanel(canvas, "SortDirectionButton", {0.8f, 0.77f, 0.18f, 0.05f}, CardsScreenLook::TabOff);
+        tb::LiteralWhiteLabel(overlay.m_direction->GetGameObject(), "Caption", {0.05f, 0.1f, 0.9f, 0.8f}).SetAlignment(kiln::TextAnchor::MiddleCenter);
+    }
     overlay.m_previousPage = &tb::ButtonPanel(canvas, "PreviousPageButton", {0.02f, 0.12f, 0.2f, 0.06f}, CardsScreenLook::TabOff);
     tb::Caption(*overlay.m_previousPage, "CARDS_PAGE_PREVIOUS");
     overlay.m_nextPage = &tb::ButtonPanel(canvas, "NextPageButton", {0.78f, 0.12f, 0.2f, 0.06f}, CardsScreenLook::TabOff);
     tb::Caption(*overlay.m_nextPage, "CARDS_PAGE_NEXT");
+    if (drivers) {
+        overlay.m_raceEntry = BuildCardsTabRaceEntry(canvas);
+        overlay.m_legendaryUnlockPanel = &tb::Panel(canvas, "LegendaryUnlockPanel", {0.02f, 0.2f, 0.96f, 0.18f}, CardsScreenLook::TabOff);
+        overlay.m_raceCount = &tb::LiteralWhiteLabel(*overlay.m_legendaryUnlockPanel, "RaceCount", {0.03f, 0.1f, 0.6f, 0.8f});
+        overlay.m_goRacing = &tb::ButtonPanel(*overlay.m_legendaryUnlockPanel, "GoRacingButton", {0.68f, 0.15f, 0.3f, 0.7f}, CardsScreenLook::TabOn);
+        tb::Caption(*overlay.m_goRacing, "CARDS_LEGENDARY_GO_RACING");
+        overlay.m_legendaryUnlockPanel->SetActive(false);
+    }
 }
 
 CardManager* ListCards() { return dynamic_cast<CardManager*>(Game::CardManager()); }
+
+// The sort method's label, indexed by DriverSortMethod.
+constexpr const char* kSortMethodKeys[] = {"SINGLE_WORD_DEFAULT", "UNLOCK_SERIES", "RARITY_TITLE", "SINGLE_WORD_LEVEL"};
+
+void SetCaption(kiln::Button* button, const std::string& text) {
+    kiln::GameObject* caption = button != nullptr ? button->GetGameObject().FindChild("Caption") : nullptr;
+    if (QuarnText* label = caption != nullptr ? caption->GetComponent<QuarnText>() : nullptr) label->SetText(text);
+}
+
+// A driver's card stats: at his level, or at level 1 when the player does not own him.
+void OpenDriverCardStats(const CardManager& cards, const std::string& guid, bool restrictionsActive) {
+    auto data = std::make_shared<CardPopupData>();
+    data->SetCard(cards, guid, std::max(cards.GetCardRecordLevel(guid), 1));
+    data->CardRestrictionsActive = restrictionsActive;
+    if (!data->Card()) return;
+    QuarnScreenManager::OpenPopup(PopupNames::CardStatsPopup, data);
+}
 
 // A standard boost's packs (not from the equip popup), or any other boost's information.
 void OpenBoostPopup(const std::string& guid, bool standard) {
@@ -60,22 +126,76 @@ void OpenBoostPopup(const std::string& guid, bool standard) {
 
 }  // namespace
 
-void OpenPlayerCardStats(const CardManager& cards, const std::string& guid) {
+uint32_t UICardScreenTabData::RestrictionOf(const Card& card) const {
+    return m_cardRestrictionDelegate ? static_cast<uint32_t>(m_cardRestrictionDelegate(card)) : 0U;
+}
+
+void CardsTabRaceEntry::Remap(const kiln::ReferenceRemap& remap) {
+    remap(m_root);
+    remap(m_backButton);
+    remap(m_raceButton);
+}
+
+void CardsTabRaceEntry::Bind(std::function<const UICardScreenTabData*()> data) {
+    if (m_backButton != nullptr) m_backButton->onClick.AddListener([data] {
+        const UICardScreenTabData* shown = data();
+        if (shown != nullptr && shown->m_onBackButtonPressedDelegate) shown->m_onBackButtonPressedDelegate();
+    });
+    if (m_raceButton != nullptr) m_raceButton->onClick.AddListener([data] {
+        const UICardScreenTabData* shown = data();
+        if (shown != nullptr && shown->m_onRaceButtonPressedDelegate) shown->m_onRaceButtonPressedDelegate();
+    });
+}
+
+void CardsTabRaceEntry::Refresh(const UICardScreenTabData* data) {
+    const bool visible = data != nullptr && data->RestrictionsActive();
+    if (m_root != nullptr) m_root->SetActive(visible);
+    if (!visible) return;
+    if (m_raceButton != nullptr) {
+        m_raceButton->GetGameObject().SetActive(data->m_hasEnteredEvent);
+        const bool restricted = data->m_raceWeekendData != nullptr && data->m_difficultyTier != nullptr &&
+                                IsActiveLoadoutGPRestricted(*data->m_raceWeekendData, *data->m_difficultyTier);
+        m_raceButton->SetInteractable(!restricted);
+        if (QuarnImage* image = m_raceButton->GetGameObject().GetComponent<QuarnImage>())
+            image->SetColor(restricted ? CardsScreenLook::TabOff : CardsScreenLook::TabOn);
+    }
+}
+
+void MarkCardsTabEntryRestricted(kiln::GameObject& entry, uint32_t restriction) {
+    if (restriction == 0) return;
+    const char* key = (restriction & static_cast<uint32_t>(RaceWeekendLimitationType::Series)) != 0 ? "CARDS_RESTRICTED_SERIES"
+                      : (restriction & static_cast<uint32_t>(RaceWeekendLimitationType::NoLegendaryDrivers)) != 0 ? "CARDS_RESTRICTED_LEGENDARY"
+                                                                                                                    : "CARDS_RESTRICTED_GP_TIER";
+    tb::LiteralWhiteLabel(entry, "Restricted", {0.05f, 0.88f, 0.9f, 0.11f}).SetText(QuarnText::Localise(key));
+}
+
+void OpenPlayerCardStats(const CardManager& cards, const std::string& guid, bool restrictionsActive) {
     auto data = std::make_shared<CardPopupData>();
     data->SetPlayerOwnedCard(cards, guid);
+    data->CardRestrictionsActive = restrictionsActive;
     if (!data->Card()) return;
     QuarnScreenManager::OpenPopup(PopupNames::CardStatsPopup, data);
 }
 
 void UICardsScreenListOverlay::RemapReferences(const kiln::ReferenceRemap& remap) {
-    QuarnScreenBase::RemapReferences(remap);
+    QuarnScreenBaseOf<UICardScreenTabData>::RemapReferences(remap);
     remap(m_entries);
     remap(m_previousPage);
     remap(m_nextPage);
+    for (kiln::Button*& section : m_sections) remap(section);
+    remap(m_sort);
+    remap(m_direction);
+    remap(m_count);
+    m_raceEntry.Remap(remap);
+    remap(m_legendaryUnlockPanel);
+    remap(m_raceCount);
+    remap(m_goRacing);
 }
 
 void UICardsScreenListOverlay::Awake() {
-    QuarnScreenBase::Awake();
+    QuarnScreenBaseOf<UICardScreenTabData>::Awake();
+    m_raceEntry.Bind([this]() -> const UICardScreenTabData* { return HasData() ? m_data.get() : nullptr; });
+    if (m_goRacing != nullptr) m_goRacing->onClick.AddListener([] { QuarnScreenManager::OpenPopup(PopupNames::LegendaryDriversUnlockPopup); });
     if (m_previousPage != nullptr) m_previousPage->onClick.AddListener([this] {
         m_page = std::max(m_page - 1, 0);
         Refresh();
@@ -84,24 +204,99 @@ void UICardsScreenListOverlay::Awake() {
         ++m_page;
         Refresh();
     });
+    for (std::size_t section = 0; section < m_sections.size(); ++section) {
+        if (m_sections[section] != nullptr) m_sections[section]->onClick.AddListener([this, section] {
+            m_legendary = section == 1;
+            m_page = 0;
+            Refresh();
+        });
+    }
+    if (m_sort != nullptr) m_sort->onClick.AddListener([this] {
+        m_sortMethod = NextSortMethod(m_sortMethod);
+        Refresh();
+    });
+    if (m_direction != nullptr) m_direction->onClick.AddListener([this] {
+        m_sortDirection = m_sortDirection == DriverSortDirection::Ascending ? DriverSortDirection::Descending : DriverSortDirection::Ascending;
+        Refresh();
+    });
+}
+
+std::vector<std::shared_ptr<DriverCard>> UICardsScreenListOverlay::SectionDrivers(const CardManager& cards) {
+    const SessionState* session = Game::BackendSessionState();
+    const int32_t season = session != nullptr ? session->UserSeason : 0;
+    const std::vector<std::shared_ptr<DriverCard>> legendary = cards.GetUniqueLegendaryDrivers(season);
+    if (legendary.empty()) m_legendary = false;  // the section is off in a season without them
+    // The standard section: the season's other drivers. (The content's level-1 cards all need no
+    // copies, so the card manager's test-driver rule, a level-1 card needing none, would leave none.)
+    std::vector<std::shared_ptr<DriverCard>> listed = legendary;
+    if (!m_legendary) {
+        listed = cards.GetUniqueDrivers(season);
+        std::erase_if(listed, [](const std::shared_ptr<DriverCard>& driver) { return !driver || driver->IsLegendary(); });
+    }
+    std::vector<DriverSortEntry> entries;
+    std::map<std::string, std::shared_ptr<DriverCard>> byGuid;
+    int32_t owned = 0;
+    for (const auto& driver : listed) {
+        if (!driver) continue;
+        DriverSortEntry entry;
+        entry.guid = driver->GUID;
+        entry.series = driver->Series;
+        entry.rarity = driver->CardRarity;
+        entry.powerLevelUnbuffed = static_cast<float>(driver->PowerLevelUnbuffed());
+        entry.sortPriority = driver->SortPriority();
+        entry.owned = cards.DoesOwnCard(driver->GUID);
+        entry.level = cards.GetCardRecordLevel(driver->GUID);
+        owned += entry.owned ? 1 : 0;
+        byGuid[driver->GUID] = driver;
+        entries.push_back(std::move(entry));
+    }
+    entries = m_legendary ? SortLegendaryDrivers(std::move(entries)) : SortDriversList(std::move(entries), m_sortMethod, m_sortDirection);
+    // The controls: the section lit, the sort of the standard section, the count.
+    for (std::size_t section = 0; section < m_sections.size(); ++section) {
+        kiln::Button* button = m_sections[section];
+        if (button == nullptr) continue;
+        const bool current = (section == 1) == m_legendary;
+        button->SetInteractable(!current && (section == 0 || !legendary.empty()));
+        if (QuarnImage* image = button->GetGameObject().GetComponent<QuarnImage>()) image->SetColor(current ? CardsScreenLook::TabOn : CardsScreenLook::TabOff);
+    }
+    if (m_sort != nullptr) {
+        m_sort->GetGameObject().SetActive(!m_legendary);
+        SetCaption(m_sort, QuarnText::Localise(kSortMethodKeys[static_cast<std::size_t>(m_sortMethod)]));
+    }
+    if (m_direction != nullptr) {
+        m_direction->GetGameObject().SetActive(!m_legendary);
+        SetCaption(m_direction, QuarnText::Localise(m_sortDirection == DriverSortDirection::Ascending ? "CARDS_SORT_ASCENDING" : "CARDS_SORT_DESCENDING"));
+    }
+    if (QuarnText* count = m_count != nullptr ? m_count->GetComponent<QuarnText>() : nullptr)
+        count->SetText(QuarnText::Localise(std::string_view("CARDS_DRIVERS_COUNT"), QuarnText::Params{std::to_string(owned), std::to_string(entries.size())}));
+    std::vector<std::shared_ptr<DriverCard>> drivers;
+    for (const DriverSortEntry& entry : entries) drivers.push_back(byGuid[entry.guid]);
+    return drivers;
 }
 
 void UICardsScreenListOverlay::OnWillTransitionIn() {
-    QuarnScreenBase::OnWillTransitionIn();
+    QuarnScreenBaseOf<UICardScreenTabData>::OnWillTransitionIn();
     m_page = 0;
+    // Opened for a legendary driver just unlocked: his section, on his page.
+    const UICardScreenTabData* opening = HasData() ? m_data.get() : nullptr;
+    if (m_kind == Kind::Drivers && opening != nullptr && opening->m_unlockedLegendaryDriver != nullptr) {
+        m_legendary = true;
+        m_pageOfDriver = opening->m_unlockedLegendaryDriver->GUID;
+    }
     Refresh();
+    // (A loadout change moves the car markers and the race button's state.)
     m_changes = RouterSubscription(EventRouter::Global(), EventRouter::Handler0([this] { Refresh(); }),
-                                   std::vector<EventValue>{QZEventCode::CardsChanged, QZEventCode::BoostsChanged});
+                                   std::vector<EventValue>{QZEventCode::CardsChanged, QZEventCode::BoostsChanged, QZEventCode::LoadoutChanged});
 }
 
 void UICardsScreenListOverlay::OnWillTransitionOut() {
     m_changes = {};
-    QuarnScreenBase::OnWillTransitionOut();
+    QuarnScreenBaseOf<UICardScreenTabData>::OnWillTransitionOut();
 }
 
 void UICardsScreenListOverlay::OnDestroy() {
     m_changes = {};
-    QuarnScreenBase::OnDestroy();
+    QuarnScreenBaseOf<UICardScreenTabData>::OnDestroy();
 }
 
 void UICardsScreenListOverlay::Refresh() {
@@ -109,11 +304,31 @@ void UICardsScreenListOverlay::Refresh() {
     const std::vector<kiln::GameObject*> old = m_entries->GetChildren();
     for (kiln::GameObject* entry : old) GetEngine().DestroyImmediate(entry);
     const CardManager* cards = ListCards();
+    const UICardScreenTabData* tab = HasData() ? m_data.get() : nullptr;
+    const bool restrictionsActive = tab != nullptr && tab->RestrictionsActive();
+    m_raceEntry.Refresh(tab);
+    // The wins still needed, over the legendary section while its drivers are locked.
+    const SessionState* session = Game::BackendSessionState();
+    const bool legendaryLocked = session != nullptr && !session->HasUnlockedLegendaryDrivers();
+    if (m_legendaryUnlockPanel != nullptr) m_legendaryUnlockPanel->SetActive(m_kind == Kind::Drivers && m_legendary && legendaryLocked);
+    if (m_kind == Kind::Drivers && m_legendary && legendaryLocked) {
+        QZ::CollectionMilestones::LegendaryDriverUnlockPanel panel;
+        panel.winsRemaining = [session] { return session->WinsRemainingToUnlockLegendaryDrivers; };
+        panel.setRaceCountText = [this](const std::string& key, const std::string& parameter) {
+            if (m_raceCount != nullptr) m_raceCount->SetText(QuarnText::Localise(key, parameter));
+        };
+        panel.UpdateRaceCounter();
+    }
     std::vector<std::shared_ptr<DriverCard>> drivers;
     std::vector<std::shared_ptr<BoostCard>> boosts;
-    if (cards != nullptr && m_kind == Kind::Drivers) drivers = cards->GetOwnedDrivers();
+    if (cards != nullptr && m_kind == Kind::Drivers) drivers = SectionDrivers(*cards);
     if (cards != nullptr && m_kind == Kind::Boosts) boosts = cards->GetOrderedBoosts();
     constexpr int perPage = CardsScreenLook::k_columns * CardsScreenLook::k_rows;
+    if (!m_pageOfDriver.empty()) {
+        const auto shown = std::find_if(drivers.begin(), drivers.end(), [this](const auto& driver) { return driver && driver->GUID == m_pageOfDriver; });
+        if (shown != drivers.end()) m_page = static_cast<int>(shown - drivers.begin()) / perPage;
+        m_pageOfDriver.clear();
+    }
     const int count = static_cast<int>(m_kind == Kind::Drivers ? drivers.size() : boosts.size());
     const int pages = std::max((count + perPage - 1) / perPage, 1);
     m_page = std::clamp(m_page, 0, pages - 1);
@@ -125,12 +340,30 @@ void UICardsScreenListOverlay::Refresh() {
         if (m_kind == Kind::Drivers) {
             const std::shared_ptr<DriverCard>& driver = drivers[static_cast<std::size_t>(index)];
             if (driver == nullptr) continue;
-            kiln::Button& button = tb::ButtonPanel(*m_entries, driver->GUID, anchors, CardsScreenLook::CardEntry);
+            const bool owned = cards->DoesOwnCard(driver->GUID);
+            const uint32_t restriction = tab != nullptr ? tab->RestrictionOf(*driver) : 0U;
+            kiln::Button& button = tb::ButtonPanel(*m_entries, driver->GUID, anchors,
+                                                   restriction != 0 ? CardsScreenLook::RestrictedEntry
+                                                   : owned          ? CardsScreenLook::CardEntry
+                                                                    : CardsScreenLook::NotOwnedEntry);
+            MarkCardsTabEntryRestricted(button.GetGameObject(), restriction);
             tb::LiteralWhiteLabel(button.GetGameObject(), "Name", {0.05f, 0.5f, 0.9f, 0.4f}).SetText(driver->Name);
-            tb::LiteralWhiteLabel(button.GetGameObject(), "Level", {0.05f, 0.1f, 0.9f, 0.35f})
-                .SetText(QuarnText::Localise("HOF_CARD_LEVEL", std::to_string(driver->Level)));
-            button.onClick.AddListener([guid = driver->GUID] {
-                if (const CardManager* now = ListCards()) OpenPlayerCardStats(*now, guid);
+            tb::LiteralWhiteLabel(button.GetGameObject(), "Level", {0.05f, 0.1f, 0.6f, 0.35f})
+                .SetText(owned ? QuarnText::Localise("HOF_CARD_LEVEL", std::to_string(cards->GetCardRecordLevel(driver->GUID)))
+                               : QuarnText::Localise("CARDS_NOT_OWNED"));
+            // Which car of the loadout in use he drives (the second only when it races two).
+            const int32_t car = rows::LoadoutInUseDriver(0) == driver->GUID                                               ? 1
+                                : !rows::LoadoutInUseIsSingleDriver() && rows::LoadoutInUseDriver(1) == driver->GUID ? 2
+                                                                                                                      : 0;
+            tb::LiteralWhiteLabel(button.GetGameObject(), "Car", {0.65f, 0.1f, 0.3f, 0.35f})
+                .SetText(car > 0 ? QuarnText::Localise("CARDS_DRIVER_CAR", std::to_string(car)) : std::string());
+            const bool acquire = !owned && driver->IsLegendary();
+            button.onClick.AddListener([guid = driver->GUID, restrictionsActive, acquire] {
+                if (acquire) {
+                    QuarnScreenManager::OpenPopup(PopupNames::LegendaryDriversAcquisitionPopup, std::make_shared<LegendaryDriversAcquisitionPopupData>(guid));
+                    return;
+                }
+                if (const CardManager* now = ListCards()) OpenDriverCardStats(*now, guid, restrictionsActive);
             });
             continue;
         }

@@ -6,6 +6,7 @@
 #include "features/collection/module/CardStatsPopupWiring.h"
 #include "features/collection/module/CardsScreenComponentsTab.h"
 #include "features/collection/module/DriverNames.h"
+#include "features/collection/module/LegendaryDriverPopups.h"
 #include "features/collection/module/LiveriesRow.h"
 #include "features/collection/module/LoadoutPanel.h"
 #include "features/collection/module/LoadoutsRow.h"
@@ -27,12 +28,14 @@ void InstallCollection(const compose::ModuleParties&) {
     rows::InstallGameRewardDisplay();  // the reward lists' cards, boosts and crates
     UseCardsScreenTemplates();         // the cards screen and its components, drivers and boosts tabs
     client::UseCardStatsPopups();      // the card stats and level-up popups the cards screen opens
-    UseTradeInPopups();                // the maxed-card trade's locked and short-of-coins notices
+    UseLegendaryDriverPopups();        // the go-racing, acquisition and upgrade-cost popups of legendary drivers
+    UseTradeInPopups();                // the maxed-card trade's notices, its boost claim and its summary
     client::UseBuyBoostPopup();        // a boost's packs, bought through the store
     client::UseBuyPowerUpPopup();      // a power-up's packs and its running time
     UseLoadoutPanel();                 // the cards screen's slot switcher and loadout values
     // The liveries' names and paint, and the car customisation screen the cards screen opens.
     rows::UseLiveryDesigns(clientfolders::InSource("/data/client/livery_designs.json"));
+    rows::UseLiveryColours(clientfolders::InSource("/data/client/livery_colours.json"));
     UseCarCustomisationScreen();
 }
 

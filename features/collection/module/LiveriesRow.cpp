@@ -38,11 +38,25 @@ struct LiveryDesign {
     std::string name;
     std::array<uint32_t, 3> colours{};
     std::string floatingDecals;
+    std::array<bool, 3> customisable{};  // the colours the player may choose
 };
 
 std::map<std::string, LiveryDesign>& Designs() {
     static std::map<std::string, LiveryDesign> designs;
     return designs;
+}
+
+constexpr const char* kColourMaterialFolder = "LiveryColours/";
+
+// The paint colours the player chooses from, and the three each channel starts with.
+struct LiveryPalette {
+    std::vector<LiveryColourSettingsData> colours;
+    std::array<std::string, 3> defaults;
+};
+
+LiveryPalette& Palette() {
+    static LiveryPalette palette;
+    return palette;
 }
 
 std::optional<uint32_t> RgbaOf(const nlohmann::json& text) {
@@ -56,21 +70,48 @@ std::optional<uint32_t> RgbaOf(const nlohmann::json& text) {
     return value;
 }
 
-// A design of the content known by its id, named and painted as the designers' data says; its
-// colours are the design's own (none is the player's to choose).
-std::shared_ptr<LiverySettings> DesignOf(const LiveryDTO& listed) {
+// A design of the content known by its id, named and painted as the designers' data says; the
+// colours it lets the player choose start at the palette's colour of the design's own paint for
+// that channel (the database's default when the palette has none).
+std::shared_ptr<LiverySettings> DesignOf(const LiveryDTO& listed, const LiveriesDatabase& database) {
     auto design = std::make_shared<LiverySettings>();
     design->Id = listed.id.value_or("");
     design->MaterialPath = LiveryDesignMaterialPath(design->Id);
     const auto known = Designs().find(design->Id);
     design->Name = known != Designs().end() && !known->second.name.empty() ? known->second.name : design->Id;
-    if (known != Designs().end()) design->FloatingDecalsName = known->second.floatingDecals;
+    if (known == Designs().end()) return design;
+    design->FloatingDecalsName = known->second.floatingDecals;
+    const std::array<bool*, 3> can{&design->canCustomiseColour1, &design->canCustomiseColour2, &design->canCustomiseColour3};
+    const std::array<std::shared_ptr<LiveryColourSettings>*, 3> starts{&design->defaultColourSetting1, &design->defaultColourSetting2,
+                                                                       &design->defaultColourSetting3};
+    for (std::size_t channel = 0; channel < 3; ++channel) {
+        *can[channel] = known->second.customisable[channel];
+        for (const auto& colour : database.Colours)
+            if (colour && colour->Data.UIColour == known->second.colours[channel]) *starts[channel] = colour;
+        if (!*starts[channel]) *starts[channel] = database.DefaultFor(static_cast<LiveriesDatabase::ColourChannel>(channel));
+    }
     return design;
+}
+
+// A palette colour's paint as the car-paint shader reads a colour material.
+std::shared_ptr<kiln::Material> ColourMaterial(const std::string& path) {
+    const std::string id = path.substr(std::string_view(kColourMaterialFolder).size());
+    for (const auto& colour : Palette().colours) {
+        if (colour.Id != id) continue;
+        auto material = std::make_shared<kiln::Material>();
+        material->SetName(colour.Name);
+        material->SetColor("_PaintDiffuseColorF0", LiveryUIColour(colour.UIColour));
+        material->SetColor("_ClearCoatSpecColor", {0.0f, 0.0f, 0.0f, 1.0f});
+        material->SetFloat("_ClearCoatRoughness", 0.2f);
+        return material;
+    }
+    return nullptr;
 }
 
 // The design's paint as the car-paint shader reads a design material: its three fixed channel
 // colours, black specular, the default roughness, full opacity.
 std::shared_ptr<kiln::Material> DesignMaterial(const std::string& path) {
+    if (path.rfind(kColourMaterialFolder, 0) == 0) return ColourMaterial(path);
     if (path.rfind(kDesignMaterialFolder, 0) != 0) return nullptr;
     const std::string id = path.substr(std::string_view(kDesignMaterialFolder).size());
     auto material = std::make_shared<kiln::Material>(LiveryMaterial::kShader);
@@ -151,7 +192,7 @@ struct Liveries {
         for (const auto& dto : listed) {
             if (!dto || !dto->id || dto->id->empty()) continue;
             std::shared_ptr<LiverySettings> design = database->FindActive(*dto->id);
-            designs.push_back(design ? design : DesignOf(*dto));
+            designs.push_back(design ? design : DesignOf(*dto, *database));
         }
         database->Decals = std::move(designs);
         if (manager) manager->UpdateLiveryData(listed);
@@ -159,6 +200,14 @@ struct Liveries {
 
     void Make() {
         database = std::make_shared<LiveriesDatabase>();
+        for (const LiveryColourSettingsData& data : Palette().colours) {
+            auto colour = std::make_shared<LiveryColourSettings>();
+            colour->Data = data;
+            database->Colours.push_back(colour);
+            if (data.Id == Palette().defaults[0]) database->DefaultPrimary = colour;
+            if (data.Id == Palette().defaults[1]) database->DefaultSecondary = colour;
+            if (data.Id == Palette().defaults[2]) database->DefaultTertiary = colour;
+        }
         manager = std::make_unique<LiveriesManager>(database, GameLiveriesServices());
         playerLivery = std::make_unique<CarLivery>(database);
         LiveryMaterialServices paint;
@@ -210,7 +259,38 @@ bool UseLiveryDesigns(const std::string& path) {
             for (std::size_t i = 0; i < design.colours.size() && i < entry["colours"].size(); ++i)
                 design.colours[i] = RgbaOf(entry["colours"][i]).value_or(0x000000FFu);
         }
+        if (entry.contains("customisable") && entry["customisable"].is_array()) {
+            for (std::size_t i = 0; i < design.customisable.size() && i < entry["customisable"].size(); ++i)
+                design.customisable[i] = entry["customisable"][i].is_boolean() && entry["customisable"][i].get<bool>();
+        }
         Designs()[entry["id"].get<std::string>()] = std::move(design);
+    }
+    return true;
+}
+
+bool UseLiveryColours(const std::string& path) {
+    Palette() = LiveryPalette{};
+    const std::optional<std::string> text = base::ReadWholeFile(path);
+    const nlohmann::json json = text ? nlohmann::json::parse(*text, nullptr, false) : nlohmann::json();
+    if (!json.is_object() || !json.contains("colours") || !json["colours"].is_array()) {
+        QZLogUtil::LogError(kLiveriesRowSection, path + ": no livery colours can be read; no colour can be chosen");
+        return false;
+    }
+    for (const auto& entry : json["colours"]) {
+        if (!entry.is_object() || !entry.contains("id") || !entry["id"].is_string()) continue;
+        const std::optional<uint32_t> rgba = entry.contains("colour") ? RgbaOf(entry["colour"]) : std::nullopt;
+        if (!rgba) continue;
+        LiveryColourSettingsData colour;
+        colour.Id = entry["id"].get<std::string>();
+        colour.Name = entry.contains("name") && entry["name"].is_string() ? entry["name"].get<std::string>() : colour.Id;
+        colour.MaterialPath = kColourMaterialFolder + colour.Id;
+        colour.UIColour = *rgba;
+        colour.SortOrder = entry.contains("sortOrder") && entry["sortOrder"].is_number_integer() ? entry["sortOrder"].get<int32_t>() : 0;
+        Palette().colours.push_back(std::move(colour));
+    }
+    if (json.contains("defaults") && json["defaults"].is_array()) {
+        for (std::size_t i = 0; i < 3 && i < json["defaults"].size(); ++i)
+            if (json["defaults"][i].is_string()) Palette().defaults[i] = json["defaults"][i].get<std::string>();
     }
     return true;
 }

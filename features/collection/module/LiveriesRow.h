@@ -32,10 +32,16 @@ void ConnectLiverySync(SyncReceivers& receivers);
 void TakeContentLiveries(const decltype(ContentLatestResponse::liveries)& liveries);
 
 // The designers' data of the designs by id (data/client/livery_designs.json): an array of
-// {"id", "name", "colours": three "RRGGBBAA" texts (the design's fixed channels), "floatingDecals"
-// (the set shown beside the car, may be empty)}. A design the file does not name is shown by its
+// {"id", "name", "colours": three "RRGGBBAA" texts (the design's own paint), "floatingDecals"
+// (the set shown beside the car, may be empty), "customisable": three booleans (the colours the
+// player may choose; none when absent)}. A design the file does not name is shown by its
 // id in black paint; a file that cannot be read is logged and names none. True when read.
 bool UseLiveryDesigns(const std::string& path);
+// The paint colours the player chooses from (data/client/livery_colours.json): {"defaults": the
+// three colour ids each channel starts with, "colours": an array of {"id", "name", "colour":
+// "RRGGBBAA", "sortOrder"}}; the next game's database holds them. A file that cannot be read is
+// logged and leaves no colour to choose. True when read.
+bool UseLiveryColours(const std::string& path);
 // The material path of a design's paint ("LiveryDesigns/<id>") and its colour of a channel
 // (0 to 2) as 0xRRGGBBAA; opaque black for a design the designers' data does not name.
 std::string LiveryDesignMaterialPath(const std::string& id);

@@ -33,8 +33,9 @@ UICarCustomisationScreen::UICarCustomisationScreen(std::vector<LiveryDesign> des
 }
 
 void UICarCustomisationScreen::OnWillTransitionIn(const LiveryChoice& current) {
-    m_livery = m_backup = current;
+    m_livery = m_backup = m_atOpening = current;
     m_exitWithoutSave = m_showingPresetUi = false;
+    m_selectorIndex = -1;
 }
 
 const LiveryDesign* UICarCustomisationScreen::Design(const std::string& id) const {
@@ -47,19 +48,75 @@ void UICarCustomisationScreen::Paint() {
     if (m_services.paintCar) m_services.paintCar(m_livery);
 }
 
-void UICarCustomisationScreen::OnSelectLivery(const std::string& designId) {
+void UICarCustomisationScreen::OnSelectLivery(const std::string& designId, const std::array<std::string, 3>& colours) {
     if (!Design(designId)) return;
     m_livery.decalsId = designId;
+    m_livery.colours = colours;
+    m_selectorIndex = -1;
     Paint();
 }
 
-void UICarCustomisationScreen::SelectColour(int32_t colourIndex, int32_t colourId) {
+void UICarCustomisationScreen::SelectColour(int32_t colourIndex, const std::string& colourId) {
     if (colourIndex < 0 || colourIndex > 2) {
         if (m_services.logError) m_services.logError("Colour index out of range: " + std::to_string(colourIndex));
         return;
     }
     m_livery.colours[static_cast<std::size_t>(colourIndex)] = colourId;
     Paint();
+}
+
+bool UICarCustomisationScreen::ShowColourSelector(int32_t colourIndex) {
+    const LiveryDesign* design = CurrentDesign();
+    if (design == nullptr || !design->owned) {
+        if (m_services.showBuyFirstTip) m_services.showBuyFirstTip();
+        return false;
+    }
+    if (colourIndex < 0 || colourIndex > 2) {
+        if (m_services.logError)
+            m_services.logError("Liveries only support three colours (Primary, Secondary, Tertiary), " + std::to_string(colourIndex) +
+                                " isn't between 0 and 2.");
+        return false;
+    }
+    m_tempColours = m_livery.colours;
+    m_selectorIndex = colourIndex;
+    return true;
+}
+
+void UICarCustomisationScreen::CancelColourSelector() {
+    if (m_selectorIndex < 0) return;
+    m_livery.colours = m_tempColours;
+    Paint();
+    HideColourSelector();
+}
+
+bool UICarCustomisationScreen::CanRandomize() const {
+    const LiveryDesign* design = CurrentDesign();
+    return design != nullptr && design->owned && design->customisable == std::array<bool, 3>{true, true, true};
+}
+
+bool UICarCustomisationScreen::RandomizeColours() {
+    if (!CanRandomize() || !m_services.randomColour) return false;
+    for (std::string& colour : m_livery.colours) colour = m_services.randomColour();
+    Paint();
+    return true;
+}
+
+void UICarCustomisationScreen::MarkOwned(const std::string& designId) {
+    for (auto& design : m_designs)
+        if (design.id == designId) design.owned = true;
+}
+
+ColourButtons ColourButtonsOf(const std::array<bool, 3>& customisable) {
+    static constexpr std::array<const char*, 3> kKeys{"TEAM_CREATION_PRIMARY_COLOR_TITLE", "TEAM_CREATION_SECONDARY_COLOR_TITLE",
+                                                      "TEAM_CREATION_TERTIARY_COLOR_TITLE"};
+    ColourButtons buttons;
+    std::size_t before = 0;  // customisable colours before this one
+    for (std::size_t i = 0; i < 3; ++i) {
+        buttons.shown[i] = customisable[i];
+        buttons.labelKeys[i] = customisable[i] ? kKeys[before] : nullptr;
+        if (customisable[i]) ++before;
+    }
+    return buttons;
 }
 
 void UICarCustomisationScreen::ShowPresets() {
@@ -86,6 +143,10 @@ void UICarCustomisationScreen::ApplyLivery() {
 }
 
 void UICarCustomisationScreen::OnBackButton(int32_t cardsScreen) {
+    if (m_selectorIndex >= 0) {
+        CancelColourSelector();
+        return;
+    }
     if (m_showingPresetUi) {
         CancelPresetSelector();
         return;
@@ -106,9 +167,11 @@ void UICarCustomisationScreen::HandleExitEvent(int32_t destination) {
 }
 
 void UICarCustomisationScreen::OnWillTransitionOut() {
-    if (!m_exitWithoutSave) return;
-    m_livery = m_backup;
-    Paint();
+    if (m_exitWithoutSave) {
+        m_livery = m_backup;
+        Paint();
+    }
+    if (!(m_livery == m_atOpening) && m_services.liveryCustomised) m_services.liveryCustomised(m_livery);
 }
 
 void UICarCustomisationScreen::OnLiveryFilterChanged(std::size_t index, bool isActive) {

@@ -200,6 +200,14 @@ void UIGameOpenCratePopup::Update() {
     if (!m_sequence || m_sequence->Closed()) return;
     const kiln::Time& time = GetEngine().GetTime();
     m_sequence->Update(time.GetRealtimeSinceStartupAsDouble(), time.GetDeltaTime());
+    // A tap is taken only once the sequence may go on (the summary blocks taps for a moment after
+    // it shows, so a tap meant for the last card does not dismiss it): until then the card and the
+    // summary take none, as the player sees.
+    const bool takesTaps = m_sequence->TakesTaps();
+    if (m_tapArea != nullptr && m_tapArea->GetInteractable() != takesTaps) m_tapArea->SetInteractable(takesTaps);
+    if (m_summary != nullptr)
+        if (auto* button = m_summary->GetComponent<kiln::Button>(); button != nullptr && button->GetInteractable() != takesTaps)
+            button->SetInteractable(takesTaps);
     // After a summary the next crate's intro starts over (the sequence's reset): its first card
     // shows when the intro ends.
     if (m_sequence->CurrentReward() == nullptr && !m_sequence->SummaryShown() && m_sequence->RewardsClaimed() == 0) {

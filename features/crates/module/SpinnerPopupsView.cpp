@@ -54,6 +54,8 @@ int32_t SppHighestSeries() {
 
 void SppBuildRewardPopup(kiln::GameObject& root) {
     kiln::GameObject& canvas = TemplateCanvas(root);
+    // Over the whole screen, so no tap reaches the spinner's pedal below while the prize shows.
+    template_boxes::Panel(canvas, "Blocker", {0.0f, 0.0f, 1.0f, 1.0f}, kiln::Color{0.0f, 0.0f, 0.0f, 0.5f});
     auto& popup = root.AddComponent<UIGameSpinnerRewardPopup>();
     popup.SetAnimationType(ScreenAnimationNames::None);
     popup.SetPopupName(PopupNames::SpinnerRewardPopup);

@@ -1,5 +1,6 @@
 #include "features/crates/module/SpinnerScreenView.h"
 
+#include "analytics/GameAnalyticsCollector.h"
 #include "app/QZEventCode.h"
 #include "app/compose/ScreenTemplates.h"
 #include "app/core/QZLogger.h"
@@ -269,6 +270,15 @@ SpinnerScreenServices UIGameSpinnerScreen::LiveServices() {
         playing->clear();
         EventRouter::Global().RouteEvent(QuarnAudioEventCode::StopAmbient);
     };
+    s.goldSpinOffer = [](const std::shared_ptr<RewardData>& freeSpinPrize) {
+        auto* collector = dynamic_cast<Quarn::Analytics::GameAnalyticsCollector*>(Game::Setup().analyticsCollector.get());
+        if (collector == nullptr) return;
+        if (freeSpinPrize) {
+            collector->GoldSpinShownAfterFree(*freeSpinPrize);
+        } else {
+            collector->GoldSpinShown();
+        }
+    };
     s.showroom = m_showroom.get();
     s.logger = std::make_shared<QZLogger>("UISpinnerScreen");
     return s;
@@ -281,6 +291,9 @@ void UIGameSpinnerScreen::OnWillTransitionIn() {
     if (!m_showroom) m_showroom = std::make_unique<Showroom>(*this);
     m_logic = std::make_unique<UISpinnerScreen>(LiveServices());
     m_logic->OnWillTransitionIn(GetEngine().GetTime().GetTimeAsDouble());
+    // The gold spin's offer was shown: the analytics hear it each time the screen opens.
+    if (auto* collector = dynamic_cast<Quarn::Analytics::GameAnalyticsCollector*>(Game::Setup().analyticsCollector.get()))
+        collector->GoldSpinShown();
     RefreshSpinCount();
     ShowControls();
     PlaceCar();

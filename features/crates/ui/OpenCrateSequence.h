@@ -117,6 +117,8 @@ public:
     bool ReadyToClose() const { return m_readyToClose; }
     bool Closed() const { return m_closed; }
     bool SkipShown() const { return m_skipShown; }
+    // Whether a tap now goes on (not while the summary's input block runs, nor during a reset).
+    bool TakesTaps() const { return CanAdvanceAnimation(); }
     // The league division's bonus badge: a multiplier above 100 and a first crate that takes it.
     bool DivisionPerkShown() const { return m_divisionPerkShown; }
     const std::shared_ptr<RewardData>& CurrentReward() const { return m_currentReward; }

@@ -219,6 +219,7 @@ void UISpinnerScreen::OnSpinReply(const std::vector<std::shared_ptr<RewardData>>
     m_spinnerPrizeSegment = FindPrizeSegment(slots, won);
     m_responseReceived = true;
     m_spinReward = won;
+    m_prizeOffered = false;
     m_spinCrateRewards = crateContents;
 }
 
@@ -260,6 +261,11 @@ int32_t UISpinnerScreen::FindPrizeSegment(const std::vector<std::shared_ptr<Rewa
 }
 
 void UISpinnerScreen::OnPopupClosed(double now) {
+    if (m_services.goldSpinOffer) {
+        const bool freePrize = m_state == UISpinnerState::Reward && !m_isGoldSpin && m_spinReward && !m_prizeOffered;
+        if (freePrize) m_prizeOffered = true;
+        m_services.goldSpinOffer(freePrize ? m_spinReward : nullptr);
+    }
     if (m_state != UISpinnerState::Reward) return;
     if (m_services.routeCurrencyChanged) m_services.routeCurrencyChanged();
     const bool again = m_isGoldSpin ? (m_services.goldTickets && m_services.goldTickets() > 0) : FreeSpinCount() > 0;

@@ -53,6 +53,9 @@ struct SpinnerScreenServices {
     // Home when the home screen was opened in this run, else the next screen of the boot flow.
     std::function<void()> goToNextScreen;
     std::function<void()> routeCurrencyChanged;
+    // The gold spin's offer, told as each popup over the screen closes: with the prize of the
+    // free spin just won, once; with none otherwise.
+    std::function<void(const std::shared_ptr<RewardData>& freeSpinPrize)> goldSpinOffer;
     // Audio events: one-shot sounds and ambient loops by clip name.
     std::function<void(const std::string& clip)> playSound;
     std::function<void(const std::string& clip)> playAmbient;
@@ -105,6 +108,7 @@ public:
     UISpinnerState State() const { return m_state; }
     bool IsGoldSpin() const { return m_isGoldSpin; }
     bool PedalShown() const { return m_pedalShown; }
+    bool HoldingPedal() const { return m_holdingPedal; }
     bool PurchaseControlShown() const { return m_purchaseShown; }
     double Position() const { return m_spinnerPosition; }
     double FinishAt() const { return m_spinnerPositionFinish; }
@@ -141,6 +145,7 @@ private:
     int32_t m_spinnerPrizeSegment = -1;
     bool m_isGoldSpin = false, m_responseReceived = false, m_requestFailed = false;
     bool m_pedalShown = false, m_purchaseShown = false;
+    bool m_prizeOffered = false;  // the last spin's prize went with a gold spin offer
     float m_postSpinTimer = 0.0f;
     std::shared_ptr<RewardData> m_spinReward;
     SpinnerScreenServices::Rewards m_spinCrateRewards;

@@ -1,9 +1,11 @@
 #include "features/ftue/module/FirstRunRaceOverlays.h"
 
 #include "app/compose/ScreenTemplates.h"
+#include "app/game/Game.h"
 #include "engine/GameObject.h"
 #include "engine/ui/Canvas.h"
 #include "features/ftue/FTUEIntroScreens.h"
+#include "features/platform_services/module/PlatformRowTypes.h"
 #include "platform/social/Facades.h"
 #include "ui/core/TemplateRoot.h"
 #include "ui/widgets/QuarnText.h"
@@ -63,6 +65,21 @@ void BuildNotificationsOverlay(kiln::GameObject& root) {
     buttons.m_decline = &decline;
 }
 
+// The switch-drivers hint over the running practice race: a speech bubble high on the screen,
+// clear of the race screen's driver buttons below it, which the player's first switch hides.
+void BuildSwitchDriversOverlay(kiln::GameObject& root) {
+    kiln::GameObject& canvas = RaceOverlayCanvas(root);
+    kiln::GameObject& bubble = template_boxes::Panel(canvas, "SpeechBubble", {0.2f, 0.55f, 0.6f, 0.2f},
+                                                     kiln::Color{0.05f, 0.08f, 0.15f, 0.92f});
+    QuarnText& hint = template_boxes::WhiteLabel(bubble, "Hint", {0.05f, 0.1f, 0.9f, 0.8f});
+    hint.SetAlignment(kiln::TextAnchor::MiddleCenter);
+    hint.SetCustomKey("FTUE_SWITCH_DRIVERS_HINT");
+    bubble.SetActive(false);
+    auto& overlay = root.AddComponent<UIFTUESwitchDriversOverlay>();
+    overlay.SetAnimationType(ScreenAnimationNames::None);
+    overlay.m_speechBubble = &bubble;
+}
+
 }  // namespace
 
 void FirstRunStartOfRaceButton::RemapReferences(const kiln::ReferenceRemap& remap) { remap(m_start); }
@@ -102,9 +119,15 @@ void UseFirstRunRaceOverlays() {
         if (!QuarnNotifications::Exists()) return answer(false);
         QuarnNotifications::Get()->Facade().RequestAuthorization(std::move(answer));
     };
+    // Allowed: the game's reminders schedule the free-crate one at once (the row reads the save
+    // the overlay has just switched on).
+    services.scheduleFreeCrateNotification = [] {
+        if (auto* reminders = dynamic_cast<NotificationsRow*>(Game::NotificationManager())) reminders->ScheduleFreeCrateNotification();
+    };
     FTUEIntroServices::Set(std::move(services));
     ScreenTemplates::UseOverlay(OverlayNames::FTUEStartOfRaceOverlay, BuildStartOfRaceOverlay);
     ScreenTemplates::UseOverlay(OverlayNames::FTUENotificationsOverlay, BuildNotificationsOverlay);
+    ScreenTemplates::UseOverlay(OverlayNames::FTUESwitchDriversOverlay, BuildSwitchDriversOverlay);
 }
 
 }  // namespace pitlune

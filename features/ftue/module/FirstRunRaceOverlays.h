@@ -2,7 +2,9 @@
 // The program's templates of the first run's overlays over the practice race: the start-of-race
 // overlay (FTUEStartOfRaceOverlay), whose start button appears a second after it came in and
 // starts the race held at the grid, and the notifications overlay (FTUENotificationsOverlay),
-// whose two buttons answer the reminders' question and move the guide's pause on. The first-run
+// whose two buttons answer the reminders' question and move the guide's pause on, and the
+// switch-drivers hint (FTUESwitchDriversOverlay) over the race screen, whose bubble goes at the
+// player's first switch of drivers (the race screen's driver buttons). The first-run
 // configuration's steps open them (a step's "openOverlay") and close them when the step is left.
 // The notifications overlay's permission request goes to the game's notifications facade.
 //

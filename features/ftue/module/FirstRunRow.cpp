@@ -58,6 +58,10 @@ bool ReadStep(const nlohmann::json& j, FTUEStepConfig& step, std::string& error)
         return false;
     }
     step.m_localFTUEFlag = static_cast<EFTUELocalFlag>(j.value("localFlag", 0));
+    // The grid step acts on the practice race the race screen shows: unless the configuration
+    // names a screen of its own, it waits for the race screen, which the track loading screen
+    // opens once it has made the race.
+    if (step.m_localFTUEFlag == EFTUELocalFlag::RaceSetup && !j.contains("shownOnScreen")) step.m_shownOnScreen = ScreenNames::RaceScreen;
     step.m_delay = j.value("delay", 0.0f);
     step.m_pauseRace = j.value("pauseRace", false);
     step.m_userHasActionToPerform = j.value("userHasActionToPerform", false);

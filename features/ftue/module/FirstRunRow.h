@@ -44,7 +44,8 @@ namespace pitlune {
 // member; the designers' check (`ValidateSetup`) must pass too. "trainingRaces", "easyRaces" and
 // "easyRaceOpponents" may instead name a content file that holds the list under the same key
 // (the shipped configurations name data/client/ftue's): a path within `folder`, the
-// configuration's own folder (relative, no ".."); without a folder such a name is refused.
+// configuration's own folder (relative, no ".."); without a folder such a name is refused. A grid
+// step (local flag RaceSetup) without "shownOnScreen" shows on the race screen.
 std::optional<FTUEConfiguration> ReadFirstRunConfiguration(const std::string& text, std::string& error,
                                                            const std::filesystem::path& folder = {});
 

@@ -1,4 +1,5 @@
 #include "features/ftue/module/FirstRunRowRace.h"
+#include "features/ftue/module/FirstRunRow.h"
 
 #include "analytics/GameAnalyticsCollector.h"
 #include "app/game/Game.h"
@@ -8,7 +9,6 @@
 #include "race/live/ClientRace.h"
 #include "race/live/scene/ClientCar.h"
 #include "race/live/matchmaking/MatchMakingManager.h"
-#include "race/live/scene/ClientTrack.h"
 #include "ui/core/QuarnScreenManager.h"
 
 namespace pitlune {
@@ -88,53 +88,36 @@ void FillPracticeRaceServices(FTUEManagerServices& s) {
 }
 
 void PracticeRaceStage::Update(FTUEManager& flow) {
-    QZSimulation::MatchMakingManager* matchMaking = m_services.matchMaking ? m_services.matchMaking() : nullptr;
-    if (matchMaking == nullptr) return;
-    // The race has finished and the flow has moved past it: back from the race, as the race
-    // screens leave it.
-    if (m_race && m_race == matchMaking->Race() && m_race->RaceFinished && !flow.IsFTUEInPracticeRace()) {
-        if (m_services.log) m_services.log("The practice race is over: its match ends.");
-        matchMaking->EndMatch({});
-        m_race.reset();
-        m_ended = true;
-        if (m_services.goHome) m_services.goHome();
-        return;
-    }
     const FTUEStepConfig* step = flow.CurrentStep();
     if (!flow.IsFtueRunning() || !flow.IsFTUEInPracticeRace() || step == nullptr || !ActsOnRace(step->LocalFlag())) return;
-    if (matchMaking->Race() || m_requestedAt == step->m_id) return;
+    if ((m_services.raceMade && m_services.raceMade()) || m_requestedAt == step->m_id) return;
     m_requestedAt = step->m_id;
-    MakeRace(flow, *matchMaking);
+    if (m_services.log) m_services.log("The practice race at step " + step->m_id + ": to the track loading screen.");
+    if (m_services.goToTrackLoading) m_services.goToTrackLoading();
 }
 
-void PracticeRaceStage::MakeRace(FTUEManager& flow, QZSimulation::MatchMakingManager& matchMaking) {
-    const int season = m_services.userSeason ? m_services.userSeason() : 0;
-    if (!flow.CreateTrainingMatch(season) || !matchMaking.Race()) {
-        if (m_services.logError) m_services.logError("The practice race was not made at step " + m_requestedAt);
-        return;
+bool MakeFirstRunPracticeMatch() {
+    FirstRunRow* row = ComposedFirstRun();
+    FTUEManager* flow = ComposedFtueManager();
+    if (row == nullptr || flow == nullptr || !row->IsFTUEInPracticeRace()) return false;
+    const SessionState* session = Game::BackendSessionState();
+    const int season = session != nullptr && session->UserSeason >= 0 ? session->UserSeason : 0;
+    if (!flow->CreateTrainingMatch(season) || GameClientRace() == nullptr) {
+        QZLogUtil::LogError(kFirstRunRowRaceSection, "The practice match was not made at step " + flow->CurrentStepId());
+        return false;
     }
-    m_race = matchMaking.Race();
-    QZSimulation::FakeServer* host = matchMaking.GetFakeServer();
-    std::shared_ptr<QZSimulation::TrackLayout> layout = host != nullptr && host->Race() ? host->Race()->GetTrackLayout() : nullptr;
-    if (!layout && m_services.logError) m_services.logError("The practice race's track has no layout: its cars show no track position.");
-    m_race->OnTrackLoaded(std::make_shared<QZSimulation::ClientTrack>(layout));
-    m_race->CmdPlayerReadyForQualifying();
+    return true;
 }
 
 PracticeRaceStage::Services MakeGamePracticeRaceStage() {
     PracticeRaceStage::Services s;
-    s.matchMaking = GameMatchMaking;
-    s.userSeason = [] {
-        const SessionState* session = Game::BackendSessionState();
-        return session != nullptr && session->UserSeason >= 0 ? session->UserSeason : 0;
-    };
-    s.goHome = [] {
+    s.raceMade = [] { return GameClientRace() != nullptr; };
+    s.goToTrackLoading = [] {
         const QuarnScreenManager* screens = Game::ScreenManager();
         const QuarnScreenBase* current = screens != nullptr ? screens->CurrentScreen() : nullptr;
-        if (current == nullptr || current->ScreenName() != ScreenNames::HomeScreen) QuarnScreenManager::GoToScreen(ScreenNames::HomeScreen);
+        if (current == nullptr || current->ScreenName() != ScreenNames::TrackLoadingScreen) QuarnScreenManager::GoToScreen(ScreenNames::TrackLoadingScreen);
     };
     s.log = [](const std::string& line) { QZLogUtil::Log(kFirstRunRowRaceSection, line); };
-    s.logError = [](const std::string& line) { QZLogUtil::LogError(kFirstRunRowRaceSection, line); };
     return s;
 }
 

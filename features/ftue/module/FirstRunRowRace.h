@@ -4,24 +4,17 @@
 // tutorial script), its speed, the player's tyre and track distance the steps wait on, the server
 // flags through the backend and the steps' analytics events.
 //
-// The program's screen manager holds no race screens, so the stage below does for the practice
-// race what the track loading screen and the race scene do in a game that has them: once the
-// flow reaches a step that acts on the race (its grid or its start) with no race made, it asks
-// the flow for the practice match (`CreateTrainingMatch`, the track loading screen's call), hands
-// the client race its track and readies the player; once the race has finished and the flow has
-// left it, it ends the match and takes the player home, as the race screens do on the way back.
+// The practice race plays on the race flow's screens. Once the flow reaches a step that acts on
+// the race (its grid or its start) with no race made, the stage below takes the player to the
+// track loading screen, which makes the practice match as it loads its track
+// (`MakeFirstRunPracticeMatch`, the flow's `CreateTrainingMatch`), readies the player and goes on
+// to the race screen, where the grid step shows. The race's end goes through the results to the
+// winnings, whose Continue ends the match and takes the player home.
 
 #include "features/ftue/FTUEManager.h"
 
 #include <functional>
-#include <memory>
 #include <string>
-
-namespace QZSimulation {
-class ClientRace;
-class FakeServer;
-class MatchMakingManager;
-}  // namespace QZSimulation
 
 namespace pitlune {
 
@@ -32,30 +25,29 @@ class PracticeRaceStage {
 public:
     // What the stage reaches; the game's are filled by MakeGamePracticeRaceStage.
     struct Services {
-        std::function<QZSimulation::MatchMakingManager*()> matchMaking;
-        std::function<int()> userSeason;
-        // The way back from the finished race: the home screen, unless it is current already.
-        std::function<void()> goHome;
+        // Whether the game holds a race (the practice match made, or another one).
+        std::function<bool()> raceMade;
+        // The way to the practice race: the track loading screen.
+        std::function<void()> goToTrackLoading;
         std::function<void(const std::string&)> log;
-        std::function<void(const std::string&)> logError;
     };
     explicit PracticeRaceStage(Services services) : m_services(std::move(services)) {}
 
     // Once per frame, before the flow's own update.
     void Update(FTUEManager& flow);
-    // The step the last practice match was asked for (one request per step), for the dump.
+    // The step the player was last taken to the track loading screen at (once per step).
     const std::string& RequestedAtStep() const { return m_requestedAt; }
-    bool Ended() const { return m_ended; }
 
 private:
     static bool ActsOnRace(EFTUELocalFlag flag) { return flag == EFTUELocalFlag::RaceSetup || flag == EFTUELocalFlag::RaceStarted; }
-    void MakeRace(FTUEManager& flow, QZSimulation::MatchMakingManager& matchMaking);
 
     Services m_services;
     std::string m_requestedAt;
-    std::shared_ptr<QZSimulation::ClientRace> m_race;
-    bool m_ended = false;
 };
+
+// The track loading screen's practice match: the flow's training match for the player's season,
+// made only while the first run runs in its practice race; false when none was made.
+bool MakeFirstRunPracticeMatch();
 
 PracticeRaceStage::Services MakeGamePracticeRaceStage();
 

@@ -712,9 +712,12 @@ void BuildBottomBarTemplate(kiln::GameObject& root, MakeMainScreenBarServices ma
     bar.m_freeCrateNotification = notification("FreeCrateNotification", MainScreenBarColours::FreeCrate);
     bar.m_freeCrateAnimator = &MainScreenBarAnimator(template_boxes::Box(storeTab, "FreeCrateGlow", {0.0f, 0.0f, 1.0f, 1.0f}), "FreeCrateGlow",
                                                      {{UIBottomBar::k_isFreeCrateAvailableParamName, P::Bool}});
-    // The clubs tab: its icon or the player's club badge, the padlock and the locked tooltip.
-    bar.m_clubsIcon = &template_boxes::Panel(clubsTab, "ClubsIcon", {0.3f, 0.2f, 0.4f, 0.6f}, MainScreenBarColours::ClubsIcon);
-    kiln::GameObject& badgeObject = template_boxes::Box(clubsTab, "ClubBadge", {0.3f, 0.2f, 0.4f, 0.6f});
+    // The clubs tab: its icon or the player's club badge, the padlock and the locked tooltip. The
+    // icon, the badge and the padlock sit at the tab's left, beside its caption, which they would
+    // hide at its middle (the badge shows once the club is received, from the sync or its socket).
+    const kiln::Rect kClubsMark{0.03f, 0.15f, 0.14f, 0.7f};
+    bar.m_clubsIcon = &template_boxes::Panel(clubsTab, "ClubsIcon", kClubsMark, MainScreenBarColours::ClubsIcon);
+    kiln::GameObject& badgeObject = template_boxes::Box(clubsTab, "ClubBadge", kClubsMark);
     auto& clubBadge = badgeObject.AddComponent<ClubBadgeWidget>();
     kiln::Ref<kiln::Image>* layers[] = {&clubBadge.m_backgroundShadow, &clubBadge.m_backgroundOutlineBorder, &clubBadge.m_backgroundOutline,
                                         &clubBadge.m_background,       &clubBadge.m_foregroundBack,          &clubBadge.m_foregroundFront};
@@ -728,7 +731,7 @@ void BuildBottomBarTemplate(kiln::GameObject& root, MakeMainScreenBarServices ma
     badgeObject.SetActive(false);
     bar.m_clubBadgeWidget = &clubBadge;
     // The padlock's animator's "UnlockPadlock" plays the unlock; the tooltip's "ShowToolTip".
-    kiln::GameObject& padlock = template_boxes::Panel(clubsTab, "Padlock", {0.3f, 0.3f, 0.4f, 0.4f}, MainScreenBarColours::Padlock);
+    kiln::GameObject& padlock = template_boxes::Panel(clubsTab, "Padlock", kClubsMark, MainScreenBarColours::Padlock);
     bar.m_clubsPadlock = &padlock;
     bar.m_clubsPadlockAnimator = &MainScreenBarAnimator(padlock, "ClubsTabPadlock", {{UIBottomBar::k_unlockPadlockTriggerName, P::Trigger}});
     bar.m_clubsTooltipAnimator = &MainScreenBarAnimator(template_boxes::Box(clubsTab, "ClubsTooltip", {0.0f, 1.0f, 1.0f, 0.5f}),

@@ -11,6 +11,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
+#include "features/platform_services/module/LoginStatusPanel.h"
 #include "features/platform_services/module/PlatformRowTypes.h"
 #include "ui/core/QuarnAnimatedUI.h"
 #include "ui/widgets/QuarnText.h"
@@ -48,6 +49,8 @@ void BuildAccountSettingsPopup(kiln::GameObject& root) {
     popup.m_pageButton = &template_boxes::ButtonPanel(canvas, "PageButton", {0.2f, 0.4f, 0.6f, 0.06f}, kAccountSettingsButton);
     popup.m_privacyButton = &template_boxes::ButtonPanel(canvas, "PrivacyButton", {0.2f, 0.3f, 0.6f, 0.06f}, kAccountSettingsButton);
     popup.m_closeButton = &template_boxes::ButtonPanel(canvas, "CloseButton", {0.8f, 0.88f, 0.12f, 0.05f}, kAccountSettingsClose);
+    // Each provider's sign-in status under the links.
+    BuildLoginStatusPanel(canvas, {0.1f, 0.13f, 0.8f, 0.13f});
 }
 
 }  // namespace

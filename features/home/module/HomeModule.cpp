@@ -7,6 +7,7 @@
 #include "features/home/module/HomeShowroom.h"
 #include "features/home/module/HomeWiring.h"
 #include "features/home/module/MainScreenBarsWiring.h"
+#include "features/home/module/NoticePopup.h"
 #include "features/home/screen/GameHomeScreen.h"
 #include "features/platform_services/module/PlatformCollector.h"
 #include "features/race_events/module/SprintRacesHomeButton.h"
@@ -23,6 +24,7 @@ void InstallHome(const compose::ModuleParties&) {
     client::UseHomeWidgets();         // the player widgets find the live game's profiles
     client::UseMainScreenBarHooks();  // the bars' inbox, badges and club badge over the rooms above the features
     client::UseHomePopups();          // the settings, profile, social-login and account-deletion popups
+    client::UseNoticePopup();         // the game's yes/no notices
     client::UseGameShowroom();        // the 3D scene's stages behind the main screens
 }
 

@@ -114,6 +114,7 @@ QuarnAnimatedUI& HpAnimated(kiln::GameObject& object) {
 kiln::GameObject& HpPopupRoot(kiln::GameObject& root, kiln::Color backdrop) {
     kiln::GameObject& canvas = TemplateCanvas(root);
     template_boxes::Panel(canvas, "Backdrop", {0.05f, 0.1f, 0.9f, 0.8f}, backdrop);
+    template_boxes::TapBlocker(canvas);
     return canvas;
 }
 
@@ -809,8 +810,14 @@ void BuildTradingIntroductionPopup(kiln::GameObject& root) {
     auto& popup = root.AddComponent<UIHomeTradingIntroductionPopup>();
     popup.SetAnimationType(ScreenAnimationNames::None);
     popup.SetPopupName(PopupNames::TradingIntroductionPopup);
+    // The shade over the whole screen keeps home's and the bars' controls under the introduction.
+    template_boxes::Panel(canvas, "Shade", {0.0f, 0.0f, 1.0f, 1.0f}, kiln::Color{0.0f, 0.0f, 0.0f, 0.6f}).SetAsFirstSibling();
+    template_boxes::WhiteLabel(canvas, "Title", {0.1f, 0.7f, 0.8f, 0.08f}).SetCustomKey("ASSET_TRADING_INTRO_TITLE");
+    template_boxes::WhiteLabel(canvas, "Body", {0.1f, 0.45f, 0.8f, 0.2f}).SetCustomKey("ASSET_TRADING_INTRO_BODY");
     popup.m_tradeButton = &template_boxes::ButtonPanel(canvas, "OpenAssetTradingButton", {0.2f, 0.25f, 0.6f, 0.08f}, HomePopupColours::Accept);
+    template_boxes::Caption(*popup.m_tradeButton, "ASSET_TRADING_OPEN");
     popup.m_closeButton = &template_boxes::ButtonPanel(canvas, "CloseButton", {0.8f, 0.88f, 0.12f, 0.05f}, kHpDangerColour);
+    template_boxes::Caption(*popup.m_closeButton, "CARD_STATS_CLOSE");
 }
 
 }  // namespace

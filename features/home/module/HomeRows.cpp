@@ -8,6 +8,7 @@
 #include "app/game/Game.h"
 #include "app/game/GameBuildContext.h"
 #include "features/clubs/IClubServices.h"
+#include "features/clubs/module/ClubLeagueScreens.h"
 #include "features/ftue/IFtueServices.h"
 #include "features/home/IHomeServices.h"
 #include "features/home/module/HomeChainsRow.h"
@@ -38,10 +39,10 @@ ScreenNames CurrentScreenName() {
 IFTUEManager* Ftue() { return Game::Setup().ftue ? Game::Setup().ftue() : nullptr; }
 
 // Row 33. Whether the player is in a club comes from the club manager (row 27): the clubs tab
-// opens the clubs screen for a member, join and create for everyone else. The exhibition's
-// state, the car customisation's exit and the objectives' screen event are not composed yet and
-// stay empty; with `ShowOpenStore` empty, a move to the open store routes its section event
-// itself.
+// opens the clubs screen for a member, join and create for everyone else, and the club league's
+// results or activity update first when the league has them. The car customisation's exit and
+// the objectives' screen event are not composed yet and stay empty; with `ShowOpenStore` empty,
+// a move to the open store routes its section event itself.
 std::shared_ptr<IMainScreensStateManager> MakeMainScreens() {
     MainScreensServices services;
     services.CurrentScreen = CurrentScreenName;
@@ -52,6 +53,12 @@ std::shared_ptr<IMainScreensStateManager> MakeMainScreens() {
         const auto* clubs = dynamic_cast<const IClubStateProvider*>(Game::QZClubManager());
         return clubs != nullptr && clubs->IsUserInClub();
     };
+    // The club league's state picks the results or the activity update before the clubs screen.
+    services.HasExhibitionResultsReady = ClubLeagueNavigation::ExhibitionResultsReady;
+    services.IsExhibitionRunning = ClubLeagueNavigation::ExhibitionRunning;
+    services.IsClubLeaderboardReady = ClubLeagueNavigation::LeaderboardReady;
+    services.IsAnyRepDiff = ClubLeagueNavigation::AnyRepDiff;
+    services.HasClubLeaderboardDataChanged = ClubLeagueNavigation::LeaderboardDataChanged;
     return std::make_shared<MainScreensRow>(std::move(services));
 }
 

@@ -19,6 +19,13 @@
 
 namespace pitlune {
 
+class Card;
+class DriverCard;
+class RaceWeekendData;
+class RaceWeekendDifficultyTier;
+class RaceWeekendPlayerData;
+enum class RaceWeekendLimitationType : int32_t;
+
 // The web store's free-gift state the store screen shows (the web store manager's UI settings'
 // two flags and its free-gift metadata at the move; all off and never claimed when empty).
 struct WebStoreData {
@@ -36,13 +43,42 @@ public:
     std::any m_objectivesEventStoreData;
 };
 
+// The cards screen's data. Opened from the main navigation with an onboarding flow only; from
+// the race weekend's entry-fee and limitations popups with the event, the player's state in it,
+// the tier and its limits, and the card restriction, whose presence makes the screen restricted
+// (its restriction header, no boosts tab, the forbidden cards marked); from the legendary driver
+// unlock with the driver unlocked. Fields the opening does not give stay null, None or false.
 class UICardScreenData : public QuarnScreenData {
 public:
-    // OnboardingFlowType.None: the cards screen opens without an onboarding flow.
-    int32_t m_onboardingFlowType = 0;
+    using CardRestriction = std::function<RaceWeekendLimitationType(const Card&)>;
+
+    UICardScreenData() = default;
+    explicit UICardScreenData(int32_t onboardingFlowType) : m_onboardingFlowType(onboardingFlowType) {}
+    UICardScreenData(std::shared_ptr<const RaceWeekendData> raceWeekendData, std::shared_ptr<const RaceWeekendPlayerData> raceWeekendPlayerData,
+                     ScreenNames previousScreenName, std::shared_ptr<const RaceWeekendDifficultyTier> difficultyTier,
+                     RaceWeekendLimitationType raceWeekendLimitationType, CardRestriction cardRestrictionDelegate, bool hasEnteredEvent,
+                     std::function<void()> onClose)
+        : m_raceWeekendData(std::move(raceWeekendData)), m_raceWeekendPlayerData(std::move(raceWeekendPlayerData)),
+          m_previousScreenName(previousScreenName), m_difficultyTier(std::move(difficultyTier)),
+          m_raceWeekendLimitationType(raceWeekendLimitationType), m_cardRestrictionDelegate(std::move(cardRestrictionDelegate)),
+          m_hasEnteredEvent(hasEnteredEvent), m_onClose(std::move(onClose)) {}
+    explicit UICardScreenData(std::shared_ptr<const DriverCard> unlockedLegendaryDriver)
+        : m_unlockedLegendaryDriver(std::move(unlockedLegendaryDriver)) {}
+
+    std::shared_ptr<const RaceWeekendData> m_raceWeekendData;
+    std::shared_ptr<const RaceWeekendPlayerData> m_raceWeekendPlayerData;
     // Where the screen's back goes (None: the screen's own back); the race weekend's entry-fee
     // and limitations popups name the race weekend screen, whose race button then runs again.
     ScreenNames m_previousScreenName = ScreenNames::None;
+    std::shared_ptr<const RaceWeekendDifficultyTier> m_difficultyTier;
+    RaceWeekendLimitationType m_raceWeekendLimitationType{};
+    // The limits a card breaks (None: it may race); empty outside a race weekend with limits.
+    CardRestriction m_cardRestrictionDelegate;
+    std::shared_ptr<const DriverCard> m_unlockedLegendaryDriver;
+    // The player is registered for the event: the tabs offer its race.
+    bool m_hasEnteredEvent = false;
+    // OnboardingFlowType.None: the cards screen opens without an onboarding flow.
+    int32_t m_onboardingFlowType = 0;
     // Run as the screen leaves (the entry-fee popup's pre-race loadout report); may be empty.
     std::function<void()> m_onClose;
 };

@@ -146,7 +146,8 @@ void FillGameCrateServices(HomeScreenShellServices& shell) {
         crates->GetDropRates(
             crate.get(),
             [crate, onSuccess](const std::shared_ptr<CrateDropRates>& rates) {
-                if (onSuccess) onSuccess(std::shared_ptr<QuarnPopupData>(std::make_shared<UICrateDropRateScreenData>(crate, rates)));
+                // The popup reads its record as the UI events carry records.
+                if (onSuccess) onSuccess(ScreenPayload(std::make_shared<UICrateDropRateScreenData>(crate, rates)));
             },
             onFailure);
     };

@@ -179,6 +179,9 @@ Quarn::Analytics::CollectorSettings PlatformCollectorSettings() {
     settings.userUpdateFacts = CurrentUserUpdateFacts;
     settings.supportFacts = CurrentSupportFacts;
     settings.referencePrice = PlatformReferencePrice;
+    settings.storeSetup = PlatformStoreSetup;
+    settings.playerFacts = CurrentStandardPlayerFacts;
+    settings.addUserAssets = AddUserAssets;
     settings.region = [] { return FromSession(&SessionState::Region).value_or(std::string()); };
     settings.flags.highestSeriesReached = HighestSeries;
     settings.dataPlatform.highestSeriesReached = HighestSeries;

@@ -12,6 +12,7 @@
 #include "features/crates/CrateManager.h"
 #include "features/race/module/MatchMakingRow.h"
 #include "features/progression/pit_pass/PitPassManager.h"
+#include "features/race_weekends/MedalManager.h"
 #include "features/race_weekends/RaceWeekendManager.h"
 #include "features/store/StoreAnalyticsHooks.h"
 #include "features/store/offers/OffersManager.h"
@@ -77,6 +78,17 @@ std::string GameItemName(const store::StoreItem& item, CardManager* cards);
 std::optional<std::string> UnlockDriverItemName(const store::Offer& offer, CardManager* cards);
 // The platform store facade's reference price text of a product; empty without one.
 std::string PlatformReferencePrice(const std::string& productId);
+// The club and sprint-event payloads and the enrolment race's reader (PlatformCollectorPayloads.cpp).
+void FillSharedPayloadReaders(Quarn::Analytics::RaceAnalyticsServices& race);
+// The asset breakdown's card keys over the game's card manager (PlatformCollectorAssets.cpp).
+void AddUserAssets(Quarn::Analytics::AnalyticsPayload& payload, const ICardManager* cards, int32_t currentSeason);
+// The player of the standard payload as the game holds it now.
+Quarn::Analytics::StandardPlayerFacts CurrentStandardPlayerFacts();
+// A recent medal as the "ProfileMedal{n}" and "RivalMedal{n}" keys show it; none for no medal.
+std::optional<Quarn::Analytics::RecentMedalFacts> MedalFactsOf(const std::optional<MedalDataItem>& medal);
+// The store's set-up for the boot-time event: the store manager's fetch time and the store
+// facade's products.
+Quarn::Analytics::StoreSetupFacts PlatformStoreSetup();
 // The matchmaking row's race reports: a race's end (its reason and result), a live race lost
 // before its finish and a race left unresolved; ConnectMatchMakingAnalytics installs them.
 rows::MatchMakingAnalyticsHooks MakeMatchMakingAnalytics(CollectorLookup collector);

@@ -13,11 +13,14 @@
 #include "features/crates/Crate.h"
 #include "features/crates/CrateManager.h"
 #include "features/crates/CrateRecord.h"
+#include "features/progression/objectives/ObjectivesManager.h"
 #include "features/progression/pit_pass/PitPassManager.h"
 #include "features/race_weekends/RaceWeekendManager.h"
 
 #include <algorithm>
 #include <limits>
+#include <type_traits>
+#include <variant>
 
 namespace pitlune {
 namespace {
@@ -279,7 +282,32 @@ GameAnalyticsCollector* GameCollector() {
     return dynamic_cast<GameAnalyticsCollector*>(Game::Setup().analyticsCollector.get());
 }
 
+// The objectives' payload of the progression events: the active campaign's keys (its dates and
+// each objective's progress) and the player's objective points; nothing without a campaign.
+void FillObjectivesReader(FeatureAnalyticsServices& features) {
+    features.addObjectivesPayload = [](AnalyticsPayload& payload) {
+        auto* objectives = dynamic_cast<Objectives::ObjectivesManager*>(Game::ObjectivesManager());
+        if (objectives == nullptr || !objectives->HasActiveCampaign()) return;
+        Objectives::AnalyticsPayload campaign;
+        objectives->CurrentCampaign()->AddCampaignPayload(campaign);
+        for (const auto& [key, value] : campaign.Entries()) {
+            std::visit(
+                [&payload, &key](const auto& held) {
+                    using Held = std::decay_t<decltype(held)>;
+                    if constexpr (std::is_same_v<Held, std::monostate>) {
+                        payload.Add(key, std::optional<std::string>());
+                    } else {
+                        payload.Add(key, held);
+                    }
+                },
+                value);
+        }
+        payload.Add("CurrentObjectivePoints", objectives->GetCurrentObjectivePoints());
+    };
+}
+
 void FillFeatureReaders(FeatureAnalyticsServices& features) {
+    FillObjectivesReader(features);
     FillCardReaders(features);
     FillCrateReaders(features);
     FillChallengeReader(features);

@@ -5,13 +5,17 @@
 // the local race host, the card manager, the save and the session at the moment of the event; a
 // part that is missing leaves its keys out.
 #include "app/game/Game.h"
+#include "app/game/PlayerProfile.h"
 #include "backend/persistence/Save.h"
 #include "backend/persistence/SaveManager.h"
 #include "backend/sync/SessionState.h"
 #include "features/collection/cards/Card.h"
 #include "features/collection/cards/CardManager.h"
+#include "features/collection/loadouts/LoadoutManager.h"
 #include "features/race/module/LocalRaceRow.h"
+#include "features/race_weekends/module/RaceWeekendTeamScore.h"
 #include "features/platform_services/module/PlatformCollector.h"
+#include "foundation/ProfileMarkers.h"
 #include "platform/data/IPlatformDataServices.h"
 #include "race/instance/FTUERace.h"
 #include "race/live/ClientRace.h"
@@ -95,6 +99,15 @@ std::optional<CarStats> StatsOf(const ClientRace& race, Team team) {
     return entry->GetCarStats();
 }
 
+// The six components' unbuffed power, each counted as a card of those stats would be; drivers
+// do not count.
+int32_t CarTotalPowerLevelUnbuffed(const CarStats& stats) {
+    int32_t total = 0;
+    for (const ComponentStats* part : {&stats.m_frontWing, &stats.m_rearWing, &stats.m_suspension, &stats.m_engine, &stats.m_gearbox, &stats.m_brakes})
+        total += part->Speed + part->Cornering + part->PowerUnit + part->Qualifying + part->DRS + CalculatePitStopLevel(part->PitStopTime);
+    return total;
+}
+
 // The six equipped components' GUIDs, then their levels, after the prefix.
 void AddLoadout(AnalyticsPayload& payload, const TeamLoadoutData& loadout, std::string_view prefix) {
     const std::pair<const char*, const CardIdentifier*> parts[] = {
@@ -162,6 +175,7 @@ int32_t QualifyingRankOf(const ClientCar* car) { return car != nullptr ? car->Qu
 int32_t RaceStartOf(const ClientCar* car) { return car != nullptr ? car->RaceStartIndex : -1; }
 
 void AddRacePayload(AnalyticsPayload& payload) {
+    kiln::ProfilerSample sample(ProfileMarkers::AddRacePayload());
     ClientRace* race = GameRace();
     MatchMakingManager* matchmaking = Matchmaking();
     if (const QZSimulation::AbstractRace* local = LocalHostRace(); local != nullptr && local->IsDebugRace()) return;
@@ -209,6 +223,15 @@ void AddRacePayload(AnalyticsPayload& payload) {
         payload.Add("OpponentType", race->OpponentIsBot || firstRun || easy ? "Bot" : "Human");
         payload.Add("WinStreak", save != nullptr ? save->m_winStreak : 0);
         payload.Add("TotalFinishers", race->TotalCarsActive);
+        const std::shared_ptr<PlayerProfile> playerProfile = Game::PlayerProfile();
+        const std::shared_ptr<PlayerProfile> rivalProfile = Game::RivalProfile();
+        const CardManager* cards = GameCards();
+        payload.Add("RivalFlags", rivalProfile ? rivalProfile->FlagCount : 0)
+            .Add("PlayerMaxFlags", playerProfile ? playerProfile->HighestFlagCount : 0)
+            .Add("RivalMaxFlags", rivalProfile ? rivalProfile->HighestFlagCount : 0)
+            .Add("PlayerTeamScore", playerLoadout && cards != nullptr ? LoadoutManager::GetPowerLevelUnbuffed(*playerLoadout, *cards) : int64_t{0})
+            .Add("RivalGoldenUsername", rivalProfile != nullptr && rivalProfile->HasCurrentPremiumPitPass)
+            .Add("PlayerMaxTeamScore", static_cast<int32_t>(cards != nullptr ? race_weekend_screens::BestPossibleLoadoutPowerUnbuffed(*cards) : 0));
         const SessionState* state = Game::BackendSessionState();
         payload.Add("PlayerRacePoints", state != nullptr ? state->RacePoints : 0);
         if (const auto team = race->PlayerTeam()) {
@@ -217,6 +240,10 @@ void AddRacePayload(AnalyticsPayload& payload) {
                 .Add("PlayerReadiedUp", team->m_qualifyingReadiedUp);
         }
         if (const auto rival = race->RivalTeam()) {
+            if (!firstRun) {
+                const std::optional<TeamLoadoutData> rivalLoadout = LoadoutOf(*race, Team::Rival);
+                payload.Add("RivalTeamScore", rivalLoadout && cards != nullptr ? LoadoutManager::GetPowerLevelUnbuffed(*rivalLoadout, *cards) : int64_t{0});
+            }
             payload.Add("RivalTrackLoaded", rival->m_readyToStartQualifying)
                 .Add("RivalFinishedQualifyingAnim", rival->m_readyToStartQualifyingCountdown)
                 .Add("RivalReadiedUp", rival->m_qualifyingReadiedUp);
@@ -228,13 +255,25 @@ void AddRacePayload(AnalyticsPayload& payload) {
             if (car != nullptr && car->DoesHaveBoost() && car->BoostGuid() != base::Guid().ToString()) ++boosts;
         payload.Add("NumBoosts", boosts);
 
-        // Team power: the player's and the rival's racing teams by name, the others by index.
+        // Team power: the player's and the rival's racing teams by name, the others by their
+        // place among the race's teams.
         const int32_t season = state != nullptr ? state->UserSeason : 0;
-        if (const std::optional<CarStats> stats = StatsOf(*race, Team::Player)) {
-            payload.Add("PlayerTeamYear", season).Add("PowerLevelDrivers", stats->GetDriversPowerLevel());
-        }
-        if (const std::optional<CarStats> stats = StatsOf(*race, Team::Rival); stats && race->HasRival()) {
-            payload.Add("RivalTeamYear", season).Add("PowerRivalDrivers", stats->GetDriversPowerLevel());
+        if (const auto& teams = race->TeamsData()) {
+            const auto entries = teams->AllTeams();
+            for (std::size_t t = 0; t < entries.size(); ++t) {
+                if (!entries[t]) continue;
+                const CarStats stats = entries[t]->GetCarStats();
+                const int32_t components = CarTotalPowerLevelUnbuffed(stats), drivers = stats.GetDriversPowerLevel();
+                if (entries[t]->TeamType == Team::Player) {
+                    payload.Add("PlayerTeamYear", season).Add("PlayerTotalComponentStats", components).Add("PowerLevelDrivers", drivers);
+                } else if (entries[t]->TeamType == Team::Rival) {
+                    if (!race->HasRival()) continue;
+                    payload.Add("RivalTeamYear", season).Add("RivalTotalComponentStats", components).Add("PowerRivalDrivers", drivers);
+                } else {
+                    payload.Add(Numbered("PowerTeam", static_cast<int32_t>(t), "Components"), components)
+                        .Add(Numbered("PowerTeam", static_cast<int32_t>(t), "Drivers"), drivers);
+                }
+            }
         }
 
         if (playerLoadout) {
@@ -244,6 +283,9 @@ void AddRacePayload(AnalyticsPayload& payload) {
         if (const std::optional<CarStats> stats = StatsOf(*race, Team::Player)) AddTeamStats(payload, *stats, "Player");
         if (const std::optional<CarStats> stats = StatsOf(*race, Team::Rival); stats && race->HasRival())
             AddTeamStats(payload, *stats, "Rival");
+        if (const auto* smoother = race->GetTickSmoother(); smoother != nullptr && race->IsUsingTickSmoother()) {
+            payload.Add("TickSmootherJitter", smoother->Jitter()).Add("PredictionRate", smoother->Gaps());
+        }
         payload.Add("StarterPlayer1Position", QualifyingRankOf(player0))
             .Add("StarterPlayer2Position", QualifyingRankOf(player1))
             .Add("PlayerDriver1RSTBonusPosition", RaceStartOf(player0))
@@ -267,6 +309,7 @@ void AddRacePayload(AnalyticsPayload& payload) {
             .Add("EndState", collector != nullptr ? collector->RaceEndReason : std::string())
             .Add("MatchID", race->MatchID)
             .Add("ChatsBanned", race->EverBannedFromChat)
+            .Add("ChatsUsed", race->GetEmoteManager().GetEmotesUsed())
             .Add("TotalLapCount", race->LapCount);
         for (int32_t driver = 0; driver < 2; ++driver) {
             const QZSimulation::CarOvertakeStats stats = race->GetDriverFeedback(driver);
@@ -276,6 +319,16 @@ void AddRacePayload(AnalyticsPayload& payload) {
                 .Add(Numbered("PlayerDriver", n, "SuccessfulDefences"), stats.DefenseSuccess)
                 .Add(Numbered("PlayerDriver", n, "FailedDefences"), stats.DefenseFail);
         }
+    }
+    // The rival's three recent medals, as the player's own are shown in the standard payload.
+    if (matchmaking != nullptr && matchmaking->RaceReadyMessage) {
+        const auto* medals = dynamic_cast<const MedalManager*>(Game::MedalManager());
+        const auto& rival = matchmaking->RaceReadyMessage->Rival.PlayerMedalData;
+        const auto recent = medals != nullptr ? medals->GetRivalRecentMedalList(rival ? &*rival : nullptr, Game::ServerTime())
+                                              : std::vector<std::optional<MedalDataItem>>{};
+        for (std::size_t i = 0; i < 3; ++i)
+            payload.Add(Numbered("RivalMedal", static_cast<int32_t>(i) + 1),
+                        i < recent.size() ? Quarn::Analytics::RecentMedalText(MedalFactsOf(recent[i])) : std::string());
     }
 }
 
@@ -459,6 +512,7 @@ std::function<void(const std::string&)>& CustomerEngagementSink() {
 void SetCustomerEngagementEvents(std::function<void(const std::string& eventName)> sink) { CustomerEngagementSink() = std::move(sink); }
 
 void FillRaceReaders(Quarn::Analytics::RaceAnalyticsServices& race) {
+    FillSharedPayloadReaders(race);
     race.addRacePayload = AddRacePayload;
     race.addRaceCompleteKeys = AddRaceCompleteKeys;
     race.addRaceStartPayloads = AddRaceStarts;

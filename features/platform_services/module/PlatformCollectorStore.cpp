@@ -176,6 +176,15 @@ std::string PlatformReferencePrice(const std::string& productId) {
     return product ? product->m_sReferencePrice : std::string();
 }
 
+Quarn::Analytics::StoreSetupFacts PlatformStoreSetup() {
+    Quarn::Analytics::StoreSetupFacts facts;
+    if (const auto* manager = dynamic_cast<const store::StoreManager*>(Game::StoreManager())) {
+        facts.fetchMilliseconds = manager->FetchSeconds() * 1000.0;
+    }
+    if (store::QuarnStore* platform = store::QuarnStore::Get()) facts.productsFetched = static_cast<int32_t>(platform->GetProductList().size());
+    return facts;
+}
+
 void ConnectStoreAnalytics() {
     const store::StoreAnalyticsHooks hooks = MakeStoreAnalytics(GameCollector, GameStoreRows);
     if (auto* manager = dynamic_cast<store::StoreManager*>(Game::StoreManager())) manager->SetAnalyticsHooks(hooks);

@@ -85,6 +85,10 @@ void NotificationsRow::OnApplicationFocus(bool focused) {
     if (m_manager && m_state) m_manager->OnApplicationFocus(focused, m_state());
 }
 
+void NotificationsRow::ScheduleFreeCrateNotification() {
+    if (m_manager && m_state) m_manager->ScheduleFreeCrateNotification(m_state());
+}
+
 AccountLinkerRow::AccountLinkerRow(AccountLinker::Services services) {
     services.host = this;
     m_linker = std::make_unique<AccountLinker>(std::move(services));

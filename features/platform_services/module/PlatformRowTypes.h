@@ -61,6 +61,9 @@ public:
         m_state = std::move(state);
     }
     void OnApplicationFocus(bool focused) override;
+    // The free-crate reminder alone, from the game's state now (the first run's notifications
+    // overlay, once the player allowed them).
+    void ScheduleFreeCrateNotification();
     notifications::NotificationManager* Manager() { return m_manager.get(); }
     int32_t FocusChanges() const { return m_focusChanges; }
 

@@ -2,6 +2,7 @@
 
 #include "features/platform_services/module/MarketingRow.h"
 #include "features/platform_services/module/PlatformServicesRows.h"
+#include "features/platform_services/module/SignInRow.h"
 
 #include "features/ftue/module/FirstRunRow.h"
 #include "features/home/module/HomeChainsRow.h"
@@ -148,7 +149,7 @@ std::vector<std::string> DescribePlatformRows(const SyncReceivers& r) {
     add("consent", r.consent != nullptr);
     add("analytics", r.analytics != nullptr);
     add("first run", dynamic_cast<FirstRunRow*>(r.ftue.get()) != nullptr);
-    return {AdsLine(), NotificationsLine(), FirstRunLine(), HomeLine(), HomeChainsLine(), CampaignsLine(), MarketingLine(),
+    return {AdsLine(), NotificationsLine(), FirstRunLine(), HomeLine(), HomeChainsLine(), CampaignsLine(), MarketingLine(), DescribeSignIn(),
             "platform sync receivers: " + (names.empty() ? std::string("none") : names)};
 }
 

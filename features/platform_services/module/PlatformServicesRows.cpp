@@ -5,6 +5,7 @@
 #include "features/ftue/module/FtueRowTypes.h"
 #include "features/platform_services/module/PlatformRowTypes.h"
 #include "features/platform_services/module/RewardedAdsRequests.h"
+#include "features/platform_services/module/SignInRow.h"
 #include "features/race/module/MatchMakingRow.h"
 #include "platform/data/ClientFolders.h"
 
@@ -254,6 +255,7 @@ void RegisterPlatformRows(GameRowFactories& f, PlatformRowParties parties) {
     RegisterUserDetailsRow(f);
     ConfigureCampaigns(data);
     RegisterMarketingRow(data);
+    RegisterSignInRow();
     FrameData() = data;
 }
 
@@ -263,6 +265,7 @@ void AddPlatformRowsFrame(GameBuildContext& context) {
     frame.step = [data = FrameData()](float deltaTime) {
         if (auto* tutorials = dynamic_cast<TutorialsRow*>(Game::TutorialsManager())) tutorials->Update(deltaTime);
         StepCampaigns(data);
+        StepSignIn();
     };
 }
 

@@ -18,7 +18,7 @@ constexpr const char* kNetworkSection = "CollectionMilestonesNetworkHandler";
 constexpr const char* kSource = "CollectionMilestone";
 }  // namespace collection_claim
 
-void CollectionMilestonesManager::ClaimMilestone(int32_t index, std::function<void()> onFailure) {
+void CollectionMilestonesManager::ClaimMilestone(int32_t index, std::function<void()> onFailure, std::function<void()> onSuccess) {
     using namespace collection_claim;
     const int32_t season = m_services.currentSeason ? m_services.currentSeason() : -1;
     const std::string sourceInfo = base::Format("CollectionMilestone_{0}", index);
@@ -40,13 +40,14 @@ void CollectionMilestonesManager::ClaimMilestone(int32_t index, std::function<vo
                        CollectionMilestoneEndpoints::k_ClaimCollectionMilestonePrizeEndpoint)
                        .WithPayload(Payload{{"index", index}, {"season", season}})
                        .WithChangeContext(std::move(context))
-                       .WithSuccessCallback([this, index, failed](const std::shared_ptr<ClaimCollectionMilestonePrizeResponse>& reply) {
+                       .WithSuccessCallback([this, index, failed, onSuccess](const std::shared_ptr<ClaimCollectionMilestonePrizeResponse>& reply) {
                            if (!reply) {
                                failed(-1, "The claim's reply is empty.");
                                return;
                            }
                            Raise(CollectionMilestoneEventCodes::CollectionMilestones_ClaimedReward, index);
                            OnClaimMilestoneSuccess(index, *reply);
+                           if (onSuccess) onSuccess();
                        })
                        .WithFailureCallback(failed)
                        .Build();

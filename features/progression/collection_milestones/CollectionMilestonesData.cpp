@@ -87,8 +87,9 @@ bool CollectionMilestonesData::SetupMilestonesForSeason(int32_t season,
         }
         total += m.PointsToUnlockFromPrevious;
         m.TotalPointsToUnlock = static_cast<int32_t>(std::clamp<int64_t>(total, INT32_MIN, INT32_MAX));
+        // Only a driver reward names a card to look up (coins and bucks name none).
         for (const auto& reward : m.Rewards) {
-            if (reward && isLegendaryDriver && isLegendaryDriver(reward->ItemGuid)) {
+            if (reward && reward->RewardType == RewardData::Type::Driver && isLegendaryDriver && isLegendaryDriver(reward->ItemGuid)) {
                 m_legendaryDriverMilestones.emplace(reward->ItemGuid, m.Index);  // the first milestone wins
             }
         }

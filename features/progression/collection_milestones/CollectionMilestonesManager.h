@@ -64,7 +64,21 @@ public:
 
     // Claims milestone `index` of the player's season. A refused or unsent claim is logged and
     // calls onFailure; the milestone stays claimable.
-    void ClaimMilestone(int32_t index, std::function<void()> onFailure);
+    void ClaimMilestone(int32_t index, std::function<void()> onFailure, std::function<void()> onSuccess = {});
+
+    // The debug panel's calls (their requests exist only in builds with the debug tools; without
+    // them the first two log and do nothing). Points posted to the server's debug end-point: the
+    // reply's player data is stored, the new points towards the next milestone recorded as seen,
+    // then onSuccess runs. Every milestone reached and not claimed is claimed, one after the
+    // other, each from the reply of the one before. The fake data replaces the data by a
+    // generated track (k_fakeMilestones milestones of k_fakeStep points, each paying
+    // k_fakeCoins coins) and a player with no points and no claims.
+    static constexpr int32_t k_fakeMilestones = 10;
+    static constexpr int32_t k_fakeStep = 100;
+    static constexpr int64_t k_fakeCoins = 500;
+    void DebugAddCollectionPoints(int32_t points, std::function<void()> onSuccess);
+    void DebugClaimAllPendingMilestoneRewards();
+    void CreateFakeCollectionMilestones();
 
     bool TryGetCollectionMilestonesData(std::shared_ptr<CollectionMilestonesData>& data) const;
     const CollectionPointsTables& PointsTables() const { return m_points; }

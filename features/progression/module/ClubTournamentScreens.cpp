@@ -1,6 +1,7 @@
 // The club tournament's entry and results screens over row 40, and the three screens' templates.
 
 #include "features/progression/module/ClubTournamentEnrolmentPopup.h"
+#include "features/progression/module/CollectionMilestonesEntry.h"
 #include "features/progression/module/ObjectiveScreensRow.h"
 
 #include "features/club_chat/module/ClubTournamentBoards.h"
@@ -32,6 +33,10 @@
 #include "ui/core/QuarnScreenManager.h"
 #include "ui/core/TemplateRoot.h"
 #include "ui/widgets/UIInfoPopup.h"
+#include "engine/ui/Selectable.h"
+#include "ui/core/ScreenPayloads.h"
+#include "ui/widgets/QuarnText.h"
+#include "ui/widgets/TemplateBoxes.h"
 
 namespace pitlune {
 
@@ -109,6 +114,13 @@ void Loading(bool open) {
         QuarnScreenManager::ClosePopup(PopupNames::LoadingPopup);
     }
 }
+
+// What a results board's prize popup shows: the reward's text.
+class ClubTournamentRewardPopupPayload final : public QuarnPopupData {
+public:
+    explicit ClubTournamentRewardPopupPayload(std::string shown) : text(std::move(shown)) {}
+    std::string text;
+};
 
 std::optional<UIClubTournamentResultsScreen::Data>& PendingResults() {
     static std::optional<UIClubTournamentResultsScreen::Data> pending;
@@ -479,9 +491,14 @@ void UIGameClubTournamentResultsScreen::OnWillTransitionIn() {
         QuarnScreenManager::OpenPopup(PopupNames::ClubTournamentNotEnoughRepPopup);
     };
     services.openRewardClaimedPopup = [](RewardClaimedPopupData reward) {
-        auto popup = std::make_shared<UIClubTournamentRewardClaimedPopup>(UIClubTournamentRewardClaimedPopup::Services{}, reward);
+        auto shown = std::make_shared<ClubTournamentRewardPopupPayload>(reward.Reward ? client::RewardAmountText(*reward.Reward) : std::string());
+        auto popup = std::make_shared<UIClubTournamentRewardClaimedPopup>(UIClubTournamentRewardClaimedPopup::Services{}, std::move(reward));
         WhenPopupCloses(PopupNames::ClubTournamentRewardClaimedPopup, [popup] { popup->OnRewardDisplayFinished(); });
-        QuarnScreenManager::OpenPopup(PopupNames::ClubTournamentRewardClaimedPopup);
+        QuarnScreenManager::OpenPopup(PopupNames::ClubTournamentRewardClaimedPopup, std::move(shown));
+    };
+    services.showTab = [this](QZ::ClubTournaments::ClubTournamentLeaderboardType, int32_t playerRow) {
+        m_playerRow = playerRow;
+        m_drawPending = true;  // the podium follows the tab: drawn in the next frame
     };
     services.goHome = GoHomeNextFrame;
     services.screenViewed = [](const IClubTournamentInfoAnalyticsProvider*, ClubTournamentScreenName name) {
@@ -504,7 +521,88 @@ void UIGameClubTournamentResultsScreen::OnDestroy() {
     QuarnScreenBase::OnDestroy();
 }
 
-void UIGameClubTournamentResultsScreen::Drop() { m_screen.reset(); }
+void UIGameClubTournamentResultsScreen::Drop() {
+    m_screen.reset();
+    m_drawPending = false;
+}
+
+void UIGameClubTournamentResultsScreen::RemapReferences(const kiln::ReferenceRemap& remap) {
+    QuarnScreenBase::RemapReferences(remap);
+    remap(m_continue);
+}
+
+void UIGameClubTournamentResultsScreen::Awake() {
+    QuarnScreenBase::Awake();
+    if (m_continue != nullptr) m_continue->onClick.AddListener([this] {
+        if (m_screen) m_screen->OnContinueButtonTapped();
+    });
+}
+
+void UIGameClubTournamentResultsScreen::Update() {
+    QuarnScreenBase::Update();
+    if (!m_drawPending) return;
+    m_drawPending = false;
+    DrawResults();
+}
+
+void UIGameClubTournamentResultsScreen::DrawResults() {
+    kiln::GameObject* canvas = GetGameObject().FindChild("Canvas");
+    if (canvas == nullptr || !m_screen || !m_screen->ActiveTab()) return;
+    namespace tb = template_boxes;
+    using Type = QZ::ClubTournaments::ClubTournamentLeaderboardType;
+    const bool clubs = *m_screen->ActiveTab() == Type::Clubs;
+    for (const char* drawn : {"Title", "Podium", "Rows"})
+        if (kiln::GameObject* old = canvas->FindChild(drawn)) GetEngine().DestroyImmediate(old);
+    tb::WhiteLabel(*canvas, "Title", {0.1f, 0.88f, 0.8f, 0.06f}).SetCustomKey(clubs ? "CLUB_TOURNAMENT_RESULTS_CLUBS" : "CLUB_TOURNAMENT_RESULTS_MEMBERS");
+    // Each row's texts, from the claim's board.
+    struct Drawn {
+        bool divider = false;
+        std::string rank, name, points;
+    };
+    std::vector<Drawn> rows;
+    const auto add = [&rows](const auto& items, const auto& name) {
+        for (const auto& item : items) {
+            if (item.Model == nullptr) {
+                rows.push_back({true, {}, {}, {}});
+                continue;
+            }
+            rows.push_back({false, std::to_string(item.DataIndex + 1), name(*item.Model), std::to_string(item.Model->Score())});
+        }
+    };
+    if (clubs) {
+        add(m_screen->ClubRows().Items, [](const ClubTournamentClubLeaderboardEntryModel& row) { return row.ClubProperties.ClubName; });
+    } else {
+        add(m_screen->MemberRows().Items, [](const ClubTournamentMemberLeaderboardEntryModel& row) { return row.SocialName; });
+    }
+    kiln::GameObject& podium = tb::Box(*canvas, "Podium", {0.1f, 0.74f, 0.8f, 0.12f});
+    const auto& places = m_screen->Podium();
+    for (std::size_t i = 0; i < places.size(); ++i) {
+        if (!places[i].Visible) continue;
+        const float width = 1.0f / static_cast<float>(places.size());
+        kiln::GameObject& place = tb::Panel(podium, "Place" + std::to_string(i), {width * static_cast<float>(i) + 0.01f, 0.0f, width - 0.02f, 1.0f},
+                                            kiln::Color{0.55f, 0.45f, 0.12f, 1.0f});
+        std::string name;
+        for (const Drawn& row : rows)
+            if (!row.divider && row.rank == std::to_string(i + 1)) name = row.name;
+        tb::LiteralWhiteLabel(place, "Name", {0.05f, 0.1f, 0.9f, 0.8f}).SetText(std::to_string(i + 1) + ". " + name);
+    }
+    kiln::GameObject& list = tb::Box(*canvas, "Rows", {0.1f, 0.16f, 0.8f, 0.56f});
+    constexpr std::size_t kShownRows = 12;
+    const float height = 1.0f / static_cast<float>(kShownRows);
+    for (std::size_t position = 0; position < rows.size() && position < kShownRows; ++position) {
+        const Drawn& row = rows[position];
+        const bool player = static_cast<int32_t>(position) == m_playerRow;
+        const float top = 1.0f - height * static_cast<float>(position + 1);
+        kiln::GameObject& drawn = tb::Panel(list, "Row" + std::to_string(position), {0.0f, top + 0.005f, 1.0f, height - 0.01f},
+                                            row.divider ? kiln::Color{0.6f, 0.6f, 0.6f, 1.0f}
+                                            : player    ? kiln::Color{0.18f, 0.46f, 0.30f, 1.0f}
+                                                        : kiln::Color{0.16f, 0.18f, 0.26f, 1.0f});
+        if (row.divider) continue;
+        tb::LiteralWhiteLabel(drawn, "Rank", {0.02f, 0.0f, 0.1f, 1.0f}).SetText(row.rank);
+        tb::LiteralWhiteLabel(drawn, "Name", {0.14f, 0.0f, 0.56f, 1.0f}).SetText(player ? row.name + " (" + QuarnText::Localise(std::string_view("CLUB_TOURNAMENT_RESULTS_YOU")) + ")" : row.name);
+        tb::LiteralWhiteLabel(drawn, "Points", {0.74f, 0.0f, 0.24f, 1.0f}).SetText(row.points);
+    }
+}
 
 // --- the templates ------------------------------------------------------------------------------
 
@@ -524,12 +622,65 @@ void Use(ScreenNames name) {
     ScreenTemplates::UseScreen(name, [name](kiln::GameObject& root) { BuildScreenTemplate<T>(root, name); });
 }
 
+// The results screen: its boards drawn over the canvas as it shows them, and the continue button.
+void BuildResultsScreenTemplate(kiln::GameObject& root) {
+    BuildScreenTemplate<UIGameClubTournamentResultsScreen>(root, ScreenNames::ClubTournamentResultsScreen);
+    kiln::Button& button = template_boxes::ButtonPanel(*root.FindChild("Canvas"), "ContinueButton", {0.35f, 0.04f, 0.3f, 0.08f},
+                                                       kiln::Color{0.15f, 0.60f, 0.25f, 1.0f});
+    template_boxes::Caption(button, "CLUB_TOURNAMENT_RESULTS_CONTINUE");
+    root.GetComponent<UIGameClubTournamentResultsScreen>()->m_continue = &button;
+}
+
+// The prize a results board won; its claim button closes it, which moves the results on.
+class UIGameClubTournamentRewardClaimedPopup final : public QuarnPopupBase<QuarnPopupData> {
+public:
+    UIGameClubTournamentRewardClaimedPopup() = default;
+    UIGameClubTournamentRewardClaimedPopup(const UIGameClubTournamentRewardClaimedPopup& other)
+        : QuarnPopupBase(other), m_reward(other.m_reward), m_claim(other.m_claim) {}
+    void RemapReferences(const kiln::ReferenceRemap& remap) override {
+        QuarnPopupBase::RemapReferences(remap);
+        remap(m_reward);
+        remap(m_claim);
+    }
+    void Awake() override {
+        QuarnPopupBase::Awake();
+        if (m_claim != nullptr) m_claim->onClick.AddListener([this] { Close(); });
+    }
+    void RefreshContent(const EventParameter& payload) override {
+        QuarnPopupBase::RefreshContent(payload);
+        if (const auto shown = PayloadRecord<ClubTournamentRewardPopupPayload>(payload); shown && m_reward != nullptr) m_reward->SetText(shown->text);
+    }
+
+    QuarnText* m_reward = nullptr;
+    kiln::Button* m_claim = nullptr;
+};
+
+void BuildRewardClaimedPopupTemplate(kiln::GameObject& root) {
+    namespace tb = template_boxes;
+    kiln::GameObject& canvas = TemplateCanvas(root);
+    tb::Panel(canvas, "Blocker", {0.0f, 0.0f, 1.0f, 1.0f}, kiln::Color{0.0f, 0.0f, 0.0f, 0.6f});
+    tb::Panel(canvas, "Backdrop", {0.2f, 0.25f, 0.6f, 0.5f}, kiln::Color{0.14f, 0.12f, 0.24f, 1.0f});
+    auto& popup = root.AddComponent<UIGameClubTournamentRewardClaimedPopup>();
+    popup.SetAnimationType(ScreenAnimationNames::None);
+    popup.SetPopupName(PopupNames::ClubTournamentRewardClaimedPopup);
+    tb::WhiteLabel(canvas, "Title", {0.25f, 0.62f, 0.5f, 0.08f}).SetCustomKey("CLUB_TOURNAMENT_REWARD_CLAIMED_TITLE");
+    popup.m_reward = &tb::LiteralWhiteLabel(canvas, "Reward", {0.25f, 0.48f, 0.5f, 0.1f});
+    popup.m_claim = &tb::ButtonPanel(canvas, "ClaimButton", {0.4f, 0.3f, 0.2f, 0.08f}, kiln::Color{0.15f, 0.60f, 0.25f, 1.0f});
+    tb::Caption(*popup.m_claim, "CLUB_TOURNAMENT_REWARD_CLAIM");
+}
+
 }  // namespace
 
 void UseObjectiveScreenTemplates() {
     Use<UIGameObjectivesScreen>(ScreenNames::ObjectivesScreen);
     Use<UIGameClubTournamentEntryScreen>(ScreenNames::ClubTournamentLeaderboardScreen);
-    Use<UIGameClubTournamentResultsScreen>(ScreenNames::ClubTournamentResultsScreen);
+    ScreenTemplates::UseScreen(ScreenNames::ClubTournamentResultsScreen, BuildResultsScreenTemplate);
+    ScreenTemplates::UsePopup(PopupNames::ClubTournamentRewardClaimedPopup, BuildRewardClaimedPopupTemplate);
+    // The home button's notice while an ended tournament's results are counted.
+    ScreenTemplates::UsePopup(PopupNames::ClubTournamentAwaitingResultsPopup, [](kiln::GameObject& root) {
+        BuildInfoPopup(root, PopupNames::ClubTournamentAwaitingResultsPopup, "CLUB_TOURNAMENT_AWAITING_RESULTS_TITLE",
+                       "CLUB_TOURNAMENT_AWAITING_RESULTS_BODY", kiln::Color{0.14f, 0.12f, 0.24f, 1.0f});
+    });
     UseClubTournamentEnrolmentPopup();
     UseClubTournamentHelpPopup();
     // The results screen's notice that the club's reputation is below the prize's minimum: its

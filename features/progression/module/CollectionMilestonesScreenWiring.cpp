@@ -23,6 +23,9 @@
 #include "ui/widgets/QuarnImage.h"
 #include "ui/widgets/QuarnText.h"
 #include "ui/core/TemplateRoot.h"
+#include "ui/widgets/TemplateBoxes.h"
+#include "engine/ui/Selectable.h"
+#include "features/progression/module/CollectionMilestonesEntry.h"
 
 #include <algorithm>
 #include <utility>
@@ -36,6 +39,14 @@ constexpr const char* kCollectionScreenBarFillName = "Fill";
 constexpr const char* kCollectionScreenBarTextName = "Progress";
 constexpr kiln::Color kCollectionScreenBarEmpty{0.24f, 0.24f, 0.28f, 1.0f};
 constexpr kiln::Color kCollectionScreenBarFill{0.35f, 0.80f, 0.95f, 1.0f};
+constexpr const char* kCollectionScreenHelpName = "HelpButton";
+constexpr const char* kCollectionScreenRowsName = "Rows";
+constexpr kiln::Color kCollectionScreenHelp{0.30f, 0.42f, 0.62f, 1.0f};
+// A row's colour by its cell's state: locked, claimable, claimed.
+constexpr kiln::Color kCollectionRowLocked{0.22f, 0.22f, 0.26f, 1.0f};
+constexpr kiln::Color kCollectionRowClaimable{0.18f, 0.58f, 0.28f, 1.0f};
+constexpr kiln::Color kCollectionRowClaimed{0.16f, 0.30f, 0.44f, 1.0f};
+constexpr float kCollectionRowHeight = 1.0f / static_cast<float>(UIGameCollectionMilestonesScreen::k_shownRows);
 
 void BuildCollectionMilestonesScreenTemplate(kiln::GameObject& root) {
     kiln::GameObject& canvas = TemplateCanvas(root);
@@ -54,6 +65,12 @@ void BuildCollectionMilestonesScreenTemplate(kiln::GameObject& root) {
     QuarnText& text = progress.AddComponent<QuarnText>();
     text.SetRaycastTarget(false);
     text.SetNoLocalisationNeeded(true);
+    // How points are earned: the points table.
+    kiln::Button& help = template_boxes::ButtonPanel(canvas, kCollectionScreenHelpName, {0.87f, 0.87f, 0.1f, 0.06f}, kCollectionScreenHelp);
+    template_boxes::Caption(help, "COLLECTION_MILESTONES_HELP_BUTTON");
+    help.onClick.AddListener([] { QuarnScreenManager::OpenPopup(PopupNames::CollectionMilestonesHelpPopup); });
+    // The milestones' rows, drawn from the top as the list sets them.
+    template_boxes::Box(canvas, kCollectionScreenRowsName, {0.1f, 0.12f, 0.8f, 0.72f});
 }
 
 CollectionMilestonesScreenData LiveCollectionMilestonesData() {
@@ -210,8 +227,51 @@ void UIGameCollectionMilestonesScreen::BuildCells(const std::vector<int32_t>& mi
             return;
         }
     };
+    kiln::GameObject* canvas = GetGameObject().FindChild("Canvas");
+    kiln::GameObject* rows = canvas != nullptr ? canvas->FindChild(kCollectionScreenRowsName) : nullptr;
+    if (rows != nullptr) {
+        while (rows->GetChildCount() > 0) GetEngine().DestroyImmediate(&rows->GetChild(0));
+    }
+    m_cells.reserve(milestoneIndices.size());
     for (const int32_t index : milestoneIndices) {
-        CollectionMilestoneRewardCell& cell = m_cells.emplace_back(services);
+        CollectionMilestoneRewardCellServices cellServices = services;
+        const size_t position = m_cells.size();
+        if (rows != nullptr && position < k_shownRows) {
+            // The row: its number from 1, its first reward and its state; the tap claims.
+            const float top = 1.0f - kCollectionRowHeight * static_cast<float>(position);
+            kiln::Button& row = template_boxes::ButtonPanel(*rows, "Milestone" + std::to_string(index),
+                                                            {0.0f, top - kCollectionRowHeight + 0.01f, 1.0f, kCollectionRowHeight - 0.02f},
+                                                            kCollectionRowLocked);
+            kiln::GameObject& object = row.GetGameObject();
+            template_boxes::LiteralWhiteLabel(object, "Number", {0.02f, 0.1f, 0.1f, 0.8f}).SetText(std::to_string(index + 1));
+            const CollectionMilestone* milestone = nullptr;
+            if (m_data)
+                for (const CollectionMilestone& m : m_data->Milestones)
+                    if (m.Index == index) milestone = &m;
+            const std::string reward = milestone != nullptr && !milestone->Rewards.empty() && milestone->Rewards.front()
+                                           ? RewardAmountText(*milestone->Rewards.front())
+                                           : std::string();
+            template_boxes::LiteralWhiteLabel(object, "Reward", {0.15f, 0.1f, 0.5f, 0.8f}).SetText(reward);
+            template_boxes::LiteralWhiteLabel(object, "Points", {0.62f, 0.1f, 0.16f, 0.8f})
+                .SetText(milestone != nullptr ? std::to_string(milestone->TotalPointsToUnlock) : std::string());
+            QuarnText* state = &template_boxes::LiteralWhiteLabel(object, "State", {0.8f, 0.1f, 0.18f, 0.8f});
+            QuarnImage* image = object.GetComponent<QuarnImage>();
+            kiln::Button* button = &row;
+            // Only a claimable row takes a tap: a locked or claimed one does nothing.
+            cellServices.setTrigger = [state, image, button](const char* trigger) {
+                const std::string name = trigger != nullptr ? trigger : "";
+                const bool claimable = name == "Claimable", claimed = name == "Claimed";
+                state->SetText(QuarnText::Localise(std::string_view(claimed     ? "COLLECTION_MILESTONES_CLAIMED"
+                                                                    : claimable ? "COLLECTION_MILESTONES_CLAIM"
+                                                                                : "COLLECTION_MILESTONES_LOCKED")));
+                if (image != nullptr) image->SetColor(claimed ? kCollectionRowClaimed : claimable ? kCollectionRowClaimable : kCollectionRowLocked);
+                button->SetInteractable(claimable);
+            };
+            row.onClick.AddListener([this, position] {
+                if (position < m_cells.size()) m_cells[position].OnClick();
+            });
+        }
+        CollectionMilestoneRewardCell& cell = m_cells.emplace_back(std::move(cellServices));
         cell.SetRewardElement(index, m_data ? CollectionMilestoneRewardStateOf(*m_data, index) : CollectionMilestoneRewardState::Unset);
     }
 }

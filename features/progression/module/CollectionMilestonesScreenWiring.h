@@ -5,8 +5,8 @@
 // analytics, the first visit's narrator popup with the save's flag, the first positioning),
 // tells it of its rows' first update in the next frame, and drops it when the screen leaves.
 // While shown it hears the manager's player data, points and award events, and each row's
-// reward cell claims its milestone behind the loading popup. The rows have no views yet (the
-// list's callbacks record the rows and their cells only). Main thread only.
+// reward cell claims its milestone behind the loading popup. Each row is drawn as a button of the
+// "Rows" box; "HelpButton" opens the points table. Main thread only.
 
 #include "app/compose/ShownScreenLogic.h"
 #include "features/progression/collection_milestones/CollectionMilestoneRewardCell.h"
@@ -37,6 +37,9 @@ public:
 
 class UIGameCollectionMilestonesScreen final : public QuarnScreenBase {
 public:
+    // The rows drawn ("Rows/Milestone<index>": number, first reward, total points, state; a
+    // claimable row's tap claims), from the top; the season's track is shorter than this.
+    static constexpr size_t k_shownRows = 8;
     UIGameCollectionMilestonesScreen() = default;
     UIGameCollectionMilestonesScreen(const UIGameCollectionMilestonesScreen& other) : QuarnScreenBase(other) {}
 

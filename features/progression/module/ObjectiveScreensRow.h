@@ -27,6 +27,10 @@
 #include <string>
 #include <vector>
 
+namespace kiln {
+class Button;
+}  // namespace kiln
+
 class QZClubMemberModel;
 
 namespace pitlune {
@@ -175,7 +179,9 @@ private:
 class UIGameClubTournamentResultsScreen : public QuarnScreenBase {
 public:
     UIGameClubTournamentResultsScreen() = default;
-    UIGameClubTournamentResultsScreen(const UIGameClubTournamentResultsScreen& other) : QuarnScreenBase(other) {}
+    UIGameClubTournamentResultsScreen(const UIGameClubTournamentResultsScreen& other) : QuarnScreenBase(other), m_continue(other.m_continue) {}
+    void RemapReferences(const kiln::ReferenceRemap& remap) override;
+    void Awake() override;
     // The boot's claim arrives as the boot's results payload (ClubTournamentResultsScreenData).
     void RefreshContent(const EventParameter& payload) override;
     void OnWillTransitionIn() override;
@@ -186,9 +192,18 @@ public:
     // The claim the next showing walks (set before the move to the screen).
     static void Show(QZ::ClubTournaments::UIClubTournamentResultsScreen::Data data);
 
+    void Update() override;
+    kiln::Button* m_continue = nullptr;  // the template's "ContinueButton"
+
 private:
     void Drop();
+    // The active board as drawn: its title, the podium ("Podium/Place<i>": the top finishers'
+    // names), its rows ("Rows/Row<i>": rank, name, points; the player's marked "You", the
+    // divider a row of its own) and the continue button.
+    void DrawResults();
     std::unique_ptr<QZ::ClubTournaments::UIClubTournamentResultsScreen> m_screen;
+    int32_t m_playerRow = -1;
+    bool m_drawPending = false;
 };
 
 }  // namespace pitlune

@@ -21,6 +21,11 @@ Objectives::ObjectivesManager* ObjectivesRow() {
     return dynamic_cast<Objectives::ObjectivesManager*>(Game::ObjectivesManager());
 }
 
+Objectives::CampaignPtr CurrentCampaign() {
+    Objectives::ObjectivesManager* manager = ObjectivesRow();
+    return manager != nullptr ? manager->CurrentCampaign() : nullptr;
+}
+
 std::optional<base::Guid> CurrentCampaignId() {
     Objectives::ObjectivesManager* manager = ObjectivesRow();
     const auto campaign = manager != nullptr ? manager->CurrentCampaign() : nullptr;
@@ -48,38 +53,72 @@ Objectives::ObjectivesEventStoreData GameObjectivesStore::Data() const {
 
 void GameObjectivesStore::OnStoreShown() {
     OnStoreLeft();
+    m_open = true;
     Objectives::ObjectivesManager* manager = ObjectivesRow();
-    if (manager == nullptr || !manager->HasActiveCampaign()) {
+    const Objectives::CampaignPtr campaign = CurrentCampaign();
+    if (manager == nullptr || campaign == nullptr) {
+        Drop();
         QZLogUtil::Log(kObjectivesStoreRowSection, "No current campaign: the store shows no objectives section.");
         return;
     }
-    Fetch(*manager, ++*m_showing);
+    // The section kept from an earlier showing of this campaign's store is shown again as it
+    // is: its entries change only by the purchases made here, whose replies it already took.
+    // Its header reads the points and the campaign's end again. (A campaign the objectives
+    // manager made anew, as a sync or another program's run makes it, is asked for again.)
+    if (!m_heldFor.expired() && m_heldFor.lock() == campaign) {
+        const std::string points = m_header.PointsText();  // a short text: no allocation
+        m_header.Refresh();
+        if (m_header.PointsText() != points) ++m_changes;
+        m_shown = !m_items.empty();
+        return;
+    }
+    // This campaign's store is on its way already (asked for at an earlier showing).
+    if (m_fetching && !m_askedFor.expired() && m_askedFor.lock() == campaign) return;
+    Drop();
+    Fetch(*manager);
 }
 
-void GameObjectivesStore::Fetch(Objectives::ObjectivesManager& manager, int showing) {
+// The reply is kept for the campaign it was asked for, whether the store is still open or not
+// (it is shown at the next showing); a reply overtaken by a later fetch, or for a campaign no
+// longer current, is dropped.
+void GameObjectivesStore::Fetch(Objectives::ObjectivesManager& manager) {
     m_fetching = true;
-    std::weak_ptr<int> counter = m_showing;
+    m_askedFor = CurrentCampaign();
+    const int fetch = ++*m_fetches;
+    std::weak_ptr<int> fetches = m_fetches;
+    const auto latest = [fetches, fetch] {
+        const auto alive = fetches.lock();
+        return alive && *alive == fetch;
+    };
     manager.Network().GetObjectivesStoreContent(
-        [this, counter, showing](const std::shared_ptr<ObjectivesStoreContentResponse>& reply) {
-            const auto alive = counter.lock();
-            if (!alive || *alive != showing) return;  // the store was left meanwhile
+        [this, latest](const std::shared_ptr<ObjectivesStoreContentResponse>& reply) {
+            if (!latest()) return;
             m_fetching = false;
+            const Objectives::CampaignPtr campaign = CurrentCampaign();
+            if (campaign == nullptr || m_askedFor.expired() || m_askedFor.lock() != campaign) {
+                Drop();
+                return;
+            }
+            m_heldFor = campaign;
             Show(reply && reply->storeContent ? *reply->storeContent : std::vector<std::shared_ptr<ObjectiveStoreItemDTO>>{});
         },
-        [this, counter, showing] {
-            const auto alive = counter.lock();
-            if (!alive || *alive != showing) return;
+        [this, latest] {
+            if (!latest()) return;
             m_fetching = false;
+            m_heldFor.reset();  // asked again at the next showing
             QZLogUtil::LogWarning(kObjectivesStoreRowSection, "The objectives store content did not arrive: no objectives section.");
         });
 }
 
 void GameObjectivesStore::OnStoreLeft() {
     ++*m_showing;
-    m_fetching = false;
+    m_open = false;
     m_shown = false;
-    m_popupOpen = false;
-    m_popup.reset();
+}
+
+void GameObjectivesStore::Drop() {
+    m_heldFor.reset();
+    if (!m_items.empty()) ++m_changes;
     m_items.clear();
     m_entries.clear();
 }
@@ -110,12 +149,14 @@ void GameObjectivesStore::Show(const std::vector<std::shared_ptr<ObjectiveStoreI
     }
     for (size_t i = 0; i < m_items.size(); ++i) m_entries[i].SetItem(m_items[i]);
     m_header.SetUpTheme(Data(), m_items.empty() ? 1 : m_items.front()->Series);
-    m_shown = !m_items.empty();
+    m_shown = m_open && !m_items.empty();
+    ++m_changes;
 }
 
 void GameObjectivesStore::Refresh() {
     m_header.Refresh();
     for (size_t i = 0; i < m_items.size(); ++i) m_entries[i].SetItem(m_items[i]);
+    ++m_changes;
 }
 
 void GameObjectivesStore::OnEntryPressed(std::size_t index) {
@@ -123,41 +164,39 @@ void GameObjectivesStore::OnEntryPressed(std::size_t index) {
         QZLogUtil::LogError(kObjectivesStoreRowSection, "No objectives store entry at " + std::to_string(index) + ".");
         return;
     }
+    QuarnScreenManager::OpenPopup(PopupNames::ObjectivesSponsorOfferPopup,
+                                  std::make_shared<ObjectivesSponsorOfferPopupData>(m_items[index], Data()));
+}
+
+Objectives::SponsorOfferPopupServices GameObjectivesStore::SponsorOfferServices(std::function<void()> closePopup) {
     Objectives::SponsorOfferPopupServices services;
-    services.purchase = [](const std::shared_ptr<Objectives::ObjectiveStoreItem>& item, std::function<void()> ok,
-                           std::function<void()> fail) {
+    std::weak_ptr<int> counter = m_showing;
+    const int showing = *m_showing;
+    services.purchase = [this, counter, showing](const std::shared_ptr<Objectives::ObjectiveStoreItem>& item, std::function<void()> ok,
+                                                 std::function<void()> fail) {
         Objectives::PurchaseObjectiveStoreItem(
             item,
             [item](std::function<void()> done, std::function<void()> failed) {
                 BackendAPI::PurchaseStoreItem<ObjectiveStoreItemDTO>(std::static_pointer_cast<StoreItem>(item), false, std::move(done), std::move(failed));
             },
-            std::move(ok), std::move(fail));
+            [this, counter, showing, ok = std::move(ok)] {
+                // The purchase's reply took the price off the points; the entry's count is the
+                // server's, asked again (only while the store's showing that bought it lasts).
+                const auto alive = counter.lock();
+                if (alive && *alive == showing) {
+                    Refresh();
+                    if (Objectives::ObjectivesManager* manager = ObjectivesRow()) Fetch(*manager);
+                }
+                if (ok) ok();
+            },
+            std::move(fail));
     };
-    std::weak_ptr<int> counter = m_showing;
-    const int showing = *m_showing;
-    services.close = [this, counter, showing] {
-        const auto alive = counter.lock();
-        if (!alive || *alive != showing) return;
-        // The purchase's reply took the price off the points; the entry's count is the server's.
-        Refresh();
-        if (Objectives::ObjectivesManager* manager = ObjectivesRow()) Fetch(*manager, showing);
-        ClosePopup();
-    };
+    services.close = std::move(closePopup);
     services.goToObjectivesScreen = [] { QuarnScreenManager::GoToScreen(ScreenNames::ObjectivesScreen); };
     services.log = [](const std::string& line) { QZLogUtil::Log(kObjectivesStoreRowSection, line); };
     services.logError = [](const std::string& line) { QZLogUtil::LogError(kObjectivesStoreRowSection, line); };
-    m_popup = std::make_unique<Objectives::UIObjectivesSponsorOfferPopup>(std::move(services));
-    m_popupOpen = true;
-    m_popup->OnAboutToShow(m_items[index], Data());
+    return services;
 }
-
-void GameObjectivesStore::OnPurchasePressed() {
-    if (m_popupOpen && m_popup) m_popup->OnPurchasePressed();
-}
-
-// The popup object stays until the next one or the store's leaving: its own purchase callback
-// closes it.
-void GameObjectivesStore::ClosePopup() { m_popupOpen = false; }
 
 GameObjectivesStore& ObjectivesStore() {
     static GameObjectivesStore store;

@@ -16,6 +16,7 @@
 #include "engine/ui/RectTransform.h"
 #include "features/collection/cards/CardManager.h"
 #include "features/collection/ui/CardPopupData.h"
+#include "features/home/navigation/MainScreensStateManager.h"
 #include "features/progression/module/PitPassRow.h"
 #include "features/progression/pit_pass/PitPassClaimPresentation.h"
 #include "features/progression/pit_pass/PitPassManager.h"
@@ -26,6 +27,7 @@
 #include "ui/core/ScreenPayloads.h"
 #include "ui/widgets/QuarnImage.h"
 #include "ui/widgets/QuarnText.h"
+#include "ui/widgets/TemplateBoxes.h"
 #include "ui/core/TemplateRoot.h"
 
 #include <algorithm>
@@ -179,8 +181,18 @@ const char* PitPassCellLooks::TextKey(std::string_view trigger) {
 
 namespace {
 
+// The celebration: a dark backdrop, the title, the driver's name and the continue button.
 void BuildLegendaryUnlockPopupTemplate(kiln::GameObject& root) {
-    BuildPitPassCodeTemplate<UIGameLegendaryDriverUnlockPopup>(root, PopupNames::LegendaryDriverUnlockPopup);
+    auto& popup = BuildPitPassCodeTemplate<UIGameLegendaryDriverUnlockPopup>(root, PopupNames::LegendaryDriverUnlockPopup);
+    kiln::GameObject& canvas = *root.FindChild("Canvas");
+    template_boxes::Panel(canvas, "Backdrop", {0.0f, 0.0f, 1.0f, 1.0f}, kiln::Color{0.10f, 0.08f, 0.16f, 0.95f});
+    QuarnText& title = template_boxes::WhiteLabel(canvas, "Title", {0.1f, 0.7f, 0.8f, 0.08f});
+    title.SetAlignment(kiln::TextAnchor::MiddleCenter);
+    title.SetCustomKey("LEGENDARY_UNLOCK_TITLE");
+    popup.m_driverName = &template_boxes::LiteralWhiteLabel(canvas, "DriverName", {0.1f, 0.5f, 0.8f, 0.12f});
+    popup.m_driverName->SetAlignment(kiln::TextAnchor::MiddleCenter);
+    popup.m_continue = &template_boxes::ButtonPanel(canvas, "ContinueButton", {0.3f, 0.2f, 0.4f, 0.08f}, kiln::Color{0.85f, 0.65f, 0.20f, 1.0f});
+    template_boxes::Caption(*popup.m_continue, "LEGENDARY_UNLOCK_CONTINUE");
 }
 
 void BuildLeavingPitPassPopupTemplate(kiln::GameObject& root) {
@@ -751,6 +763,19 @@ void UIGamePitPassMilestoneScreen::Drop() {
     m_logic.End(this, [](QZ::PitPass::PitPassMilestoneScreen& screen) { screen.OnHidden(); });
 }
 
+void UIGameLegendaryDriverUnlockPopup::Awake() {
+    QuarnPopupBase::Awake();
+    if (m_continue != nullptr) m_continue->onClick.AddListener([this] {
+        if (QZ::CollectionMilestones::LegendaryDriverUnlockScreen* screen = m_logic.Get()) screen->OnClickContinue();
+    });
+}
+
+void UIGameLegendaryDriverUnlockPopup::RemapReferences(const kiln::ReferenceRemap& remap) {
+    QuarnPopupBase::RemapReferences(remap);
+    remap(m_driverName);
+    remap(m_continue);
+}
+
 void UIGameLegendaryDriverUnlockPopup::OnDataReceived(const std::shared_ptr<LegendaryDriverUnlockPopupData>& data) {
     m_pending = data;
 }
@@ -776,7 +801,18 @@ void UIGameLegendaryDriverUnlockPopup::OnWillTransitionIn() {
     services.cardRotation = [this] { return m_cardRotation; };
     services.setCardRotation = [this](const QZ::CollectionMilestones::CardRotation& rotation) { m_cardRotation = rotation; };
     services.close = [] { QuarnScreenManager::ClosePopup(PopupNames::LegendaryDriverUnlockPopup); };
-    services.goToCardsScreen = [](const std::string&) { QuarnScreenManager::GoToScreen(ScreenNames::CardsScreen); };
+    // The driver's name as the card shows him (one copy at level 1).
+    services.showDriver = [this](const std::string& driverId) {
+        const auto* cards = dynamic_cast<const CardManager*>(Game::CardManager());
+        const std::shared_ptr<DriverCard> driver = cards != nullptr ? cards->GetDriverCard(driverId, 1) : nullptr;
+        if (m_driverName != nullptr) m_driverName->SetText(driver != nullptr ? driver->Name : std::string());
+    };
+    // Forward to the cards screen naming the new driver: its drivers tab opens on his page.
+    services.goToCardsScreen = [](const std::string& driverId) {
+        const auto* cards = dynamic_cast<const CardManager*>(Game::CardManager());
+        std::shared_ptr<const DriverCard> driver = cards != nullptr ? cards->GetDriverCard(driverId, 1) : nullptr;
+        QuarnScreenManager::GoToScreen(ScreenNames::CardsScreen, std::make_shared<UICardScreenData>(std::move(driver)));
+    };
     QZ::CollectionMilestones::LegendaryDriverUnlockScreen& screen = m_logic.Begin(
         this, std::make_unique<QZ::CollectionMilestones::LegendaryDriverUnlockScreen>(std::move(services), k_musicDipVolume, k_musicFadeStep),
         GetEngine().GetTime().GetRealtimeSinceStartupAsDouble());

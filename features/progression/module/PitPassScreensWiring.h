@@ -33,6 +33,14 @@
 #include <string_view>
 #include <vector>
 
+namespace kiln {
+class Button;
+}  // namespace kiln
+
+namespace pitlune {
+class QuarnText;
+}  // namespace pitlune
+
 namespace pitlune::client {
 
 // The milestone screen's header, banner and particle colours, read back from captures.
@@ -176,14 +184,19 @@ public:
     bool UnlockedFromCrate = false;
 };
 
+// Its template: the driver's name under the title and "ContinueButton", which continues (to the
+// cards screen on the new driver, unless a crate gave him).
 class UIGameLegendaryDriverUnlockPopup : public QuarnPopupBase<LegendaryDriverUnlockPopupData> {
 public:
     static constexpr float k_musicDipVolume = 0.2f;
     static constexpr float k_musicFadeStep = 0.1f;
 
     UIGameLegendaryDriverUnlockPopup() = default;
-    UIGameLegendaryDriverUnlockPopup(const UIGameLegendaryDriverUnlockPopup& other) : QuarnPopupBase(other) {}
+    UIGameLegendaryDriverUnlockPopup(const UIGameLegendaryDriverUnlockPopup& other)
+        : QuarnPopupBase(other), m_driverName(other.m_driverName), m_continue(other.m_continue) {}
 
+    void Awake() override;
+    void RemapReferences(const kiln::ReferenceRemap& remap) override;
     void OnDataReceived(const std::shared_ptr<LegendaryDriverUnlockPopupData>& data) override;
     void OnWillTransitionIn() override;
     void OnWillTransitionOut() override;
@@ -196,6 +209,9 @@ public:
     // on a device that has one, and stays still on one that has none.
     const QZ::CollectionMilestones::CardRotation& CardRotationShown() const { return m_cardRotation; }
     static UIGameLegendaryDriverUnlockPopup* Shown() { return Logic::Shown(); }
+
+    QuarnText* m_driverName = nullptr;
+    kiln::Button* m_continue = nullptr;
 
 private:
     using Logic = ShownScreenLogic<QZ::CollectionMilestones::LegendaryDriverUnlockScreen, UIGameLegendaryDriverUnlockPopup>;

@@ -1,5 +1,6 @@
 #include "features/progression/module/ProgressionModule.h"
 
+#include "features/progression/module/CollectionMilestonesEntry.h"
 #include "features/progression/module/ObjectiveScreensRow.h"
 #include "features/progression/module/PitPassMaintenancePopup.h"
 #include "features/progression/module/PitPassRow.h"
@@ -15,6 +16,7 @@ namespace {
 void InstallProgression(const compose::ModuleParties&) {
     client::UsePitPassScreens();           // the pit pass milestone screen and its award popups
     client::UsePitPassMaintenancePopup();  // the pit pass button's popup while the pass is under maintenance
+    client::UseCollectionMilestonesEntryAndPopups();  // the cards screen's way to the milestones, the points table
 }
 
 // What the game asks of the objectives (row 44) and the pit pass (row 36): a reply's objective

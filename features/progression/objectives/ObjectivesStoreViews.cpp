@@ -31,13 +31,15 @@ void UIStoreObjectivesHeader::SetUpTheme(const ObjectivesEventStoreData& data, i
     m_theme = data.SponsorTheme;
     if (m_endDate) m_countdown = m_endDate();
     m_seriesTitle = StoreText{"CARDSTATSPOPUP_SERIES_UNLOCK", {std::to_string(series)}};
-    if (m_points) m_pointsText = Points(m_points());
+    if (m_points) m_pointsText = Points(m_pointsShown = m_points());
 }
 
 void UIStoreObjectivesHeader::Refresh() {
     if (!m_points || !m_endDate) return;
     m_countdown = m_endDate();
-    m_pointsText = Points(m_points());
+    // Written again only when the points moved (the store calls this at each showing).
+    const int64_t points = m_points();
+    if (points != m_pointsShown || m_pointsText.empty()) m_pointsText = Points(m_pointsShown = points);
 }
 
 void UIStoreObjectivesItem::SetItem(const std::shared_ptr<ObjectiveStoreItem>& item) {

@@ -50,6 +50,7 @@ private:
     base::DateTime m_countdown;
     StoreText m_seriesTitle;
     std::string m_pointsText;
+    int64_t m_pointsShown = 0;  // the points m_pointsText was written for
     std::string m_theme;
 };
 

@@ -89,6 +89,27 @@ TEST(CollectionMilestones, EachSeasonSetUpNarrowsTheFullList) {
     EXPECT_EQ(data.AllSeasonsCount(), 5u);
 }
 
+// The card lookup sees only driver rewards: a coin reward names no card (the card manager logs
+// an error for each empty id it is asked about).
+TEST(CollectionMilestones, OnlyDriverRewardsAreLookedUpAsLegendaryDrivers) {
+    base::WireRecordArray<CollectionMilestoneDTO> list(std::in_place);
+    list->push_back(Milestone(0, 10, 4, "driver-a"));
+    list->push_back(Milestone(1, 10, 4));
+    auto coins = Milestone(2, 10, 4);
+    coins->rewards->front()->type = 0;
+    coins->rewards->front()->itemGUID.reset();
+    list->push_back(coins);
+    CollectionMilestonesData data;
+    data.SetMilestones(list);
+    std::vector<std::string> asked;
+    EXPECT_TRUE(data.SetupMilestonesForSeason(4, [&asked](const std::string& id) {
+        asked.push_back(id);
+        return true;
+    }));
+    EXPECT_EQ(asked, std::vector<std::string>{"driver-a"});
+    EXPECT_EQ(data.GetMilestoneUnlockIndexForLegendaryDriver("driver-a"), 0);
+}
+
 TEST(CollectionMilestones, TotalsFollowListOrderWhenIndicesHaveGaps) {
     base::WireRecordArray<CollectionMilestoneDTO> list(std::in_place);
     list->push_back(Milestone(0, 10, 1));

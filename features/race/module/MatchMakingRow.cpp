@@ -8,6 +8,7 @@
 #include "features/progression/module/PitPassRow.h"
 #include "features/race/module/AutomaticPitStopRaces.h"
 #include "features/race/module/CommentaryRow.h"
+#include "features/race/module/LocalRaceRow.h"
 
 #include "app/game/Game.h"
 #include "backend/request/BackendUtility.h"
@@ -25,6 +26,7 @@
 #include "features/race_events/module/FeatureRaceRacePanels.h"
 #include "app/compose/RowSupport.h"
 #include "features/race_events/feature_races/FeatureRacesDataManager.h"
+#include "features/race_events/sprint/SprintRacesManagerWrapper.h"
 #include "app/game/PlayerProfile.h"
 #include "features/ftue/IFtueServices.h"
 #include "features/progression/pit_pass/PitPassManager.h"
@@ -164,9 +166,16 @@ void Log(ClientRaceLogLevel level, std::string_view text) {
 
 CardManager* Cards() { return dynamic_cast<CardManager*>(Game::CardManager()); }
 
+// The loadout a search sends and the race's player team races: the player's selected slot (the
+// one the cards screen and the matchmaking screen's team score show) once it holds a driver;
+// before the saved loadouts are loaded, the strongest held cards.
 TeamLoadoutData ActiveLoadout() {
     const MatchMakingRowSettings& settings = MutableSettings();
     if (settings.activeLoadout) return settings.activeLoadout();
+    auto* loadouts = dynamic_cast<SavedLoadouts*>(Game::LoadoutManager());
+    if (const TeamLoadout* selected = loadouts != nullptr ? loadouts->SelectedLoadout() : nullptr;
+        selected != nullptr && !selected->Data.m_driver1Component.Guid.empty())
+        return selected->Data;
     CardManager* cards = Cards();
     return cards != nullptr ? HeldCardsLoadout(*cards) : TeamLoadoutData{};
 }
@@ -188,6 +197,44 @@ TeamLoadoutData MatchMakingFeatureRaceLoadout() {
         if (DriversOwned(*cards, loadout)) return loadout;
     }
     return ActiveLoadout();
+}
+
+// A feature race of the data manager's as the local race host plays it: the race's field at the
+// tier (its own loadout and AI statistics rules, so a debug race's test loadout and tables apply),
+// on its track, with the tier's challenges. None, logged, when the race, tier or track is unknown.
+std::optional<QZSimulation::FakeServer::LocalFeatureRace> LocalFeatureRaceOf(const std::string& id, FeatureRaceDifficultyType type) {
+    const auto* races = dynamic_cast<const FeatureRacesDataManager*>(Game::FeatureRacesDataManager());
+    auto* simData = dynamic_cast<QZSimulation::SimDataManager*>(Game::SimDataManager());
+    const QZSimulation::FakeServer* host = GameFakeServer();
+    const std::shared_ptr<FeatureRace> race = races != nullptr ? races->TryGetFeatureRace(id) : nullptr;
+    const std::shared_ptr<FeatureRaceDifficulty> tier = race != nullptr ? race->TryGetDifficulty(type) : nullptr;
+    if (tier == nullptr || simData == nullptr || host == nullptr) {
+        QZLogUtil::LogError(MatchMakingManager::k_logSectionName,
+                            "Feature Race [" + id + "] has no difficulty tier " + std::to_string(static_cast<int32_t>(type)) +
+                                " to race locally! Aborting race creation!");
+        return std::nullopt;
+    }
+    QZSimulation::FakeServer::LocalFeatureRace local;
+    if (!simData->TryGetTrackData(race->TrackId, local.track) || local.track == nullptr) {
+        QZLogUtil::LogError(MatchMakingManager::k_logSectionName, "Couldn't find ClientTrackData with the GUID or name: " + race->TrackId);
+        return std::nullopt;
+    }
+    FeatureRaceTeamsServices teams;
+    teams.trackAiStats = [simData, track = local.track](FeatureRaceDifficultyType tierType) {
+        return simData->GetAIStatsForFeatureRaceMatch(static_cast<QZSimulation::FeatureRaceDifficultyType>(tierType), *track);
+    };
+    teams.namedAiStats = [simData](const std::string& name) -> std::optional<std::vector<CarStats>> {
+        std::vector<CarStats> stats;
+        if (!simData->TryGetAiStatsConfig(name, stats)) return std::nullopt;
+        return stats;
+    };
+    teams.featureRaceLoadout = MatchMakingFeatureRaceLoadout;
+    teams.activeLoadout = ActiveLoadout;
+    teams.seriesAiLoadouts = [host] { return host->SeriesAiLoadouts(); };
+    local.teams = race->GetTeamsData(type, teams);
+    for (const ClientRaceChallenge& challenge : *tier->RaceChallenges) local.challenges.push_back(challenge.SimSetup());
+    local.isOneDriverRace = race->IsSingleDriverRace;
+    return local;
 }
 
 // The race weekend tier the player entered, none outside a race weekend.
@@ -275,8 +322,9 @@ std::string_view DivisionName(Division division) {
 
 // The round-up's reply reaches the game's rows before the manager reads it: the balances (and
 // what else the game takes from a profile reply) through the game's reply handling, the
-// legendary drivers' counter, the crates and the owned cards. A reply that still names the last
-// match is the server not having recorded the race yet: the manager asks again, nothing changes.
+// legendary drivers' counter, the crates, the owned cards and the sprint. A reply that still
+// names the last match is the server not having recorded the race yet: the manager asks again,
+// nothing changes.
 void ApplyRoundupToGame(const std::string& replyJson) {
     std::shared_ptr<RaceRoundupResponse> reply;
     try {
@@ -308,6 +356,10 @@ void ApplyRoundupToGame(const std::string& replyJson) {
     }
     if (reply->boosts) {
         if (CardManager* cards = Cards()) cards->UpdateOwnedCards(reply->boosts);
+    }
+    // The sprint the race scored in: the player's entry (a race enters him), his bucket's points.
+    if (reply->sprintRaceInfo) {
+        if (auto* sprint = dynamic_cast<SprintRacesManagerWrapper*>(Game::SprintRacesManager())) sprint->ParseRaceRoundup(reply->sprintRaceInfo);
     }
     if (auto* weekends = dynamic_cast<RaceWeekendManager*>(Game::RaceWeekendManager())) {
         const auto* race = dynamic_cast<const QZSimulation::ClientRace*>(Game::Race());
@@ -433,7 +485,16 @@ QZSimulation::MatchMakingServices Services() {
             const std::shared_ptr<FeatureRaceDifficulty> tier = known != nullptr ? known->TryGetDifficulty(type) : nullptr;
             if (tier != nullptr) report(*known, *tier);
         }
-        return MakeFeatureRaceInRace(race, races, featureRace.id, type, MatchMakingFeatureRaceLoadout());
+        // The race moments report each feature race's first live race once per save.
+        if (auto* moments = dynamic_cast<FeatureRacesDataManager*>(Game::FeatureRacesDataManager()))
+            moments->BrazeManager().SetQZMomentsRaceStarted(featureRace.internalName);
+        // A local race drives the loadout its field was made with (a debug race's test loadout).
+        const auto player = race.LocalRaceHostRunning && race.TeamsData() ? race.TeamsData()->TryGetTeam(Team::Player) : nullptr;
+        return MakeFeatureRaceInRace(race, races, featureRace.id, type, player ? player->LoadoutData : MatchMakingFeatureRaceLoadout());
+    };
+    services.localFeatureRace = [](const QZSimulation::FeatureRaceSelection& selection, QZSimulation::FeatureRaceDifficultyType difficulty)
+        -> std::optional<QZSimulation::FakeServer::LocalFeatureRace> {
+        return LocalFeatureRaceOf(selection.id, static_cast<FeatureRaceDifficultyType>(difficulty));
     };
     // The match's end unloads the race scene through the game's track loader (row 48), unless
     // the program unloads it its own way.

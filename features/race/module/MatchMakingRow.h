@@ -48,7 +48,8 @@ struct MatchMakingRowSettings {
     std::function<std::optional<int64_t>(int32_t seriesIndex)> seriesWager;
     // The AI teams of a series by index; empty: the simulation data's.
     std::function<std::vector<TeamLoadoutData>(int32_t seriesIndex)> seriesAiLoadouts;
-    // The player's selected loadout; empty: the card manager's strongest held cards.
+    // The player's loadout; empty: the loadouts row's selected slot (the card manager's strongest
+    // held cards before it holds a driver).
     std::function<TeamLoadoutData()> activeLoadout;
 };
 void SetMatchMakingRowSettings(MatchMakingRowSettings settings);

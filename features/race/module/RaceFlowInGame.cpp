@@ -42,6 +42,7 @@
 #include "race/ui/hud/RaceHudCapture.h"
 #include "race/live/local/FakeServer.h"
 #include "ui/widgets/QuarnAudioEventCode.h"
+#include "ui/widgets/QuarnImage.h"
 #include "sim/race/JsonDataProvider.h"
 #include "ui/core/QuarnScreenManager.h"
 #include "ui/core/TemplateRoot.h"
@@ -179,11 +180,29 @@ const Series* CurrentGameSeries() {
     return list != nullptr ? list->CurrentSeries(false) : nullptr;
 }
 
+// Whether the player may switch the view between his drivers is the first run's to say (its
+// driver-switch step allows it); asked from the race screen's first visit of a race on, so the
+// screen offers its driver buttons once the first run allows them.
+void AskTheFirstRunForSwitches(QZSimulation::ClientRace& race) {
+    if (race.CanSwitchDrivers) return;
+    race.CanSwitchDrivers = []() -> std::optional<bool> {
+        const FTUEManager* ftue = ComposedFtueManager();
+        return ftue ? std::optional<bool>(ftue->CanSwitchDrivers()) : std::nullopt;
+    };
+}
+
 RaceWinningsScreenPayload CaptureGamePayload(const RaceFlowServices& flow) {
     WinningsCaptureFacts facts;
     QZSimulation::ClientRace* race = CurrentRace();
     facts.raceExists = race != nullptr;
     facts.localHostRace = flow.localHostRunning && flow.localHostRunning();
+    // The first run's practice race: its own winnings and the way home after them.
+    if (facts.localHostRace) {
+        const QZSimulation::MatchMakingManager* manager = GameMatchMaking();
+        QZSimulation::FakeServer* host = manager != nullptr ? manager->GetFakeServer() : nullptr;
+        facts.localHostIsFtue = host != nullptr && host->Race() != nullptr && host->Race()->IsFtue();
+    }
+    facts.inPracticeRace = flow.inPracticeRace && flow.inPracticeRace();
     if (race != nullptr) {
         AddRaceWinningsFacts(*race, facts);
         facts.rivalProfileExists = Game::RivalProfile() != nullptr;
@@ -210,12 +229,12 @@ RaceWinningsScreenPayload CaptureGamePayload(const RaceFlowServices& flow) {
 GameRaceFlow::GameRaceFlow() : m_parts(std::make_unique<Parts>()) {
     Parts& p = *m_parts;
     RaceFlowServices& f = p.flow;
-    // A feature race keeps its qualifying screen up while it races (its in-race panels take the
-    // finish to the race-finished screens); its winnings open with the last match's payload.
+    // A feature race races on the race screen as every race does (with its challenges panel and
+    // mini ranking); its finish goes to the race-finished transition and its winnings open with
+    // the last match's payload.
     f.goToScreen = [this, &p](ScreenNames screen) {
         m_shown.asked.push_back(screen);
         const QZSimulation::ClientRace* race = CurrentRace();
-        if (screen == ScreenNames::RaceScreen && race != nullptr && race->RaceType == RaceType::FeatureRace) return;
         // A race of the flow goes from its finish to its winnings through the flow's own
         // transition (run by the race-finished screen's host); a feature race's is the game's
         // screen of its race events.
@@ -421,12 +440,7 @@ GameRaceFlow::GameRaceFlow() : m_parts(std::make_unique<Parts>()) {
     f.focusPlayerDriver = [](int32_t driver) {
         QZSimulation::ClientRace* race = CurrentRace();
         if (race == nullptr) return;
-        if (!race->CanSwitchDrivers) {
-            race->CanSwitchDrivers = []() -> std::optional<bool> {
-                const FTUEManager* ftue = ComposedFtueManager();
-                return ftue ? std::optional<bool>(ftue->CanSwitchDrivers()) : std::nullopt;
-            };
-        }
+        AskTheFirstRunForSwitches(*race);
         if (!race->CanFocusOnPlayerDriver(driver)) return;
         if (QZSimulation::RaceManager* scene = QZSimulation::RaceManager::Instance()) scene->OnSwitchDriver(driver);
         else QZSimulation::RaceManager::SelectedDriver = driver;
@@ -437,6 +451,8 @@ GameRaceFlow::GameRaceFlow() : m_parts(std::make_unique<Parts>()) {
         const FTUEManager* ftue = ComposedFtueManager();
         return ftue != nullptr && ftue->IsFTUEInPracticeRace();
     };
+    // The first run's practice match is made by the track loading screen, as it loads the track.
+    f.trackLoadingTutorial.createTrainingMatch = [] { MakeFirstRunPracticeMatch(); };
 
     auto add = [&p](std::unique_ptr<RaceFlowScreen> screen) {
         RaceFlowScreen* raw = screen.get();
@@ -622,6 +638,7 @@ void GameRaceFlow::Entered(ScreenNames name, kiln::Engine& engine) {
     m_shown.asked.clear();
     if (name == ScreenNames::RaceWinningsScreen && p.transition->Payload()) p.winnings->SetPayload(p.transition->Payload());
     if (name == ScreenNames::RaceScreen) {
+        if (QZSimulation::ClientRace* race = CurrentRace()) AskTheFirstRunForSwitches(*race);
         for (int32_t d = 0; d < 2; ++d) {
             hud::DriverWidgetEvents events;
             QZSimulation::ClientRace* race = CurrentRace();
@@ -979,8 +996,9 @@ bool GameRaceFlow::Offered(ScreenNames screen, PopupNames popup, const std::stri
             if (car == nullptr) return false;
             if (parts[0] == "DRS") return race->IsDrsInstalledOn(car->CarIndex()) && car->Drs == QZSimulation::ClientCar::DrsState::Ready;
             if (parts[0] == "Select") {
+                // Only the other driver's button: the followed one's would change nothing.
                 const std::optional<bool> allowed = race->CanSwitchDrivers ? race->CanSwitchDrivers() : std::nullopt;
-                return allowed.value_or(false) && !car->Retired();
+                return allowed.value_or(false) && !car->Retired() && *driver != QZSimulation::RaceManager::SelectedDriver;
             }
             if (parts[0] == "Style" && parts.size() == 3) {
                 if (parts[2] == "Attack")
@@ -1190,7 +1208,10 @@ struct ButtonSpec {
 // flow's action of its name.
 void BuildFlowTemplate(kiln::GameObject& root, const std::vector<ButtonSpec>& buttons, ScreenNames screen, PopupNames popup) {
     kiln::GameObject& canvas = TemplateCanvas(root);
-    template_boxes::Panel(canvas, "Backdrop", {0.0f, 0.0f, 1.0f, 1.0f}, k_backdrop);
+    kiln::GameObject& backdrop = template_boxes::Panel(canvas, "Backdrop", {0.0f, 0.0f, 1.0f, 1.0f}, k_backdrop);
+    // The race screen's HUD lies over the race: the touches its controls leave go to the race
+    // camera (the first run's camera steps turn and zoom it under the player's fingers).
+    if (screen == ScreenNames::RaceScreen) backdrop.GetComponent<QuarnImage>()->SetRaycastTarget(false);
     auto& bindings = root.AddComponent<RaceFlowButtons>();
     bindings.m_screen = screen;
     bindings.m_popup = popup;

@@ -7,9 +7,9 @@
 // `Game.Race`, row 13's matchmaking, row 48's track loader, the game's cards, profiles, series and
 // save. Each template's screen component hosts one flow screen: it brings it in and out with the
 // screen manager's transitions and runs its frame while it is the current screen; the template's
-// buttons are the flow's taps. A feature race keeps its qualifying screen up while it races and
-// ends through race events' own race-finished transition; the flow's races go from the finished
-// screen to the winnings through the flow's transition, run behind it.
+// buttons are the flow's taps. A feature race races on the race screen too and ends through race
+// events' own race-finished transition; the flow's races go from the finished screen to the
+// winnings through the flow's transition, run behind it.
 //
 //     UseRaceFlowScreens();   // once, before the game's scene is built
 //     // a series tap: QuarnScreenManager::GoToScreen(ScreenNames::MatchmakingScreen) plays the race

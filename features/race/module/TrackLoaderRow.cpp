@@ -4,13 +4,20 @@
 
 #include "app/game/Game.h"
 #include "app/game/ICurrentTimeProvider.h"
+#include "engine/Component.h"
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
 #include "features/platform_services/module/PlatformCollector.h"
 #include "foundation/EventRouter.h"
 #include "foundation/logging/QZLogUtil.h"
+#include "media/rendering/MeshLod.h"
 #include "race/live/ClientRace.h"
 #include "race/live/scene/CameraController.h"
 #include "race/live/scene/ClientCar.h"
+#include "race/live/scene/RaceCameraRouting.h"
 #include "race/live/scene/RaceManager.h"
+#include "race/live/scene/RaceSceneCameras.h"
+#include "sim/cars/TrackLayout.h"
 
 #include <utility>
 #include <vector>
@@ -31,6 +38,13 @@ struct GameTrackLoader::State {
     base::ScopedEventHandle raceStarted;
     base::ScopedEventHandle carFinishedLap;
     base::ScopedEventHandle carRemoved;
+    // The director's handlers of the loaded race: qualifying over (the cameras are prepared), the
+    // countdown, the start, the finish and the forfeit.
+    base::ScopedEventHandle camerasQualifyingFinished;
+    base::ScopedEventHandle camerasCountdown;
+    base::ScopedEventHandle camerasRaceStarted;
+    base::ScopedEventHandle camerasRaceFinished;
+    base::ScopedEventHandle camerasRaceForfeit;
     std::function<void(std::string_view)> analytics;
     std::function<void(std::string_view)> logError;
 };
@@ -100,6 +114,11 @@ void GameTrackLoader::DisableHub() {
     m_state->raceStarted = {};
     m_state->carFinishedLap = {};
     m_state->carRemoved = {};
+    m_state->camerasQualifyingFinished = {};
+    m_state->camerasCountdown = {};
+    m_state->camerasRaceStarted = {};
+    m_state->camerasRaceFinished = {};
+    m_state->camerasRaceForfeit = {};
     m_state->race = nullptr;
     m_state->sceneLoaded = false;
     // The scene's hub goes with its scene: the next load makes a fresh one (and the instance
@@ -108,20 +127,67 @@ void GameTrackLoader::DisableHub() {
     m_hub = MakeHub();
 }
 
-GameTrackLoader::GameTrackLoader() : m_state(std::make_unique<State>()) {
+GameTrackLoader::GameTrackLoader()
+    : m_state(std::make_unique<State>()), m_shots(std::make_unique<QZSimulation::RaceSceneCameras>()) {
     const std::function<void(std::string_view)> analytics = MakeRaceSceneAnalytics(GameCollector);
     const auto logError = [](std::string_view text) { QZLogUtil::LogError(QZSimulation::TrackLoader::kLogSectionName, text); };
     State* state = m_state.get();
     state->analytics = analytics;
     state->logError = logError;
 
-    // The race scene's cameras: the program has no rendered race camera, so they keep the mode
-    // the race screen chooses.
+    // The race scene's cameras keep the mode the race screen chooses; a tap on the race view
+    // toggles the whole-track view. Every switch is broadcast to the scene.
     QZSimulation::CameraController::Services cameras;
     cameras.raceMode = [] {
         const QZSimulation::ClientRace* race = GameClientRace();
         return race != nullptr ? race->GetRaceMode() : RaceMode::None;
     };
+    cameras.now = [] {
+        const QZSimulation::ClientRace* race = GameClientRace();
+        return race != nullptr ? race->RaceTime : 0.0f;
+    };
+    cameras.selectedCar = []() -> std::optional<QZSimulation::CameraController::ShotCar> {
+        const QZSimulation::ClientRace* race = GameClientRace();
+        const QZSimulation::ClientCar* car =
+            race != nullptr ? race->Cars.GetLocalPlayerCar(QZSimulation::RaceManager::SelectedDriver) : nullptr;
+        if (car == nullptr) return std::nullopt;
+        QZSimulation::CameraController::ShotCar shot;
+        shot.id = car->CarIndex();
+        shot.inPitLane = car->InPitLane();
+        shot.pittingThisLap = car->PittingThisLap();
+        shot.finishedRace = car->FinishedRace();
+        shot.lapProgress = car->LapProgress();
+        shot.nextSpan = car->NextSpan;
+        return shot;
+    };
+    // The cars stand where the server last placed them, on the ground.
+    cameras.carPosition = [](int32_t carIndex) -> std::optional<kiln::Vector3> {
+        const QZSimulation::ClientRace* race = GameClientRace();
+        const QZSimulation::ClientCar* car = race != nullptr ? race->Cars.TryGetCar(carIndex) : nullptr;
+        if (car == nullptr) return std::nullopt;
+        const auto p = car->ServerPosition();
+        return kiln::Vector3{p.x, 0.0f, p.y};
+    };
+    cameras.rivalInPitLane = [] {
+        const QZSimulation::ClientRace* race = GameClientRace();
+        if (race == nullptr) return false;
+        for (int32_t driver = 0; driver < 2; ++driver)
+            if (const QZSimulation::ClientCar* rival = race->Cars.GetRivalCar(driver); rival != nullptr && rival->InPitLane()) return true;
+        return false;
+    };
+    cameras.raceLayout = []() -> const QZSimulation::TrackLayout* {
+        const QZSimulation::ClientRace* race = GameClientRace();
+        return race != nullptr && race->Track() ? race->Track()->Layout().get() : nullptr;
+    };
+    cameras.setCameraTypeAll = [this](QZSimulation::CameraController::CameraType type) {
+        MeshLod::SetCameraTypeAll(type);
+        OccludedSilhouette::SetCameraTypeAll(type);
+        CameraSwitched.Invoke(type);
+    };
+    cameras.enableEntireTrackCameraGroup = [this](bool enable) {
+        if (m_hub && m_hub->m_clientTrack) m_hub->m_clientTrack->EnableEntireTrackCameraGroup(enable);
+    };
+    QZSimulation::RouteCameraEvents(cameras, EventRouter::Global());
     cameras.logError = [](std::string_view text) { QZLogUtil::LogError("CameraController", text); };
     m_cameras = std::make_unique<QZSimulation::CameraController>(std::move(cameras));
     // Without shots of its own the set starts on the aerial camera.
@@ -152,6 +218,13 @@ bool GameTrackLoader::LoadRaceTrack(QZSimulation::ClientRace& race, std::shared_
     // A race scene still in from an earlier race goes before the new one comes.
     DisableHub();
     m_state->race = &race;
+    // The circuit's meshes are imported beside the design layout the race runs on.
+    m_imported.reset();
+    if (track && track->Layout()) {
+        std::string error;
+        m_imported = ImportLayoutMeshes(*track->Layout(), &error);
+        if (!m_imported) QZLogUtil::LogError(QZSimulation::TrackLoader::kLogSectionName, "Track mesh import: " + error);
+    }
     m_hub->m_clientTrack = std::move(track);
     bool ready = false;
     m_loader->Load(std::string(k_raceSceneName), [&ready] { ready = true; }, false);
@@ -165,12 +238,54 @@ bool GameTrackLoader::LoadRaceTrack(QZSimulation::ClientRace& race, std::shared_
     m_state->carRemoved =
         race.OnCarRemovedFromTrack.Subscribe([hub](QZSimulation::ClientCar& car) { hub->OnCarRemovedFromTrack(HubCarInfo(car)); });
     m_loader->Update();
+    // The race scene's director starts afresh on the loaded circuit's shot sets; its cameras are
+    // prepared once qualifying is over (or at the countdown, when qualifying ended unheard).
+    m_cameras->ResetForRace();
+    const std::shared_ptr<QZSimulation::ClientTrack>& loaded = m_hub->m_clientTrack;
+    const QZSimulation::TrackLayout* layout = loaded ? loaded->Layout().get() : nullptr;
+    if (layout != nullptr && !layout->TrackPoints.empty() && layout->NumSpans() > 0) m_shots->Build(*m_cameras, *layout, race.PlayerTeamIndex());
+    QZSimulation::CameraController* director = m_cameras.get();
+    const auto prepare = [director] {
+        if (director->CamerasPrepared()) return;
+        director->PrepareCameras([] { return 0.0f; });
+        const QZSimulation::ClientRace* game = GameClientRace();
+        const QZSimulation::ClientCar* selected =
+            game != nullptr ? game->Cars.GetLocalPlayerCar(QZSimulation::RaceManager::SelectedDriver) : nullptr;
+        if (selected != nullptr) director->OnSwitchDrivers(selected->CarIndex());
+    };
+    m_state->camerasQualifyingFinished = race.OnQualifyingFinished.Subscribe(prepare);
+    m_state->camerasCountdown = race.OnRaceCountDown.Subscribe([director, prepare](int32_t count) {
+        prepare();
+        director->OnRaceCountdown(count);
+    });
+    m_state->camerasRaceStarted = race.OnRaceStarted.Subscribe([director, prepare] {
+        prepare();
+        director->OnRaceStarted();
+    });
+    // A race left before its cameras were prepared (a forfeit during qualifying) has no finish
+    // shots to cut to.
+    m_state->camerasRaceFinished = race.OnRaceFinished.Subscribe([director] {
+        if (director->CamerasPrepared()) director->OnRaceFinished();
+    });
+    m_state->camerasRaceForfeit = race.OnRaceForfeit.Subscribe([director] {
+        if (director->CamerasPrepared()) director->OnRaceFinished();
+    });
     // The race may go with its match before the unload: the hub reads it through Game.Race from here on.
     m_state->race = nullptr;
     if (!ready) return false;
+    // The circuit's meshes are in: the race scene is drawn from them.
+    if (m_imported) TrackImported.Invoke(*m_imported);
     if (done) done();
     return true;
 }
+
+void GameTrackLoader::CamerasFrame(float dt) {
+    m_cameras->Update(dt);
+    m_cameras->LateUpdate();
+    CamerasFramed.Invoke(dt);
+}
+
+bool GameTrackLoader::RaceTrackIn() const { return m_state->sceneLoaded; }
 
 void GameTrackLoader::UnloadRaceTrack(std::function<void()> done) {
     // The hub leaves with the race scene: its handlers go and it is the instance no more.
@@ -181,8 +296,28 @@ void GameTrackLoader::UnloadRaceTrack(std::function<void()> done) {
     if (unloaded && done) done();
 }
 
+namespace {
+
+// On the game's object: the race scene's frame in every rendered frame while a race track is in,
+// after every screen's frame (the race flow's screens run theirs in Update). A host that steps the
+// race itself runs the scene's frame after its own step.
+class RaceSceneFrames final : public kiln::Component {
+public:
+    void LateUpdate() override {
+        GameTrackLoader* loader = GameTrackLoaderRow();
+        if (loader == nullptr || Game::RaceSteppedByHost() || !loader->RaceTrackIn()) return;
+        loader->CamerasFrame(GetEngine().GetTime().GetDeltaTime());
+    }
+};
+
+}  // namespace
+
 void RegisterTrackLoaderRow(GameRowFactories& factories) {
-    factories.Register<48>([](GameBuildContext&) { return std::make_shared<GameTrackLoader>(); });
+    factories.Register<48>([](GameBuildContext& context) {
+        kiln::GameObject& game = context.GameObject();
+        if (game.GetComponent<RaceSceneFrames>() == nullptr) game.AddComponent<RaceSceneFrames>();
+        return std::make_shared<GameTrackLoader>();
+    });
 }
 
 GameTrackLoader* GameTrackLoaderRow() { return dynamic_cast<GameTrackLoader*>(Game::TrackLoader()); }

@@ -5,6 +5,7 @@
 #include "features/race_events/feature_races/FeatureRacePalette.h"
 #include "base/TimeSpan.h"
 #include "foundation/logging/QZLogUtil.h"
+#include "race/live/ClientRaceTeamsData.h"
 
 #include <algorithm>
 
@@ -206,6 +207,20 @@ std::shared_ptr<FeatureRace> FeatureRace::TryCreateFromDto(const FeatureRaceDTO&
     race->AvailabilityWindow = std::make_shared<BoundedAvailabilityWindow>(
         dto.startDate, dto.endDate, base::TimeSpan::FromMinutes(-FeatureRaceTierOrder::FeatureRaceMinutesOffset));
     return race;
+}
+
+std::vector<CarStats> FeatureRace::GetAiStats(FeatureRaceDifficultyType type, const FeatureRaceTeamsServices& services) const {
+    return services.trackAiStats ? services.trackAiStats(type) : std::vector<CarStats>{};
+}
+
+std::shared_ptr<QZSimulation::ClientRaceTeamsData> FeatureRace::GetTeamsData(FeatureRaceDifficultyType type,
+                                                                           const FeatureRaceTeamsServices& services) const {
+    auto player = std::make_shared<QZSimulation::ClientRaceTeamEntry>(
+        Team::Player, services.featureRaceLoadout ? services.featureRaceLoadout() : TeamLoadoutData{});
+    auto rival = HasRival() ? std::make_shared<QZSimulation::ClientRaceTeamEntry>(Team::Rival, *RivalTeamLoadout) : nullptr;
+    return std::make_shared<QZSimulation::ClientRaceTeamsData>(
+        std::move(player), std::move(rival), services.seriesAiLoadouts ? services.seriesAiLoadouts() : std::vector<TeamLoadoutData>{},
+        GetAiStats(type, services));
 }
 
 void FeatureRace::SetupDifficultyTiers(std::vector<std::shared_ptr<FeatureRaceDifficulty>> tiers,

@@ -6,7 +6,9 @@
 
 #include "base/DateTime.h"
 #include "features/race_events/feature_races/FeatureRaceTiers.h"
+#include "sim/race/CarStats.h"
 #include "sim/race/RaceChallengeSetup.h"
+#include "sim/race/TeamLoadoutData.h"
 #include "wire/core/messages/FeatureRaceMessages.h"
 #include "wire/core/messages/RewardData.h"
 
@@ -19,6 +21,10 @@
 
 namespace kiln {
 class Sprite;
+}
+
+namespace QZSimulation {
+class ClientRaceTeamsData;
 }
 
 namespace pitlune {
@@ -103,6 +109,8 @@ struct FeatureRaceThemeEntry;
 class FeatureRaceDifficulty {
 public:
     FeatureRaceDifficultyType Type = FeatureRaceDifficultyType::Junior;
+    // The designers' suggested team score (set-up files only; 0 for the server's tiers).
+    int32_t SuggestedTeamScore = 0;
     std::shared_ptr<RewardDataDTO> CompletionBonus;
     // The same list object is handed to the in-race controller.
     std::shared_ptr<std::vector<ClientRaceChallenge>> RaceChallenges = std::make_shared<std::vector<ClientRaceChallenge>>();
@@ -133,6 +141,21 @@ public:
     void UpdateTotalProgress();
 };
 
+// What a race's teams are made of, as the game's neighbours answer it (the local race host
+// builds a feature race's field from them).
+struct FeatureRaceTeamsServices {
+    // The track's AI statistics for a tier: the duels table for the open tier, the race-weekend
+    // table at the tier's value for the others.
+    std::function<std::vector<CarStats>(FeatureRaceDifficultyType)> trackAiStats;
+    // An AI statistics table of the simulation data by name; none when it has no such table.
+    std::function<std::optional<std::vector<CarStats>>(const std::string& name)> namedAiStats;
+    // The loadout manager's feature race loadout, and the active loadout of the player's season.
+    std::function<TeamLoadoutData()> featureRaceLoadout;
+    std::function<TeamLoadoutData()> activeLoadout;
+    // The AI loadouts of the current series.
+    std::function<std::vector<TeamLoadoutData>()> seriesAiLoadouts;
+};
+
 class FeatureRace {
 public:
     static constexpr const char* k_logSectionName = "FeatureRace";
@@ -157,7 +180,17 @@ public:
     bool IsSingleDriverRace = false;
     std::shared_ptr<IAvailabilityWindow> AvailabilityWindow = std::make_shared<UnboundedAvailabilityWindow>();
 
+    // A rival team races only in set-up races that name its loadout; never in the server's.
+    std::optional<TeamLoadoutData> RivalTeamLoadout;
+    bool HasRival() const { return RivalTeamLoadout.has_value(); }
+
     virtual bool IsDebug() const { return false; }
+    // The AI field's car statistics at a tier: the track's (see FeatureRaceTeamsServices).
+    virtual std::vector<CarStats> GetAiStats(FeatureRaceDifficultyType type, const FeatureRaceTeamsServices& services) const;
+    // The race's teams at a tier: the player's team from the feature race loadout, the rival's
+    // from its loadout when the race has one, the current series' AI loadouts with GetAiStats.
+    virtual std::shared_ptr<QZSimulation::ClientRaceTeamsData> GetTeamsData(FeatureRaceDifficultyType type,
+                                                                            const FeatureRaceTeamsServices& services) const;
     bool IsAvailable(base::DateTime serverNow) const { return AvailabilityWindow->IsAvailable(serverNow); }
     bool HasUnclaimedRewards() const;
     // Entry n goes to the n-th tier in the order the server listed them.

@@ -1,9 +1,11 @@
 #include "features/race_events/feature_races/FeatureRaceSetups.h"
 
 #include "features/race_events/feature_races/FeatureRacePalette.h"
+#include "base/DurableFile.h"
 #include "base/Exceptions.h"
 #include "base/JsonReader.h"
 #include "base/JsonWire.h"
+#include "foundation/logging/QZLogUtil.h"
 
 #include <algorithm>
 
@@ -55,6 +57,7 @@ std::shared_ptr<RewardDataDTO> ClientFeatureRaceRewardSetup::GetReward() const {
 std::shared_ptr<FeatureRaceDifficulty> ClientFeatureRaceSetup::Difficulty::GetDifficulty() const {
     auto tier = std::make_shared<FeatureRaceDifficulty>();
     tier->Type = DifficultyType;
+    tier->SuggestedTeamScore = SuggestedTeamScore;
     tier->CompletionBonus = CompletionBonusSettings.GetReward();
     for (size_t i = 0; i < ClientRaceChallengeSetups.size(); ++i) {
         const auto& goal = ClientRaceChallengeSetups[i].RaceChallengeSetup;
@@ -83,12 +86,19 @@ std::shared_ptr<FeatureRaceDifficulty> ClientFeatureRaceSetup::Difficulty::GetDi
     return tier;
 }
 
-FeatureRaceSetupFile ReadFeatureRaceSetups(std::string_view text, std::string_view documentName) {
-    FeatureRaceSetupFile file = base::ReadJson<FeatureRaceSetupFile>(text, documentName);
+FeatureRaceLocalCollection ReadFeatureRaceLocalCollection(std::string_view text, std::string_view documentName) {
+    FeatureRaceLocalCollection file = base::ReadJson<FeatureRaceLocalCollection>(text, documentName);
     for (size_t r = 0; r < file.Races.size(); ++r) {
         if (!file.Races[r]) continue;
-        const ClientFeatureRaceSetup& race = *file.Races[r];
-        const std::string racePath = "Races[" + std::to_string(r) + "]";
+        const ClientFeatureRaceSetupAsset& asset = *file.Races[r];
+        const std::string assetPath = "Races[" + std::to_string(r) + "]";
+        const std::string& name = asset.Name;
+        if (name.empty() || name == "." || name == ".." || name.find_first_of("/\\:") != std::string::npos) {
+            Refuse(documentName, assetPath + ".Name", "a set-up asset needs a plain name: its export's file name");
+        }
+        if (!asset.Data) continue;
+        const ClientFeatureRaceSetup& race = *asset.Data;
+        const std::string racePath = assetPath + ".Data";
         if (race.Track.empty()) Refuse(documentName, racePath + ".Track", "a feature race needs its track data id");
         if (race.DificultyTiersSetup.empty()) {
             Refuse(documentName, racePath + ".DificultyTiersSetup", "a feature race needs at least one difficulty tier");
@@ -121,7 +131,8 @@ FeatureRaceSetupFile ReadFeatureRaceSetups(std::string_view text, std::string_vi
 }
 
 FeatureRaceDebug::FeatureRaceDebug(std::string id, const ClientFeatureRaceSetup& setup,
-                                   const std::function<void(const std::string&)>& logError) {
+                                   const std::function<void(const std::string&)>& logError)
+    : m_logError(logError) {
     Id = std::move(id);
     TrackId = setup.Track;
     IsSingleDriverRace = setup.IsOneDriverRace;
@@ -129,35 +140,66 @@ FeatureRaceDebug::FeatureRaceDebug(std::string id, const ClientFeatureRaceSetup&
     std::vector<std::shared_ptr<FeatureRaceDifficulty>> tiers;
     for (const auto& tier : setup.DificultyTiersSetup) {
         tiers.push_back(tier.GetDifficulty());
-        const bool known = std::any_of(m_debugLoadouts.begin(), m_debugLoadouts.end(),
-                                       [&](const auto& entry) { return entry.first == tier.DifficultyType; });
-        if (tier.DebugTeamLoadout && !known) m_debugLoadouts.emplace_back(tier.DifficultyType, *tier.DebugTeamLoadout);
+        if (FindSetup(tier.DifficultyType) == nullptr)
+            m_debugDifficultySetup.emplace_back(tier.DifficultyType, DebugDifficultySetup{tier.DebugTeamLoadout, tier.DebugAiStats});
     }
     SetupDifficultyTiers(std::move(tiers), logError);
 }
 
+const FeatureRaceDebug::DebugDifficultySetup* FeatureRaceDebug::FindSetup(FeatureRaceDifficultyType type) const {
+    for (const auto& [tierType, setup] : m_debugDifficultySetup) {
+        if (tierType == type) return &setup;
+    }
+    return nullptr;
+}
+
 bool FeatureRaceDebug::HasCustomPlayerLoadout(FeatureRaceDifficultyType type) const {
-    return std::any_of(m_debugLoadouts.begin(), m_debugLoadouts.end(), [type](const auto& entry) { return entry.first == type; });
+    const DebugDifficultySetup* setup = FindSetup(type);
+    return setup != nullptr && setup->PlayerLoadout.has_value();
 }
 
 TeamLoadoutData FeatureRaceDebug::GetPlayerLoadout(FeatureRaceDifficultyType type, const TeamLoadoutData& activeLoadout) const {
     if (TrackTestingPlayerLoadout) return *TrackTestingPlayerLoadout;
-    if (UseCustomPlayerLoadout) {
-        for (const auto& [tierType, loadout] : m_debugLoadouts) {
-            if (tierType == type) return loadout;
-        }
-    }
+    if (UseCustomPlayerLoadout && HasCustomPlayerLoadout(type)) return *FindSetup(type)->PlayerLoadout;
     return activeLoadout;
 }
 
-std::vector<std::shared_ptr<FeatureRaceDebug>> GetFeatureRaceEntries(const FeatureRaceSetupFile& file,
-                                                                      const std::function<void(const std::string&)>& logError) {
+std::vector<CarStats> FeatureRaceDebug::GetAiStats(FeatureRaceDifficultyType type, const FeatureRaceTeamsServices& services) const {
+    const DebugDifficultySetup* setup = FindSetup(type);
+    for (const std::optional<std::string>* name : {&TrackTestingAiStats, setup != nullptr ? &setup->AiStats : nullptr}) {
+        if (name == nullptr || !name->has_value()) continue;
+        std::optional<std::vector<CarStats>> stats = services.namedAiStats ? services.namedAiStats(**name) : std::nullopt;
+        if (stats) return std::move(*stats);
+        const std::string error = "Debug feature race [" + Id + "]: no AI stats table named [" + **name + "], using the next in line";
+        if (m_logError) {
+            m_logError(error);
+        } else {
+            QZLogUtil::LogError(k_logSectionName, error);
+        }
+    }
+    return FeatureRace::GetAiStats(type, services);
+}
+
+std::shared_ptr<QZSimulation::ClientRaceTeamsData> FeatureRaceDebug::GetTeamsData(FeatureRaceDifficultyType type,
+                                                                                const FeatureRaceTeamsServices& services) const {
+    FeatureRaceTeamsServices player = services;
+    const TeamLoadoutData active = services.activeLoadout ? services.activeLoadout() : TeamLoadoutData{};
+    player.featureRaceLoadout = [this, type, active] { return GetPlayerLoadout(type, active); };
+    return FeatureRace::GetTeamsData(type, player);
+}
+
+std::vector<std::shared_ptr<FeatureRaceDebug>> FeatureRaceLocalCollection::GetFeatureRaceEntries(
+    const std::function<void(const std::string&)>& logError) const {
     std::vector<std::shared_ptr<FeatureRaceDebug>> races;
-    for (size_t i = 0; i < file.Races.size(); ++i) {
-        if (!file.Races[i]) continue;
-        races.push_back(std::make_shared<FeatureRaceDebug>("Debug Feature Race " + std::to_string(i), *file.Races[i], logError));
+    for (size_t i = 0; i < Races.size(); ++i) {
+        if (!Races[i] || !Races[i]->Data) continue;
+        races.push_back(std::make_shared<FeatureRaceDebug>("Debug Feature Race " + std::to_string(i), *Races[i]->Data, logError));
     }
     return races;
+}
+
+size_t FeatureRaceLocalCollection::SetupCount() const {
+    return static_cast<size_t>(std::count_if(Races.begin(), Races.end(), [](const auto& asset) { return asset && asset->Data; }));
 }
 
 nlohmann::ordered_json SerialiseFeatureRaceSetup(const ClientFeatureRaceSetup& setup, const std::string& id,
@@ -209,9 +251,24 @@ nlohmann::ordered_json SerialiseFeatureRaceSetup(const ClientFeatureRaceSetup& s
     return record;
 }
 
-ClientFeatureRaceSetup DeserialiseFeatureRaceSetup(const nlohmann::ordered_json&) {
+nlohmann::ordered_json ClientFeatureRaceSetupAsset::Serialise(const std::string& id, base::DateTime localNow) const {
+    if (!Data) throw base::InvalidOperationException("The feature race set-up asset [" + Name + "] holds no set-up to export.");
+    return SerialiseFeatureRaceSetup(*Data, id, localNow);
+}
+
+ClientFeatureRaceSetupAsset ClientFeatureRaceSetupAsset::Deserialise(const nlohmann::ordered_json&) {
     throw base::NotImplementedException(
         "A feature race set-up cannot be read back from the server's feature race record: edit the set-up file instead.");
+}
+
+std::filesystem::path ClientFeatureRaceSetupAsset::Export(const std::filesystem::path& root, const std::string& id,
+                                                          base::DateTime localNow) const {
+    const nlohmann::ordered_json record = Serialise(id, localNow);
+    const std::filesystem::path folder = root / "JSON" / k_exportFolder;
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path path = folder / (Name + ".json");
+    base::WriteFileDurably(path, record.dump(2) + "\n");
+    return path;
 }
 
 }  // namespace pitlune

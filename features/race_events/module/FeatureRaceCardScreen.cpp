@@ -216,6 +216,7 @@ void UICardScreenFeatureRace::OnWillTransitionOut() {
         Tab& tab = TabOf(*m_currentScreen);
         if (tab.Overlay != nullptr) tab.Overlay->SetActive(false);
         if (tab.Animator != nullptr) tab.Animator->SetBool(kFeatureRaceCardScreenTabOn, false);
+        if (tab.Button != nullptr) tab.Button->SetInteractable(true);
     }
     m_currentScreen.reset();
     m_startingScreenFrame.reset();
@@ -251,11 +252,14 @@ void UICardScreenFeatureRace::ShowTab(TabKind kind) {
         Tab& old = TabOf(*m_currentScreen);
         if (old.Overlay != nullptr) old.Overlay->SetActive(false);
         if (old.Animator != nullptr) old.Animator->SetBool(kFeatureRaceCardScreenTabOn, false);
+        if (old.Button != nullptr) old.Button->SetInteractable(true);
     }
     m_currentScreen = kind;
     Tab& tab = TabOf(kind);
     if (tab.Overlay != nullptr) tab.Overlay->SetActive(true);
     if (tab.Animator != nullptr) tab.Animator->SetBool(kFeatureRaceCardScreenTabOn, true);
+    // The shown tab's button takes no tap: it would show what is shown.
+    if (tab.Button != nullptr) tab.Button->SetInteractable(false);
     m_shown.tabsShown.push_back(kind == TabKind::Drivers ? "Drivers" : "Components");
 }
 

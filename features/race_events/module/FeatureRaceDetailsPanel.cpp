@@ -82,7 +82,7 @@ QZSimulation::FeatureRaceSelection FeatureRaceDetailsSelection(const FeatureRace
     selection.id = race.Id;
     selection.internalName = race.InternalName;
     selection.IsOneDriverRace = race.IsSingleDriverRace;
-    if (const auto* debug = dynamic_cast<const FeatureRaceDebug*>(&race)) selection.HasRival = debug->HasRival();
+    selection.HasRival = race.HasRival();
     for (FeatureRaceDifficultyType type : race.DifficultyTiers()) {
         // The race's and the feature races' difficulty enumerations hold the same numbers.
         selection.difficultyTierTypes.push_back(static_cast<QZSimulation::FeatureRaceDifficultyType>(type));
@@ -699,6 +699,8 @@ void UIFeatureRaceDetailsPanel::SelectTab(int32_t index, bool forceUpdate) {
     for (size_t i = 0; i < m_difficultyTabs.size(); ++i) {
         const bool on = static_cast<int32_t>(i) == index;
         if (m_difficultyTabs[i].Animations != nullptr) m_difficultyTabs[i].Animations->SetBool(kFeatureRaceDetailsTabOn, on);
+        // The selected tier's tab takes no tap: it would select what is selected.
+        if (m_difficultyTabs[i].Button != nullptr) m_difficultyTabs[i].Button->SetInteractable(!on);
         if (i < m_shown.tabsOn.size()) m_shown.tabsOn[i] = on;
     }
     if (!forceUpdate && index == m_selectedDifficultyIndex) return;
@@ -769,51 +771,38 @@ void UIFeatureRaceDetailsPanel::StartRace() {
     if (m_race == nullptr) return;
     if (m_startRaceButton != nullptr) m_startRaceButton->SetInteractable(false);
     m_shown.startInteractable = false;
-    QuarnScreenManager::OpenPopup(PopupNames::LoadingPopup);
     const auto& types = m_race->DifficultyTiers();
     if (m_selectedDifficultyIndex < 0 || m_selectedDifficultyIndex >= static_cast<int32_t>(types.size())) {
+        QuarnScreenManager::OpenPopup(PopupNames::LoadingPopup);
         QZLogUtil::LogError(k_logSectionName, "Failed to find feature race match! Feature race id: [" + m_race->Id + "]");
         QuarnScreenManager::ClosePopup(PopupNames::LoadingPopup);
         return;
     }
-    const FeatureRaceDifficultyType type = types[static_cast<size_t>(m_selectedDifficultyIndex)];
-    auto* manager = dynamic_cast<QZSimulation::MatchMakingManager*>(Game::MatchMaking());
-    const auto failed = [race = m_race] {
-        QZLogUtil::LogError(k_logSectionName, "Failed to find feature race match! Feature race id: [" + race->Id + "]");
-        if (Game* game = Game::Instance(); game != nullptr && game->Notices() != nullptr) game->Notices()->ShowMatchmakingFailedPopup();
-        QuarnScreenManager::ClosePopup(PopupNames::LoadingPopup);
+    FeatureRaceStartHooks hooks;
+    hooks.searching = [this, alive = m_alive] {
+        if (!*alive) return;
+        ++m_shown.starts;
+        m_shown.lastSearchFound.reset();
     };
-    if (manager == nullptr) {
-        failed();
-        return;
-    }
-    ++m_shown.starts;
-    m_shown.lastSearchFound.reset();
-    // A debug race is matched as a user's race is: the matchmaking manager makes no feature race
-    // on the local race host, so Local would fail every debug start.
-    manager->SwitchMode(QZSimulation::MatchMakingManager::Mode::Remote);
-    manager->FindFeatureRaceMatch(FeatureRaceDetailsSelection(*m_race), static_cast<QZSimulation::FeatureRaceDifficultyType>(type),
-                                  [this, alive = m_alive, race = m_race, type, failed](bool found) {
-                                      if (*alive) m_shown.lastSearchFound = found;
-                                      if (!found) {
-                                          failed();
-                                          return;
-                                      }
-                                      if (FeatureRacesDataManager* races = FeatureRaceDetailsRaces()) {
-                                          races->SetPreviouslyPlayedFeatureRace(race, type);
-                                      }
-                                      if (*alive) OnTrackReady();
-                                  });
+    hooks.searchAnswered = [this, alive = m_alive](bool found) {
+        if (*alive) m_shown.lastSearchFound = found;
+    };
+    hooks.trackLoaded = [this, alive = m_alive] {
+        if (*alive) ++m_shown.tracksLoaded;
+    };
+    StartFeatureRaceMatch(m_race, types[static_cast<size_t>(m_selectedDifficultyIndex)], std::move(hooks));
 }
 
-void UIFeatureRaceDetailsPanel::OnTrackReady() {
-    // The race scene of the found race's track, loaded through the game's track loader; once the
-    // track is in, the player is ready for qualifying.
+namespace {
+
+// The race scene of the found race's track, loaded through the game's track loader; once the
+// track is in, the player is ready for qualifying.
+void LoadFeatureRaceTrack(std::function<void()> trackLoaded) {
     auto* race = dynamic_cast<QZSimulation::ClientRace*>(Game::Race());
     auto* manager = dynamic_cast<QZSimulation::MatchMakingManager*>(Game::MatchMaking());
     const auto* request = manager != nullptr ? manager->CurrentMatchRequest() : nullptr;
     if (race == nullptr || request == nullptr || request->TrackData == nullptr) {
-        QZLogUtil::LogError(k_logSectionName, "No race to load the track of");
+        QZLogUtil::LogError(UIFeatureRaceDetailsPanel::k_logSectionName, "No race to load the track of");
         QuarnScreenManager::ClosePopup(PopupNames::LoadingPopup);
         return;
     }
@@ -822,25 +811,61 @@ void UIFeatureRaceDetailsPanel::OnTrackReady() {
         try {
             layout = JsonDataProvider(folder).GetTrack(request->TrackData->TrackLayoutGuid());
         } catch (const std::exception& error) {
-            QZLogUtil::LogWarning(k_logSectionName, std::string("The track's layout does not read: ") + error.what());
+            QZLogUtil::LogWarning(UIFeatureRaceDetailsPanel::k_logSectionName,
+                                  std::string("The track's layout does not read: ") + error.what());
         }
     }
     auto track = std::make_shared<QZSimulation::ClientTrack>(layout);
-    const auto ready = [alive = m_alive, this] {
-        if (*alive) ++m_shown.tracksLoaded;
+    const auto ready = [trackLoaded = std::move(trackLoaded)] {
+        if (trackLoaded) trackLoaded();
         if (auto* loaded = dynamic_cast<QZSimulation::ClientRace*>(Game::Race())) loaded->CmdPlayerReadyForQualifying();
         QuarnScreenManager::ClosePopup(PopupNames::LoadingPopup);
         QuarnScreenManager::GoToScreen(ScreenNames::QualifyingScreen);
     };
     if (rows::GameTrackLoader* loader = rows::GameTrackLoaderRow()) {
         if (!loader->LoadRaceTrack(*race, std::move(track), ready)) {
-            QZLogUtil::LogError(k_logSectionName, "The track loader did not load the track");
+            QZLogUtil::LogError(UIFeatureRaceDetailsPanel::k_logSectionName, "The track loader did not load the track");
             QuarnScreenManager::ClosePopup(PopupNames::LoadingPopup);
         }
         return;
     }
     race->OnTrackLoaded(std::move(track));
     ready();
+}
+
+}  // namespace
+
+void StartFeatureRaceMatch(const std::shared_ptr<FeatureRace>& race, FeatureRaceDifficultyType type, FeatureRaceStartHooks hooks) {
+    if (race == nullptr) return;
+    QuarnScreenManager::OpenPopup(PopupNames::LoadingPopup);
+    auto* manager = dynamic_cast<QZSimulation::MatchMakingManager*>(Game::MatchMaking());
+    const auto failed = [race] {
+        QZLogUtil::LogError(UIFeatureRaceDetailsPanel::k_logSectionName,
+                            "Failed to find feature race match! Feature race id: [" + race->Id + "]");
+        if (Game* game = Game::Instance(); game != nullptr && game->Notices() != nullptr) game->Notices()->ShowMatchmakingFailedPopup();
+        QuarnScreenManager::ClosePopup(PopupNames::LoadingPopup);
+    };
+    if (manager == nullptr) {
+        failed();
+        return;
+    }
+    if (hooks.searching) hooks.searching();
+    // A debug race (the designers' set-ups) plays on the local race host; the server's races are
+    // matched by the backend.
+    manager->SwitchMode(race->IsDebug() ? QZSimulation::MatchMakingManager::Mode::Local
+                                        : QZSimulation::MatchMakingManager::Mode::Remote);
+    manager->FindFeatureRaceMatch(FeatureRaceDetailsSelection(*race), static_cast<QZSimulation::FeatureRaceDifficultyType>(type),
+                                  [race, type, failed, hooks](bool found) {
+                                      if (hooks.searchAnswered) hooks.searchAnswered(found);
+                                      if (!found) {
+                                          failed();
+                                          return;
+                                      }
+                                      if (FeatureRacesDataManager* races = FeatureRaceDetailsRaces()) {
+                                          races->SetPreviouslyPlayedFeatureRace(race, type);
+                                      }
+                                      LoadFeatureRaceTrack(hooks.trackLoaded);
+                                  });
 }
 
 // --- the template -------------------------------------------------------------------------------

@@ -322,7 +322,6 @@ private:
     // Selects the highest tier open to the player (a race with none: its lowest, locked) and
     // applies that tier's theme.
     void SelectHighestAvailableDifficultyTab();
-    void OnTrackReady();
 
     bool m_isVisible = false;
     std::shared_ptr<FeatureRace> m_race;
@@ -342,5 +341,18 @@ UIFeatureRaceDetailsPanel& BuildFeatureRaceDetailsPanel(kiln::GameObject& parent
 // The track layouts the started races load (the design data folder, ending in "/"); none: the
 // race's track is loaded without a layout.
 void SetFeatureRaceTrackLayouts(std::string designFolder);
+
+// What a caller of StartFeatureRaceMatch is told: the search going out, its answer, the track in.
+struct FeatureRaceStartHooks {
+    std::function<void()> searching;
+    std::function<void(bool found)> searchAnswered;
+    std::function<void()> trackLoaded;
+};
+// Starts a feature race at a tier as the details panel's race button does, and the race debug
+// tools do for the designers' debug races: the loading popup up; matchmaking in Local mode for a
+// debug race (the local race host plays it) and Remote otherwise; once found, the race is the
+// data manager's previously played one, its track is loaded, the player is ready for qualifying
+// and the qualifying screen opens. A failed search is logged and shows the matchmaking-failed popup.
+void StartFeatureRaceMatch(const std::shared_ptr<FeatureRace>& race, FeatureRaceDifficultyType type, FeatureRaceStartHooks hooks = {});
 
 }  // namespace pitlune

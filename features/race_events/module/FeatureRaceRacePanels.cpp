@@ -16,6 +16,7 @@
 #include "foundation/logging/QZLogUtil.h"
 #include "sim/race/ETyreTypeExtensions.h"
 #include "ui/core/QuarnAnimatedUI.h"
+#include "ui/core/QuarnScreenBase.h"
 #include "ui/core/QuarnScreenManager.h"
 #include "ui/widgets/QuarnImage.h"
 #include "ui/widgets/QuarnText.h"
@@ -47,9 +48,13 @@ struct ShownRacePanels {
 };
 
 // A feature race's finish as the race screen routes it: popups closed, then the race-finished
-// transition, which goes on to the winnings (the program has no race screen of its own).
+// transition, which goes on to the winnings. On the race screen the screen routes it itself;
+// this is for a race found and raced without it.
 void FeatureRaceFinishedRoute() {
-    if (QuarnScreenManager* screens = Game::ScreenManager()) screens->CloseAllPopups();
+    QuarnScreenManager* screens = Game::ScreenManager();
+    const QuarnScreenBase* current = screens != nullptr ? screens->CurrentScreen() : nullptr;
+    if (current != nullptr && current->ScreenName() == ScreenNames::RaceScreen) return;
+    if (screens != nullptr) screens->CloseAllPopups();
     QuarnScreenManager::GoToScreen(ScreenNames::RaceFinishedTransitionScreen);
 }
 FeatureRaceRacePanels::ChallengeText& ChallengeTextHeld() {

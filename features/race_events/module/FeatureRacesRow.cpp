@@ -8,10 +8,14 @@
 #include "app/game/Game.h"
 #include "backend/persistence/Save.h"
 #include "backend/sync/SyncReceivers.h"
+#include "features/platform_services/module/MarketingRow.h"
 #include "features/race_events/feature_races/FeatureRacesDataManager.h"
 #include "foundation/logging/QZLogUtil.h"
 #include "race/live/SimDataManager.h"
 
+#include <nlohmann/json.hpp>
+
+#include <map>
 #include <memory>
 #include <random>
 
@@ -50,7 +54,13 @@ std::shared_ptr<IFeatureRacesDataManager> MakeFeatureRaces(GameBuildContext& con
             WriteSave();
         }
     };
-    // No marketing service is composed yet: setUserAttribute and logCustomEvent stay empty.
+    // The race moments' user attribute and race-started event go to the game's marketing bridge.
+    services.setUserAttribute = [](const std::string& name, const std::string& value) {
+        if (marketing::MarketingBridge* bridge = ComposedMarketingBridge()) bridge->SetCustomUserAttribute(name, value);
+    };
+    services.logCustomEvent = [](const std::string& name, const std::map<std::string, std::string>& properties) {
+        if (marketing::MarketingBridge* bridge = ComposedMarketingBridge()) bridge->LogCustomEvent(name, nlohmann::json(properties));
+    };
     services.randomIndex = [](size_t count) {
         static std::mt19937 random{std::random_device{}()};
         return std::uniform_int_distribution<size_t>(0, count - 1)(random);

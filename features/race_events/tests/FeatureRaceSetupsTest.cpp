@@ -7,8 +7,13 @@
 #include "base/Exceptions.h"
 #include "base/DurableFile.h"
 #include "base/JsonWireReader.h"
+#include "race/live/ClientRaceTeamsData.h"
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
 
 #include <string>
 #include <vector>
@@ -47,12 +52,13 @@ ClientFeatureRaceSetup::Difficulty Tier(FT type, std::vector<ClientRaceChallenge
 TEST(FeatureRaceSetups, TheShippedFileGivesDebugRacesNamedByPositionWithLoadoutsByPrecedence) {
     const auto text = base::ReadWholeFile(std::string(PITLUNE_SOURCE_DIR) + "/data/client/feature_race_setups.json");
     ASSERT_TRUE(text.has_value());
-    const FeatureRaceSetupFile file = ReadFeatureRaceSetups(*text, "feature_race_setups.json");
+    const FeatureRaceLocalCollection file = ReadFeatureRaceLocalCollection(*text, "feature_race_setups.json");
     ASSERT_EQ(file.Races.size(), 3u);
     EXPECT_FALSE(file.Races[1].has_value());
+    EXPECT_EQ(file.SetupCount(), 2u);
 
     std::vector<std::string> errors;
-    const auto races = GetFeatureRaceEntries(file, [&](const std::string& e) { errors.push_back(e); });
+    const auto races = file.GetFeatureRaceEntries([&](const std::string& e) { errors.push_back(e); });
     EXPECT_TRUE(errors.empty());
     ASSERT_EQ(races.size(), 2u);
     EXPECT_EQ(races[0]->Id, "Debug Feature Race 0");
@@ -68,6 +74,7 @@ TEST(FeatureRaceSetups, TheShippedFileGivesDebugRacesNamedByPositionWithLoadouts
     ASSERT_EQ(twoTiers.TryGetDifficulty(FT::Junior)->RaceChallenges->size(), 3u);
     EXPECT_EQ(twoTiers.TryGetDifficulty(FT::Junior)->RaceTitleKey, "Copse Hollow Sprint");
     EXPECT_EQ(twoTiers.TryGetDifficulty(FT::Junior)->CompletionBonus->amount, 1500);
+    EXPECT_EQ(twoTiers.TryGetDifficulty(FT::Junior)->SuggestedTeamScore, 300);
     const FeatureRaceDebug& oneDriver = *races[1];
     EXPECT_TRUE(oneDriver.IsSingleDriverRace);
     EXPECT_TRUE(oneDriver.HasRival());
@@ -76,7 +83,7 @@ TEST(FeatureRaceSetups, TheShippedFileGivesDebugRacesNamedByPositionWithLoadouts
     // The player's loadout: track testing over everything, then the tier's test loadout when
     // custom loadouts are on and the tier has one, else the active loadout.
     const TeamLoadoutData active = Loadout("active"), testing = Loadout("track-testing");
-    const TeamLoadoutData juniorTest = file.Races[0]->DificultyTiersSetup[0].DebugTeamLoadout.value();
+    const TeamLoadoutData juniorTest = file.Races[0]->Data->DificultyTiersSetup[0].DebugTeamLoadout.value();
     struct Case {
         bool custom;
         bool trackTesting;
@@ -97,6 +104,95 @@ TEST(FeatureRaceSetups, TheShippedFileGivesDebugRacesNamedByPositionWithLoadouts
         EXPECT_EQ(race.GetPlayerLoadout(c.tier, active), *c.expected)
             << "custom " << c.custom << ", track testing " << c.trackTesting << ", tier " << static_cast<int>(c.tier);
     }
+}
+
+CarStats Marked(int32_t speed) {
+    CarStats stats;
+    stats.m_engine.Speed = speed;
+    return stats;
+}
+
+std::vector<CarStats> Table(int32_t speed) { return std::vector<CarStats>(3, Marked(speed)); }
+
+// A debug race's field, as the local race host builds it: the player's loadout and the AI
+// field's statistics each by their order of precedence, a rival only where the set-up names one,
+// and a server race's field from the feature race loadout and the track's own tables.
+TEST(FeatureRaceSetups, ADebugRacesFieldTakesItsLoadoutAndAiStatsByPrecedence) {
+    ClientFeatureRaceSetup setup;
+    setup.Track = "track-a";
+    setup.DificultyTiersSetup = {Tier(FT::Junior, {Goal(CT::WinRace, 1, 100)}), Tier(FT::Champion, {Goal(CT::WinRace, 1, 100)}),
+                                 Tier(FT::Open, {Goal(CT::WinRace, 1, 100)})};
+    setup.DificultyTiersSetup[0].DebugTeamLoadout = Loadout("junior-test");
+    setup.DificultyTiersSetup[0].DebugAiStats = "Junior Table";
+    setup.DificultyTiersSetup[1].DebugAiStats = "No Such Table";
+
+    FeatureRaceTeamsServices services;
+    // The track's tables: the tier's value plus one, so each tier's own is told apart.
+    services.trackAiStats = [](FT type) { return Table(static_cast<int32_t>(type) + 1); };
+    services.namedAiStats = [](const std::string& name) -> std::optional<std::vector<CarStats>> {
+        if (name == "Junior Table") return Table(50);
+        if (name == "Testing Table") return Table(70);
+        return std::nullopt;
+    };
+    services.featureRaceLoadout = [] { return Loadout("feature"); };
+    services.activeLoadout = [] { return Loadout("active"); };
+    services.seriesAiLoadouts = [] { return std::vector<TeamLoadoutData>{Loadout("ai1"), Loadout("ai2"), Loadout("ai3")}; };
+
+    struct Case {
+        bool custom;
+        bool trackTestingLoadout;
+        bool trackTestingStats;
+        FT tier;
+        std::string player;
+        int32_t aiSpeed;
+        size_t errors;
+    };
+    const Case cases[] = {
+        {false, false, false, FT::Junior, "active", 50, 0},         // the tier's table even with custom loadouts off
+        {true, false, false, FT::Junior, "junior-test", 50, 0},
+        {true, false, false, FT::Open, "active", 5, 0},             // no test loadout, no table: the track's
+        {true, false, false, FT::Champion, "active", 4, 1},         // an unknown table is logged and passed over
+        {true, true, false, FT::Junior, "track-testing", 50, 0},
+        {false, false, true, FT::Champion, "active", 70, 0},        // the track-testing table over the tier's
+        {true, true, true, FT::Junior, "track-testing", 70, 0},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> errors;
+        FeatureRaceDebug race("Debug Feature Race 0", setup, [&](const std::string& e) { errors.push_back(e); });
+        race.UseCustomPlayerLoadout = c.custom;
+        if (c.trackTestingLoadout) race.TrackTestingPlayerLoadout = Loadout("track-testing");
+        if (c.trackTestingStats) race.TrackTestingAiStats = "Testing Table";
+        const auto teams = race.GetTeamsData(c.tier, services);
+        const std::string label = "custom " + std::to_string(c.custom) + ", tier " + std::to_string(static_cast<int>(c.tier));
+        ASSERT_NE(teams->TryGetTeam(Team::Player), nullptr) << label;
+        EXPECT_EQ(teams->TryGetTeam(Team::Player)->LoadoutData.m_driver1Component.Guid, c.player) << label;
+        EXPECT_EQ(teams->TryGetTeam(Team::Rival), nullptr) << label;
+        EXPECT_EQ(teams->Count(), 4) << label;
+        ASSERT_NE(teams->TryGetTeam(Team::AITeam3), nullptr) << label;
+        EXPECT_EQ(teams->TryGetTeam(Team::AITeam3)->LoadoutData.m_driver1Component.Guid, "ai3") << label;
+        EXPECT_EQ(teams->TryGetTeam(Team::AITeam3)->GetCarStats().m_engine.Speed, c.aiSpeed) << label;
+        EXPECT_EQ(errors.size(), c.errors) << label;
+    }
+
+    // A rival loadout brings the rival's team.
+    setup.RivalLoadout = Loadout("rival");
+    const FeatureRaceDebug withRival("Debug Feature Race 1", setup);
+    const auto rivalTeams = withRival.GetTeamsData(FT::Open, services);
+    ASSERT_NE(rivalTeams->TryGetTeam(Team::Rival), nullptr);
+    EXPECT_EQ(rivalTeams->TryGetTeam(Team::Rival)->LoadoutData.m_driver1Component.Guid, "rival");
+    EXPECT_EQ(rivalTeams->Count(), 5);
+
+    // A server race: the feature race loadout, no rival, the track's tables.
+    const auto json = SerialiseFeatureRaceSetup(setup, "server-race", base::DateTime(2027, 1, 4, 9, 0, 0, base::DateTimeKind::Local));
+    FeatureRace::BuildServices build;
+    build.trackExists = [](const std::string&) { return true; };
+    const auto server = FeatureRace::TryCreateFromDto(*base::ReadWire<FeatureRaceDTO>(json.dump(), "featureRace"), nullptr, build);
+    ASSERT_NE(server, nullptr);
+    EXPECT_FALSE(server->HasRival());
+    const auto serverTeams = server->GetTeamsData(FT::Junior, services);
+    EXPECT_EQ(serverTeams->TryGetTeam(Team::Player)->LoadoutData.m_driver1Component.Guid, "feature");
+    EXPECT_EQ(serverTeams->TryGetTeam(Team::Rival), nullptr);
+    EXPECT_EQ(serverTeams->TryGetTeam(Team::AITeam1)->GetCarStats().m_engine.Speed, 1);
 }
 
 // The export of three tiers: each challenge carries its own position as its index (the client
@@ -154,7 +250,7 @@ TEST(FeatureRaceSetups, TheExportIsAServerRecordTheClientReadsBackAsTheSameRace)
     EXPECT_EQ(SerialiseFeatureRaceSetup(setup, "x", mid)["endDate"].get<std::string>().substr(0, 19), "2027-03-15T09:30:00");
 
     // A server record never reads back into a set-up.
-    EXPECT_THROW(DeserialiseFeatureRaceSetup(json), base::NotImplementedException);
+    EXPECT_THROW(ClientFeatureRaceSetupAsset::Deserialise(json), base::NotImplementedException);
 }
 
 // The server's progress entry i is that of its tier i, repeats included: after a repeated tier was
@@ -186,27 +282,33 @@ TEST(FeatureRaceSetups, ServerProgressReachesTheTierOfItsTypeAfterARepeatWasDrop
 
 TEST(FeatureRaceSetups, AMalformedFileIsRefusedNamingTheField) {
     const std::string goal = R"({"RaceChallengeSetup": {"Type": 1, "Amount": 1}})";
+    const auto asset = [](const std::string& data) { return R"({"Name": "a", "Data": )" + data + "}"; };
     const auto race = [&](const std::string& tierType, const std::string& goals) {
-        return R"({"Races": [null, {"Track": "t", "DificultyTiersSetup": [{"DifficultyType": )" + tierType +
-               R"(, "ClientRaceChallengeSetups": [)" + goals + "]}]}]}";
+        return R"({"Races": [null, )" +
+               asset(R"({"Track": "t", "DificultyTiersSetup": [{"DifficultyType": )" + tierType +
+                     R"(, "ClientRaceChallengeSetups": [)" + goals + "]}]}") +
+               "]}";
     };
     struct Case {
         std::string text;
         std::string names;
     };
     const Case cases[] = {
-        {R"({"Races": [{"DificultyTiersSetup": []}]})", "Races[0].Track"},
-        {R"({"Races": [{"Track": "t", "DificultyTiersSetup": []}]})", "Races[0].DificultyTiersSetup"},
-        {race("5", goal), "Races[1].DificultyTiersSetup[0].DifficultyType"},
-        {race("0", ""), "Races[1].DificultyTiersSetup[0].ClientRaceChallengeSetups"},
+        {R"({"Races": [)" + asset(R"({"DificultyTiersSetup": []})") + "]}", "Races[0].Data.Track"},
+        {R"({"Races": [)" + asset(R"({"Track": "t", "DificultyTiersSetup": []})") + "]}", "Races[0].Data.DificultyTiersSetup"},
+        {race("5", goal), "Races[1].Data.DificultyTiersSetup[0].DifficultyType"},
+        {race("0", ""), "Races[1].Data.DificultyTiersSetup[0].ClientRaceChallengeSetups"},
         {race("0", R"({"RaceChallengeSetup": {"Type": 12}})"), "ClientRaceChallengeSetups[0].RaceChallengeSetup.Type"},
         {race("0", goal + R"(, {"RaceChallengeSetup": {"Type": 6, "TargetTeam": 12}})"),
          "ClientRaceChallengeSetups[1].RaceChallengeSetup.TargetTeam"},
-        {R"({"Races": [{"Track": "t", "IsOneDriverRace": "yes"}]})", "IsOneDriverRace"},
+        {R"({"Races": [)" + asset(R"({"Track": "t", "IsOneDriverRace": "yes"})") + "]}", "IsOneDriverRace"},
+        // The name is the export's file name: there must be one, and no path.
+        {R"({"Races": [{"Data": null}]})", "Races[0].Name"},
+        {R"({"Races": [null, {"Name": "../races", "Data": null}]})", "Races[1].Name"},
     };
     for (const Case& c : cases) {
         try {
-            ReadFeatureRaceSetups(c.text, "setups.json");
+            ReadFeatureRaceLocalCollection(c.text, "setups.json");
             ADD_FAILURE() << "accepted: " << c.text;
         } catch (const base::FormatException& e) {
             const std::string message = e.what();
@@ -214,6 +316,40 @@ TEST(FeatureRaceSetups, AMalformedFileIsRefusedNamingTheField) {
             EXPECT_NE(message.find(c.names), std::string::npos) << message;
         }
     }
+}
+
+// A collection of [asset, empty entry, asset without its set-up, asset]: debug races for the two
+// set-ups, numbered by place; each asset exports its set-up under its own name as the server's
+// record, and one without a set-up refuses to.
+TEST(FeatureRaceSetups, ACollectionsDebugRacesKeepTheirPlacesAndEachAssetExportsUnderItsName) {
+    const std::string setup =
+        R"({"Track": "track-a", "DificultyTiersSetup": [{"DifficultyType": 4, "RaceTitle": "Open",
+            "ClientRaceChallengeSetups": [{"RaceChallengeSetup": {"Type": 1, "Amount": 1}}]}]})";
+    const FeatureRaceLocalCollection collection = ReadFeatureRaceLocalCollection(
+        R"({"Races": [{"Name": "First", "Data": )" + setup + R"(}, null, {"Name": "Unfinished", "exportToSpreadsheet": true},
+                      {"Name": "Fourth", "Data": )" + setup + "}]}",
+        "collection.json");
+    ASSERT_EQ(collection.Races.size(), 4u);
+    EXPECT_TRUE(collection.Races[2]->exportToSpreadsheet);
+    EXPECT_EQ(collection.SetupCount(), 2u);
+    std::vector<std::string> ids;
+    for (const auto& race : collection.GetFeatureRaceEntries()) ids.push_back(race->Id);
+    EXPECT_EQ(ids, (std::vector<std::string>{"Debug Feature Race 0", "Debug Feature Race 3"}));
+
+    const std::filesystem::path root = std::filesystem::temp_directory_path() / ("feature-race-export-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(root);
+    const base::DateTime now(2027, 1, 4, 9, 0, 0, base::DateTimeKind::Local);
+    const std::filesystem::path written = collection.Races[3]->Export(root, "id-4", now);
+    EXPECT_EQ(written, root / "JSON" / "ClientFeatureRaceSetupAsset" / "Fourth.json");
+    const auto text = base::ReadWholeFile(written);
+    ASSERT_TRUE(text.has_value());
+    EXPECT_NE(text->find("\n  \"version\": 1"), std::string::npos) << "indented JSON: " << *text;
+    const auto dto = base::ReadWire<FeatureRaceDTO>(*text, "Fourth.json");
+    EXPECT_EQ(dto->id, "id-4");
+    EXPECT_EQ(dto->trackId, "track-a");
+    EXPECT_THROW(collection.Races[2]->Export(root, "id-2", now), base::InvalidOperationException);
+    EXPECT_FALSE(std::filesystem::exists(root / "JSON" / "ClientFeatureRaceSetupAsset" / "Unfinished.json"));
+    std::filesystem::remove_all(root);
 }
 
 }  // namespace

@@ -223,12 +223,16 @@ void UIGameRaceWeekendLimitationsPopup::SendAction(Action action) {
     if (HasData()) LimitationsPopupAnalytics(*Data(), kLimitationsPopupActionNames[static_cast<int32_t>(action)]);
 }
 
-// The cards screen returns to the data's previous screen; no close action.
+// The cards screen shows the tier's limits against the cards and returns to the data's previous
+// screen; no close action.
 void UIGameRaceWeekendLimitationsPopup::OnChangeLoadoutPressed() {
     Close();
     SendAction(Action::EditLoadout);
-    auto data = std::make_shared<UICardScreenData>();
-    data->m_previousScreenName = HasData() ? Data()->m_previousScreenName : ScreenNames::None;
+    if (!HasData()) return;
+    const RaceWeekendLimitationsPopupData& shown = *Data();
+    auto data = std::make_shared<UICardScreenData>(shown.m_raceWeekendData, shown.m_playerData, shown.m_previousScreenName, shown.m_difficultyTier,
+                                                   shown.m_limitationType, shown.m_cardRestrictionDelegate, shown.m_hasAlreadyEnteredIntoEvent,
+                                                   nullptr);
     QuarnScreenManager::GoToScreen(ScreenNames::CardsScreen, std::move(data));
 }
 
@@ -240,6 +244,12 @@ void UIGameRaceWeekendLimitationsPopup::OnCloseButtonPressed() {
 void UIGameRaceWeekendLimitationsPopup::OnContinueButtonPressed() {
     Close();
     SendAction(Action::Confirm);
+}
+
+std::function<RaceWeekendLimitationType(const Card&)> CardRestrictionOf(RaceWeekendLimitationType limitationType,
+                                                                       std::shared_ptr<const RaceWeekendDifficultyTier> difficultyTier) {
+    if (difficultyTier == nullptr) return nullptr;
+    return [limitationType, tier = std::move(difficultyTier)](const Card& card) { return GetCardRestrictionDelegate(card, limitationType, *tier); };
 }
 
 RaceWeekendLimitationType GetCardRestrictionDelegate(const Card& card, RaceWeekendLimitationType limitationType,

@@ -86,6 +86,10 @@ public:
 // tier is above the tier's index. The limitations popup hands it on as its card restriction.
 RaceWeekendLimitationType GetCardRestrictionDelegate(const Card& card, RaceWeekendLimitationType limitationType,
                                                      const RaceWeekendDifficultyTier& difficultyTier);
+// The card restriction the popups hand the cards screen: GetCardRestrictionDelegate for the
+// tier's limits (empty without a tier).
+std::function<RaceWeekendLimitationType(const Card&)> CardRestrictionOf(RaceWeekendLimitationType limitationType,
+                                                                       std::shared_ptr<const RaceWeekendDifficultyTier> difficultyTier);
 
 // One card of the loadout: its mini card, and the card's full name under it.
 struct LoadoutCardElement {

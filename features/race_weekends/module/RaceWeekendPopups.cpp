@@ -372,7 +372,7 @@ void UIGameRaceWeekendEntryFeePopup::DrawShown(const EntryFeeRaceShown& shown) {
 
 void UIGameRaceWeekendEntryFeePopup::OnRaceWeekendChanged() {
     const RaceWeekendManager* weekends = race_weekend_popups::Weekends();
-    const std::shared_ptr<RaceWeekendData> event = HasData() ? Data()->event : nullptr;
+    const std::shared_ptr<const RaceWeekendData> event = HasData() ? Data()->event : nullptr;
     const bool stays = event != nullptr && event->GetCurrentRound(Game::ServerTime()) != nullptr && weekends != nullptr &&
                        !weekends->IsCurrentPlayerDataExpired();
     if (stays) return;
@@ -394,9 +394,7 @@ void UIGameRaceWeekendEntryFeePopup::ConfirmRace() {
         limits->m_previousScreenName = ScreenNames::RaceWeekendScreen;
         limits->m_hasAlreadyEnteredIntoEvent = true;
         limits->m_isLoadoutRestricted = true;
-        limits->m_cardRestrictionDelegate = [limitation = data.limitation, tier = data.tier](const Card& card) {
-            return GetCardRestrictionDelegate(card, limitation, *tier);
-        };
+        limits->m_cardRestrictionDelegate = CardRestrictionOf(data.limitation, data.tier);
         Close();
         ++m_limitationsOpenings;
         QuarnScreenManager::OpenPopup(PopupNames::GPLimitationsPopup, std::move(limits));
@@ -438,15 +436,18 @@ void UIGameRaceWeekendEntryFeePopup::ShowStrongStats(const QZSimulation::ClientT
     if (track != nullptr) m_strongStatsDisplay->SetUp(*track);
 }
 
-// The cards screen returns to the race weekend screen (whose race button then runs again) and,
-// as it leaves, reports the loadout changes made since this popup showed.
+// The cards screen shows the tier's limits against the cards, returns to the race weekend
+// screen (whose race button then runs again) and, as it leaves, reports the loadout changes made
+// since this popup showed.
 void UIGameRaceWeekendEntryFeePopup::OnChangeLoadoutPressed() {
     Close();
-    auto data = std::make_shared<UICardScreenData>();
-    data->m_previousScreenName = ScreenNames::RaceWeekendScreen;
-    data->m_onClose = [] {
-        if (RaceWeekendManager* weekends = race_weekend_popups::Weekends()) weekends->FirePreRaceLoadoutEditedAnalytics();
-    };
+    if (!HasData()) return;
+    const RaceWeekendEntryFeePopupData& shown = *Data();
+    auto data = std::make_shared<UICardScreenData>(shown.event, shown.player, ScreenNames::RaceWeekendScreen, shown.tier, shown.limitation,
+                                                   CardRestrictionOf(shown.limitation, shown.tier), true, [] {
+                                                       if (RaceWeekendManager* weekends = race_weekend_popups::Weekends())
+                                                           weekends->FirePreRaceLoadoutEditedAnalytics();
+                                                   });
     QuarnScreenManager::GoToScreen(ScreenNames::CardsScreen, std::move(data));
 }
 

@@ -116,12 +116,12 @@ private:
 
 class RaceWeekendEntryFeePopupData : public QuarnPopupData {
 public:
-    RaceWeekendEntryFeePopupData(std::shared_ptr<RaceWeekendData> raceWeekend, std::shared_ptr<RaceWeekendPlayerData> playerData,
-                                 std::shared_ptr<RaceWeekendDifficultyTier> difficultyTier, RaceWeekendLimitationType limitationType)
+    RaceWeekendEntryFeePopupData(std::shared_ptr<const RaceWeekendData> raceWeekend, std::shared_ptr<const RaceWeekendPlayerData> playerData,
+                                 std::shared_ptr<const RaceWeekendDifficultyTier> difficultyTier, RaceWeekendLimitationType limitationType)
         : event(std::move(raceWeekend)), player(std::move(playerData)), tier(std::move(difficultyTier)), limitation(limitationType) {}
-    std::shared_ptr<RaceWeekendData> event;
-    std::shared_ptr<RaceWeekendPlayerData> player;
-    std::shared_ptr<RaceWeekendDifficultyTier> tier;
+    std::shared_ptr<const RaceWeekendData> event;
+    std::shared_ptr<const RaceWeekendPlayerData> player;
+    std::shared_ptr<const RaceWeekendDifficultyTier> tier;
     RaceWeekendLimitationType limitation = RaceWeekendLimitationType::None;
 };
 

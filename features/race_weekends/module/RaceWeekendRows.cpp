@@ -1,5 +1,6 @@
-// The race weekends' rows, 12 RaceWeekendManager and 17 MedalManager, over the neighbours `Game`
-// gives them (server time, save, the loadout row, the live race, the program's themes).
+// The race weekends' rows, 12 RaceWeekendManager, 17 MedalManager and 53 AddressablesManager (the
+// asset cache their themes load into), over the neighbours `Game` gives them (server time, save,
+// the loadout row, the live race, the program's themes and content system).
 
 #include "features/race_weekends/module/RaceWeekendsModule.h"
 
@@ -91,14 +92,29 @@ void RegisterRaceWeekendRows(GameRowFactories& factories) {
             QZStaticCoroutine::Start(AddressableAssetHandlingUtilities::DownloadRequiredAssetBundles(logger, std::move(keys),
                                                                                                      [done] { done(true); }));
         };
-        // Into the game's asset cache (row 53), from the bundles on the device; a load that
-        // fails is logged by the cache and leaves the theme without that asset.
+        // Into the game's asset cache (row 53), without waiting: when the manager stopped waiting
+        // at its limit, the theme's bundle may still be on its way, and its assets are kept once
+        // it is on the device. A load that fails is logged by the cache and leaves the theme
+        // without that asset.
         services.preloadAsset = [](const std::string& address, GPAssetType) {
-            if (AddressablesManager* addressables = Game::AddressablesManager()) addressables->LoadAsset<kiln::Asset>(address);
+            if (AddressablesManager* addressables = Game::AddressablesManager()) addressables->PreloadAsset<kiln::Asset>(address);
         };
         // The results screen, the loading popup and the router the screens listen on.
         AddRaceWeekendScreenHooks(services);
         return std::make_shared<RaceWeekendManager>(std::move(services));
+    });
+    // Row 53, the game's asset cache, over the content system the program set up: the race
+    // weekend's theme assets are loaded into it once their bundles are on the device, and its
+    // popups take them from it. A build without a content system leaves the row empty (the
+    // themes' assets are then not kept, and the event plays without them).
+    factories.Register<53>([](GameBuildContext&) -> std::shared_ptr<AddressablesManager> {
+        auto* system = AddressableAssetHandlingUtilities::GetContext().system;
+        if (system == nullptr) {
+            QZLogUtil::Log(kFeatureRowsSection, "No content system: the asset cache (row 53) is not made.");
+            return nullptr;
+        }
+        static QZLogger logger{"AddressablesManager"};
+        return std::make_shared<AddressablesManager>(*system, logger);
     });
     factories.Register<17>([](GameBuildContext&) {
         MedalManager::Services services;

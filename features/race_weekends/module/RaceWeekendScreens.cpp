@@ -565,9 +565,7 @@ void UIGameRaceWeekendDifficultyScreen::OnAssetLimitHelpButtonClicked() {
     limits->m_previousScreenName = ScreenNames::RaceWeekendDifficultyScreen;
     limits->m_hasAlreadyEnteredIntoEvent = false;
     limits->m_isLoadoutRestricted = IsActiveLoadoutGPRestricted(*event, *tier);
-    limits->m_cardRestrictionDelegate = [limitation = limits->m_limitationType, tier](const Card& card) {
-        return GetCardRestrictionDelegate(card, limitation, *tier);
-    };
+    limits->m_cardRestrictionDelegate = CardRestrictionOf(limits->m_limitationType, tier);
     QuarnScreenManager::OpenPopup(PopupNames::GPLimitationsPopup, std::move(limits));
 }
 

@@ -512,6 +512,25 @@ TEST(Medals, TheRivalsMedalsTakeThePlayersThemesInOrder) {
         const auto cut = std::count(errors.begin(), errors.end(),
                                     std::string("Matchmaking returned too many medals (4) compared to medal data in sync (3)."));
         EXPECT_EQ(static_cast<std::size_t>(cut), row.cutErrors);
+
+        // The analytics' list keeps every entry: an empty one where the rival has none, else the
+        // rival's medal under the player's event of that place (none past the player's events).
+        const base::DateTime now{2027, 1, 4, 9, 30, 0, base::DateTimeKind::Utc};
+        const auto recent = manager.GetRivalRecentMedalList(medals ? &*medals : nullptr, now);
+        ASSERT_EQ(recent.size(), medals ? medals->PlayerMedals.size() : 0u);
+        static const char* const k_events[][2] = {{"A", "x"}, {"B", "y"}, {"C", "z"}};
+        for (std::size_t i = 0; i < recent.size(); ++i) {
+            SCOPED_TRACE("recent " + std::to_string(i));
+            const auto& theirs = medals->PlayerMedals[i];
+            ASSERT_EQ(recent[i].has_value(), theirs.has_value());
+            if (!theirs) continue;
+            EXPECT_EQ(recent[i]->Id, i < 3 ? k_events[i][0] : "");
+            EXPECT_EQ(recent[i]->ThemeName, i < 3 ? k_events[i][1] : "");
+            EXPECT_EQ(recent[i]->Difficulty, theirs->Difficulty);
+            EXPECT_EQ(recent[i]->SeasonId, theirs->SeasonId);
+            EXPECT_EQ(recent[i]->MedalTier, theirs->MedalTier);
+            EXPECT_EQ(recent[i]->DateAwarded, now);
+        }
     }
 }
 

@@ -326,12 +326,15 @@ void UIGameHallOfFamePopup::RefreshPlayerInfo(const PlayerProfileData& profile) 
 
 void UIGameHallOfFamePopup::OpenTab(Tab tab) {
     m_currentTab = tab;
-    const std::tuple<Tab, kiln::GameObject*, QuarnAnimatedUI*> tabs[] = {{Tab::Drivers, m_driversTab, m_driversTabButtonAnimator},
-                                                                         {Tab::Components, m_componentsTab, m_componentsTabButtonAnimator},
-                                                                         {Tab::Medals, m_medalsTab, m_medalsTabButtonAnimator}};
-    for (const auto& [which, content, animator] : tabs) {
+    const std::tuple<Tab, kiln::GameObject*, QuarnAnimatedUI*, kiln::Button*> tabs[] = {
+        {Tab::Drivers, m_driversTab, m_driversTabButtonAnimator, m_driversTabButton},
+        {Tab::Components, m_componentsTab, m_componentsTabButtonAnimator, m_componentsTabButton},
+        {Tab::Medals, m_medalsTab, m_medalsTabButtonAnimator, m_medalsTabButton}};
+    for (const auto& [which, content, animator, button] : tabs) {
         const bool on = which == tab;
         HallOfFameShow(content, on);
+        // The open tab's button takes no tap: it would open what is open.
+        if (button != nullptr) button->SetInteractable(!on);
         if (animator != nullptr && animator->GetBool(std::string_view(k_onParameterKey)) != on) animator->SetBool(std::string_view(k_onParameterKey), on);
     }
     RefreshTabContent(tab);

@@ -342,6 +342,9 @@ bool LeagueScrollerItem::Show(const std::optional<LeagueListRow>& row, const Lea
     m_isRelegationItem = m_shown.kind == LeagueRowKind::RelegationDivider;
     m_isRankDividerItem = m_shown.kind == LeagueRowKind::RankDivider;
     m_crateId = league ? m_shown.crateId : std::nullopt;
+    // The crate shows on every league row, but opens its information only where OnClickedCrate
+    // does (outside the league ended screen, a row with a crate): elsewhere it takes no tap.
+    if (m_crateButton != nullptr) m_crateButton->SetInteractable(!m_isLeagueEndedScreen && m_crateId.has_value());
     m_leaderboardEntry.reset();
     if (!row) {
         GetGameObject().SetActive(false);

@@ -22,9 +22,11 @@
 #include "features/crates/Crate.h"
 #include "features/crates/CrateManager.h"
 #include "features/season/module/PreSeasonConfirmRow.h"
+#include "features/season/module/SeriesSelectScreen.h"
 #include "features/race_weekends/GrandPrixPalette.h"
 #include "features/race_weekends/MedalManager.h"
 #include "features/season/LeaderboardManager.h"
+#include "features/season/SeriesList.h"
 #include "features/season/ui/SeasonScoreHub.h"
 #include "foundation/divisions/DivisionPrizeData.h"
 #include "foundation/localisation/CultureNumbers.h"
@@ -533,6 +535,12 @@ bool SeasonScoreCategoryItem::SetIndex(int index) {
 void UIGameSeasonScoreCategoryPopup::RemapReferences(const kiln::ReferenceRemap& remap) {
     QuarnPopupBase<SeasonScoreCategoryPopupData>::RemapReferences(remap);
     remap(m_scrollRect);
+    remap(m_closeButton);
+}
+
+void UIGameSeasonScoreCategoryPopup::Awake() {
+    QuarnPopupBase<SeasonScoreCategoryPopupData>::Awake();
+    if (m_closeButton != nullptr) m_closeButton->onClick.AddListener([this] { Close(); });
 }
 
 void UIGameSeasonScoreCategoryPopup::OnDataReceived(const std::shared_ptr<SeasonScoreCategoryPopupData>& data) {
@@ -1047,13 +1055,19 @@ void SeasonScoreScreensViewBar(SeasonCategoryPopupItem& view, kiln::GameObject& 
     view.m_maxObject->SetActive(false);
 }
 
+// The series of the designers' list (data/client/series_list.json), when the game holds none yet.
+constexpr int kSeasonScoreDesignedSeries = 12;
+
 // A list view's rows (top row first) and its highlighted row, hidden until a row is highlighted.
+// Up to six rows take a tenth of the view each from the top; more share the same space.
 std::vector<kiln::GameObject*> SeasonScoreScreensViewRows(SeasonCategoryListItem& view, kiln::GameObject& root, int rows) {
+    const float step = rows > 6 ? 0.68f / static_cast<float>(rows) : 0.1f;
     for (int r = 0; r < rows; ++r) {
-        view.m_rows.push_back(&template_boxes::Panel(root, "Row" + std::to_string(r), {0.0f, 0.62f - 0.1f * static_cast<float>(r), 1.0f, 0.09f},
+        view.m_rows.push_back(&template_boxes::Panel(root, "Row" + std::to_string(r),
+                                                     {0.0f, 0.62f - step * static_cast<float>(r), 1.0f, 0.9f * step},
                                                      SeasonScoreScreensColours::Row));
     }
-    view.m_highlightedRow = &template_boxes::Panel(root, "HighlightedRow", {0.0f, 0.62f, 1.0f, 0.09f}, SeasonScoreScreensColours::Highlight);
+    view.m_highlightedRow = &template_boxes::Panel(root, "HighlightedRow", {0.0f, 0.62f, 1.0f, 0.9f * step}, SeasonScoreScreensColours::Highlight);
     view.m_highlightedTitle = &template_boxes::LiteralWhiteLabel(*view.m_highlightedRow, "Title", {0.0f, 0.0f, 0.6f, 1.0f});
     view.m_highlightedPercentage = &template_boxes::LiteralWhiteLabel(*view.m_highlightedRow, "Percentage", {0.6f, 0.0f, 0.4f, 1.0f});
     view.m_highlightedRow->SetActive(false);
@@ -1068,12 +1082,19 @@ void SeasonScoreScreensOwnedView(kiln::GameObject& root) {
     view.m_maxAmountLabel = &template_boxes::LiteralWhiteLabel(root, "MaxAmount", {0.5f, 0.72f, 0.5f, 0.08f});
 }
 
+// The ladders' steps as the designers first laid them out, when the season's content has none.
+constexpr int kSeasonScoreDesignedLadderSteps = 4;
+
+// One row per step of the ladder in the season's content (a count at the lowest step takes the
+// last row, so a view with fewer rows than steps could not highlight it).
 template <class Ladder>
-void SeasonScoreScreensLadderView(kiln::GameObject& root) {
+void SeasonScoreScreensLadderView(kiln::GameObject& root, std::vector<int32_t> RuntimeSeasonRefreshConfig::*ladder) {
+    const SeasonScoreCalculator* calculator = SeasonScoreScreensCalculator();
+    const std::size_t steps = calculator != nullptr ? (calculator->RuntimeConfig().*ladder).size() : 0;
     auto& view = root.AddComponent<Ladder>();
     SeasonScoreScreensViewBar(view, root);
     view.m_countLabel = &template_boxes::LiteralWhiteLabel(root, "Amount", {0.0f, 0.72f, 0.5f, 0.08f});
-    for (kiln::GameObject* row : SeasonScoreScreensViewRows(view, root, 4)) {
+    for (kiln::GameObject* row : SeasonScoreScreensViewRows(view, root, steps > 0 ? static_cast<int>(steps) : kSeasonScoreDesignedLadderSteps)) {
         view.m_ladderTitles.push_back(&template_boxes::LiteralWhiteLabel(*row, "Title", {0.0f, 0.0f, 1.0f, 1.0f}));
     }
 }
@@ -1109,7 +1130,8 @@ void SeasonScoreScreensCategoryView(kiln::GameObject& root, SeasonScoreCategoryI
         case C::WeeklyLeagues: {
             auto& view = root.AddComponent<SeasonCategoryWeeklyLeaguesItem>();
             SeasonScoreScreensViewBar(view, root);
-            SeasonScoreScreensViewRows(view, root, 5);
+            // One row per division of the league, the highest (Legend) at the top.
+            SeasonScoreScreensViewRows(view, root, static_cast<int>(Division::Legend) + 1);
             // The division's icon at the highlighted row's end, over its percentage.
             view.m_highlightedIcon = template_boxes::Panel(*view.m_highlightedRow, "Icon", {0.9f, 0.05f, 0.08f, 0.9f},
                                                            SeasonScoreScreensColours::Max).GetComponent<QuarnImage>();
@@ -1132,15 +1154,18 @@ void SeasonScoreScreensCategoryView(kiln::GameObject& root, SeasonScoreCategoryI
         case C::HighestSeriesReached: {
             auto& view = root.AddComponent<SeasonCategoryHighestSeriesItem>();
             SeasonScoreScreensViewBar(view, root);
-            for (kiln::GameObject* row : SeasonScoreScreensViewRows(view, root, 6)) {
+            // One row per series of the game's list, the last at the top.
+            const SeriesList* series = GameSeriesList();
+            const int rows = series != nullptr && !series->AllSeries().empty() ? static_cast<int>(series->AllSeries().size()) : kSeasonScoreDesignedSeries;
+            for (kiln::GameObject* row : SeasonScoreScreensViewRows(view, root, rows)) {
                 auto& entry = row->AddComponent<SeasonCategoryHighestSeriesItemEntry>();
                 entry.m_label = &template_boxes::LiteralWhiteLabel(*row, "Title", {0.0f, 0.0f, 0.6f, 1.0f});
                 entry.m_valueLabel = &template_boxes::LiteralWhiteLabel(*row, "Value", {0.6f, 0.0f, 0.4f, 1.0f});
             }
             return;
         }
-        case C::RaceCount: return SeasonScoreScreensLadderView<SeasonCategoryRacesItem>(root);
-        case C::WinCount: return SeasonScoreScreensLadderView<SeasonCategoryWinsItem>(root);
+        case C::RaceCount: return SeasonScoreScreensLadderView<SeasonCategoryRacesItem>(root, &RuntimeSeasonRefreshConfig::RacesLadderSteps);
+        case C::WinCount: return SeasonScoreScreensLadderView<SeasonCategoryWinsItem>(root, &RuntimeSeasonRefreshConfig::WinsLadderSteps);
         case C::None: return;
     }
 }
@@ -1184,6 +1209,7 @@ void BuildSeasonScoreCategoryPopup(kiln::GameObject& root) {
     // A page at a time: a swipe, and the move to the tapped category, rest on a whole page.
     popup.m_scrollRect = &AddTemplateScroller(viewport, contentRect, layout, itemObject, ScrollRectAlignment::Horizontal, "Scroller",
                                               QZScrollRect::SnapType::SnapToNearest);
+    popup.m_closeButton = &template_boxes::ButtonPanel(canvas, "CloseButton", {0.84f, 0.92f, 0.14f, 0.06f}, SeasonScoreScreensColours::Button);
 }
 
 }  // namespace

@@ -328,7 +328,9 @@ private:
 class UIGameSeasonScoreCategoryPopup : public QuarnPopupBase<SeasonScoreCategoryPopupData> {
 public:
     QZScrollRect* m_scrollRect = nullptr;
+    kiln::Button* m_closeButton = nullptr;  // closes the popup back to the hub
 
+    void Awake() override;
     void Update() override;
     void RemapReferences(const kiln::ReferenceRemap& remap) override;
     void OnDataReceived(const std::shared_ptr<SeasonScoreCategoryPopupData>& data) override;

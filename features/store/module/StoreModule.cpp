@@ -1,9 +1,11 @@
 #include "features/store/module/StoreModule.h"
 
 #include "features/store/module/BuySoftCurrencyPopupWiring.h"
+#include "features/store/module/ObjectivesSponsorOfferPopupWiring.h"
 #include "features/store/module/PlatformStoreRow.h"
 #include "features/store/module/StorePopupsWiring.h"
 #include "features/store/module/StoreScreenWiring.h"
+#include "features/store/module/TradeMaxAssetScreenWiring.h"
 
 #include "app/game/Game.h"
 #include "app/game/GameRemoteConfigApplier.h"
@@ -18,6 +20,8 @@ void InstallStore(const compose::ModuleParties&) {
     client::UseStorePopups();         // the mini stores and the expired power-ups, with their ways into the store
     client::UseCoinMiniStorePopup();  // the coin mini store: the server's quote, the cash check, the coin purchase
     client::UseBuySoftCurrencyPopup();  // a coin pack's confirmation and purchase
+    client::UseTradeMaxAssetScreen();   // the maxed-card trade's offer and choices, from the trading button
+    client::UseObjectivesSponsorOfferPopup();  // an objectives store entry's purchase for campaign points
 }
 
 // What the game asks of the store (row 20), the offers (row 15) and the web store (row 52): a

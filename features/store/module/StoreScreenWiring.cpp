@@ -370,8 +370,9 @@ constexpr std::array<StorePageBlock, 9> kStorePageBlocks{{
     {"CratesSection", StoreSection::Crates, 400.0f},
     {"BoostsSection", StoreSection::Boosts, 300.0f},
     {"PowerUpsSection", StoreSection::PowerUps, 300.0f},
-    {"ObjectivesSection", StoreSection::Objectives, 300.0f},
     {"SoftCurrencySection", StoreSection::SoftCurrency, 300.0f},
+    // Below the coins: the coins' way in (the top bar's coin button) shows it too.
+    {"ObjectivesSection", StoreSection::Objectives, 300.0f},
     {"PremiumCurrencySection", StoreSection::PremiumCurrency, 300.0f},
 }};
 // Below the last section, as the page's extra height.
@@ -658,10 +659,36 @@ void UIGameStoreScreen::Awake() {
         });
         m_listening = true;
     }
+    // What the screen follows while shown, subscribed once (a showing then subscribes nothing):
+    // the open store goes to the section another feature names (other payloads are ignored),
+    // a card change refreshes the trading button, a new pit pass or the player's pass data the
+    // pit pass button.
+    kiln::Ref<UIGameStoreScreen> self(this);
+    const auto whileShown = [self](auto call) {
+        return [self, call] {
+            UIGameStoreScreen* screen = self.Get();
+            if (screen != nullptr && screen->m_hearing) call(*screen);
+        };
+    };
+    EventRouter& router = EventRouter::Global();
+    m_whileShown.emplace_back(router, EventRouter::Handler2([self](EventValue, const EventParameter& payload) {
+                                  UIGameStoreScreen* screen = self.Get();
+                                  if (screen == nullptr || !screen->m_hearing) return;
+                                  if (const auto data = PayloadRecord<UIStoreScreenData>(payload))
+                                      screen->GoToSection(data->m_section, data->m_scrollMode, data->m_offerIndex);
+                              }),
+                              std::vector<EventValue>{kShowStoreSection});
+    m_whileShown.emplace_back(router, EventRouter::Handler0(whileShown([](UIGameStoreScreen& screen) { screen.RefreshTradingButtonState(); })),
+                              std::vector<EventValue>{QZEventCode::CardsChanged});
+    m_whileShown.emplace_back(router, EventRouter::Handler0(whileShown([](UIGameStoreScreen& screen) { screen.RefreshPitPassButton(); })),
+                              std::vector<EventValue>{PitPassEventCodes::PitPass_NewEventStarted,
+                                                      PitPassEventCodes::Network_ReceivedPitPassPlayerData});
     QuarnScreenBaseOf<UIStoreScreenData>::Awake();
 }
 
 void UIGameStoreScreen::OnDestroy() {
+    m_hearing = false;
+    m_whileShown.clear();
     if (m_listening && m_mainScrollRect != nullptr) m_mainScrollRect->onValueChanged.RemoveListener(m_scrollListener);
     m_listening = false;
     if (m_panels) m_panels->OnHiding();
@@ -689,19 +716,13 @@ void UIGameStoreScreen::OnWillTransitionIn() {
     m_offerSeen.clear();
     m_tradingMoveInFrames = -1;
     m_panels->OnShowing();
-    // The open store goes to the section another feature names (other payloads are ignored).
-    SubscribeToEvent(EventRouter::Handler2([this](EventValue, const EventParameter& payload) {
-        if (const auto data = PayloadRecord<UIStoreScreenData>(payload)) GoToSection(data->m_section, data->m_scrollMode, data->m_offerIndex);
-    }), kShowStoreSection);
+    // The events the shown screen follows (made once, when it woke) are heard from here on.
+    m_hearing = true;
     // Without a section to bring into view the page starts at its top.
     if (!m_data || m_data->m_section == StoreSection::None) {
         MarkQuickMenuSection(StoreSection::None);
         if (m_mainScrollRect != nullptr) m_mainScrollRect->StopMovement();
         if (m_mainContentArea != nullptr) m_mainContentArea->SetAnchoredPosition({0.0f, 0.0f});
-    }
-    SubscribeToEvent(EventRouter::Handler0(this, &UIGameStoreScreen::RefreshTradingButtonState), QZEventCode::CardsChanged);
-    for (PitPassEventCodes code : {PitPassEventCodes::PitPass_NewEventStarted, PitPassEventCodes::Network_ReceivedPitPassPlayerData}) {
-        SubscribeToEvent(EventRouter::Handler0(this, &UIGameStoreScreen::RefreshPitPassButton), code);
     }
     // The sections' first build (once the store is ready) refreshes the panels with them.
     const store::StoreManager* manager = Store();
@@ -728,6 +749,7 @@ void UIGameStoreScreen::OnHasTransitionedIn() {
 
 void UIGameStoreScreen::OnWillTransitionOut() {
     QuarnScreenBaseOf<UIStoreScreenData>::OnWillTransitionOut();
+    m_hearing = false;
     if (m_mainScrollRect != nullptr) m_mainScrollRect->StopMovement();
     m_tradingMoveInFrames = -1;
     m_panels->OnHiding();
@@ -768,6 +790,17 @@ void UIGameStoreScreen::LayOutOffers() {
 // section's block below its title, one row per entry of the section's row layout, each card the
 // item's name over its price.
 void UIGameStoreScreen::LayOutItemCards() {
+    // The objectives section follows the objectives row, whether the store's catalogue is in
+    // or not.
+    const GameObjectivesStore& objectives = ObjectivesStore();
+    const int64_t objectivesShown = objectives.Shown() ? objectives.Changes() : -1;
+    if (objectivesShown != m_itemCardsLaidOutFor.back()) {
+        m_itemCardsLaidOutFor.back() = objectivesShown;
+        LayOutObjectivesCards();
+        // The section shows once its entries arrived (after the showing began: the quick menu's
+        // button for it then shows and goes to it).
+        SetActiveSections();
+    }
     GameStorePage& game = StorePageOfGame();
     store::UIStoreScreen* page = game.Shown() ? game.Page() : nullptr;
     if (page == nullptr) return;
@@ -781,13 +814,17 @@ void UIGameStoreScreen::LayOutItemCards() {
     }};
     // Laid out again for each change of the store's entries (an entry bought, a catalogue) and
     // for each change of a section's cards.
-    std::vector<int64_t> laidOutFor{game.Changes()};
+    // Read every frame while the store is open: kept in place, with no allocation.
+    ItemCardsKey laidOutFor{};
+    std::size_t at = 0;
+    laidOutFor[at++] = game.Changes();
     for (const auto& [section, items] : sections) {
-        laidOutFor.push_back(static_cast<int64_t>(items->Count()));
-        laidOutFor.push_back(items->Rebuilds());
+        laidOutFor[at++] = static_cast<int64_t>(items->Count());
+        laidOutFor[at++] = items->Rebuilds();
     }
+    laidOutFor[at++] = objectivesShown;
     if (laidOutFor == m_itemCardsLaidOutFor) return;
-    m_itemCardsLaidOutFor = std::move(laidOutFor);
+    m_itemCardsLaidOutFor = laidOutFor;
     for (const auto& [section, items] : sections) {
         kiln::RectTransform* root = m_sectionRoots[static_cast<std::size_t>(section)];
         if (root == nullptr) continue;
@@ -826,6 +863,56 @@ void UIGameStoreScreen::LayOutItemCards() {
                     price.SetText(item.FormattedPrice);
                 }
             }
+        }
+    }
+}
+
+// The objectives section's cards (the sponsor campaign's store, as the objectives row holds it):
+// below the section's title its header's points, then one card per entry in the section's rows,
+// each its category, the purchases left and its price in points (sold out: the sold-out note in
+// place of the price). A card's tap opens the entry's purchase popup.
+void UIGameStoreScreen::LayOutObjectivesCards() {
+    kiln::RectTransform* root = m_sectionRoots[static_cast<std::size_t>(StoreSection::Objectives)];
+    if (root == nullptr) return;
+    kiln::GameObject& block = root->GetGameObject();
+    if (kiln::GameObject* old = block.FindChild("Items")) kiln::DestroyImmediate(old);
+    const GameObjectivesStore& objectives = ObjectivesStore();
+    if (!objectives.Shown()) return;
+    kiln::GameObject& cards = template_boxes::Box(block, "Items", {0.0f, 0.0f, 1.0f, 0.84f});
+    QuarnText& points = template_boxes::LiteralWhiteLabel(cards, "Points", {0.55f, 0.86f, 0.42f, 0.12f});
+    points.SetAlignment(kiln::TextAnchor::MiddleRight);
+    points.SetText(objectives.Header().PointsText());
+    const std::size_t count = objectives.Entries().size();
+    const std::vector<int32_t> rows = store::StoreRowLayout(count);
+    const auto text = [](const Objectives::StoreText& shown) {
+        return QuarnText::LocaliseKeyExists(shown.key) ? QuarnText::Localise(std::string_view(shown.key)) : shown.key;
+    };
+    std::size_t next = 0;
+    for (std::size_t row = 0; row < rows.size(); ++row) {
+        const float height = 0.84f / static_cast<float>(rows.size());
+        const float bottom = 0.84f - height * static_cast<float>(row + 1);
+        const float width = 1.0f / static_cast<float>(std::max(rows[row], 1));
+        for (int32_t place = 0; place < rows[row] && next < count; ++place, ++next) {
+            const Objectives::UIStoreObjectivesItem& entry = objectives.Entries()[next];
+            kiln::Button& button = template_boxes::ButtonPanel(cards, "ObjectivesItem" + std::to_string(next),
+                                                               {width * static_cast<float>(place) + 0.02f, bottom + 0.04f * height,
+                                                                width - 0.04f, 0.92f * height},
+                                                               StorePageLook::ItemCard);
+            // The card is the entry's tap (the objectives row outlives the page's cards).
+            button.onClick.AddListener([next] { ObjectivesStore().OnEntryPressed(next); });
+            kiln::GameObject& card = button.GetGameObject();
+            // A card entry names its rarity and type; any other the title of its kind.
+            const std::string category = entry.CategoryKey().empty() ? entry.CategoryText() : QuarnText::Localise(std::string_view(entry.CategoryKey()));
+            QuarnText& name = template_boxes::LiteralWhiteLabel(card, "Category", {0.05f, 0.62f, 0.9f, 0.3f});
+            name.SetAlignment(kiln::TextAnchor::MiddleCenter);
+            name.SetText(category);
+            QuarnText& remaining = template_boxes::LiteralWhiteLabel(card, "Remaining", {0.05f, 0.36f, 0.9f, 0.24f});
+            remaining.SetAlignment(kiln::TextAnchor::MiddleCenter);
+            remaining.SetText(text(entry.RemainingText()));
+            const bool soldOut = entry.Collected() || !entry.Triggers().empty();
+            QuarnText& price = template_boxes::LiteralWhiteLabel(card, soldOut ? "SoldOut" : "Price", {0.05f, 0.08f, 0.9f, 0.26f});
+            price.SetAlignment(kiln::TextAnchor::MiddleCenter);
+            price.SetText(soldOut ? QuarnText::Localise(std::string_view("STORE_ITEM_SOLD_OUT")) : entry.PointsText());
         }
     }
 }

@@ -13,6 +13,7 @@
 #include "features/store/ui/StoreScreenPanels.h"
 #include "engine/Math.h"
 #include "features/home/navigation/MainScreensStateManager.h"
+#include "foundation/RouterSubscription.h"
 #include "ui/core/QuarnScreenBase.h"
 #include "ui/core/ScreenPayloads.h"
 
@@ -86,7 +87,7 @@ void UseGameStorePage();
 
 // The store screen of the program: a vertical page (its scroll view over a content area) holding
 // the sections from the top (cards, special offers, the panels, crates, boosts, power-ups,
-// objectives, coins, cash) and the page's four panels beside the sections, over the game's
+// coins, objectives, cash) and the page's four panels beside the sections, over the game's
 // rows (store::UIStoreScreenPanels). The trading button with its countdown, whose zero routes the
 // trade time; the pit pass button; the free crate button with its countdown and the wait for a
 // second crate (every frame while shown); the web store's free-gift panel and button, each with
@@ -115,7 +116,11 @@ void UseGameStorePage();
 // until another section is gone to.
 // The page's sections each show their title and one card per item, in the section's rows
 // (store::StoreRowLayout), the item's name over its price; the cards are drawn over the
-// section's block in ItemCard (they take no taps: the page's scroll does).
+// section's block in ItemCard, each the item's tap ("CratesItem0"). The objectives section
+// shows the campaign's points and one card per entry of the objectives row
+// (GameObjectivesStore): its category, the purchases left and its price in points
+// ("ObjectivesItem0"), whose tap opens the entry's purchase popup; the section and its quick-menu
+// button show once its entries arrived.
 struct StorePageLook {
     static constexpr kiln::Color ItemCard{0.22f, 0.34f, 0.52f, 1.0f};
 };
@@ -204,6 +209,7 @@ private:
     void SetActiveSections();
     void LayOutOffers();
     void LayOutItemCards();
+    void LayOutObjectivesCards();
     void GoToSection(StoreSection section, StoreScrollMode scrollMode, int32_t offerIndex);
     void QuickMenuGoTo(StoreSection section);
     void MarkQuickMenuSection(StoreSection section);
@@ -214,13 +220,24 @@ private:
 
     std::unique_ptr<store::UIStoreScreenPanels> m_panels;
     bool m_panelsBuilt = false;
+    // The events followed while shown (subscribed when the screen wakes) and whether they are
+    // heard now: from the showing's start until it is about to hide.
+    std::vector<RouterSubscription> m_whileShown;
+    bool m_hearing = false;
     // The quick menu's sections (their active flags set at each showing).
     std::unique_ptr<ScrollableSections<StoreSection>> m_sections;
     uint32_t m_scrollListener = 0;
     bool m_listening = false;
     std::vector<bool> m_offerSeen;
-    // The sections' item counts and rebuilds the item cards were last laid out for.
-    std::vector<int64_t> m_itemCardsLaidOutFor;
+    // The store's entry changes, then each of the six sections' item count and rebuilds, then
+    // the objectives section's changes (-1 while it shows nothing), the item cards were last
+    // laid out for (none yet: -1).
+    using ItemCardsKey = std::array<int64_t, 14>;
+    ItemCardsKey m_itemCardsLaidOutFor = [] {
+        ItemCardsKey none{};
+        none.fill(-1);
+        return none;
+    }();
     int32_t m_pitPassSightings = 0;
     // The trading panel's move waits one frame (none: -1).
     int32_t m_tradingMoveInFrames = -1;

@@ -43,6 +43,7 @@ void StoreManager::InitialiseStore() {
 
 void StoreManager::RequestContent() {
     if (!m_mainStoreIsReady) m_holding = true;
+    if (!m_managerReady) m_fetching = true;
     m_requestInFlight = true;
     m_retryIn = -1.0;
     if (!m_services.requestContent) {
@@ -133,6 +134,7 @@ void StoreManager::UpdateViewedCards() {
 
 void StoreManager::UpdateStore() {
     const double delta = m_services.deltaTime ? m_services.deltaTime() : 0.0;
+    if (m_fetching && !m_managerReady) m_fetchSeconds += delta;
     if (m_holding && !m_mainStoreIsReady) {
         m_heldFor += delta;
         const double limit = m_services.readyWithinSeconds ? m_services.readyWithinSeconds() : kDefaultReadyWithinSeconds;

@@ -97,6 +97,9 @@ public:
     void InitialiseStore() override;
     void InitialiseObjectivesStore() override;
     bool IsReady() const override { return m_managerReady; }
+    // Game seconds from the first catalogue request until the manager was ready (so far, while
+    // it is not); the boot's analytics report it.
+    double FetchSeconds() const { return m_fetchSeconds; }
     void CheckIfStoreContentExpired() override;
 
     // Whether the store holds a card the player has not seen on the store screen: false without
@@ -160,6 +163,8 @@ private:
     bool m_holding = false;
     double m_heldFor = 0.0;
     bool m_pricesPending = false;
+    bool m_fetching = false;
+    double m_fetchSeconds = 0.0;
 
     std::vector<std::shared_ptr<StoreItem>> m_allItems;
     std::vector<std::shared_ptr<StoreItem>> m_cards, m_crates, m_boosts, m_softCurrency, m_premiumCurrency, m_powerUps;

@@ -81,7 +81,9 @@ void SocialNetworkSignIn::LogIn(bool silentOnly, Completion done) {
     m_sdk->LogInWithReadPermissions(readPermissions, [this, session](std::optional<std::string> error) {
         if (session.expired()) return;
         if (error) {
-            Log(logError, "QuarnSocial[Facebook]: Login failed, error: " + *error);
+            // A plain line, as the sign-in steps have it: a dialog that could not open is no fault of
+            // the game (the me-data failure below is the error).
+            Log(log, "QuarnSocial[Facebook]: Login failed, error: " + *error);
             AnswerAll(false);
             return;
         }

@@ -1,11 +1,17 @@
 #include "platform/social/signin/SocialPlatform.h"
 
+#include "app/core/FileWork.h"
+#include "app/core/QuarnCore.h"
+#include "engine/Engine.h"
 #include "engine/GameObject.h"
+#include "engine/Screen.h"
+#include "engine/ui/Png.h"
 #include "foundation/logging/QZLogUtil.h"
 #include "platform/social/consent/CCPAConsent.h"
 
 #include <algorithm>
 #include <chrono>
+#include <fstream>
 
 namespace pitlune::QuarnSocial {
 namespace {
@@ -172,6 +178,7 @@ void SocialPlatform::SetPictures(std::unique_ptr<ProfilePictureFetcher> pictures
 }
 
 void SocialPlatform::Update() {
+    m_written.RunQueued();
     if (m_pictures) m_pictures->Update();
     UpdateShareWaits();
 }
@@ -352,6 +359,91 @@ bool SocialPlatform::Post(const std::string& status, const std::string& imagePat
     }
     QZLogUtil::Log(std::string("QuarnSocial.Post bDialog = ") + (answer ? "True" : "False"));
     return answer;
+}
+
+std::string SocialPlatform::PictureDirectory() const {
+    return m_settings.pictureDirectory.empty() ? QuarnCore::GetPictureStorageDirectory() : m_settings.pictureDirectory;
+}
+
+void SocialPlatform::ShareWritten(const std::string& status, std::optional<std::string> path) {
+    if (!path) {
+        QZLogUtil::LogError("QuarnSocial.Post: the picture could not be written.");
+        PostFail.Invoke(ESocialProvider::k_eShare);
+        return;
+    }
+    if (m_shareSheet) m_shareSheet->Share(status, "", "", *path);
+    m_shareDeadlines.push_back(Clock() + k_shareWaitSeconds);
+}
+
+void SocialPlatform::WriteAndShare(const std::string& status, std::filesystem::path file,
+                                   std::function<bool(const std::filesystem::path&)> write) {
+    std::weak_ptr<SocialPlatform*> self = m_self;
+    // The answer comes back through the platform's executor, which drops it once the platform
+    // is gone.
+    core::CoreFileWorker().Post([poster = m_written.GetPoster(), self, status, file, write = std::move(write)] {
+        std::error_code error;
+        std::filesystem::create_directories(file.parent_path(), error);
+        const bool written = write(file);
+        poster.Append([self, status, file, written] {
+            auto platform = self.lock();
+            if (!platform || *platform == nullptr) return;
+            (*platform)->ShareWritten(status, written ? std::optional<std::string>(file.string()) : std::nullopt);
+        });
+    });
+}
+
+bool SocialPlatform::PostImage(const std::string& status, std::vector<uint8_t> bytes, ESocialProvider providers) {
+    const ESocialProvider wanted = providers & m_active;
+    std::string names;
+    for (ESocialProvider provider : {ESocialProvider::k_eFacebook, ESocialProvider::k_eGooglePlayGameServices, ESocialProvider::k_eShare}) {
+        if (Holds(wanted, provider)) names += (names.empty() ? "" : ",") + std::string(ProviderName(provider));
+    }
+    QZLogUtil::Log("QuarnSocial.PostImage... " + names + "/" + std::to_string(static_cast<int32_t>(m_active)));
+    bool answer = false;
+    if (Holds(wanted, ESocialProvider::k_eFacebook)) answer = FBPost(status, "");
+    if (Holds(wanted, ESocialProvider::k_eShare)) {
+        WriteAndShare(status, std::filesystem::path(PictureDirectory()) / k_screenShotFilename,
+                      [bytes = std::move(bytes)](const std::filesystem::path& file) {
+                          std::ofstream out(file, std::ios::binary | std::ios::trunc);
+                          out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+                          return static_cast<bool>(out.flush());
+                      });
+    }
+    QZLogUtil::Log(std::string("QuarnSocial.Post bDialog = ") + (answer ? "True" : "False"));
+    return answer;
+}
+
+bool SocialPlatform::PostTexture(const std::string& status, const kiln::Texture2D& texture, ESocialProvider providers) {
+    const ESocialProvider wanted = providers & m_active;
+    bool answer = false;
+    if (Holds(wanted, ESocialProvider::k_eFacebook)) answer = FBPost(status, "");
+    if (Holds(wanted, ESocialProvider::k_eShare)) {
+        std::string folder = m_settings.persistentDirectory;
+        if (folder.empty()) {
+            if (kiln::Engine* engine = kiln::Engine::TryCurrent()) folder = engine->GetApplication().GetPersistentDataPath();
+        }
+        kiln::CaptureImage image;
+        image.width = texture.width();
+        image.height = texture.height();
+        image.rgba = texture.GetRawTextureData();
+        WriteAndShare(status, std::filesystem::path(folder) / k_screenShotFilename,
+                      [image = std::move(image)](const std::filesystem::path& file) { return kiln::WritePng(image, file); });
+    }
+    return answer;
+}
+
+bool SocialPlatform::PostScreenShot(const std::string& status, ESocialProvider providers) {
+    const ESocialProvider wanted = providers & m_active;
+    std::weak_ptr<SocialPlatform*> self = m_self;
+    QuarnCore::TakeScreenshot(
+        k_screenShotFilename, k_maxPostImageFileSize,
+        [self, status, wanted] {
+            auto platform = self.lock();
+            if (!platform || *platform == nullptr) return;
+            (*platform)->Post(status, (*platform)->PictureDirectory() + "/" + k_screenShotFilename, wanted);
+        },
+        2);
+    return true;
 }
 
 bool SocialPlatform::SendRequest(const std::string& message, const std::string& title, EAudienceFilter filter, ESocialProvider providers) {

@@ -12,6 +12,7 @@
 // or has no sign-in here (share, Apple and the rest) failing at once. Log lines go to the
 // logging hub with tokens and auth codes masked.
 
+#include "app/MainThreadExecutor.h"
 #include "backend/rest/KeyValueStore.h"
 #include "backend/rest/QuarnSocial.h"
 #include "base/Event.h"
@@ -21,6 +22,7 @@
 #include "platform/social/signin/SocialLeaderboards.h"
 #include "platform/social/signin/SocialNetworkSignIn.h"
 
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <unordered_map>
@@ -60,6 +62,11 @@ struct SocialPlatformSettings {
     // A clock in seconds for the share wait (default: a steady clock); the program and the
     // tests give the engine's unscaled time.
     std::function<double()> clockSeconds;
+    // Where a post's picture is written: the platform core's picture folder (posted images and
+    // screen captures) and the application's persistent folder (posted textures); the platform
+    // core's and the engine's when empty.
+    std::string pictureDirectory;
+    std::string persistentDirectory;
 };
 
 constexpr ESocialProvider operator|(ESocialProvider a, ESocialProvider b) {
@@ -147,6 +154,16 @@ public:
     // An app request on the social network; its outcome is PostSuccessResponse with the number
     // of recipients, or PostFail.
     bool SendRequest(const std::string& message, const std::string& title, EAudienceFilter filter, ESocialProvider providers);
+    // Posts with a picture of the game: PNG bytes, a texture (encoded as PNG) or a capture of
+    // the screen, written to "PostScreenshot.png" on the platform core's file worker. The feed
+    // post (which carries the link only) goes at once; the share sheet opens with the file once
+    // it is written, and a picture that cannot be written fails the share (PostFail). True when
+    // the feed dialog opened at once; PostScreenShot always answers true.
+    static constexpr const char* k_screenShotFilename = "PostScreenshot.png";
+    static constexpr int64_t k_maxPostImageFileSize = 2097152;
+    bool PostImage(const std::string& status, std::vector<uint8_t> bytes, ESocialProvider providers);
+    bool PostTexture(const std::string& status, const kiln::Texture2D& texture, ESocialProvider providers);
+    bool PostScreenShot(const std::string& status, ESocialProvider providers);
     bool FBPost(const std::string& status, const std::string& imagePath);
     bool FBSendRequest(const std::string& message, const std::string& title, EAudienceFilter filter);
     // Whether the token holds every permission of the list (asked of the graph; an empty list
@@ -186,6 +203,11 @@ public:
     SocialFacade& Facade() { return m_facade; }
 
 private:
+    // The share part of a post once its picture is written (none: it could not be).
+    void ShareWritten(const std::string& status, std::optional<std::string> path);
+    // Writes the picture on the core's file worker, then shares it.
+    void WriteAndShare(const std::string& status, std::filesystem::path file, std::function<bool(const std::filesystem::path&)> write);
+    std::string PictureDirectory() const;
     KnownUser& AddUser(std::string name);
     double Clock() const;
     void UpdateShareWaits();
@@ -213,6 +235,8 @@ private:
     std::shared_ptr<IShareSheet> m_shareSheet;
     bool m_dialogVisible = false;
     std::vector<double> m_shareDeadlines;
+    // The picture writes' answers, run in Update.
+    MainThreadExecutor m_written;
     // Picture answers after the platform is gone reach nobody.
     std::shared_ptr<SocialPlatform*> m_self = std::make_shared<SocialPlatform*>(this);
 };

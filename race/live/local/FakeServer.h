@@ -85,6 +85,14 @@ public:
     int64_t TickUpdatesRun = 0;
 
     const std::shared_ptr<AbstractRace>& Race() const { return m_race; }
+    // The AI loadouts local races fill the circuit with (the current series'), and the player's
+    // active loadout, as the game answers them.
+    std::vector<pitlune::TeamLoadoutData> SeriesAiLoadouts() const {
+        return m_services.seriesAiLoadouts ? m_services.seriesAiLoadouts() : std::vector<pitlune::TeamLoadoutData>{};
+    }
+    pitlune::TeamLoadoutData ActiveLoadout() const {
+        return m_services.activeLoadout ? m_services.activeLoadout() : pitlune::TeamLoadoutData{};
+    }
     // The race's tracks, rules and AI teams: the game makes its simulation data after the host.
     void SetSimData(SimDataManager* simData) { m_services.simData = simData; }
 
@@ -124,6 +132,20 @@ public:
         int32_t seed = 0;
     };
     EasyRace CreateTrackTestRace(const TrackTest& test);
+    // A feature race (a debug race of the designers' set-ups, or any feature race searched for
+    // locally): the tier's challenges as the race's payload, the field of `teams` on the track's
+    // own rules and weather, a seed from the clock, two drivers per team; the client race over it
+    // (not connected yet). The race server has no rival slot in a feature race: a rival's team
+    // races in the first AI slot on both sides, so the phone's field and the host's stay one and
+    // the same. Throws when it cannot be made.
+    struct LocalFeatureRace {
+        std::shared_ptr<const ClientRaceTeamsData> teams;
+        std::shared_ptr<ClientTrackData> track;
+        std::vector<FeatureRaces::RaceChallenges::RaceChallengeSetup> challenges;
+        bool isOneDriverRace = false;
+        bool isDebug = false;
+    };
+    EasyRace CreateFeatureRace(const LocalFeatureRace& featureRace);
     bool StartTutorialRace();
 
     QZServerRaceInitializationObject CreateInit(pitlune::RaceType raceType, std::shared_ptr<pitlune::GameRules> rules,

@@ -158,6 +158,14 @@ void MatchMakingManager::FindMatch(MatchmakeType matchmakeType, std::function<vo
 void MatchMakingManager::FindFeatureRaceMatch(const FeatureRaceSelection& featureRace, FeatureRaceDifficultyType difficulty,
                                               std::function<void(bool)> onComplete) {
     if (m_services.matchmakingStarted) m_services.matchmakingStarted();
+    if (IsLocalMatch) {
+        // A debug race on the local race host: no search, no backend.
+        Log("Local Match");
+        const bool made = TryCreateLocalServerFeatureRace(featureRace, difficulty, true);
+        if (!made) LogError("Couldn't create Client Feature race, aborting local matchmaking.");
+        if (onComplete) onComplete(made);
+        return;
+    }
     m_matchRequest = std::make_unique<MatchRequest>(MatchmakeType::FeatureRace, IsLocalMatch, ++m_lastRequestSerial);
     m_matchRequest->FeatureRace = featureRace;
     m_matchRequest->FeatureRaceDifficulty = difficulty;
@@ -1018,7 +1026,17 @@ bool MatchMakingManager::CreateTrackTestingMatch(const FakeServer::TrackTest& te
     return CreateLocalMatch([&](FakeServer& host) { return host.CreateTrackTestRace(test); }, false);
 }
 
-bool MatchMakingManager::CreateLocalMatch(const std::function<FakeServer::EasyRace(FakeServer&)>& make, bool easy) {
+bool MatchMakingManager::TryCreateLocalServerFeatureRace(const FeatureRaceSelection& featureRace,
+                                                         FeatureRaceDifficultyType difficulty, bool isDebugRace) {
+    std::optional<FakeServer::LocalFeatureRace> local =
+        m_services.localFeatureRace ? m_services.localFeatureRace(featureRace, difficulty) : std::nullopt;
+    if (!local) return false;
+    local->isDebug = isDebugRace;
+    return CreateLocalMatch([&](FakeServer& host) { return host.CreateFeatureRace(*local); }, false, &featureRace, difficulty);
+}
+
+bool MatchMakingManager::CreateLocalMatch(const std::function<FakeServer::EasyRace(FakeServer&)>& make, bool easy,
+                                          const FeatureRaceSelection* featureRace, FeatureRaceDifficultyType difficulty) {
     IsLocalMatch = true;
     // A match still held (a race not ended) goes first: one race at a time.
     if (m_matchRequest || m_race) EndMatch({});
@@ -1031,13 +1049,20 @@ bool MatchMakingManager::CreateLocalMatch(const std::function<FakeServer::EasyRa
     m_preMatchSoftCurrency = m_services.softCurrency ? m_services.softCurrency() : 0;
     m_getWinningsRetriesRemaining = 0;
     // The match request the race screens read the track from; its networking is the host's link.
-    m_matchRequest = std::make_unique<MatchRequest>(MatchmakeType::Duel, true, ++m_lastRequestSerial);
+    m_matchRequest = std::make_unique<MatchRequest>(featureRace ? MatchmakeType::FeatureRace : MatchmakeType::Duel, true,
+                                                    ++m_lastRequestSerial);
+    if (featureRace) {
+        m_matchRequest->FeatureRace = *featureRace;
+        m_matchRequest->FeatureRaceDifficulty = difficulty;
+    }
     try {
         FakeServer::EasyRace local = make(*host);
         m_matchRequest->TrackData = local.track;
         RaceReadyMessage = std::make_shared<Messages::RaceReady>(local.ready);
         if (m_services.setupRivalMedals) m_services.setupRivalMedals(nullptr);
         m_race = std::move(local.race);
+        // The race's challenges before its first message: the host's first tick sends their init.
+        if (featureRace && m_services.makeFeatureRace) m_race->SetFeatureRace(m_services.makeFeatureRace(*m_race, *featureRace, difficulty));
         if (m_services.setGameRace) m_services.setGameRace(m_race);
         SetupFakeNetworking();
         m_matchRequest->m_networkingClient = host->Link();

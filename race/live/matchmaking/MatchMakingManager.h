@@ -127,6 +127,11 @@ struct MatchMakingServices {
     std::function<std::shared_ptr<IClientRaceFeatureRace>(ClientRace& race, const FeatureRaceSelection& featureRace,
                                                           FeatureRaceDifficultyType difficulty)>
         makeFeatureRace;
+    // A feature race as the local race host plays it: the race's field at the tier, its track and
+    // the tier's challenges; none when the game cannot make it (it logs why).
+    std::function<std::optional<FakeServer::LocalFeatureRace>(const FeatureRaceSelection& featureRace,
+                                                              FeatureRaceDifficultyType difficulty)>
+        localFeatureRace;
     // The race scene's unload; calls back once the main scene is active. Empty: at once.
     std::function<void(std::function<void()>)> unloadTrack;
     // The services every client race is made with. Its `raceComplete` is also the report of a
@@ -272,6 +277,11 @@ public:
     // A track test on the local race host (the host's `CreateTrackTestRace`), likewise: no
     // screen of the game starts one; tools and tests do.
     bool CreateTrackTestingMatch(const FakeServer::TrackTest& test);
+    // A feature race on the local race host (the host's `CreateFeatureRace` over the game's
+    // `localFeatureRace`), likewise, with the race's challenges installed (`makeFeatureRace`). A
+    // local search for a feature race makes a debug race of it.
+    bool TryCreateLocalServerFeatureRace(const FeatureRaceSelection& featureRace, FeatureRaceDifficultyType difficulty,
+                                         bool isDebugRace);
 
     // ---- state ----
     bool IsLocalMatch = true;
@@ -294,7 +304,9 @@ public:
 
 private:
     // A local race the host makes, then connected and started; `easy` marks it an easy race.
-    bool CreateLocalMatch(const std::function<FakeServer::EasyRace(FakeServer&)>& make, bool easy);
+    bool CreateLocalMatch(const std::function<FakeServer::EasyRace(FakeServer&)>& make, bool easy,
+                          const FeatureRaceSelection* featureRace = nullptr,
+                          FeatureRaceDifficultyType difficulty = FeatureRaceDifficultyType::Open);
     friend class FakeServer;
     struct ResolveState;
     class RaceSessionNetworking;

@@ -66,6 +66,27 @@ void CameraController::PrepareCameras(const std::function<float()>& random01) {
     }
 }
 
+void CameraController::ResetForRace() {
+    m_brain = kiln::CameraBrain{};
+    m_raceFinishCameras.reset();
+    m_raceStartCameras.reset();
+    m_pitStopCameras.reset();
+    m_resultsShot = ResultsCamera{};
+    m_resultsShot.m_virtualCamera = &m_resultsCamera;
+    m_currentCamera = nullptr;
+    m_cinematicCamera = nullptr;
+    m_currentCameraType = CameraType::aerial;
+    m_currentCameraMode = m_previousCameraMode = CameraMode::AerialDefault;
+    m_didCreateCameras = m_didRaceStart = m_startCamerasActive = false;
+    m_isEntireTrackCameraActive = m_isAerialCameraActive = m_entireTrackCameraWasActive = false;
+    m_raceStartTime = m_establishingEndTime = std::numeric_limits<float>::infinity();
+    m_cameraFocus.reset();
+    m_cameraFocusPrev.reset();
+    m_cameraFocusChangeStartTime = -std::numeric_limits<float>::infinity();
+    m_cameraFocusChangeDuration = k_switchDriverBlendDuration;
+    m_cameraFollowTarget = {};
+}
+
 void CameraController::EndStartShots() {
     m_startCamerasActive = false;
     if (!m_raceStartCameras) return;

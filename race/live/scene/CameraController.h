@@ -98,6 +98,11 @@ public:
     // Registers the cameras with the brain (priority 0) and starts the start shots, or the
     // player's mode when there are none.
     void PrepareCameras(const std::function<float()>& random01);
+    // A new race scene: the cameras are taken off the brain and no longer prepared, the shot sets,
+    // the focus and the start, the player's mode back to AerialDefault; the aerial and whole-track
+    // cameras stay. The next race's sets are handed over before its PrepareCameras.
+    void ResetForRace();
+    bool CamerasPrepared() const { return m_didCreateCameras; }
     void SwitchCamera(kiln::VirtualCamera* camera, bool forceRefresh);
     void SwitchToCameraMode(bool forceRefresh);
     void SwitchToAerialCamera(bool forceRefresh);

@@ -122,6 +122,20 @@ void QualifyingCameraManager::LateUpdate() {
     }
 }
 
+void QualifyingViewpoints::Attach(QualifyingCameraManager& manager) {
+    Overview.UseOrbit = true;
+    Overview.FollowTarget = &manager.m_startFinishLine;
+    Overview.Orbital = {140.0f, 20.0f, 40.0f};
+    Overview.LookAtTarget = &manager.m_leadingCar;
+    Overview.FieldOfView = 50.0f;
+    Trackside.UseOrbit = true;
+    Trackside.FollowTarget = &manager.m_leadingCar;
+    Trackside.Orbital = {30.0f, 60.0f, 15.0f};
+    Trackside.LookAtTarget = &manager.m_leadingCar;
+    Trackside.FieldOfView = 40.0f;
+    manager.m_qualifyMixingCamera.Children = {{&Overview, 1.0f}, {&Trackside, 0.0f}};
+}
+
 QualifyingSequence QualifyingSequence::Sample() {
     using EState = QualifyingCameraManager::EState;
     QualifyingSequence s;

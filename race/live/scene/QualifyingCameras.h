@@ -91,6 +91,17 @@ private:
     float m_sloMoStartTime = -1e30f;
 };
 
+// The qualifying sequence's two viewpoints as designer content built in code, mixed by the
+// manager's "Blend": a high overview orbiting the start line and a trackside view beside the
+// leading car's marker, both looking at that marker. They must outlive the manager's use of them.
+class QualifyingViewpoints {
+public:
+    kiln::VirtualCamera Overview{"Qualifying overview"};
+    kiln::VirtualCamera Trackside{"Qualifying trackside"};
+    // Makes them the mixing camera's two children (the overview first).
+    void Attach(QualifyingCameraManager& manager);
+};
+
 // The designers' qualifying sequence, built in code: keys of time, the cars' common progress and
 // the state from that time on, and the moment it slows down. Its clock runs by the frame time
 // times the manager's animator speed, from the manager's "Start".

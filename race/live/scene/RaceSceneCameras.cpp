@@ -16,7 +16,7 @@ const AITrackPoint* FirstOfType(const TrackLayout& layout, AITrackPoint::EType t
 }
 }  // namespace
 
-void RaceSceneCameras::Build(CameraController& controller, const TrackLayout& layout) {
+void RaceSceneCameras::Build(CameraController& controller, const TrackLayout& layout, int32_t playerTeamIndex) {
     if (layout.TrackPoints.empty() || layout.NumSpans() <= 0)
         throw base::InvalidOperationException("The race's shots need a layout set up for racing");
     const kiln::Vector3* follow = &controller.FollowTarget();
@@ -52,7 +52,8 @@ void RaceSceneCameras::Build(CameraController& controller, const TrackLayout& la
     controller.m_raceStartCameras = start;
 
     PitStopCameraController pit;
-    const AITrackPoint* bay = FirstOfType(layout, AITrackPoint::EType::PitPlayer1);
+    const AITrackPoint* bay =
+        FirstOfType(layout, playerTeamIndex == 1 ? AITrackPoint::EType::PitPlayer2 : AITrackPoint::EType::PitPlayer1);
     const kiln::Vector3 bayAt = bay ? ToKiln(bay->Position()) : line;
     aim(DrivingIn, bayAt + kiln::Vector3{-20.0f, 4.0f, 0.0f});
     aim(TyreChange, bayAt + kiln::Vector3{4.0f, 2.0f, 4.0f});

@@ -2,7 +2,7 @@
 // The race scene's shot sets as designer content built in code for a circuit: four finish and
 // cinematic cameras, each over a quarter of the lap beside the track, with a fallback above the
 // start line; an establishing shot above the line and four start shots at the grid; the pit-stop
-// shots at the player's first bay (driving in, tyre change, repair, driving out); the results
+// shots at the player's bay (driving in, tyre change, repair, driving out); the results
 // orbit with its timeline. Every shot looks at the race cameras' follow target. Build hands the
 // sets to the controller before its cameras are prepared. Main thread only.
 
@@ -10,6 +10,7 @@
 #include "engine/SceneEffects.h"
 
 #include <array>
+#include <cstdint>
 
 namespace QZSimulation {
 
@@ -23,8 +24,10 @@ public:
     RaceSceneCameras& operator=(const RaceSceneCameras&) = delete;
 
     // Places the shots over the layout (set up for racing) and gives the controller its finish,
-    // start, pit-stop and results sets. These cameras must outlive the controller's use of them.
-    void Build(CameraController& controller, const TrackLayout& layout);
+    // start, pit-stop and results sets; the pit-stop shots stand at the player's bay (the first
+    // team's bay for team index 0, the second's for 1). These cameras must outlive the
+    // controller's use of them.
+    void Build(CameraController& controller, const TrackLayout& layout, int32_t playerTeamIndex = 0);
 
     std::array<kiln::VirtualCamera, 4> Finish{kiln::VirtualCamera{"Finish 1"}, kiln::VirtualCamera{"Finish 2"},
                                               kiln::VirtualCamera{"Finish 3"}, kiln::VirtualCamera{"Finish 4"}};

@@ -39,6 +39,18 @@ pitlune::TeamLoadoutData Cards() {
     return loadout;
 }
 
+// What the race of a local feature race handed its feature race.
+struct LocalFeatureRaceSeen final : IClientRaceFeatureRace {
+    void RpcInitFeatureRace(const FeatureRaces::Messages::MsgFeatureRaceInit& msg) override {
+        initCounts.push_back(msg.RaceChallenges.size());
+    }
+    void RpcUpdateRaceChallenges(const FeatureRaces::Messages::MsgRaceChallengesUpdate&) override {}
+    int32_t GetNextDriverRankTarget(int32_t) const override { return -1; }
+    void OnRaceFinished() override { ++finishes; }
+    std::vector<std::size_t> initCounts;
+    int32_t finishes = 0;
+};
+
 // The design data's simulation content, a local race host over it and a manager that uses it,
 // with `Game.Race` and the log kept here.
 struct LocalStand {
@@ -82,6 +94,13 @@ struct LocalStand {
             return std::optional<int64_t>(100);
         };
         mm.setGameRace = [this](std::shared_ptr<ClientRace> race) { gameRace = std::move(race); };
+        mm.localFeatureRace = [this](const FeatureRaceSelection& selection, FeatureRaceDifficultyType difficulty) {
+            return localFeatureRace ? localFeatureRace(selection, difficulty) : std::nullopt;
+        };
+        mm.makeFeatureRace = [this](ClientRace&, const FeatureRaceSelection&, FeatureRaceDifficultyType) {
+            featureRaces.push_back(std::make_shared<LocalFeatureRaceSeen>());
+            return std::shared_ptr<IClientRaceFeatureRace>(featureRaces.back());
+        };
         mm.setupRivalMedals = [this](const pitlune::PlayerMedalData* medals) { rivalMedalsSetUp.push_back(medals != nullptr); };
         mm.log = [this](ClientRaceLogLevel level, std::string_view text) {
             if (level == ClientRaceLogLevel::Error) errors.emplace_back(text);
@@ -148,6 +167,11 @@ struct LocalStand {
     // Each set-up of the rival's medals: true with medals, false emptied.
     std::vector<bool> rivalMedalsSetUp;
     bool trackLoaded = false;
+    // The game's feature race for a local search (none: it cannot make one), and the feature
+    // races the manager installed in its races.
+    std::function<std::optional<FakeServer::LocalFeatureRace>(const FeatureRaceSelection&, FeatureRaceDifficultyType)>
+        localFeatureRace;
+    std::vector<std::shared_ptr<LocalFeatureRaceSeen>> featureRaces;
 };
 
 // The two ways a local race starts: a local duel search and an easy match.
@@ -557,6 +581,87 @@ TEST(LocalRacesTest, ASeededTrackTestRacesTheGivenLayoutAndItsSeedDecidesTheRace
         EXPECT_EQ(first, again) << "the same seed races the same race";
         EXPECT_NE(first.positions, other.positions) << "another seed races another";
     }
+}
+
+// A local feature race search (the race debug tools' debug races) plays on the host as a debug
+// feature race: the tier's challenges reach the host as the race's payload and come back in the
+// init the client race's feature race receives; the race has no rival slot in a feature race, so
+// a rival's team takes the first AI slot on both sides and the two fields stay one (else the
+// qualifying results do not fit the phone's cars and the race never starts); the race plays to
+// its finish. A race the game cannot make fails the search and leaves nothing behind.
+TEST(LocalRacesTest, ALocalFeatureRaceSearchPlaysOnTheHostWithTheTiersChallengesAndOneField) {
+    using Challenge = FeatureRaces::RaceChallenges::RaceChallengeSetup;
+    using ChallengeType = FeatureRaces::RaceChallenges::RaceChallengeType;
+    for (const bool rival : {false, true}) {
+        SCOPED_TRACE(rival ? "with a rival" : "without a rival");
+        LocalStand stand;
+        std::shared_ptr<ClientTrackData> track;
+        ASSERT_TRUE(stand.sim.TryGetTrackData(k_track, track) && track);
+        const pitlune::CarStats stats = stand.sim.DefaultGameRules()->CreateMaximumLoadoutForSeason(false);
+        const pitlune::TeamLoadoutData rivalLoadout = Cards();
+        auto teams = std::make_shared<ClientRaceTeamsData>();
+        teams->AddTeam(pitlune::Team::Player, Cards(), stats);
+        if (rival) teams->AddTeam(pitlune::Team::Rival, rivalLoadout, stats);
+        teams->AddAiTeams(std::vector<pitlune::TeamLoadoutData>(3, Cards()), std::vector<pitlune::CarStats>(3, stats));
+        Challenge win, overtakes;
+        win.Type = ChallengeType::WinRace;
+        win.Amount = 1;
+        overtakes.Index = 1;
+        overtakes.Type = ChallengeType::PerformXOvertakes;
+        overtakes.Amount = 3;
+        std::vector<std::string> asked;
+        stand.localFeatureRace = [&](const FeatureRaceSelection& selection, FeatureRaceDifficultyType difficulty) {
+            asked.push_back(selection.id + " " + std::to_string(static_cast<int32_t>(difficulty)));
+            FakeServer::LocalFeatureRace race;
+            race.teams = teams;
+            race.track = track;
+            race.challenges = {win, overtakes};
+            return std::optional<FakeServer::LocalFeatureRace>(race);
+        };
+        FeatureRaceSelection selection;
+        selection.id = "Debug Feature Race 0";
+        selection.difficultyTierTypes = {FeatureRaceDifficultyType::Junior};
+        stand.manager->SwitchMode(MatchMakingManager::Mode::Local);
+        std::optional<bool> found;
+        stand.manager->FindFeatureRaceMatch(selection, FeatureRaceDifficultyType::Junior, [&](bool ok) { found = ok; });
+        ASSERT_EQ(found, std::optional<bool>(true)) << (stand.errors.empty() ? std::string() : stand.errors.back());
+        EXPECT_EQ(asked, std::vector<std::string>{"Debug Feature Race 0 0"});
+        ASSERT_TRUE(stand.gameRace && stand.host->Race());
+        EXPECT_EQ(stand.gameRace->RaceType, pitlune::RaceType::FeatureRace);
+        EXPECT_EQ(stand.host->Race()->RaceType, pitlune::RaceType::FeatureRace);
+        EXPECT_TRUE(stand.host->Race()->IsDebugRace());
+        ASSERT_NE(stand.manager->CurrentMatchRequest(), nullptr);
+        EXPECT_EQ(stand.manager->CurrentMatchRequest()->Type, MatchmakeType::FeatureRace);
+        EXPECT_EQ(stand.manager->RaceReadyMessage->RivalTeamIndex, Messages::RaceReady::k_noRival);
+        EXPECT_EQ(stand.wagers, 0) << "a debug race takes no wager";
+        ASSERT_EQ(stand.featureRaces.size(), 1u);
+        EXPECT_EQ(stand.gameRace->FeatureRace(), stand.featureRaces[0].get());
+
+        // One field: the phone's teams after the player's are the host's AI teams, in order.
+        const auto& field = *stand.gameRace->TeamsData();
+        EXPECT_EQ(field.TryGetTeam(pitlune::Team::Rival), nullptr);
+        EXPECT_EQ(field.Count(), rival ? 5 : 4);
+        if (rival) {
+            EXPECT_EQ(field.TryGetTeam(pitlune::Team::AITeam1)->LoadoutData, rivalLoadout);
+        }
+        EXPECT_EQ(stand.Speeds(pitlune::ECarType::AI).size(), static_cast<size_t>(2 * (field.Count() - 1)));
+
+        ASSERT_TRUE(stand.FramesUntil([&] { return stand.gameRace->GetRaceMode() == pitlune::RaceMode::Finished; }, 200000))
+            << pitlune::ToString(stand.gameRace->GetRaceMode());
+        EXPECT_EQ(stand.featureRaces[0]->initCounts, std::vector<std::size_t>{2}) << "the tier's two challenges";
+        EXPECT_TRUE(stand.gameRace->RaceFinished) << "the host's result reached the client race";
+    }
+
+    LocalStand stand;
+    stand.manager->SwitchMode(MatchMakingManager::Mode::Local);
+    std::optional<bool> found;
+    stand.manager->FindFeatureRaceMatch(FeatureRaceSelection{}, FeatureRaceDifficultyType::Open, [&](bool ok) { found = ok; });
+    EXPECT_EQ(found, std::optional<bool>(false));
+    ASSERT_FALSE(stand.errors.empty());
+    EXPECT_EQ(stand.errors.back(), "Couldn't create Client Feature race, aborting local matchmaking.");
+    EXPECT_FALSE(stand.gameRace);
+    EXPECT_FALSE(stand.host->Race());
+    EXPECT_EQ(stand.manager->CurrentMatchRequest(), nullptr);
 }
 
 }  // namespace

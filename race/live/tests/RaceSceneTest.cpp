@@ -575,6 +575,42 @@ TEST(CameraControllerTest, SwitchesCutFirstThenHandOverPriorityAndBroadcastInOrd
     EXPECT_FALSE(stand.controller.m_brain.IsBlending());  // forced: a cut
 }
 
+// The race scene's director lives across races: a new race scene takes its cameras off the brain
+// and forgets the last race's sets, start and mode, and the next race's sets start afresh (the
+// old race's cameras can no longer go live, whatever their priority).
+TEST(CameraControllerTest, ANewRaceStartsTheDirectorAfreshOnItsOwnSets) {
+    CameraStand cams;
+    cams.controller.PrepareCameras([] { return 0.0f; });
+    cams.mode = RaceMode::Race;
+    cams.controller.OnRaceStarted();
+    cams.controller.SetCameraMode(Mode::EntireTrack, -1);
+    cams.controller.Update(0.1f);
+    ASSERT_TRUE(cams.controller.IsEntireTrackCameraActive());
+
+    cams.controller.ResetForRace();
+    EXPECT_FALSE(cams.controller.CamerasPrepared());
+    EXPECT_EQ(cams.controller.CurrentCamera(), nullptr);
+    EXPECT_EQ(cams.controller.CurrentCameraMode(), Mode::AerialDefault);
+    EXPECT_FALSE(cams.controller.IsEntireTrackCameraActive());
+    EXPECT_FALSE(cams.controller.m_pitStopCameras.has_value());
+    cams.controller.m_brain.Update(0.1f);
+    EXPECT_EQ(cams.controller.m_brain.LiveCamera(), nullptr);
+
+    kiln::VirtualCamera nextStart{"next establishing"}, nextTimed{"next start"};
+    StartCameraController next;
+    next.m_establishingCameras = {&nextStart};
+    next.m_startCameras = {&nextTimed};
+    cams.controller.m_raceStartCameras = next;
+    cams.mode = RaceMode::Qualifying;
+    cams.controller.PrepareCameras([] { return 0.0f; });
+    EXPECT_TRUE(cams.controller.StartCamerasActive());
+    EXPECT_EQ(cams.controller.CurrentCamera(), &nextStart);
+    EXPECT_EQ(cams.controller.CurrentCameraType(), Type::raceStart);
+    cams.startShot.Priority = 100;
+    cams.controller.m_brain.Update(0.1f);
+    EXPECT_EQ(cams.controller.m_brain.LiveCamera(), &nextStart);
+}
+
 TEST(CameraControllerTest, CameraTypesFollowTheSetOrder) {
     CameraStand stand;
     kiln::VirtualCamera shared("in two sets");

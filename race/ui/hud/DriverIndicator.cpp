@@ -10,6 +10,7 @@
 #include "sim/cars/TrackLayout.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <numbers>
 
@@ -27,8 +28,19 @@ std::string DriverIndicatorFeedbackError(std::string_view section, Feedback feed
     return std::string(section) + ": Missing parsing behaviour for type " + QZSimulation::ToString(feedback);
 }
 
-kiln::Vector3 DriverIndicatorCarPosition(const ClientCar& car, const IndicatorScene* scene) {
-    if (scene && scene->carPosition) return scene->carPosition(car);
+// The same bits: a value kept for an input is good again only for that very input (-0 is not 0).
+bool SameBits(float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); }
+bool SameBits(kiln::Vector3 a, kiln::Vector3 b) { return SameBits(a.x, b.x) && SameBits(a.y, b.y) && SameBits(a.z, b.z); }
+
+[[gnu::noinline]] kiln::Vector3 DriverIndicatorScenePosition(const ClientCar& car, const IndicatorScene& scene) {
+    return scene.carPosition(car);
+}
+
+// Inline: a label reads its car's point every frame, and a point handed back through memory
+// costs more than the read.
+[[gnu::always_inline]] inline kiln::Vector3 DriverIndicatorCarPosition(const ClientCar& car, const IndicatorScene* scene) {
+    if (scene && scene->carPosition) [[unlikely]]
+        return DriverIndicatorScenePosition(car, *scene);
     const auto p = car.ServerPosition();
     return {p.x, 0.0f, p.y};
 }
@@ -50,6 +62,7 @@ void CameraView::Refresh(const kiln::Camera* camera) {
         view.custom = nullptr;
         view.axes = false;
         view.source = nullptr;
+        view.revision = 0;
         return;
     }
     const float width = static_cast<float>(camera->GetPixelWidth());
@@ -61,6 +74,7 @@ void CameraView::Refresh(const kiln::Camera* camera) {
         view.custom = camera;
         view.axes = false;
         view.source = nullptr;
+        view.revision = 0;  // its matrices may change without a version to tell
         return;
     }
     const kiln::Transform& transform = camera->GetTransform();
@@ -106,6 +120,7 @@ void CameraView::Refresh(const kiln::Camera* camera) {
     }
     view.half = {half * aspect, half};
     view.TakeAxes();
+    view.revision = NewRevision();
 }
 
 CameraView CameraView::Perspective(kiln::Vector3 position, kiln::Quaternion rotation, float fieldOfView, float width,
@@ -122,7 +137,13 @@ CameraView CameraView::Perspective(kiln::Vector3 position, kiln::Quaternion rota
     view.tangent = std::tan(fieldOfView * std::numbers::pi_v<float> / 360.0f);
     view.half = {view.tangent * width / height, view.tangent};
     view.TakeAxes();
+    view.revision = NewRevision();
     return view;
+}
+
+uint64_t CameraView::NewRevision() {
+    static uint64_t revisions = 0;  // main thread only, as the HUD
+    return ++revisions;
 }
 
 CameraView OverheadTrackView(const QZSimulation::TrackLayout& layout, float width, float height) {
@@ -478,26 +499,49 @@ void UIDriverIndicator::UpdateInfo(const ClientCar& car, const IndicatorFrame& f
     m_lineEnabled = m_parts.lineImage;
     m_labelActive = true;
     m_markerActive = false;
-    // 5. Through the race camera (its own when set) to the UI camera.
+    // 5. Through the race camera (its own when set) to the UI camera; the last projection again
+    // while the car's point and the views are those it was taken for.
     const kiln::Vector3 carPoint = DriverIndicatorCarPosition(*car, scene) + kiln::Vector3{0.0f, 1.0f, 0.0f};
-    kiln::Vector3 v;
-    if (m_worldCamera) [[unlikely]] {
-        v = CameraView::Of(m_worldCamera).WorldToViewport(carPoint);
-    } else if (frame.mainCamera.valid) [[likely]] {
-        v = frame.mainCamera.WorldToViewport(carPoint);
+    const uint64_t uiRevision = frame.uiCamera.valid ? frame.uiCamera.revision : 0;
+    const bool viewsKnown = !m_worldCamera && frame.mainCamera.valid && frame.mainCamera.revision != 0 &&
+                            (!frame.uiCamera.valid || uiRevision != 0);
+    kiln::Vector3 anchor;
+    if (viewsKnown && m_projectedMain == frame.mainCamera.revision && m_projectedUi == uiRevision &&
+        SameBits(m_projectedWidth, frame.screenWidth) && SameBits(m_projectedHeight, frame.screenHeight) &&
+        SameBits(m_projectedPoint, carPoint)) [[likely]] {
+        if (m_projectedBehind) {
+            m_lineEnabled = false;
+            m_labelActive = false;
+            return;
+        }
+        anchor = m_position;
     } else {
-        m_lineEnabled = false;
-        m_labelActive = false;
-        return;
+        kiln::Vector3 v;
+        if (m_worldCamera) [[unlikely]] {
+            v = CameraView::Of(m_worldCamera).WorldToViewport(carPoint);
+        } else if (frame.mainCamera.valid) [[likely]] {
+            v = frame.mainCamera.WorldToViewport(carPoint);
+        } else {
+            m_lineEnabled = false;
+            m_labelActive = false;
+            return;
+        }
+        ++m_projections;
+        m_projectedMain = viewsKnown ? frame.mainCamera.revision : 0;
+        m_projectedUi = uiRevision;
+        m_projectedWidth = frame.screenWidth;
+        m_projectedHeight = frame.screenHeight;
+        m_projectedPoint = carPoint;
+        m_projectedBehind = v.z < 0.0f;
+        if (m_projectedBehind) {
+            m_lineEnabled = false;
+            m_labelActive = false;
+            return;  // behind the camera: it keeps its entry in the list
+        }
+        anchor = frame.uiCamera.valid ? frame.uiCamera.ViewportToWorld({v.x, v.y, 100.0f})
+                                      : kiln::Vector3{v.x * frame.screenWidth, v.y * frame.screenHeight, 100.0f};
+        m_position = anchor;
     }
-    if (v.z < 0.0f) {
-        m_lineEnabled = false;
-        m_labelActive = false;
-        return;  // behind the camera: it keeps its entry in the list
-    }
-    const kiln::Vector3 anchor = frame.uiCamera.valid ? frame.uiCamera.ViewportToWorld({v.x, v.y, 100.0f})
-                                                      : kiln::Vector3{v.x * frame.screenWidth, v.y * frame.screenHeight, 100.0f};
-    m_position = anchor;
     const kiln::Vector3 target = anchor + kInfoOffsetFromCar;
     // 6. Clear of the other labels' targets, pass by pass.
     float y = target.y;
@@ -506,16 +550,28 @@ void UIDriverIndicator::UpdateInfo(const ClientCar& car, const IndicatorFrame& f
     std::array<float, 16> nearY;
     std::size_t near = 0;
     const float targetAbsX = std::fabs(target.x);
-    for (const UIDriverIndicator* other : m_positions.Items()) {
-        if (other == this) continue;
-        const kiln::Vector3 o = other->m_targetPosition;
-        if (std::fabs(std::fabs(o.x) - targetAbsX) < kOverlapWindowX) {
-            if (near == nearY.size()) [[unlikely]] {
-                y = OverlapPassesOverAll(target, anchor);
-                near = 0;
-                break;
+    const std::vector<UIDriverIndicator*>& items = m_positions.Items();
+    if (items.size() <= nearY.size()) [[likely]] {
+        // Every other label's height is written and kept only when it is within the window: no
+        // branch on where the labels stand.
+        for (const UIDriverIndicator* other : items) {
+            const kiln::Vector3 o = other->m_targetPosition;
+            nearY[near] = o.y;
+            near += static_cast<std::size_t>(other != this) &
+                    static_cast<std::size_t>(std::fabs(std::fabs(o.x) - targetAbsX) < kOverlapWindowX);
+        }
+    } else {
+        for (const UIDriverIndicator* other : items) {
+            if (other == this) continue;
+            const kiln::Vector3 o = other->m_targetPosition;
+            if (std::fabs(std::fabs(o.x) - targetAbsX) < kOverlapWindowX) {
+                if (near == nearY.size()) [[unlikely]] {
+                    y = OverlapPassesOverAll(target, anchor);
+                    near = 0;
+                    break;
+                }
+                nearY[near++] = o.y;
             }
-            nearY[near++] = o.y;
         }
     }
     const float floorY = anchor.y + kIndicatorMinOffset;
@@ -549,10 +605,14 @@ void UIDriverIndicator::UpdateInfo(const ClientCar& car, const IndicatorFrame& f
         m_labelPosition.z += (m_targetPosition.z - m_labelPosition.z) * k;
     }
     if (m_parts.lineImage) {
-        const float width = kiln::Magnitude(m_labelPosition - m_position);
-        if (width != m_lineWidth) {
-            m_lineWidth = width;
-            ++m_lineWidthWrites;
+        const kiln::Vector3 span = m_labelPosition - m_position;
+        if (!SameBits(span, m_lineSpan)) {
+            m_lineSpan = span;
+            const float width = kiln::Magnitude(span);
+            if (width != m_lineWidth) {
+                m_lineWidth = width;
+                ++m_lineWidthWrites;
+            }
         }
     }
     // 8. DRS.

@@ -68,6 +68,11 @@ struct CameraView {
     // the camera's placement again only when the version has moved on.
     const kiln::Camera* source = nullptr;
     uint64_t sourceVersion = 0;
+    // Which placement and lens the view holds: a number no other view's placement has had, taken
+    // anew whenever Of, Refresh or Perspective set a different one (a copy keeps it). Labels keep
+    // their car's projection while their car's point and the views' revisions stay. 0: not known
+    // (a view set by hand, or one with matrices of its own), so every point is projected again.
+    uint64_t revision = 0;
 
     static CameraView Of(const kiln::Camera* camera);
     // A perspective view set by hand, with no camera object: at `position`, turned by `rotation`,
@@ -89,6 +94,8 @@ struct CameraView {
     kiln::Vector3 WorldToViewportSlow(kiln::Vector3 world) const;
     // The rotation's matrices (toLocal, toWorld) from the rotation.
     void TakeAxes();
+    // A revision no view has had before.
+    static uint64_t NewRevision();
     // The world point at viewport (x, y) and distance z.
     kiln::Vector3 ViewportToWorld(kiln::Vector3 viewport) const;
 };
@@ -318,6 +325,8 @@ public:
     int32_t HighlightWrites() const { return m_highlightWrites; }
     int32_t LineWidthWrites() const { return m_lineWidthWrites; }
     int32_t BoostImageLookups() const { return m_boostLookups; }
+    // How many frames projected the car through the cameras (the rest kept the last projection).
+    int32_t Projections() const { return m_projections; }
 
 private:
     void Hide(const QZSimulation::ClientCar* car);
@@ -363,6 +372,19 @@ private:
     kiln::Vector3 m_labelPosition{};
     float m_lineWidth = 0.0f;
     int32_t m_lineWidthWrites = 0;
+    // The line's span (label less anchor) its width was last taken from (m_lineWidth is its
+    // length): the same span keeps it.
+    kiln::Vector3 m_lineSpan{};
+    // The car point and the views' revisions (race camera, UI camera: 0 without one) and screen
+    // size of the label's last projection, and whether the car was behind the camera then. The
+    // projection is a function of those alone: while they stay, the label keeps its anchor
+    // (m_position) instead of projecting again. m_projectedMain 0: none kept.
+    kiln::Vector3 m_projectedPoint{};
+    uint64_t m_projectedMain = 0;
+    uint64_t m_projectedUi = 0;
+    float m_projectedWidth = 0.0f;
+    float m_projectedHeight = 0.0f;
+    bool m_projectedBehind = false;
     const kiln::Camera* m_worldCamera = nullptr;
     IndicatorPositions& m_positions;
     std::string m_lastDriverName;
@@ -379,6 +401,7 @@ private:
     int32_t m_positionWrites = 0;
     int32_t m_highlightWrites = 0;
     int32_t m_boostLookups = 0;
+    int32_t m_projections = 0;
 };
 
 // A simple label that follows one car on screen and shows its attack style.

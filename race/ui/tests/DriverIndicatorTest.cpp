@@ -20,6 +20,7 @@
 #include "race/ui/hud/RaceHud.h"
 #include "sim/cars/TrackLayout.h"
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -571,6 +572,136 @@ TEST(DriverIndicatorTest, TheOverlaysLabelsFollowItsChoiceAndARoleSwapMovesNoLab
     EXPECT_EQ(second.Indicators()[0].Plays(), 1);
     overlay.ToggleVisible(true, true);
     EXPECT_FALSE(overlay.Indicator(Label::Driver2).ObjectActive()) << "a single-driver race has no second label";
+}
+
+// A label keeps its car's projection while the car's point and the views stay (the frames
+// between race steps), and shows in every frame just what a label that projects every frame
+// shows: two overlays on one live race, one given the views with their revisions and one given
+// the same views without (revision 0: projected every frame), through race steps every third
+// frame, a view from low over the track (cars behind it too), a race camera that moves and one
+// left where it is.
+TEST(DriverIndicatorTest, ALabelKeepsItsProjectionWhileItsCarAndTheViewsStayAndShowsWhatProjectingEveryFrameShows) {
+    QZSimulation::testing::SampleRaceOptions options;
+    options.laps = 3;
+    options.aiTeams = 4;
+    ClientRaceStand stand(options, 3);
+    stand.Services.log = [](QZSimulation::ClientRaceLogLevel, std::string_view) {};
+    ASSERT_TRUE(stand.StepUntil([&] { return stand.Client && stand.Client->RaceTime > 15.0f; }));
+    auto& race = *stand.Client;
+    HudServices services;
+    services.race = [&] { return &race; };
+    IndicatorPositions keptPositions, everyPositions;
+    UIRaceHUDDriverIndicatorsOverlay kept(keptPositions), every(everyPositions);
+    kept.TransitionIn(ReadHudFrame(services));
+    every.TransitionIn(ReadHudFrame(services));
+    const auto& layout = *race.Track()->Layout();
+    kiln::HeadlessHost host;
+    kiln::GameObject& eye = host.GetEngine().CreateGameObject("race camera");
+    kiln::Camera& camera = eye.AddComponent<kiln::Camera>();
+    camera.SetOrthographic(false);
+    camera.SetFieldOfView(60.0f);
+    camera.SetFarClipPlane(20000.0f);
+    // Low over the middle of the circuit, looking along it: about half the cars are behind.
+    float minX = 1e9f, maxX = -1e9f, minZ = 1e9f, maxZ = -1e9f;
+    for (int32_t p = 0; p < layout.NumPoints(); ++p) {
+        const auto at = layout.GetPoint(p).Position();
+        minX = std::min(minX, at.x), maxX = std::max(maxX, at.x);
+        minZ = std::min(minZ, at.z), maxZ = std::max(maxZ, at.z);
+    }
+    eye.GetTransform().SetPosition({(minX + maxX) * 0.5f, 40.0f, (minZ + maxZ) * 0.5f});
+    eye.GetTransform().SetRotation(kiln::Quaternion::Euler(20.0f, 0.0f, 0.0f));
+    CameraView cameraView;
+    struct Views {
+        const char* name;
+        int32_t frames;
+        bool moveCamera;  // the race camera, moved a little every frame
+        bool overhead;    // else the race camera's view
+    };
+    const Views table[] = {
+        {"overhead, still", 60, false, true},
+        {"race camera from low, still", 60, false, false},
+        {"race camera from low, moving", 30, true, false},
+        {"race camera from low, still again", 30, false, false},
+        {"overhead again", 30, false, true},
+    };
+    const CameraView overhead = OverheadTrackView(layout, 1280.0f, 720.0f);
+    int64_t frame = 0;
+    int32_t behind = 0, steps = 0;
+    for (const Views& views : table) {
+        SCOPED_TRACE(views.name);
+        const int32_t keptBefore = [&] {
+            int32_t n = 0;
+            for (int32_t l = 0; l < static_cast<int32_t>(UIRaceHUDDriverIndicatorsOverlay::Label::Count); ++l)
+                n += kept.Indicator(static_cast<UIRaceHUDDriverIndicatorsOverlay::Label>(l)).Projections();
+            return n;
+        }();
+        int32_t stepsHere = 0;
+        for (int32_t f = 0; f < views.frames; ++f, ++frame) {
+            if (frame % 3 == 0) {
+                stand.Step();
+                ++stepsHere;
+            }
+            if (views.moveCamera) {
+                const kiln::Vector3 at = eye.GetTransform().GetPosition();
+                eye.GetTransform().SetPosition({at.x + 0.5f, at.y, at.z + 0.25f});
+            }
+            cameraView.Refresh(&camera);
+            const HudFrame hud = ReadHudFrame(services);
+            IndicatorFrame labels;
+            labels.hud = &hud;
+            labels.frameTime = 0.011f;
+            labels.cameraController = true;
+            labels.cameraEnabled = true;
+            labels.mainCamera = views.overhead ? overhead : cameraView;
+            ASSERT_NE(labels.mainCamera.revision, 0u);
+            labels.scene = &kept.Scene();
+            kept.AfterFrame(labels);
+            labels.mainCamera.revision = 0;
+            labels.scene = &every.Scene();
+            every.AfterFrame(labels);
+            for (int32_t l = 0; l < static_cast<int32_t>(UIRaceHUDDriverIndicatorsOverlay::Label::Count); ++l) {
+                const auto label = static_cast<UIRaceHUDDriverIndicatorsOverlay::Label>(l);
+                const UIDriverIndicator& a = kept.Indicator(label);
+                const UIDriverIndicator& b = every.Indicator(label);
+                const std::string where = "frame " + std::to_string(frame) + ", label " + std::to_string(l);
+                ASSERT_EQ(a.Car(), b.Car()) << where;
+                ASSERT_EQ(a.LabelActive(), b.LabelActive()) << where;
+                ASSERT_EQ(a.LineEnabled(), b.LineEnabled()) << where;
+                for (const auto& [ours, theirs] : {std::pair{a.Position(), b.Position()}, std::pair{a.TargetPosition(), b.TargetPosition()},
+                                                   std::pair{a.LabelPosition(), b.LabelPosition()}}) {
+                    ASSERT_EQ(ours.x, theirs.x) << where;
+                    ASSERT_EQ(ours.y, theirs.y) << where;
+                    ASSERT_EQ(ours.z, theirs.z) << where;
+                }
+                ASSERT_EQ(a.LineWidth(), b.LineWidth()) << where;
+                ASSERT_EQ(a.LineWidthWrites(), b.LineWidthWrites()) << where;
+                ASSERT_EQ(a.Alpha(), b.Alpha()) << where;
+                // In the list but not shown: behind the camera.
+                behind += keptPositions.Contains(&a) && !a.LabelActive();
+            }
+        }
+        steps += stepsHere;
+        int32_t keptNow = 0, everyNow = 0, shown = 0;
+        for (int32_t l = 0; l < static_cast<int32_t>(UIRaceHUDDriverIndicatorsOverlay::Label::Count); ++l) {
+            const auto label = static_cast<UIRaceHUDDriverIndicatorsOverlay::Label>(l);
+            keptNow += kept.Indicator(label).Projections();
+            everyNow += every.Indicator(label).Projections();
+            shown += kept.Indicator(label).LabelActive();
+        }
+        EXPECT_GT(shown, 0);
+        // Kept: a projection a label a race step at most, but every frame while the camera moves.
+        const int32_t projected = keptNow - keptBefore;
+        if (views.moveCamera) {
+            EXPECT_GE(projected, views.frames);
+        } else {
+            EXPECT_GT(projected, 0);
+            EXPECT_LE(projected, static_cast<int32_t>(UIRaceHUDDriverIndicatorsOverlay::Label::Count) * (stepsHere + 1));
+        }
+        EXPECT_LT(keptNow, everyNow);
+    }
+    // The low view had cars behind it (labels off, projection kept), and the race went on.
+    EXPECT_GT(behind, 0);
+    EXPECT_GT(steps, 50);
 }
 
 TEST(DriverIndicatorTest, TheAdvicePanelRoutesItsAnswerOnceAndLogsAnAnswerWithoutALine) {

@@ -205,6 +205,10 @@ TEST(RaceScreenDriverControlsTest, ARetiredCarsColumnGoesAndColumnsHiddenByHandO
     EXPECT_TRUE(singleScreen.RaceStateAnimator().WasSet("LeftDriverFinishedRace"));
     singleScreen.Update(hud.Frame());
     EXPECT_TRUE(RaceScreenHudColumnHidden(singleScreen.Column(1))) << "with the second car the rule reaches driver 2";
+    // The left driver's bools are the single-car frame's: the right driver's are written all the same.
+    EXPECT_TRUE(singleScreen.RaceStateAnimator().WasSet("RightDriverFeedback"));
+    EXPECT_TRUE(singleScreen.RaceStateAnimator().WasSet("RightDriverPitControlsOpen"));
+    EXPECT_TRUE(singleScreen.RaceStateAnimator().WasSet("RightDriverFinishedRace"));
 
     // Leaving switches every group off.
     screen.TransitionOut();

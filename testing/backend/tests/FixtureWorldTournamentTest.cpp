@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
 
 namespace pitlune::testing {
@@ -70,6 +71,50 @@ TEST(FixtureWorldTournamentTest, TheTournamentsSyncEntersHimAndLaterSyncsKeepHis
     world.Call("api/game/clubs/leaveclub", Payload{{"clubId", kWorldClub}});
     EXPECT_TRUE(world.Call(kTournamentSync)["clubTournamentInfo"]["clubTournamentData"].is_null());
     EXPECT_TRUE(world.Section()["clubTournamentData"].is_null());
+}
+
+// The sample's tournament ends on 2026-06-20 at 12:00.
+constexpr int64_t kWorldTournamentEnd = 1781956800;
+
+TEST(FixtureWorldTournamentTest, PastItsEndHeTookPartTheResultsAreAwaitedThenHisResultIsClaimedOnce) {
+    WorldTournamentRig world;
+    // The fixture's server thread reads the clock while the test moves it.
+    std::atomic<int64_t> now = kWorldTournamentEnd + 3600;
+    world.rig.backend.SetClock([&now] { return now.load(); });
+    const nlohmann::json awaiting = world.Section();
+    EXPECT_TRUE(awaiting["clubTournamentData"].is_null()) << "his registration is a past event's";
+    ASSERT_EQ(awaiting["clubTournamentAllEventData"].size(), 1u);
+    EXPECT_EQ(awaiting["clubTournamentAllEventData"][0]["quarnId"], kWorldPlayer);
+    EXPECT_TRUE(awaiting["clubTournamentPendingResults"].empty()) << "the results are awaited";
+
+    now = kWorldTournamentEnd + FixtureGame::kWorldTournamentResultsAfter;
+    const nlohmann::json sync = world.Call("api/game/sync_v2");
+    const nlohmann::json pending = sync["clubTournamentInfo"]["clubTournamentPendingResults"];
+    ASSERT_EQ(pending.size(), 1u);
+    const nlohmann::json& result = pending[0];
+    const std::string eventId = sync["clubTournamentInfo"]["clubTournament"]["id"];
+    EXPECT_EQ(result["eventId"], eventId);
+    EXPECT_EQ(result["clubId"], kWorldClub);
+    EXPECT_EQ(result["clubRank"], 1);
+    EXPECT_EQ(result["clubReputation"], 3100);
+    // Division 1's club prize (284 reputation at least): 40 bucks and 3500 coins.
+    EXPECT_EQ(result["clubPrize"]["prizes"], nlohmann::json::parse(R"([{"itemGUID":null,"type":1,"amount":40,"displayIcon":null},
+                                                                    {"itemGUID":null,"type":0,"amount":3500,"displayIcon":null}])"));
+    const bool memberPrize = result["memberPrize"].is_object();
+    EXPECT_EQ(memberPrize, result["memberReputation"].get<int64_t>() >= 460) << result.dump();
+
+    const int64_t coins = sync["user"]["softCurrency"], bucks = sync["user"]["hardCurrency"];
+    EXPECT_EQ(world.WorldRouteRig::Call("api/game/clubtournaments/claimprize", Payload{{"eventId", kWorldClub}}).status, 404);
+    const nlohmann::json claimed = world.Call("api/game/clubtournaments/claimprize", Payload{{"eventId", eventId}});
+    EXPECT_EQ(claimed["pendingUserResult"], result);
+    EXPECT_EQ(claimed["prizeDefinition"]["minClubRewardReputation"], 284);
+    EXPECT_EQ(claimed["clubLeaderboardEntries"].size(), 5u);
+    EXPECT_EQ(claimed["user"]["softCurrency"].get<int64_t>(), coins + 3500 + (memberPrize ? 3500 : 0));
+    EXPECT_EQ(claimed["user"]["hardCurrency"].get<int64_t>(), bucks + 40 + (memberPrize ? 25 : 0));
+    EXPECT_EQ(world.WorldRouteRig::Call("api/game/clubtournaments/claimprize", Payload{{"eventId", eventId}}).status, 404) << "claimed once";
+    const nlohmann::json after = world.Call("api/game/sync_v2");
+    EXPECT_TRUE(after["clubTournamentInfo"]["clubTournamentPendingResults"].empty());
+    EXPECT_EQ(after["user"]["softCurrency"], claimed["user"]["softCurrency"]);
 }
 
 }  // namespace

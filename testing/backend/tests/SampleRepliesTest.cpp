@@ -3,7 +3,9 @@
 #include "base/DateTime.h"
 #include "base/JsonWireReader.h"
 #include "base/JsonWireTesting.h"
+#include "base/WireTextOr.h"
 #include "backend/rest/testing/RestRig.h"
+#include "testing/backend/FixtureGame.h"
 #include "wire/core/messages/CatalogueReplies.h"
 #include "wire/core/messages/ContentMessages.h"
 #include "wire/core/messages/ObjectiveRecords.h"
@@ -127,6 +129,31 @@ TEST(SampleRepliesTest, TheCoherentWorldAnswersOnTheClockOfItsMoment) {
     ASSERT_TRUE(stored && stored->clubTournamentInfo && sync->clubTournamentInfo);
     EXPECT_EQ(sync->clubTournamentInfo->clubTournament->id, stored->clubTournamentInfo->clubTournament->id);
     sync->clubTournamentInfo = stored->clubTournamentInfo;
+    // The league entries: the stored ones and his entry of last week's league, whose prize is not
+    // yet awarded at the sync (FixtureWorldLeague.cpp).
+    ASSERT_TRUE(sync->allEventPlayerData && stored->allEventPlayerData);
+    ASSERT_EQ(sync->allEventPlayerData->size(), stored->allEventPlayerData->size() + 1);
+    EXPECT_EQ(base::TextOrEmpty(sync->allEventPlayerData->back()->eventId), FixtureGame::kWorldLeagueEarlierId);
+    sync->allEventPlayerData = stored->allEventPlayerData;
+    // The collection milestones are the world milestones' (FixtureWorldMilestonesTest): the feature
+    // on, the season's points table, crates paid as coins.
+    ASSERT_TRUE(sync->configVars && stored->configVars);
+    EXPECT_EQ(sync->configVars->CollectionMilestonesEnabled, std::optional<bool>(true));
+    sync->configVars->CollectionMilestonesEnabled = stored->configVars->CollectionMilestonesEnabled;
+    // The race weekend's tiers cap the series (FixtureRaceWeekends::WithWorldTierLimits): the two
+    // lowest at 4, the two highest at 7.
+    ASSERT_TRUE(sync->gpEvents && !sync->gpEvents->empty() && sync->gpEvents->front() && sync->gpEvents->front()->difficultyTiers && stored->gpEvents);
+    std::vector<int32_t> maxSeries;
+    for (const auto& tier : *sync->gpEvents->front()->difficultyTiers)
+        if (tier) maxSeries.push_back(tier->maxSeries);
+    EXPECT_EQ(maxSeries, (std::vector<int32_t>{4, 4, 7, 7}));
+    sync->gpEvents = stored->gpEvents;
+    auto storedContent = base::ReadWire<ContentLatestResponse>(FixtureBackend::SampleReply("world/content_latest.json"), "world/content_latest.json");
+    ASSERT_TRUE(storedContent);
+    ASSERT_TRUE(content->collectionMilestones && storedContent->collectionMilestones);
+    EXPECT_EQ(content->collectionMilestones->size(), storedContent->collectionMilestones->size());
+    content->collectionMilestones = storedContent->collectionMilestones;
+    content->collectionPoints = storedContent->collectionPoints;
     expect(sync, "world/sync_player.json");
     expect(content, "world/content_latest.json");
     expect(store, "world/replies/api/game/storecontent.json");

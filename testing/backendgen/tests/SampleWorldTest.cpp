@@ -6,9 +6,11 @@
 #include "base/TimeSpan.h"
 #include "testing/backendgen/SampleReplies.h"
 #include "testing/backendgen/SampleWorld.h"
+#include "wire/core/messages/CrateRecords.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <set>
@@ -114,6 +116,46 @@ TEST_F(TheWorld, HisCratesPowerUpsAndRewardsAreOnesTheClientKnows) {
     for (const auto& effect : effects) EXPECT_TRUE(effect->type >= 1 && effect->type <= 5) << effect->type;
     std::set<std::pair<int32_t, int32_t>> kinds;  // (series, type): one crate each
     for (const auto& crate : Entries(content->crates)) EXPECT_TRUE(kinds.emplace(crate->series, crate->type).second);
+}
+
+// Every crate features content cards (its banner names them) and its drop-rate reply, read as
+// the client reads it, gives each of them a chance, raised above the other drivers or parts of its rarity;
+// a legendary chance, where a crate has one, is a percentage.
+TEST_F(TheWorld, ItsCratesFeatureContentCardsAtTheirPublishedChances) {
+    std::map<std::string, std::pair<bool, int32_t>> rarity;  // card id -> (a driver, its rarity)
+    for (const auto& driver : Entries(content->drivers)) rarity[driver->id.value_or("")] = {true, driver->rarity};
+    for (const auto& part : Entries(content->carparts)) rarity[part->id.value_or("")] = {false, part->rarity};
+    std::set<int32_t> ways;  // the ways of featuring met: 0 raised, 1 guaranteed, 2 highlighted
+    for (const auto& crate : Entries(content->crates)) {
+        const std::string id = crate->id.value_or("");
+        SCOPED_TRACE(crate->name.value_or(id));
+        const auto highlighted = crate->highlights.value_or(std::vector<base::WireText>{});
+        const auto featured = highlighted.empty() ? crate->increasedDropChanceCards.value_or(std::vector<base::WireText>{}) : highlighted;
+        ASSERT_FALSE(featured.empty()) << "no featured card";
+        ways.insert(!highlighted.empty() ? 2 : crate->featuredAssetDropRate > 99 ? 1 : 0);
+        EXPECT_TRUE(crate->bonusLegendaryChance >= 0.0f && crate->bonusLegendaryChance <= 100.0f) << crate->bonusLegendaryChance;
+        const auto reply = base::ReadWire<CrateDropRateResponse>(ReadWorldFile("world/replies/api/game/cratesdroprates/" + id + ".json"),
+                                                                 "CrateDropRateResponse");
+        ASSERT_TRUE(reply && reply->crateDropRates && reply->crateDropRates->drivers && reply->crateDropRates->carparts);
+        const CrateDropRatesDTO& rates = *reply->crateDropRates;
+        EXPECT_EQ(rates.crateId, crate->id);
+        const auto chance = [&](const std::string& card) {
+            for (const auto* table : {&*rates.drivers, &*rates.carparts}) {
+                const auto found = table->find(card);
+                if (found != table->end() && found->second) return found->second->dropRate;
+            }
+            return 0.0f;
+        };
+        for (const auto& card : featured) {
+            const std::string cardId = card.value_or("");
+            ASSERT_TRUE(rarity.contains(cardId)) << cardId << " is no content card";
+            for (const auto& [other, otherRarity] : rarity) {
+                if (otherRarity != rarity.at(cardId) || std::find(featured.begin(), featured.end(), base::WireText(other)) != featured.end()) continue;
+                EXPECT_GT(chance(cardId), chance(other)) << cardId << " beside " << other;
+            }
+        }
+    }
+    EXPECT_EQ(ways, (std::set<int32_t>{0, 1, 2})) << "the crates feature cards in each of the three ways";
 }
 
 // Dates are dates; counts agree with their caps.

@@ -125,6 +125,8 @@ TEST_F(ScreenLoadingTest, APopupClosedWhileLoadingArrivesClosed) {
         QuarnScreenManager::OpenPopup(PopupNames::LoadingPopup);
         if (inFlight) world.RunFrame();
         QuarnScreenManager::ClosePopup(PopupNames::LoadingPopup);
+        // Closed at once, while its load is still on its way.
+        EXPECT_FALSE(manager.IsPopupOpen(PopupNames::LoadingPopup));
         kit.RunUntilLoaded();
         ASSERT_NE(manager.GetPopup(PopupNames::LoadingPopup), nullptr);
         EXPECT_FALSE(manager.IsPopupOpen(PopupNames::LoadingPopup));

@@ -12,12 +12,13 @@ static_assert(Index::Of(ScreenNames::None) == -1 && Index::Of(PopupNames::None) 
 static_assert(Index::Of(ScreenNames::HomeScreen) == 0 && Index::Of(ScreenNames::CardsScreenFeatureRaces) == 50);
 static_assert(Index::Of(PopupNames::CardStatsPopup) == 53 && Index::Of(PopupNames::FeatureRaceRewardsPopup) == 192);
 static_assert(Index::Of(OverlayNames::TopBar) == 194 &&
-              Index::Of(OverlayNames::CardsScreenComponentsOverlayFeatureRace) == 232);
+              Index::Of(OverlayNames::CardsScreenComponentsOverlayFeatureRace) == 232 &&
+              Index::Of(OverlayNames::FTUESwitchDriversOverlay) == 233);
 
 // Every index from 0 to 229 names exactly one member of one table, and that member's index is
 // the index again; the indices around the range name ScreenNames.None.
 TEST(ScreenResourceIndexTest, EveryIndexRoundTrips) {
-    for (int32_t index = 0; index <= 232; ++index) {
+    for (int32_t index = 0; index <= 233; ++index) {
         const int kinds = int{Index::IsScreen(index)} + int{Index::IsPopup(index)} + int{Index::IsOverlay(index)};
         ASSERT_EQ(kinds, 1) << index;
         const EventValue name = Index::ResourceIndexToEnum(index);
@@ -28,7 +29,7 @@ TEST(ScreenResourceIndexTest, EveryIndexRoundTrips) {
         EXPECT_EQ(back, index);
         EXPECT_NE(name.Number(), 0) << index;
     }
-    for (int32_t outside : {-5, -1, 233, 1000}) {
+    for (int32_t outside : {-5, -1, 234, 1000}) {
         EXPECT_EQ(Index::ResourceIndexToEnum(outside), EventValue(ScreenNames::None)) << outside;
         EXPECT_FALSE(Index::IsScreen(outside) || Index::IsPopup(outside) || Index::IsOverlay(outside));
     }

@@ -10,7 +10,7 @@ namespace {
 
 static_assert(UIEnumCount<ScreenNames>() == 54);
 static_assert(UIEnumCount<PopupNames>() == 142);
-static_assert(UIEnumCount<OverlayNames>() == 40);
+static_assert(UIEnumCount<OverlayNames>() == 41);
 static_assert(UIEnumCount<SoundClipNames>() == 62);
 static_assert(UIEnumCount<RapidActionType>() == 18);
 static_assert(UIEnumName(QuarnUIEventCode::None) == "None");

@@ -20,7 +20,7 @@ struct MarketingRig {
     }
     testing::PanelHarness harness;
     testing::CardWorld world;
-    std::string player = "Player One", rival = "Rival Two";
+    UserData player{true}, rival{false};
     int32_t season = 1;
     std::vector<std::shared_ptr<UIOpenCratePopup::Data>> popups;
     DebugMarketing page{harness.gui,

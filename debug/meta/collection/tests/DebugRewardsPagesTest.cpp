@@ -50,6 +50,30 @@ TEST(DebugLiveriesTest, EveryLiveryGetsAButtonAndASuccessMarksItOwnedAndRoutes) 
     EXPECT_EQ(routed, 2);
 }
 
+// The game's database filled from the content keeps the listed designs as decals: they are
+// listed after the complete liveries, each under its kind (one of a kind this build does not know
+// in a block of its own); an inactive design is not.
+TEST(DebugLiveriesTest, TheContentsDesignsKeptAsDecalsAreListedUnderTheirKinds) {
+    testing::PanelHarness harness;
+    LiveriesDatabase database;
+    database.CompleteLiveries = {Livery("whole", LiverySettings::LiveryType::Livery)};
+    auto retired = Livery("retired", LiverySettings::LiveryType::Livery);
+    retired->liveryActive = false;
+    database.Decals = {Livery("listed", LiverySettings::LiveryType::Livery), Livery("team", LiverySettings::LiveryType::TeamLivery),
+                       retired, Livery("odd", static_cast<LiverySettings::LiveryType>(7))};
+    DebugLiveries page(harness.gui, [&] { return &database; });
+    page.Start();
+    harness.Open("Liveries");
+    std::string drawn;
+    for (const DebugGuiItem& item : harness.gui.Items()) drawn += item.kind + " " + item.caption + "\n";
+    EXPECT_NE(drawn.find("label Unlock Ordinary Livery:\nbutton Livery whole\nbutton Livery listed\nlabel Team Liveries\n"
+                         "label Unlock Team Livery:\nbutton Livery team\nlabel Other Liveries\nlabel Unlock Livery Of Another Kind:\n"
+                         "button Livery odd\n"),
+              std::string::npos)
+        << drawn;
+    EXPECT_EQ(drawn.find("retired"), std::string::npos);
+}
+
 struct LegendaryRig {
     LegendaryRig() {
         page.Start();

@@ -260,7 +260,9 @@ UIClubChatOverlayView& BuildClubChatOverlay(kiln::GameObject& root) {
     template_boxes::Panel(canvasObject, "Header", {0.0f, 0.92f, 1.0f, 0.08f}, ChatColours::Header);
     BuildButtons(canvasObject, overlay);
     overlay.m_maintenanceOverlay = &StateOverlay(canvasObject, "MaintenanceOverlay", ChatColours::Maintenance);
+    template_boxes::WhiteLabel(*overlay.m_maintenanceOverlay, "Note", {0.1f, 0.45f, 0.8f, 0.1f}).SetCustomKey("CLUB_CHAT_MAINTENANCE");
     overlay.m_ageRestrictedOverlay = &StateOverlay(canvasObject, "AgeRestrictedOverlay", ChatColours::AgeRestricted);
+    template_boxes::WhiteLabel(*overlay.m_ageRestrictedOverlay, "Note", {0.1f, 0.45f, 0.8f, 0.1f}).SetCustomKey("CLUB_CHAT_AGE_RESTRICTED");
     overlay.m_tempBanOverlay = &StateOverlay(canvasObject, "TempBanOverlay", ChatColours::Banned);
     overlay.m_tempBanTimerText = &template_boxes::Label(*overlay.m_tempBanOverlay, "TempBanTimer", {0.1f, 0.45f, 0.8f, 0.1f});
     overlay.ShowState(ChatTabState::Maintenance, base::DateTime::MinValue);

@@ -14,6 +14,8 @@ namespace Quarn::Clubs::Chat {
 
 namespace {
 
+using pitlune::QuarnText;
+
 class SectionLogger : public pitlune::ILogger {
 public:
     void Log(const std::string& m) override { pitlune::QZLogUtil::Log(UIClubScreenChatTab::k_logSectionName, m); }
@@ -55,6 +57,12 @@ void UIClubScreenChatTab::Compose(ClubScreenChatTabServices services) {
             object.AddComponent<pitlune::QuarnImage>().SetColor({0.0f, 0.0f, 0.0f, 0.0f});
             auto& press = object.AddComponent<UIChatMessageLongPress>();
             press.onLongPress = [this, &row] { ShowMessageControlMenu(row); };
+            // The posted time in the player's language ("5m ago").
+            if (m_services.localise) {
+                row.SetTimeText([localise = m_services.localise](const LocalisedText& posted) {
+                    return QuarnText::FormatLocalised(localise(posted.key), posted.args, posted.key);
+                });
+            }
             if (m_services.time != nullptr) {
                 const pitlune::ICurrentTimeProvider* time = m_services.time;
                 row.SetCurrentTime([time] { return time->Now(); });

@@ -465,6 +465,21 @@ TEST(GameWebSocketTest, IoThreadReleasedOnItselfFreesItsQueue) {
     EXPECT_TRUE(watched.expired());
 }
 
+// I/O threads started while a retired one (its last owner let go on it) ends: each start joins
+// the retired threads that have ended, and never waits on one that is still ending (a start that
+// joined a thread waiting for the start's own lock hung both; the loop makes that moment likely).
+TEST(GameWebSocketTest, IoThreadsStartWhileARetiredOneEnds) {
+    for (int i = 0; i < 10000; ++i) {
+        auto io = std::make_shared<SocketIoThread>();
+        std::promise<void> go;
+        std::shared_future<void> started = go.get_future().share();
+        io->Post([owner = io, started] { started.wait(); });
+        io.reset();  // the work item is the last owner: the thread retires itself when it ends
+        go.set_value();
+        SocketIoThread next;  // starts as the retired thread ends
+    }
+}
+
 // Messages up to the read bound arrive; one above it closes the socket with a log line, and the
 // main thread never sees or parses it: past the bound while it is read (1009), or refused at its
 // frame's header when that already says it is far larger (the stream's own limit).

@@ -37,15 +37,21 @@ TEST(InboxHubTest, TheClubsInboxSyncsAtMostOncePer30SecondsOfServerTime) {
     ClubUiRig rig;
     InboxWorld world;
     CombinedInboxPopup hub(rig.Services(), world.Services());
+    EXPECT_TRUE(hub.CanSyncInbox());
     hub.TransitionIn();
     hub.TransitionOut();
     rig.now = rig.now.AddSeconds(29);
+    // The refresh within the lockout would send nothing: the hub says so before it is tapped.
+    EXPECT_FALSE(hub.CanSyncInbox());
+    hub.TrySyncInbox();
     hub.TransitionIn();
     hub.TransitionOut();
     EXPECT_EQ(world.syncs, 1);
     rig.now = rig.now.AddSeconds(1);
+    EXPECT_TRUE(hub.CanSyncInbox());
     hub.TransitionIn();
     EXPECT_EQ(world.syncs, 2);
+    EXPECT_FALSE(hub.CanSyncInbox());
 
     // With the clubs off the tab is hidden and nothing syncs.
     ClubUiRig off;
@@ -54,6 +60,7 @@ TEST(InboxHubTest, TheClubsInboxSyncsAtMostOncePer30SecondsOfServerTime) {
     CombinedInboxPopup closed(off.Services(), quiet.Services());
     closed.TransitionIn();
     EXPECT_EQ(quiet.syncs, 0);
+    EXPECT_FALSE(closed.CanSyncInbox());
     EXPECT_FALSE(closed.ViewState().clubsButton);
 }
 

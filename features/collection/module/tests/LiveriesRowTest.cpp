@@ -147,5 +147,63 @@ TEST(LiveriesRowTest, TheDesignersFileNamesAndPaintsTheDesignsThePlayerWears) {
     UseLiveryDesigns(file.string());  // none for the tests after this one
 }
 
+// The palette file gives the database its colours and defaults: a design's customisable channel
+// starts at the palette's colour of the design's own paint (the channel's default when the
+// palette lacks it) and is painted from the colour the player chose; entries without an id or a
+// readable colour are left out, and a file that cannot be read leaves no colour.
+TEST(LiveriesRowTest, ThePaletteFileGivesTheColoursThePlayerPaintsWith) {
+    const LiveriesRig rig;
+    const std::string stem = std::to_string(::getpid());
+    const std::filesystem::path designs = std::filesystem::temp_directory_path() / ("pitlune-livery-designs-" + stem + ".json");
+    const std::filesystem::path colours = std::filesystem::temp_directory_path() / ("pitlune-livery-colours-" + stem + ".json");
+    std::ofstream(designs) << R"([{"id": "livery-1", "name": "Two Tone", "colours": ["1F4E9CFF", "F2F2F2FF", "123456FF"], "customisable": [false, true, true]}])";
+    std::ofstream(colours) << R"({"defaults": ["c-blue", "c-white", "c-red"],
+        "colours": [{"id": "c-blue", "name": "Blue", "colour": "1F4E9CFF", "sortOrder": 2},
+                    {"id": "c-white", "name": "White", "colour": "F2F2F2FF", "sortOrder": 1},
+                    {"id": "c-red", "name": "Red", "colour": "D62828FFu"},
+                    {"id": "c-red", "name": "Red", "colour": "D62828FF", "sortOrder": 3},
+                    {"name": "no id", "colour": "000000FF"}]})";
+    ASSERT_TRUE(UseLiveryDesigns(designs.string()));
+    ASSERT_TRUE(UseLiveryColours(colours.string()));
+    TakeContentLiveries(std::vector{Listed("livery-1", 0, 0)});
+    LiveriesRig::MakeManager();
+    LiveriesManager* manager = GameLiveriesManager();
+    ASSERT_NE(manager, nullptr);
+    const LiveriesDatabase& database = manager->Database();
+    ASSERT_EQ(database.Colours.size(), 3u) << "the unreadable colour and the one without an id are left out";
+    ASSERT_TRUE(database.DefaultPrimary && database.DefaultSecondary && database.DefaultTertiary);
+    EXPECT_EQ(database.DefaultTertiary->Data.Id, "c-red");
+    const auto design = database.FindActive("livery-1");
+    ASSERT_TRUE(design);
+    EXPECT_FALSE(design->canCustomiseColour1);
+    EXPECT_TRUE(design->canCustomiseColour2 && design->canCustomiseColour3);
+    ASSERT_TRUE(design->defaultColourSetting2 && design->defaultColourSetting3);
+    EXPECT_EQ(design->defaultColourSetting2->Data.Id, "c-white") << "the palette's colour of its own paint";
+    EXPECT_EQ(design->defaultColourSetting3->Data.Id, "c-red") << "no palette colour of 123456: the channel's default";
+
+    LiveryMaterial* material = GamePlayerLiveryMaterial();
+    ASSERT_NE(material, nullptr);
+    material->SetDesign(design);
+    material->SetColour(CarLivery::Channel::Tertiary, database.Colours[0]->Data);  // blue
+    const std::shared_ptr<kiln::Material>& paint = material->FinalMaterial();
+    const struct {
+        int channel;
+        uint32_t colour;
+    } expected[] = {{1, 0x1F4E9CFFu}, {2, 0xF2F2F2FFu}, {3, 0x1F4E9CFFu}};
+    for (const auto& e : expected) {
+        const kiln::Color want = LiveryUIColour(e.colour);
+        const kiln::Color shown = paint->GetColor("_DecalDiffuse" + std::to_string(e.channel));
+        EXPECT_EQ(std::make_tuple(shown.r, shown.g, shown.b), std::make_tuple(want.r, want.g, want.b)) << "channel " << e.channel;
+    }
+
+    std::ofstream(colours) << R"([1, 2])";
+    EXPECT_FALSE(UseLiveryColours(colours.string()));
+    LiveriesRig::MakeManager();
+    EXPECT_TRUE(GameLiveriesManager()->Database().Colours.empty());
+    std::filesystem::remove(designs);
+    std::filesystem::remove(colours);
+    UseLiveryDesigns(designs.string());  // none for the tests after this one
+}
+
 }  // namespace
 }  // namespace pitlune::rows

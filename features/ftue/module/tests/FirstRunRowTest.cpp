@@ -56,9 +56,29 @@ TEST(FirstRunRowTest, TheConfigurationNamesThePracticeRaceAndTheRivalsShownInTur
     EXPECT_EQ(manager.GetEasyRaceOpponent().ProfilePic, "");
 }
 
+// The practice race on the race flow's screens: its grid step shows on the race screen (with the
+// race the track loading screen made), its summary on the winnings (left before the race screen
+// goes, which closes its popups).
+void ExpectThePracticeRaceOnTheRaceScreens(const FTUEConfiguration& configuration) {
+    int grids = 0, summaries = 0;
+    for (const FTUEStepConfig& step : configuration.Steps()) {
+        if (step.LocalFlag() == EFTUELocalFlag::RaceSetup) {
+            ++grids;
+            EXPECT_EQ(step.m_shownOnScreen, ScreenNames::RaceScreen) << step.m_id;
+        }
+        if (step.m_openPopup == PopupNames::FTUESummaryPopup) {
+            ++summaries;
+            EXPECT_EQ(step.m_shownOnScreen, ScreenNames::RaceWinningsScreen) << step.m_id;
+        }
+    }
+    EXPECT_EQ(grids, 1);
+    EXPECT_EQ(summaries, 1);
+}
+
 // The shipped configuration reads, passes the designers' check, and its step chain puts the
 // practice race between the intro and the steps that write the server flags: the grid before the
-// start, a pause of the race while the guide talks, and the way back from the race after them.
+// start, a pause of the race while the guide talks, the driver switch, and the way back from the
+// race after them.
 TEST(FirstRunRowTest, TheShippedConfigurationPlaysThePracticeRaceBeforeItsFlagSteps) {
     std::ifstream file(std::string(PITLUNE_SOURCE_DIR) + "/data/client/first_run.json");
     std::stringstream text;
@@ -76,9 +96,34 @@ TEST(FirstRunRowTest, TheShippedConfigurationPlaysThePracticeRaceBeforeItsFlagSt
         if (step->NextStepId().empty() || flags.size() > 20) break;
     }
     EXPECT_EQ(flags, (std::vector<EFTUELocalFlag>{EFTUELocalFlag::RaceSetup, EFTUELocalFlag::RaceStarted,
-                                                  EFTUELocalFlag::BackFromTrainingRace, EFTUELocalFlag::CrateOpened}));
+                                                  EFTUELocalFlag::AllowChangingDrivers, EFTUELocalFlag::BackFromTrainingRace,
+                                                  EFTUELocalFlag::CrateOpened}));
     EXPECT_TRUE(paused) << "a step after the start pauses the race";
     EXPECT_EQ(read->GetLastStep()->m_id, "FTUE_END");
+    ExpectThePracticeRaceOnTheRaceScreens(*read);
+}
+
+// A grid step waits for the race screen the track loading screen goes on to, unless its
+// configuration names a screen of its own; other steps show wherever they are.
+TEST(FirstRunRowTest, TheGridStepShowsOnTheRaceScreenUnlessItNamesAScreen) {
+    struct Case {
+        const char* step;
+        ScreenNames shownOn;
+    };
+    const Case cases[] = {
+        {R"({"id": "Grid", "localFlag": 16})", ScreenNames::RaceScreen},
+        {R"({"id": "Grid", "localFlag": 16, "shownOnScreen": "HomeScreen"})", ScreenNames::HomeScreen},
+        {R"({"id": "Start", "localFlag": 8})", ScreenNames::None},
+        {R"({"id": "Talk"})", ScreenNames::None},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.step);
+        std::string error;
+        const std::optional<FTUEConfiguration> read =
+            ReadFirstRunConfiguration(std::string(R"({"steps": [)") + c.step + R"(, {"id": "FTUE_END"}]})", error);
+        ASSERT_TRUE(read) << error;
+        EXPECT_EQ(read->Steps().front().m_shownOnScreen, c.shownOn);
+    }
 }
 
 std::string FirstRunRowTestFile(const std::filesystem::path& path) {
@@ -111,6 +156,7 @@ TEST(FirstRunRowTest, EachShippedCaseOfTheFirstRunABTestHasAConfigurationThatPas
         ASSERT_NE(c.configuration.GetLastStep(), nullptr);
         EXPECT_EQ(c.configuration.GetLastStep()->m_id, "FTUE_END");
         EXPECT_NE(c.configuration.GetTrainingRaceConfig(1), nullptr);
+        ExpectThePracticeRaceOnTheRaceScreens(c.configuration);
     }
 }
 

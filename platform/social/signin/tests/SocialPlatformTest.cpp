@@ -10,6 +10,8 @@
 #include "backend/rest/testing/LoginRig.h"
 #include "engine/HeadlessHost.h"
 #include "engine/QualitySettings.h"
+#include "engine/Screen.h"
+#include "engine/ui/Png.h"
 #include "foundation/logging/QZLogUtil.h"
 #include "foundation/logging/testing/IssuedSecretWatch.h"
 #include "platform/social/consent/CCPAConsent.h"
@@ -20,7 +22,12 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <thread>
+
+#include <unistd.h>
 
 #include <jpeglib.h>
 #include <png.h>
@@ -564,6 +571,79 @@ TEST_F(SocialPlatformTest, PostsAndTheShareWaitByTable) {
             EXPECT_EQ(network->sharedLinks.back(), "https://store.invalid/pitlune | A new lap record");
         }
     }
+}
+
+// A post's picture is written on the platform core's file worker and the share sheet opens with
+// the file only once it is there; the feed post (the link only) does not wait for it. A folder
+// that cannot take the file fails the share.
+TEST_F(SocialPlatformTest, PicturePostsOpenTheSheetWithTheirWrittenFile) {
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / ("pitlune-social-post-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "taken") << "a file where a folder should be";
+    kiln::Texture2D texture(3, 2);
+    texture.RawTextureData()[0] = 200;  // the first pixel's red
+    texture.RawTextureData()[3] = 255;
+    struct Case {
+        const char* name;
+        std::string pictureFolder;  // PostImage's; PostTexture's persistent folder is the same
+        bool texture;
+        bool written;
+    };
+    const std::vector<Case> cases = {
+        {"image bytes", (folder / "pictures").string(), false, true},
+        {"a texture as PNG", (folder / "persistent").string(), true, true},
+        {"a folder that is a file", (folder / "taken").string(), false, false},
+    };
+    const std::vector<uint8_t> bytes = {0x89, 'P', 'N', 'G', 1, 2, 3};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SocialPlatformSettings settings;
+        settings.pictureDirectory = c.pictureFolder;
+        settings.persistentDirectory = c.pictureFolder;
+        settings.clockSeconds = [this] { return host.GetEngine().GetTime().GetUnscaledTimeAsDouble(); };
+        SocialPlatform& social = Start(settings);
+        struct Sheet final : IShareSheet {
+            void Share(const std::string& text, const std::string&, const std::string&, const std::string& image) override {
+                shared.push_back(text + " | " + image);
+                onDisk = std::filesystem::exists(image);
+            }
+            std::vector<std::string> shared;
+            bool onDisk = false;
+        };
+        auto sheet = std::make_shared<Sheet>();
+        social.SetShareSheet(sheet);
+        handles.emplace_back(social.PostSuccess.Subscribe([this](P provider) { events.push_back("post ok " + std::string(ProviderName(provider))); }));
+        handles.emplace_back(social.PostFail.Subscribe([this](P provider) { events.push_back("post fail " + std::string(ProviderName(provider))); }));
+        social.Init();
+        social.OnApplicationPause(false);  // the sheet covers the game as soon as it opens
+        events.clear();
+        const bool answer = c.texture ? social.PostTexture("Pole position", texture, P::k_eShare) : social.PostImage("Pole position", bytes, P::k_eShare);
+        EXPECT_FALSE(answer) << "no feed dialog was asked for";
+        EXPECT_TRUE(sheet->shared.empty()) << "the sheet waits for the file";
+        ASSERT_TRUE(RunUntil([&] { return !events.empty(); }));
+        const std::filesystem::path file = std::filesystem::path(c.pictureFolder) / SocialPlatform::k_screenShotFilename;
+        if (!c.written) {
+            EXPECT_EQ(events, std::vector<std::string>{"post fail k_eShare"});
+            EXPECT_TRUE(sheet->shared.empty());
+            continue;
+        }
+        EXPECT_EQ(events, std::vector<std::string>{"post ok k_eShare"});
+        EXPECT_EQ(sheet->shared, std::vector<std::string>{"Pole position | " + file.string()});
+        EXPECT_TRUE(sheet->onDisk) << "the file was there when the sheet opened";
+        if (c.texture) {
+            const std::optional<kiln::CaptureImage> read = kiln::ReadPng(file);
+            ASSERT_TRUE(read);
+            EXPECT_EQ(read->width, 3);
+            EXPECT_EQ(read->height, 2);
+            EXPECT_EQ(read->rgba[0], 200);
+        } else {
+            std::ifstream in(file, std::ios::binary);
+            const std::vector<uint8_t> back((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            EXPECT_EQ(back, bytes);
+        }
+    }
+    std::filesystem::remove_all(folder);
 }
 
 TEST_F(SocialPlatformTest, AppRequestsFilterTheirAudienceAndCountTheRecipientsOfTheReply) {

@@ -1,0 +1,227 @@
+// The club chat in the program on the embedded backend's coherent world, whose chat server runs
+// beside it: the clubs tab opens the club screen on its chat, which shows what the clubmates said
+// before, with their posted times in the player's language; a text typed on the chat's keyboard
+// goes to the chat server, and the captain's answer arrives live under it. A player whose age
+// group may not chat sees the chat's age note in place of the composer, and no chat socket opens.
+
+#include "app/game/Game.h"
+#include "apps/pitlune-client/ClientRun.h"
+#include "apps/pitlune-client/tests/ClientBootRig.h"
+#include "apps/pitlune-client/tests/ClientFrameLoop.h"
+#include "boot/TapPaths.h"
+#include "engine/GameObject.h"
+#include "engine/HeadlessHost.h"
+#include "features/club_chat/chat/ClubChatManager.h"
+#include "features/clubs/module/ClubSearchTab.h"
+#include "testing/clubsocket/WorldSocketServers.h"
+#include "ui/core/QuarnScreenManager.h"
+#include "ui/widgets/QuarnText.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace pitlune::client {
+namespace {
+
+Quarn::Clubs::Chat::ClubChatManager* Chat() { return dynamic_cast<Quarn::Clubs::Chat::ClubChatManager*>(Game::ClubChatManager()); }
+
+std::string OpenNow() { return tappaths::OpenNow(*Game::ScreenManager()).Line(); }
+
+kiln::GameObject* FindBelow(kiln::GameObject& node, const std::string& name) {
+    for (kiln::GameObject* child : node.GetChildren()) {
+        if (child->GetName() == name) return child;
+        if (kiln::GameObject* found = FindBelow(*child, name)) return found;
+    }
+    return nullptr;
+}
+
+// The chat tab on the club screen, while it shows.
+kiln::GameObject* ChatTab() {
+    QuarnScreenBase* screen = Game::ScreenManager() != nullptr ? Game::ScreenManager()->CurrentScreen() : nullptr;
+    if (screen == nullptr || screen->ScreenName() != ScreenNames::ClubScreen) return nullptr;
+    kiln::GameObject* tab = FindBelow(screen->GetGameObject(), "ClubScreenChatOverlay");
+    return tab != nullptr && tab->IsActiveInHierarchy() ? tab : nullptr;
+}
+
+// The texts the player reads below `node` (active labels only).
+void TextsBelow(kiln::GameObject& node, std::vector<std::string>& texts) {
+    for (kiln::GameObject* child : node.GetChildren()) {
+        if (!child->IsActiveInHierarchy()) continue;
+        if (const auto* text = child->GetComponent<QuarnText>(); text != nullptr && !text->GetText().empty()) texts.push_back(text->GetText());
+        TextsBelow(*child, texts);
+    }
+}
+
+std::vector<std::string> ChatTexts() {
+    std::vector<std::string> texts;
+    if (kiln::GameObject* tab = ChatTab()) TextsBelow(*tab, texts);
+    return texts;
+}
+
+bool Shows(const std::vector<std::string>& texts, const std::string& text) {
+    return std::find(texts.begin(), texts.end(), text) != texts.end();
+}
+
+std::string Joined(const std::vector<std::string>& texts) {
+    std::string line;
+    for (const std::string& text : texts) line += "[" + text + "] ";
+    return line;
+}
+
+bool Tappable(kiln::HeadlessHost& host, const std::string& path) {
+    const auto controls = tappaths::TappableControls(host.GetEngine(), *Game::ScreenManager());
+    return std::find(controls.begin(), controls.end(), path) != controls.end();
+}
+
+// The program on the embedded backend's coherent world (its club and chat servers beside it),
+// on the virtual clock; `play` runs at the first screen.
+ClientOutcome BootOnTheWorld(const std::string& prefix, std::function<void(ProgramOptions&)> adjust,
+                             std::function<void(kiln::HeadlessHost&)> play, std::string& text) {
+    const std::filesystem::path data = boot_rig::FreshDataFolder(prefix);
+    ProgramOptions options = boot_rig::BootOptions(data);
+    options.backend = "fixture";
+    options.world = EmbeddedWorld::Coherent;
+    options.virtualClock = true;
+    options.client.virtualTransferPacing = 1.0;
+    if (adjust) adjust(options);
+    options.play = [play](kiln::HeadlessHost& host) {
+        play(host);
+        return ClientPlay{};
+    };
+    std::ostringstream out, err;
+    ClientOutcome outcome = RunClient(options, out, err);
+    std::filesystem::remove_all(data);
+    text = out.str() + err.str();
+    return outcome;
+}
+
+// Taps the clubs tab, then the club screen's chat tab when the screen starts on another (as it
+// does for a player who may not chat), and waits (bounded) until the chat shows.
+bool OpenTheChat(kiln::HeadlessHost& host, std::vector<std::string>& failures) {
+    QuarnScreenManager& screens = *Game::ScreenManager();
+    if (std::string failed = tappaths::TapPath(host, screens, "HomeScreen/ClubsTab", 30.0); !failed.empty()) {
+        failures.push_back("HomeScreen/ClubsTab: " + failed);
+        return false;
+    }
+    if (!boot_rig::RunUntil(host, [] { return OpenNow().rfind("ClubScreen", 0) == 0; }, {.gameSeconds = 20.0})) return false;
+    boot_rig::RunFor(host, 1.0);
+    if (ChatTab() == nullptr) {
+        if (std::string failed = tappaths::TapPath(host, screens, "ClubScreen/ChatTab", 30.0); !failed.empty()) {
+            failures.push_back("ClubScreen/ChatTab: " + failed);
+            return false;
+        }
+    }
+    return boot_rig::RunUntil(host, [] { return ChatTab() != nullptr; }, {.gameSeconds = 20.0});
+}
+
+TEST(ClubChatProgramTest, TheChatShowsTheClubsHistoryAndAClubmatesAnswerArrivesLive) {
+    const std::string typed = "Anyone up for a race before the league?";
+    const std::string answer = testing::WorldSocketServers::kAnswer;
+    bool chatShown = false, historyShown = false, keyboard = false, sentShown = false, answerShown = false;
+    std::vector<std::string> failures, history, after;
+    std::string lastSender, lastContent, stack;
+    std::string text;
+    const ClientOutcome outcome = BootOnTheWorld("pitlune-client-club-chat-", {}, [&](kiln::HeadlessHost& host) {
+        chatShown = OpenTheChat(host, failures);
+        if (!chatShown) {
+            stack = OpenNow();
+            return;
+        }
+        // The history comes over the chat socket from the chat server's threads: game time
+        // stands until it has arrived.
+        const auto historyHere = [] { return Shows(ChatTexts(), "Same here. Let's keep our division."); };
+        historyShown = boot_rig::RunUntil(host, historyHere, {.gameSeconds = 20.0, .waiting = [&] { return !historyHere(); }});
+        history = ChatTexts();
+        if (!historyShown) return;
+        if (std::string failed = tappaths::TapPath(host, *Game::ScreenManager(), "ClubScreen/TextButton", 30.0); !failed.empty()) {
+            failures.push_back("ClubScreen/TextButton: " + failed);
+            return;
+        }
+        boot_rig::RunFor(host, 0.2);
+        keyboard = !ClubPlatformCalls::Get().keyboards.empty();
+        if (!keyboard) return;
+        HeadlessClubKeyboard& board = *ClubPlatformCalls::Get().keyboards.back();
+        board.SetText(typed);
+        boot_rig::RunFor(host, 0.2);
+        board.SetStatus(kiln::KeyboardStatus::Done);
+        const auto answered = [&] { return Shows(ChatTexts(), answer); };
+        answerShown = boot_rig::RunUntil(host, answered, {.gameSeconds = 20.0, .waiting = [&] { return !answered(); }});
+        boot_rig::RunFor(host, 0.5);
+        after = ChatTexts();
+        sentShown = Shows(after, typed);
+        const auto messages = Chat() != nullptr ? Chat()->MessagesProvider().Messages() : std::vector<Quarn::Clubs::Chat::ChatEntryPtr>{};
+        if (!messages.empty() && messages.back() != nullptr) {
+            lastSender = messages.back()->QuarnId.ToString();
+            lastContent = messages.back()->Content;
+        }
+    }, text);
+    ASSERT_EQ(outcome.exitCode, 0) << text;
+    EXPECT_EQ(failures, std::vector<std::string>{});
+    ASSERT_TRUE(chatShown) << stack;
+    ASSERT_TRUE(historyShown) << "the clubmates' lines from the chat server: " << Joined(history);
+    for (const char* line : {"Who is in for the league race tonight?", "Count me in, my car is finally upgraded."})
+        EXPECT_TRUE(Shows(history, line)) << line << ": " << Joined(history);
+    // The posted times read in the player's language, not as keys.
+    EXPECT_TRUE(std::any_of(history.begin(), history.end(), [](const std::string& t) { return t.find("m ago") != std::string::npos; }))
+        << Joined(history);
+    EXPECT_FALSE(std::any_of(history.begin(), history.end(), [](const std::string& t) { return t.rfind("CLUB_CHAT_", 0) == 0; }))
+        << Joined(history);
+    ASSERT_TRUE(keyboard) << "the text button opens the chat's keyboard";
+    ASSERT_TRUE(answerShown) << "the captain's answer arrives live: " << Joined(after);
+    EXPECT_TRUE(sentShown) << "the player's own line: " << Joined(after);
+    EXPECT_TRUE(Shows(after, "Just now")) << Joined(after);
+    EXPECT_EQ(lastSender, testing::WorldSocketServers::kAnsweringClubmate) << "the answer comes after the player's line";
+    EXPECT_EQ(lastContent, answer);
+}
+
+// The age rule in the program: the region asks for the age gate, answered with the case's age
+// group; the chat tab shows its age note and no composer to a group that may not chat (and no
+// chat socket opens), the composer and no note to an adult.
+TEST(ClubChatProgramTest, AnAgeGroupThatMayNotChatSeesTheAgeNoteInPlaceOfTheComposer) {
+    struct Case {
+        int ageGroup;
+        bool chats;
+    };
+    for (const Case c : {Case{1, false}, Case{3, true}}) {
+        SCOPED_TRACE("age group " + std::to_string(c.ageGroup));
+        bool chatShown = false, noteShown = false, composer = false, emotes = false, socketOpened = false;
+        std::vector<std::string> failures, texts;
+        std::string stack, text;
+        const ClientOutcome outcome = BootOnTheWorld(
+            "pitlune-client-club-chat-age-",
+            [c](ProgramOptions& options) {
+                options.regionFile = boot_rig::SourceFolder() + "/testing/data/backend/region/age-gate.json";
+                options.ageGroup = c.ageGroup;
+            },
+            [&](kiln::HeadlessHost& host) {
+                chatShown = OpenTheChat(host, failures);
+                stack = OpenNow();
+                if (!chatShown) return;
+                // An adult's socket opens from the chat server's threads: game time stands until it has.
+                const auto open = [] { return Chat() != nullptr && Chat()->IsSocketConnectionEstablished(); };
+                socketOpened = boot_rig::RunUntil(host, open, {.gameSeconds = 10.0, .waiting = [&] { return c.chats && !open(); }});
+                boot_rig::RunFor(host, 0.5);
+                texts = ChatTexts();
+                noteShown = Shows(texts, "Club chat is not available for your age group.");
+                composer = Tappable(host, "ClubScreen/TextButton");
+                emotes = Tappable(host, "ClubScreen/EmoteButton");
+            },
+            text);
+        ASSERT_EQ(outcome.exitCode, 0) << text;
+        EXPECT_EQ(failures, std::vector<std::string>{});
+        ASSERT_TRUE(chatShown) << stack;
+        EXPECT_EQ(noteShown, !c.chats) << Joined(texts);
+        EXPECT_EQ(composer, c.chats);
+        EXPECT_EQ(emotes, c.chats);
+        EXPECT_EQ(socketOpened, c.chats) << "a chat socket opens only for a player who may chat";
+    }
+}
+
+}  // namespace
+}  // namespace pitlune::client

@@ -1,0 +1,219 @@
+// The clubs inbox in the booted program on the fixture backend's coherent world, by taps only:
+// the top bar's inbox button opens the hub, whose clubs tab lists the world player's messages (his
+// president's note to the club, another club's invitation) with their texts and the buttons of
+// their kind. Accepting the invitation asks him to leave his club first; confirming leaves it,
+// accepts, and celebrates the new club over its clubs screen (the backend's store holds him
+// there). Declining drops the invitation from the inbox. The send-message bar tells a plain
+// member that only the president and the captains message the club, and opens the composer
+// for a captain.
+
+#include "app/game/Game.h"
+#include "apps/pitlune-client/tests/ClientBootRig.h"
+#include "apps/pitlune-client/tests/RenderedRegions.h"
+#include "boot/TapPaths.h"
+#include "engine/GameObject.h"
+#include "engine/HeadlessHost.h"
+#include "features/clubs/module/ClubJoinedPopup.h"
+#include "features/clubs/module/ClubMessagePopups.h"
+#include "features/clubs/module/ClubProfilePopups.h"
+#include "features/clubs/module/InboxHubPopup.h"
+#include "testing/backend/FixtureBackend.h"
+#include "ui/core/QuarnScreenManager.h"
+#include "ui/widgets/QuarnText.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace pitlune::client {
+namespace {
+
+kiln::GameObject* OpenPopupObject(PopupNames name) {
+    const QuarnScreenManager* screens = Game::ScreenManager();
+    if (screens == nullptr || !screens->IsPopupOpen(name)) return nullptr;
+    QuarnScreenBase* popup = screens->GetPopup(name);
+    return popup != nullptr && popup->IsOpen() ? &popup->GetGameObject() : nullptr;
+}
+
+// The shown, non-empty texts under `root`, depth first.
+void CollectShownTexts(kiln::GameObject& root, std::vector<std::string>& texts) {
+    for (kiln::GameObject* child : root.GetChildren()) {
+        if (!child->IsActiveInHierarchy()) continue;
+        if (const QuarnText* text = child->GetComponent<QuarnText>(); text != nullptr && !text->GetText().empty()) texts.push_back(text->GetText());
+        CollectShownTexts(*child, texts);
+    }
+}
+
+std::vector<std::string> ShownTexts(PopupNames name, const std::string& path = {}) {
+    std::vector<std::string> texts;
+    kiln::GameObject* popup = OpenPopupObject(name);
+    kiln::GameObject* root = popup != nullptr && !path.empty() ? popup->FindChild(path) : popup;
+    if (root != nullptr) CollectShownTexts(*root, texts);
+    return texts;
+}
+
+bool Contains(const std::vector<std::string>& texts, const std::string& wanted) {
+    for (const std::string& text : texts)
+        if (text == wanted) return true;
+    return false;
+}
+
+ScreenNames CurrentScreen() {
+    const QuarnScreenManager* screens = Game::ScreenManager();
+    const QuarnScreenBase* screen = screens != nullptr ? screens->CurrentScreen() : nullptr;
+    return screen != nullptr ? screen->ScreenName() : ScreenNames::None;
+}
+
+const char* const kRows = "Canvas/Panels/ClubsPanel/Rows/Shown/";
+
+// One row's shown texts (sender, title, body, then its buttons' captions).
+std::vector<std::string> RowTexts(int row) { return ShownTexts(PopupNames::InboxHub, kRows + std::string("Row") + std::to_string(row)); }
+
+// The world's inbox in the hub's clubs tab, as the player opens it.
+struct InboxVisit {
+    std::vector<std::string> failedTaps;
+    std::vector<std::string> note, invite;
+
+    void Tap(kiln::HeadlessHost& host, QuarnScreenManager& screens, const std::string& path) {
+        if (std::string failed = tappaths::TapPath(host, screens, path, 30.0); !failed.empty()) failedTaps.push_back(path + ": " + failed);
+        boot_rig::RunFor(host, 0.6);
+    }
+
+    // Home, its popups closed; the inbox button; the clubs tab, until both messages show.
+    bool Open(kiln::HeadlessHost& host, QuarnScreenManager& screens) {
+        std::string inbox;
+        if (!boot_rig::RunUntil(host, [&] {
+                const auto* clubs = dynamic_cast<const QZ::Clubs::QZClubManager*>(Game::QZClubManager());
+                if (clubs == nullptr || !clubs->IsUserInClub() || screens.IsAnyPopupOpen() || CurrentScreen() != ScreenNames::HomeScreen) return false;
+                inbox = rendered::TappablePathTo(host, screens, "InboxButton");
+                return !inbox.empty();
+            }, {.gameSeconds = 60.0}))
+            return false;
+        Tap(host, screens, inbox);
+        if (!boot_rig::RunUntil(host, [] { return OpenPopupObject(PopupNames::InboxHub) != nullptr; }, {.gameSeconds = 10.0})) return false;
+        Tap(host, screens, "InboxHub/ClubsTab");
+        if (!boot_rig::RunUntil(host, [] { return RowTexts(0).size() >= 3 && RowTexts(1).size() >= 3; }, {.gameSeconds = 20.0})) return false;
+        // Newest first: the invitation came after the note.
+        invite = RowTexts(0);
+        note = RowTexts(1);
+        return true;
+    }
+};
+
+TEST(ClubInboxProgramTest, AnInvitationIsAcceptedByLeavingTheOwnClubAndTheNewClubIsCelebrated) {
+    testing::FixtureBackend fixture;
+    fixture.UseCoherentWorld();
+    InboxVisit visit;
+    bool opened = false, leaveOpen = false, joinedOpen = false;
+    std::string joinedName, storeClub;
+    std::size_t leavesSent = 0, acceptsSent = 0;
+    std::string text;
+    const int code = boot_rig::BootOnFixture(fixture, "pitlune-client-club-inbox-accept-", [&](kiln::HeadlessHost& host) {
+        QuarnScreenManager* screens = Game::ScreenManager();
+        ASSERT_NE(screens, nullptr);
+        opened = visit.Open(host, *screens);
+        if (!opened) return;
+        visit.Tap(host, *screens, "InboxHub/Row0/AcceptButton");
+        leaveOpen = boot_rig::RunUntil(host, [] { return OpenPopupObject(PopupNames::ClubPopup_LeaveClub) != nullptr; }, {.gameSeconds = 10.0});
+        if (!leaveOpen) return;
+        visit.Tap(host, *screens, "ClubPopup_LeaveClub/LeaveButton");
+        joinedOpen = boot_rig::RunUntil(host, [] {
+            return OpenPopupObject(PopupNames::JoinedClubPopup) != nullptr && CurrentScreen() == ScreenNames::ClubScreen;
+        }, {.gameSeconds = 20.0});
+        leavesSent = fixture.RequestsTo("api/game/clubs/leaveclub").size();
+        acceptsSent = fixture.RequestsTo("api/game/clubs/acceptinvite").size();
+        if (!joinedOpen) return;
+        boot_rig::RunFor(host, 0.5);
+        for (const std::string& shown : ShownTexts(PopupNames::JoinedClubPopup))
+            if (shown == "Apex Hunters") joinedName = shown;
+        const auto* clubs = dynamic_cast<const QZ::Clubs::QZClubManager*>(Game::QZClubManager());
+        if (clubs != nullptr && clubs->IsUserInClub()) storeClub = clubs->UserClub()->Club->Name.value_or("");
+    }, text, [](ProgramOptions& options) { options.client.virtualTransferPacing = 1.0; });
+    ASSERT_EQ(code, 0) << text;
+    ASSERT_TRUE(opened) << "the clubs tab lists the world's two messages";
+    // The president's note reads as he wrote it; the invitation names the inviting club.
+    EXPECT_EQ(visit.note, (std::vector<std::string>{"Dana Rusk", "Race night", "Everyone on the grid at eight: the league needs our points.", "Profile"}));
+    EXPECT_EQ(visit.invite, (std::vector<std::string>{"Apex Hunters racer 1", "Club invitation", "Apex Hunters invites you to join them.", "Accept", "Decline"}));
+    EXPECT_EQ(visit.failedTaps, std::vector<std::string>{});
+    ASSERT_TRUE(leaveOpen) << "a member of a club is asked to leave it before accepting";
+    ASSERT_TRUE(joinedOpen) << "the joined-club popup over the new club's screen";
+    EXPECT_EQ(leavesSent, 1u);
+    EXPECT_EQ(acceptsSent, 1u) << "the accept follows the leave's answer";
+    EXPECT_EQ(joinedName, "Apex Hunters");
+    EXPECT_EQ(storeClub, "Apex Hunters");
+}
+
+TEST(ClubInboxProgramTest, ADeclinedInvitationLeavesTheInboxAndThePlayerInHisClub) {
+    testing::FixtureBackend fixture;
+    fixture.UseCoherentWorld();
+    InboxVisit visit;
+    bool opened = false, gone = false, stillInClub = false;
+    std::size_t declinesSent = 0;
+    std::string text;
+    const int code = boot_rig::BootOnFixture(fixture, "pitlune-client-club-inbox-decline-", [&](kiln::HeadlessHost& host) {
+        QuarnScreenManager* screens = Game::ScreenManager();
+        ASSERT_NE(screens, nullptr);
+        opened = visit.Open(host, *screens);
+        if (!opened) return;
+        visit.Tap(host, *screens, "InboxHub/Row0/DeclineButton");
+        gone = boot_rig::RunUntil(host, [] { return RowTexts(1).empty() && !RowTexts(0).empty() && RowTexts(0).front() == "Dana Rusk"; },
+                               {.gameSeconds = 10.0});
+        declinesSent = fixture.RequestsTo("api/game/clubs/declineinvite").size();
+        const auto* clubs = dynamic_cast<const QZ::Clubs::QZClubManager*>(Game::QZClubManager());
+        stillInClub = clubs != nullptr && clubs->IsUserInClub() && fixture.RequestsTo("api/game/clubs/leaveclub").empty();
+    }, text, [](ProgramOptions& options) { options.client.virtualTransferPacing = 1.0; });
+    ASSERT_EQ(code, 0) << text;
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(visit.failedTaps, std::vector<std::string>{});
+    EXPECT_EQ(declinesSent, 1u);
+    EXPECT_TRUE(gone) << "the declined invitation leaves the list; the note stays";
+    EXPECT_TRUE(stillInClub);
+}
+
+// The send-message bar by role: a plain member is told who may message the club, a captain
+// gets the composer.
+TEST(ClubInboxProgramTest, TheSendMessageBarTellsAMemberWhoMaySendAndOpensTheComposerForACaptain) {
+    struct Case {
+        int role;
+        bool composer;
+    };
+    for (const Case c : {Case{0, false}, Case{2, true}}) {
+        SCOPED_TRACE("role " + std::to_string(c.role));
+        testing::FixtureBackend fixture;
+        fixture.UseCoherentWorld();
+        if (c.role != 0) fixture.SetWorldPlayerClubRole(c.role);
+        InboxVisit visit;
+        bool opened = false, composerOpen = false, noticeOpen = false;
+        std::vector<std::string> notice;
+        std::string text;
+        const int code = boot_rig::BootOnFixture(fixture, "pitlune-client-club-inbox-send-", [&](kiln::HeadlessHost& host) {
+            QuarnScreenManager* screens = Game::ScreenManager();
+            ASSERT_NE(screens, nullptr);
+            opened = visit.Open(host, *screens);
+            if (!opened) return;
+            visit.Tap(host, *screens, "InboxHub/SendMessageButton");
+            boot_rig::RunUntil(host, [] {
+                return OpenPopupObject(PopupNames::ClubsMessagePopup) != nullptr || OpenPopupObject(PopupNames::YesNoPopup) != nullptr;
+            }, {.gameSeconds = 10.0});
+            boot_rig::RunFor(host, 0.5);
+            composerOpen = OpenPopupObject(PopupNames::ClubsMessagePopup) != nullptr;
+            noticeOpen = OpenPopupObject(PopupNames::YesNoPopup) != nullptr;
+            // The notice's title and body as the yes/no popup shows them.
+            if (const UIYesNoPopup::YesNoConfig* shown = boot_rig::NoticeShown(); noticeOpen && shown != nullptr)
+                notice = {shown->Title, shown->Text};
+        }, text, [](ProgramOptions& options) { options.client.virtualTransferPacing = 1.0; });
+        ASSERT_EQ(code, 0) << text;
+        ASSERT_TRUE(opened);
+        EXPECT_EQ(visit.failedTaps, std::vector<std::string>{});
+        EXPECT_EQ(composerOpen, c.composer);
+        EXPECT_EQ(noticeOpen, !c.composer);
+        if (!c.composer) {
+            EXPECT_TRUE(Contains(notice, "Captains only")) << ::testing::PrintToString(notice);
+            EXPECT_TRUE(Contains(notice, "Only the president and the captains can message the whole club.")) << ::testing::PrintToString(notice);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace pitlune::client

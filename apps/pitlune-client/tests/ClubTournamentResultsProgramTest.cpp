@@ -1,0 +1,180 @@
+// An ended club tournament in the booted program on the embedded backend's coherent world, by
+// taps only, the fixture's clock set past the tournament's end. While the results are counted
+// the home screen's tournament button opens the awaiting-results popup. Once they are in, the
+// button claims his result and the results screen walks him through the clubs board (his club
+// second, marked, the podium's three, the club prize on continue) and his club's members board,
+// then home, the prizes paid into his profile and not claimable again.
+
+#include "app/game/Game.h"
+#include "apps/pitlune-client/tests/ClientBootRig.h"
+#include "apps/pitlune-client/tests/ClientFrameLoop.h"
+#include "apps/pitlune-client/tests/RenderedRegions.h"
+#include "backend/sync/SessionState.h"
+#include "boot/TapPaths.h"
+#include "engine/GameObject.h"
+#include "engine/HeadlessHost.h"
+#include "testing/backend/FixtureBackend.h"
+#include "testing/backend/FixtureGame.h"
+#include "ui/core/QuarnScreenManager.h"
+#include "ui/widgets/QuarnText.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <string>
+#include <vector>
+
+namespace pitlune::client {
+namespace {
+
+// The sample tournament's end: 2026-06-20 12:00.
+constexpr int64_t kTournamentEnd = 1781956800;
+
+// Taps the control whose path is `name` or ends in "/<name>", once there is one.
+void Tap(kiln::HeadlessHost& host, const std::string& name) {
+    QuarnScreenManager& screens = *Game::ScreenManager();
+    std::string path;
+    ASSERT_TRUE(boot_rig::RunUntil(host, [&] {
+        const auto controls = tappaths::TappableControls(host.GetEngine(), screens);
+        path = std::find(controls.begin(), controls.end(), name) != controls.end() ? name
+                                                                                  : rendered::TappablePathTo(host, screens, name);
+        return !path.empty();
+    }, {.gameSeconds = 20.0})) << name << " is not tappable (" << tappaths::OpenNow(screens).Line() << ")";
+    const std::string error = tappaths::TapPath(host, screens, path, 30.0);
+    ASSERT_TRUE(error.empty()) << path << ": " << error;
+}
+
+bool PopupOpen(PopupNames popup) {
+    const QuarnScreenManager* screens = Game::ScreenManager();
+    return screens != nullptr && screens->IsPopupOpen(popup) && screens->GetPopup(popup) != nullptr;
+}
+
+std::string TextAt(const kiln::GameObject* root, const std::string& path) {
+    const kiln::GameObject* object = root != nullptr ? root->FindChild(path) : nullptr;
+    const auto* text = object != nullptr ? object->GetComponent<QuarnText>() : nullptr;
+    return text != nullptr ? text->GetText() : std::string();
+}
+
+std::string PopupText(PopupNames popup, const std::string& path) {
+    QuarnScreenManager* screens = Game::ScreenManager();
+    QuarnScreenBase* open = screens != nullptr ? screens->GetPopup(popup) : nullptr;
+    return open != nullptr ? TextAt(&open->GetGameObject(), path) : std::string();
+}
+
+ScreenNames Current() {
+    QuarnScreenManager* screens = Game::ScreenManager();
+    QuarnScreenBase* current = screens != nullptr ? screens->CurrentScreen() : nullptr;
+    return current != nullptr ? current->ScreenName() : ScreenNames::None;
+}
+
+kiln::GameObject* ResultsCanvas() {
+    QuarnScreenBase* current = Game::ScreenManager() != nullptr ? Game::ScreenManager()->CurrentScreen() : nullptr;
+    if (current == nullptr || current->ScreenName() != ScreenNames::ClubTournamentResultsScreen) return nullptr;
+    return current->GetGameObject().FindChild("Canvas");
+}
+
+// A drawn board row: "rank name points", empty for the divider.
+std::vector<std::string> BoardRows() {
+    kiln::GameObject* rows = ResultsCanvas() != nullptr ? ResultsCanvas()->FindChild("Rows") : nullptr;
+    std::vector<std::string> out;
+    for (std::size_t i = 0; rows != nullptr && i < rows->GetChildCount(); ++i) {
+        const kiln::GameObject& row = rows->GetChild(i);
+        out.push_back(row.FindChild("Rank") == nullptr ? std::string()
+                                                        : TextAt(&row, "Rank") + " " + TextAt(&row, "Name") + " " + TextAt(&row, "Points"));
+    }
+    return out;
+}
+
+int64_t Coins() { return Game::BackendSessionState() != nullptr ? Game::BackendSessionState()->SoftCurrency : -1; }
+int64_t Bucks() { return Game::BackendSessionState() != nullptr ? Game::BackendSessionState()->PremiumCurrency : -1; }
+
+// The fixture's clock from `at` on, running with the wall clock.
+void ClockFrom(testing::FixtureBackend& fixture, int64_t at) {
+    const auto since = std::chrono::steady_clock::now();
+    fixture.SetClock([at, since] {
+        return at + std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - since).count();
+    });
+}
+
+TEST(ClubTournamentResultsProgramTest, WhileTheResultsAreCountedTheButtonSaysSo) {
+    testing::FixtureBackend fixture;
+    fixture.UseCoherentWorld();
+    fixture.EnableRaceSide();
+    ClockFrom(fixture, kTournamentEnd + 600);
+    std::string text;
+    const int code = boot_rig::BootOnFixture(fixture, "pitlune-client-club-tournament-awaiting-", [&](kiln::HeadlessHost& host) {
+        Tap(host, "ClubTournamentButton");
+        ASSERT_TRUE(boot_rig::RunUntil(host, [] { return PopupOpen(PopupNames::ClubTournamentAwaitingResultsPopup); }, {.gameSeconds = 10.0}))
+            << tappaths::OpenNow(*Game::ScreenManager()).Line();
+        boot_rig::RunFor(host, 0.5);
+        EXPECT_EQ(PopupText(PopupNames::ClubTournamentAwaitingResultsPopup, "Canvas/Title"), "Results on their way");
+        Tap(host, "ClubTournamentAwaitingResultsPopup/CloseButton");
+        ASSERT_TRUE(boot_rig::RunUntil(host, [] { return !PopupOpen(PopupNames::ClubTournamentAwaitingResultsPopup); }, {.gameSeconds = 10.0}));
+        EXPECT_EQ(Current(), ScreenNames::HomeScreen);
+        EXPECT_TRUE(fixture.RequestsTo("api/game/clubtournaments/claimprize").empty());
+    }, text);
+    EXPECT_EQ(code, 0) << text;
+}
+
+TEST(ClubTournamentResultsProgramTest, TheResultsScreenWalksBothBoardsWithTheirPrizesThenHome) {
+    testing::FixtureBackend fixture;
+    fixture.UseCoherentWorld();
+    fixture.EnableRaceSide();
+    ClockFrom(fixture, kTournamentEnd + testing::FixtureGame::kWorldTournamentResultsAfter + 600);
+    std::string text;
+    int64_t coins = -1, bucks = -1;
+    const int code = boot_rig::BootOnFixture(fixture, "pitlune-client-club-tournament-results-", [&](kiln::HeadlessHost& host) {
+        coins = Coins();
+        bucks = Bucks();
+        Tap(host, "ClubTournamentButton");
+        ASSERT_TRUE(boot_rig::RunUntil(host, [] { return BoardRows().size() >= 5; }, {.gameSeconds = 10.0}))
+            << tappaths::OpenNow(*Game::ScreenManager()).Line();
+        ASSERT_EQ(fixture.RequestsTo("api/game/clubtournaments/claimprize").size(), 1u);
+        EXPECT_EQ(TextAt(ResultsCanvas(), "Title"), "Club results");
+        const std::vector<std::string> clubs = BoardRows();
+        ASSERT_GE(clubs.size(), 2u);
+        EXPECT_NE(clubs[1].find(" (you) 3100"), std::string::npos) << clubs[1];
+        EXPECT_EQ(clubs[1].rfind("2 ", 0), 0u) << clubs[1];
+        for (int place = 0; place < 3; ++place)
+            EXPECT_EQ(TextAt(ResultsCanvas(), "Podium/Place" + std::to_string(place) + "/Name").rfind(std::to_string(place + 1) + ". ", 0), 0u);
+
+        // The club prize: its first reward, then the members board.
+        Tap(host, "ContinueButton");
+        ASSERT_TRUE(boot_rig::RunUntil(host, [] { return PopupOpen(PopupNames::ClubTournamentRewardClaimedPopup); }, {.gameSeconds = 10.0}))
+            << tappaths::OpenNow(*Game::ScreenManager()).Line();
+        boot_rig::RunFor(host, 0.3);
+        EXPECT_EQ(PopupText(PopupNames::ClubTournamentRewardClaimedPopup, "Canvas/Reward"), "40 bucks");
+        Tap(host, "ClaimButton");
+        ASSERT_TRUE(boot_rig::RunUntil(host, [] { return TextAt(ResultsCanvas(), "Title") == "Your club's members"; }, {.gameSeconds = 10.0}))
+            << TextAt(ResultsCanvas(), "Title");
+        const std::vector<std::string> members = BoardRows();
+        EXPECT_EQ(std::count_if(members.begin(), members.end(), [](const std::string& row) { return row.find(" (you) ") != std::string::npos; }), 1);
+
+        // His own prize, or the notice that his reputation fell short: either way, then home.
+        Tap(host, "ContinueButton");
+        ASSERT_TRUE(boot_rig::RunUntil(host, [] {
+            return PopupOpen(PopupNames::ClubTournamentRewardClaimedPopup) || PopupOpen(PopupNames::ClubTournamentNotEnoughRepPopup);
+        }, {.gameSeconds = 10.0}));
+        boot_rig::RunFor(host, 0.3);
+        const bool memberPrize = PopupOpen(PopupNames::ClubTournamentRewardClaimedPopup);
+        Tap(host, memberPrize ? "ClaimButton" : "ClubTournamentNotEnoughRepPopup/CloseButton");
+        ASSERT_TRUE(boot_rig::RunUntil(host, [] { return Current() == ScreenNames::HomeScreen; }, {.gameSeconds = 10.0}))
+            << tappaths::OpenNow(*Game::ScreenManager()).Line();
+        // The claim's profile: both prizes' coins and bucks when he won both, the club's alone else.
+        EXPECT_EQ(Coins(), coins + 3500 + (memberPrize ? 3500 : 0));
+        EXPECT_EQ(Bucks(), bucks + 40 + (memberPrize ? 25 : 0));
+    }, text);
+    ASSERT_EQ(code, 0) << text;
+
+    // Claimed once: a new start shows the button with nothing to claim.
+    const int again = boot_rig::BootOnFixture(fixture, "pitlune-client-club-tournament-results-again-", [&](kiln::HeadlessHost& host) {
+        boot_rig::RunFor(host, 1.0);
+        EXPECT_EQ(Current(), ScreenNames::HomeScreen);
+        EXPECT_EQ(fixture.RequestsTo("api/game/clubtournaments/claimprize").size(), 1u);
+    }, text);
+    EXPECT_EQ(again, 0) << text;
+}
+
+}  // namespace
+}  // namespace pitlune::client

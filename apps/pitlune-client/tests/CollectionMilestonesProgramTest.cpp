@@ -1,0 +1,196 @@
+// The collection milestones in the booted program on the embedded backend's coherent world, by
+// taps only. The world's player has 150 collection points: milestone 1 (100 points) waits to be
+// claimed. The cards screen's entry button says so (its badge, the next reward) and opens the
+// milestones screen: its points bar fills to the live segment, its help button opens the points
+// table of the season, and the waiting row's tap claims the milestone, whose coins the world
+// pays into his profile. A restarted program (a new data folder) reads the claim back. The debug
+// panel's section reads the same manager: its data, the points it adds and the claims it sends.
+
+#include "pitlune_config/DebugTools.h"
+
+#include "app/game/Game.h"
+#include "apps/pitlune-client/tests/ClientBootRig.h"
+#include "apps/pitlune-client/tests/ClientCompositionRig.h"
+#include "apps/pitlune-client/tests/ClientFrameLoop.h"
+#include "apps/pitlune-client/tests/RenderedRegions.h"
+#include "backend/sync/SessionState.h"
+#include "boot/TapPaths.h"
+#include "engine/GameObject.h"
+#include "engine/HeadlessHost.h"
+#include "features/progression/module/CollectionMilestonesScreenWiring.h"
+#include "testing/backend/FixtureBackend.h"
+#include "ui/core/QuarnScreenManager.h"
+#include "ui/widgets/QuarnText.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace pitlune::client {
+namespace {
+
+int64_t Coins() { return Game::BackendSessionState() != nullptr ? Game::BackendSessionState()->SoftCurrency : -1; }
+
+// Taps the control whose path is `name` or ends in "/<name>", once there is one.
+void Tap(kiln::HeadlessHost& host, const std::string& name) {
+    QuarnScreenManager& screens = *Game::ScreenManager();
+    std::string path;
+    ASSERT_TRUE(boot_rig::RunUntil(host, [&] {
+        if (name == "CardsTab" && screens.IsAnyPopupOpen()) return false;
+        const auto controls = tappaths::TappableControls(host.GetEngine(), screens);
+        path = std::find(controls.begin(), controls.end(), name) != controls.end() ? name
+                                                                                  : rendered::TappablePathTo(host, screens, name);
+        return !path.empty();
+    }, {.gameSeconds = 60.0})) << name << " is not tappable (" << tappaths::OpenNow(screens).Line() << ")";
+    const std::string error = tappaths::TapPath(host, screens, path, 30.0);
+    ASSERT_TRUE(error.empty()) << path << ": " << error;
+}
+
+kiln::GameObject* CurrentScreen(ScreenNames name) {
+    QuarnScreenManager* screens = Game::ScreenManager();
+    QuarnScreenBase* current = screens != nullptr ? screens->CurrentScreen() : nullptr;
+    return current != nullptr && current->ScreenName() == name ? &current->GetGameObject() : nullptr;
+}
+
+std::string TextAt(const kiln::GameObject* root, const std::string& path) {
+    const kiln::GameObject* object = root != nullptr ? root->FindChild(path) : nullptr;
+    const auto* text = object != nullptr ? object->GetComponent<QuarnText>() : nullptr;
+    return text != nullptr ? text->GetText() : std::string();
+}
+
+// The entry button as the player sees it: its state, its badge (empty when hidden), its reward.
+struct Entry {
+    std::string state, badge, reward;
+    bool operator==(const Entry&) const = default;
+};
+std::ostream& operator<<(std::ostream& out, const Entry& e) { return out << e.state << " / " << e.badge << " / " << e.reward; }
+
+Entry EntryOnCards() {
+    kiln::GameObject* cards = CurrentScreen(ScreenNames::CardsScreen);
+    kiln::GameObject* button = cards != nullptr ? cards->FindChild("Canvas/CollectionMilestonesEntry/CollectionMilestonesButton") : nullptr;
+    if (button == nullptr || !button->IsActiveInHierarchy()) return {};
+    kiln::GameObject* badge = button->FindChild("Badge");
+    return {TextAt(button, "State"), badge != nullptr && badge->IsActiveInHierarchy() ? TextAt(badge, "Count") : "",
+            TextAt(button, "NextReward")};
+}
+
+// Each drawn row: "number reward points state".
+std::vector<std::string> Rows() {
+    kiln::GameObject* screen = CurrentScreen(ScreenNames::CollectionMilestonesScreen);
+    kiln::GameObject* rows = screen != nullptr ? screen->FindChild("Canvas/Rows") : nullptr;
+    std::vector<std::string> out;
+    for (std::size_t i = 0; rows != nullptr && i < rows->GetChildCount(); ++i) {
+        const kiln::GameObject& row = rows->GetChild(i);
+        out.push_back(TextAt(&row, "Number") + " " + TextAt(&row, "Reward") + " " + TextAt(&row, "Points") + " " + TextAt(&row, "State"));
+    }
+    return out;
+}
+
+std::vector<std::string> TableRow(int r) {
+    QuarnScreenManager* screens = Game::ScreenManager();
+    QuarnScreenBase* popup = screens != nullptr ? screens->GetPopup(PopupNames::CollectionMilestonesHelpPopup) : nullptr;
+    kiln::GameObject* row = popup != nullptr ? popup->GetGameObject().FindChild("Canvas/Row" + std::to_string(r)) : nullptr;
+    std::vector<std::string> out;
+    for (const char* column : {"Level", "Common", "Rare", "Epic", "Legendary"}) out.push_back(TextAt(row, column));
+    return out;
+}
+
+void OpenMilestones(kiln::HeadlessHost& host) {
+    Tap(host, "CardsTab");
+    ASSERT_TRUE(boot_rig::RunUntil(host, [] { return !EntryOnCards().state.empty(); }, {.gameSeconds = 10.0}))
+        << tappaths::OpenNow(*Game::ScreenManager()).Line();
+}
+
+TEST(CollectionMilestonesProgramTest, TheCardsScreensEntryOpensTheTrackWhoseClaimTheWorldPaysAndARestartReadsBack) {
+    testing::FixtureBackend fixture;
+    fixture.UseCoherentWorld();
+    fixture.EnableRaceSide();
+    std::string text;
+    int64_t coins = -1;
+    const int first = boot_rig::BootOnFixture(fixture, "pitlune-client-collection-milestones-", [&](kiln::HeadlessHost& host) {
+        OpenMilestones(host);
+        EXPECT_EQ(EntryOnCards(), (Entry{"readyToClaim", "1", "3500 coins"}));
+
+        Tap(host, "CollectionMilestonesButton");
+        ASSERT_TRUE(boot_rig::RunUntil(host, [] { return Rows().size() == 3; }, {.gameSeconds = 10.0}))
+            << tappaths::OpenNow(*Game::ScreenManager()).Line();
+        EXPECT_EQ(Rows(), (std::vector<std::string>{"1 1500 coins 100 Claim", "2 3500 coins 300 Locked", "3 4250 coins 600 Locked"}));
+        // The bar fills from what he last saw (nothing) through milestone 1 to 50 of milestone 2's 200.
+        ASSERT_TRUE(boot_rig::RunUntil(host, [] {
+            const UIGameCollectionMilestonesScreen* screen = UIGameCollectionMilestonesScreen::Shown();
+            return screen != nullptr && screen->PointsBarText() == "<sprite=11><b>50</b>/200";
+        }, {.gameSeconds = 10.0}));
+
+        Tap(host, "HelpButton");
+        ASSERT_TRUE(boot_rig::RunUntil(host, [] { return !TableRow(0).front().empty(); }, {.gameSeconds = 5.0}));
+        // The season's points: 5 x rarity x level, none for a legendary card at its first level.
+        EXPECT_EQ(TableRow(0), (std::vector<std::string>{"1", "5", "10", "15", "-"}));
+        EXPECT_EQ(TableRow(1), (std::vector<std::string>{"2", "10", "20", "30", "40"}));
+        EXPECT_EQ(TableRow(7), (std::vector<std::string>{"8", "40", "80", "120", "160"}));
+        Tap(host, "CollectionMilestonesHelpPopup/CloseButton");
+
+        coins = Coins();
+        Tap(host, "Milestone0");
+        ASSERT_TRUE(boot_rig::RunUntil(host, [] { return !Rows().empty() && Rows().front() == "1 1500 coins 100 Claimed"; },
+                                       {.gameSeconds = 10.0}))
+            << (Rows().empty() ? std::string() : Rows().front());
+        // Both of the milestone's rewards, paid into his profile.
+        EXPECT_EQ(Coins(), coins + 3000);
+        coins = Coins();
+        EXPECT_FALSE(Game::ScreenManager()->IsPopupOpen(PopupNames::LoadingPopup));
+        const auto claims = fixture.RequestsTo("api/game/collectionmilestones/claimprize");
+        ASSERT_EQ(claims.size(), 1u);
+        EXPECT_NE(claims.front().body.find("\"index\":0"), std::string::npos) << claims.front().body;
+        EXPECT_NE(claims.front().body.find("\"season\":2"), std::string::npos) << claims.front().body;
+    }, text);
+    ASSERT_EQ(first, 0) << text;
+
+    const int second = boot_rig::BootOnFixture(fixture, "pitlune-client-collection-milestones-again-", [&](kiln::HeadlessHost& host) {
+        EXPECT_EQ(Coins(), coins);
+        OpenMilestones(host);
+        EXPECT_EQ(EntryOnCards(), (Entry{"showProgress", "", "3500 coins"})) << "nothing waits";
+        Tap(host, "CollectionMilestonesButton");
+        ASSERT_TRUE(boot_rig::RunUntil(host, [] { return Rows().size() == 3; }, {.gameSeconds = 10.0}));
+        EXPECT_EQ(Rows().front(), "1 1500 coins 100 Claimed");
+        // Only a claimable row takes a tap: neither the claimed one nor the locked ones.
+        for (const char* row : {"Milestone0", "Milestone1", "Milestone2"})
+            EXPECT_TRUE(rendered::TappablePathTo(host, *Game::ScreenManager(), row).empty()) << row;
+        EXPECT_EQ(fixture.RequestsTo("api/game/collectionmilestones/claimprize").size(), 1u);
+    }, text);
+    EXPECT_EQ(second, 0) << text;
+}
+
+#ifdef PITLUNE_DEBUG_TOOLS
+TEST(CollectionMilestonesProgramTest, TheDebugSectionShowsTheManagersDataAddsThePointsMissingAndClaimsEveryWaitingMilestone) {
+    bool opened = false, added = false, claimed = false, screen = false;
+    std::vector<bool> flags;
+    const DebugPanelBoot boot = BootWithDebugPanel([&](PanelAtHome& panel) {
+        opened = panel.OpenSection("Collection Milestones");
+        panel.Frames(2);
+        EXPECT_NE(LabelHolding("CurrentPoints: 150"), nullptr) << "the world's points";
+        EXPECT_NE(LabelHolding("0. False"), nullptr);
+        // 50 of milestone 2's 200: the 150 missing reach it.
+        added = panel.Press("Add Points Required for Next Milestone");
+        EXPECT_TRUE(panel.FramesUntil([] { return LabelHolding("CurrentPoints: 300") != nullptr; }));
+        claimed = panel.Press("Debug Claim all Pending Milestone Rewards");
+        EXPECT_TRUE(panel.FramesUntil([] { return LabelHolding("1. True") != nullptr; }));
+        panel.Frames(10);
+        flags.clear();
+        for (const char* label : {"0. True", "1. True", "2. False"}) flags.push_back(LabelHolding(label) != nullptr);
+        screen = panel.Press("Open Milestones Screen") &&
+                 panel.FramesUntil([] { return CurrentScreen(ScreenNames::CollectionMilestonesScreen) != nullptr; });
+    }, false, EmbeddedWorld::Coherent);
+    ASSERT_EQ(boot.outcome.exitCode, 0) << boot.text.substr(boot.text.size() > 4000 ? boot.text.size() - 4000 : 0);
+    EXPECT_TRUE(opened && added && claimed && screen);
+    EXPECT_EQ(flags, (std::vector<bool>{true, true, true}));
+    EXPECT_EQ(CountOf(boot.fixtureRequests, "POST debug/api/cards/collectionmilestones/addpoints"), 1u);
+    EXPECT_EQ(CountOf(boot.fixtureRequests, "POST api/game/collectionmilestones/claimprize"), 2u) << "milestones 1 and 2, one after the other";
+    const std::string unfilled = WiringLine(boot.text, "debug panel unfilled: ");
+    EXPECT_EQ(unfilled.find("Collection Milestones ("), std::string::npos) << unfilled;
+}
+#endif
+
+}  // namespace
+}  // namespace pitlune::client

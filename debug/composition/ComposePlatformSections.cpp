@@ -1,0 +1,154 @@
+// The start-up's and the platform's sections over the running game: the boot screen looks on the
+// scene's boot screen, the content cache with the content manager of row 5 and the sync manager,
+// the in-app messages of the boot's messaging manager, the customer-engagement SDK's flags, the
+// consent manager of the boot's social services, the first-run and issue-tracker pages.
+
+#include "app/compose/BootSetup.h"
+#include "app/core/NativeUtilities.h"
+#include "app/game/Game.h"
+#include "app/game/GameSessionHooks.h"
+#include "backend/persistence/ContentManager.h"
+#include "backend/persistence/GameContent.h"
+#include "boot/BootScreen.h"
+#include "debug/composition/DebugComposition.h"
+#include "debug/composition/GameNeighbours.h"
+#include "debug/meta/DebugBootSections.h"
+#include "debug/meta/DebugConsent.h"
+#include "debug/meta/DebugEngagement.h"
+#include "debug/meta/DebugFirstRun.h"
+#include "engine/Engine.h"
+#include "features/home/module/HomePopups.h"
+#include "platform/data/DataManagers.h"
+#include "platform/social/ISocialServices.h"
+#include "ui/core/QuarnScreenBase.h"
+
+namespace pitlune {
+
+using namespace debug_neighbours;
+
+namespace {
+
+const BootScreenConfigDatabase* BootScreenLooks() { return BootSetup::Get().designers.bootScreenConfigs.get(); }
+
+// The boot screen's picker of the running scene (the boot screen stays loaded after the boot).
+UIBootScreenPicker* BootScreenPicker() {
+    QuarnScreenManager* screens = Game::ScreenManager();
+    QuarnScreenBase* boot = screens != nullptr ? screens->GetScreen(ScreenNames::BootScreen) : nullptr;
+    return boot != nullptr ? boot->GetGameObject().GetComponentInChildren<UIBootScreenPicker>(true) : nullptr;
+}
+
+void ComposeBootScreens(DebugComposition& composition) {
+    DebugBootScreensServices boot;
+    boot.configNames = [] {
+        std::vector<std::string> names;
+        if (const BootScreenConfigDatabase* looks = BootScreenLooks())
+            for (const BootScreenConfig& config : looks->m_bootScreenConfigs) names.push_back(config.ConfigName);
+        return names;
+    };
+    boot.showBootScreen = [] {
+        if (QuarnScreenManager* screens = Game::ScreenManager()) {
+            screens->CloseAllOverlays();
+            screens->CloseAllPopups();
+        }
+        GoToScreen(ScreenNames::BootScreen);
+    };
+    boot.applyConfig = [](size_t index) {
+        const BootScreenConfigDatabase* looks = BootScreenLooks();
+        UIBootScreenPicker* picker = BootScreenPicker();
+        if (looks == nullptr || picker == nullptr || index >= looks->m_bootScreenConfigs.size()) return false;
+        picker->ShowBootScreen(looks->m_bootScreenConfigs[index]);
+        return true;
+    };
+    // The screen shown before the boot screen's preview.
+    boot.goToPreviousScreen = [] {
+        QuarnScreenManager* screens = Game::ScreenManager();
+        const QuarnScreenBase* previous = screens != nullptr ? screens->PreviousScreen() : nullptr;
+        GoToScreen(previous != nullptr ? previous->ScreenName() : ScreenNames::HomeScreen);
+    };
+    composition.Add<DebugBootScreens>({}, boot);
+}
+
+void ComposeContentCache(DebugComposition& composition) {
+    DebugContentCacheServices content;
+    content.isContentCached = [] { return ContentCacheManager::IsContentCached(); };
+    content.globalHash = [] { return ContentCacheManager::GlobalHash(); };
+    // The cache's nonsense hash, written, so the next request that carries it is refused as old
+    // content (406) and the game offers the new-content restart.
+    content.invalidateLocalHash = [] {
+        if (auto* cache = const_cast<ContentCache<GameContentTraits>*>(ContentCacheManager::Cache())) cache->InvalidateLocalHash();
+        ContentCacheManager::InvalidateLocalHash();
+    };
+    content.forceContentReload = [] {
+        ContentManager* manager = Game::ContentManager();
+        if (manager == nullptr) return;
+        manager->RetrieveLatestContent([] {
+            if (ISyncManager* sync = Game::SyncManager()) sync->SyncServer();
+        });
+    };
+    content.saveContentCache = [] { ContentCacheManager::Save(); };
+    content.shareContentCache = [] {
+        const std::filesystem::path file = std::filesystem::path(Game::DataPath()) / std::string(ContentCacheManager::ContentFileName);
+        core::NativeUtilities::Get().ShareIntent(
+            {.subject = "Content Cache", .text = "Sharing Content Cache", .imageUrl = "", .filePath = file.string()});
+    };
+    content.logMissingFields = [] {
+        if (const ContentCache<GameContentTraits>* cache = ContentCacheManager::Cache()) cache->LogMissingFields();
+    };
+    content.log = [](const std::string& line) { QZLogUtil::Log("DebugContentCache", line); };
+    composition.Add<DebugContentCache>({}, content);
+}
+
+IPlatformSocialServices* Social() { return BootSetup::Get().services.social; }
+
+void ComposeEngagement(DebugComposition& composition) {
+    DebugInAppMessaging::Services messages;
+    messages.manager = []() -> marketing::InAppMessagingManager* {
+        const auto& running = BootSetup::Get().runningInAppMessaging;
+        const std::shared_ptr<IInAppMessagingManager> manager = running ? running() : nullptr;
+        auto* messaging = dynamic_cast<InAppMessaging*>(manager.get());
+        return messaging != nullptr ? &messaging->Manager() : nullptr;
+    };
+    // The game's clipboard, as the settings popup's "copy id" uses it.
+    messages.copyToClipboard = [](const std::string& text) { client::HomePlatformCalls::Get().clipboard.push_back(text); };
+    composition.Add<DebugInAppMessaging>({}, messages);
+
+    DebugBraze::Services braze;
+    braze.onDevice = kiln::Engine::TryCurrent() != nullptr && kiln::Engine::TryCurrent()->GetApplication().IsMobilePlatform() &&
+                     !kiln::Engine::TryCurrent()->GetApplication().IsEditor();
+    // The marketing SDK of this build keeps no feature flags of its own.
+    composition.Add<DebugBraze>({"featureFlags"}, braze);
+}
+
+void ComposeConsent(DebugComposition& composition) {
+    DebugConsentServices consent;
+    consent.manager = []() -> ConsentManager* {
+        IPlatformSocialServices* social = Social();
+        return social != nullptr ? dynamic_cast<ConsentManager*>(&social->Consent().GetConsentManager()) : nullptr;
+    };
+    consent.consent = []() -> IConsentServices* {
+        IPlatformSocialServices* social = Social();
+        return social != nullptr ? &social->Consent() : nullptr;
+    };
+    consent.personalisedAds = []() -> IPersonalisedAdsConsentManager* {
+        IPlatformSocialServices* social = Social();
+        return social != nullptr ? social->GetPersonalisedAdsConsentManager().get() : nullptr;
+    };
+    consent.runTask = [](kiln::Task task) {
+        if (Game* game = Game::Instance()) game->StartCoroutine(std::move(task));
+    };
+    // The ads facade has no mediation debugger to open.
+    composition.Add<DebugConsent>({"openAdsDebugger"}, consent);
+}
+
+}  // namespace
+
+void ComposePlatformSections(DebugComposition& composition) {
+    ComposeBootScreens(composition);
+    ComposeContentCache(composition);
+    ComposeEngagement(composition);
+    ComposeConsent(composition);
+    composition.Add<DebugFTUE>({});
+    composition.Add<DebugIssueTrackerTools>({});
+}
+
+}  // namespace pitlune
