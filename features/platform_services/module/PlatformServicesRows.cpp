@@ -18,7 +18,13 @@
 #include "engine/GameObject.h"
 #include "analytics/GameAnalyticsCollector.h"
 #include "features/platform_services/module/PlatformCollector.h"
+#include "features/collection/cards/CardManager.h"
 #include "features/crates/CrateManager.h"
+#include "features/race_weekends/RaceWeekendData.h"
+#include "features/race_weekends/RaceWeekendManager.h"
+#include "features/race_weekends/RaceWeekendPlayerData.h"
+#include "features/season/LeaderboardManager.h"
+#include "features/store/store/StoreManager.h"
 #include "platform/social/consent/AgeStrategies.h"
 #include "platform/social/consent/ConsentManager.h"
 #include "foundation/EventRouter.h"
@@ -119,6 +125,66 @@ std::shared_ptr<IRewardedAdsManager> MakeRewardedAds(PlatformSocialServices* soc
     return row;
 }
 
+int64_t Seconds(base::DateTime moment) { return moment.ToUnixTimeSeconds(); }
+
+// What the reminders read of the game at the moment they are scheduled: the save's switch, the
+// crates, the weekly league, the current race weekend with the player's entries, and a maxed card
+// to trade with the times it can next be traded.
+notifications::ReminderState ReadReminderState() {
+    notifications::ReminderState state;
+    Save* save = CurrentSave();
+    state.saveLoaded = save != nullptr;
+    state.showLocalNotifications = save != nullptr && save->m_showLocalNotifications;
+    const base::DateTime serverNow = Game::ServerTime();
+    state.serverNow = Seconds(serverNow);
+    state.localNow = LocalNow();
+    if (auto* crates = dynamic_cast<CrateManager*>(Game::CrateManager())) {
+        state.numCrates = crates->NumCrates();
+        state.freeCrateAvailable = crates->IsFreeCrateAvailable();
+        state.secondsUntilNextFreeCrate = static_cast<int64_t>(std::max(0.0, crates->SecondsUntilNextFreeCrate()));
+        if (const auto unlocking = crates->GetCurrentlyUnlockingCrateRecord(); unlocking && unlocking->ExpiryDate()) {
+            state.unlockingCrate = notifications::ReminderState::UnlockingCrate{Seconds(*unlocking->ExpiryDate()), unlocking->LocalisedName()};
+        }
+    }
+    if (auto* leagues = dynamic_cast<LeaderboardManager*>(Game::LeaderboardManager())) {
+        if (const auto& league = leagues->GetWeeklyLeague()) {
+            state.weeklyLeague = notifications::ReminderState::WeeklyLeague{Seconds(league->EndDate), leagues->IsPlayerRegistered()};
+        }
+    }
+    if (auto* weekends = dynamic_cast<RaceWeekendManager*>(Game::RaceWeekendManager())) {
+        if (const auto& weekend = weekends->CurrentRaceWeekend()) {
+            notifications::ReminderState::RaceWeekend read;
+            read.name = weekend->Name;
+            read.startDate = Seconds(weekend->StartDate);
+            // A round the event lacks keeps the zero times, which lie in the past: its reminder
+            // is not scheduled.
+            for (const RaceWeekendRound& round : weekend->Rounds()) {
+                const auto index = static_cast<std::size_t>(round.RoundType);
+                if (index >= read.roundStart.size()) continue;
+                read.roundStart[index] = Seconds(round.StartDate);
+                read.roundEnd[index] = Seconds(round.EndDate);
+            }
+            state.raceWeekend = std::move(read);
+            const auto& player = weekends->CurrentRaceWeekendPlayerData();
+            if (player && player->RaceWeekendID == weekend->RaceWeekendID) {
+                notifications::ReminderState::PlayerRaceWeekend entries;
+                entries.expired = player->IsExpired(serverNow);
+                for (std::size_t i = 0; player->AllRoundBuckets && i < player->AllRoundBuckets->size() && i < entries.enteredRound.size(); ++i) {
+                    entries.enteredRound[i] = !IsEmptyBucket((*player->AllRoundBuckets)[i]);
+                }
+                state.playerRaceWeekend = entries;
+            }
+        }
+    }
+    if (auto* cards = dynamic_cast<CardManager*>(Game::CardManager())) {
+        state.cardManagerExists = true;
+        state.hasMaxedCardToTrade = cards->HasMaxedCardToTrade();
+    }
+    if (SessionState* session = Game::BackendSessionState()) state.nextAssetsTradeTimestamp = Seconds(session->NextAssetsTradeTimestamp);
+    if (auto* store = dynamic_cast<store::StoreManager*>(Game::StoreManager())) state.cardsRefreshTime = Seconds(store->CardsRefreshTime());
+    return state;
+}
+
 // Row 3: a component on its own object below the game, inactive until the boot's end.
 std::shared_ptr<INotificationManager> MakeNotifications(GameBuildContext& context, PlatformSocialServices* social) {
     notifications::ReminderDefinitions definitions;
@@ -157,22 +223,7 @@ std::shared_ptr<INotificationManager> MakeNotifications(GameBuildContext& contex
     kiln::GameObject& object = kiln::Engine::Current().CreateGameObject("NotificationManager", &context.GameObject());
     object.SetActive(false);
     auto& row = object.AddComponent<NotificationsRow>();
-    row.Configure(std::make_unique<notifications::NotificationManager>(std::move(definitions), std::move(services)), [] {
-        notifications::ReminderState state;
-        Save* save = CurrentSave();
-        state.saveLoaded = save != nullptr;
-        state.showLocalNotifications = save != nullptr && save->m_showLocalNotifications;
-        state.serverNow = Game::ServerTime().ToUnixTimeMilliseconds() / 1000;
-        state.localNow = LocalNow();
-        // The crates' part; the league's, the race weekends' and the card trades' are not read yet.
-        if (auto* crates = dynamic_cast<CrateManager*>(Game::CrateManager())) {
-            state.numCrates = crates->NumCrates();
-            state.freeCrateAvailable = crates->IsFreeCrateAvailable();
-            state.secondsUntilNextFreeCrate = static_cast<int64_t>(std::max(0.0, crates->SecondsUntilNextFreeCrate()));
-        }
-        state.cardManagerExists = Game::CardManager() != nullptr;
-        return state;
-    });
+    row.Configure(std::make_unique<notifications::NotificationManager>(std::move(definitions), std::move(services)), ReadReminderState);
     // Scene components live with their objects: the row holds it without owning it.
     return std::shared_ptr<INotificationManager>(std::shared_ptr<void>(), &row);
 }
