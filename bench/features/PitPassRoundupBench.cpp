@@ -6,7 +6,9 @@
 // pass manager, which builds the three passes, sorts them and applies the player data (the save's
 // info cache already names the running pass, as after the first sync). Applying should add at most
 // half of the decode time; the second also reports apply_share, the apply time over the decode
-// time measured inside the same iterations.
+// time measured inside the same iterations. PitPassRoundupDecodeAndRaceRoundup: the same decode,
+// then the race round-up's path (the running pass's player data, the part as a sync, and the
+// trophies-gained report to analytics), with its own apply_share.
 
 #include "backend/request/ReplyDecoder.h"
 #include "features/progression/pit_pass/PitPassManager.h"
@@ -18,6 +20,7 @@
 #include <chrono>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace pitlune {
@@ -119,6 +122,37 @@ void PitPassRoundupDecodeAndApply(benchmark::State& state) {
     state.counters["apply_share"] = decodeSeconds > 0 ? applySeconds / decodeSeconds : 0.0;
 }
 BENCHMARK(PitPassRoundupDecodeAndApply)->Unit(benchmark::kMicrosecond);
+
+// The race round-up's own path: the running pass's player data first, the whole part as a sync,
+// then "Trophies.Gained" handed to the analytics hook (called once per round-up, or the run fails).
+void PitPassRoundupDecodeAndRaceRoundup(benchmark::State& state) {
+    const std::string& text = RoundupText();
+    Manager rig;
+    int64_t reports = 0;
+    QZ::PitPass::PitPassAnalyticsHooks hooks;
+    hooks.trophiesGained = [&reports](int64_t trophies, const std::string& source, int32_t next, int32_t points, int32_t index, int32_t powerUp) {
+        benchmark::DoNotOptimize(trophies + next + points + index + powerUp + static_cast<int64_t>(source.size()));
+        ++reports;
+    };
+    rig.manager->SetAnalyticsHooks(std::move(hooks));
+    double decodeSeconds = 0, applySeconds = 0;
+    int64_t iterations = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        auto reply = ReplyDecoder<RaceRoundupResponse>::Decode(text);
+        const auto decoded = std::chrono::steady_clock::now();
+        rig.manager->ProcessPitPassRaceRoundupResponse(reply->pitPass.get(), std::nullopt, 0);
+        benchmark::DoNotOptimize(rig.manager->Current().get());
+        const auto applied = std::chrono::steady_clock::now();
+        decodeSeconds += std::chrono::duration<double>(decoded - start).count();
+        applySeconds += std::chrono::duration<double>(applied - decoded).count();
+        ++iterations;
+    }
+    if (!rig.manager->Current() || !rig.manager->Previous() || !rig.manager->Future()) state.SkipWithError("passes not sorted");
+    if (reports != iterations) state.SkipWithError("Trophies.Gained was not reported once per round-up");
+    state.counters["apply_share"] = decodeSeconds > 0 ? applySeconds / decodeSeconds : 0.0;
+}
+BENCHMARK(PitPassRoundupDecodeAndRaceRoundup)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace pitlune
