@@ -226,11 +226,13 @@ struct ClubSocketFixture::Impl {
             session->buffer.consume(session->buffer.size());
             bool ignoreReplay;
             bool withholdAcks;
+            bool answerNotifications;
             {
                 std::lock_guard lock(mutex);
                 received.push_back(text);
                 ignoreReplay = this->ignoreReplay;
                 withholdAcks = this->withholdAcks;
+                answerNotifications = this->answerNotifications;
             }
             const auto json = nlohmann::json::parse(text, nullptr, false);
             if (json.is_object()) {
@@ -244,6 +246,10 @@ struct ClubSocketFixture::Impl {
                         if (auto it = sent.find(id); it != sent.end()) stored = it->second;
                     }
                     if (stored) session->Send(*stored);
+                } else if (type == 10003 && body.is_object() && answerNotifications) {
+                    const nlohmann::json start = body.value("SearchStart", nlohmann::json("2026-01-01T00:00:00.000Z"));
+                    nlohmann::json page{{"Message", {{"Logs", nlohmann::json::array()}, {"SearchStart", start}, {"Token", nullptr}}}};
+                    SendControl(*session, 1009, page.dump());
                 } else if ((type == 10001 || type == 10002) && body.is_object() && !withholdAcks) {
                     nlohmann::json ack{{"channelId", body.contains("channelId") ? body["channelId"] : nlohmann::json::array()}};
                     SendControl(*session, type == 10001 ? 1003 : 1004, ack.dump());
@@ -307,6 +313,7 @@ struct ClubSocketFixture::Impl {
     bool repeatNext = false;
     bool ignoreReplay = false;
     bool withholdAcks = false;
+    bool answerNotifications = false;
 };
 
 ClubSocketFixture::ClubSocketFixture(TestCertificates::ServerKind kind)
@@ -457,6 +464,10 @@ void ClubSocketFixture::RepeatNextControl() {
 void ClubSocketFixture::SetIgnoreReplay(bool on) {
     std::lock_guard lock(m_impl->mutex);
     m_impl->ignoreReplay = on;
+}
+void ClubSocketFixture::SetAnswerNotificationRequests(bool on) {
+    std::lock_guard lock(m_impl->mutex);
+    m_impl->answerNotifications = on;
 }
 void ClubSocketFixture::SetWithholdAcks(bool on) {
     std::lock_guard lock(m_impl->mutex);

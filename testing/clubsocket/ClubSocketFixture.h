@@ -73,6 +73,9 @@ public:
     void RepeatNextControl();
     void SetIgnoreReplay(bool on);
     void SetWithholdAcks(bool on);
+    // Answers each notification history request (10003) with a page of no notifications (1009)
+    // from the request's search start: a club whose log the chat finds empty.
+    void SetAnswerNotificationRequests(bool on);
     void SendRaw(const std::string& text);
     void CloseAll(uint16_t code, const std::string& reason);
     void ResetAll();

@@ -91,6 +91,8 @@ std::unique_ptr<WorldSocketServers> WorldSocketServers::Start(FixtureBackend& ba
     // chat server, which the backend never calls, checks them.
     servers->m_clubServer.SetTokenCheck([](const std::string&) { return true; });
     servers->m_clubServer.ServeClubStore(store, quarnId);
+    // The chat's history waits for the club's notification page: the world's club has none.
+    servers->m_clubServer.SetAnswerNotificationRequests(true);
     servers->m_chatServer.AcceptPlayers([issued, quarnId](const std::string& token) -> std::optional<std::string> {
         if (!issued(token)) return std::nullopt;
         return quarnId;

@@ -12,6 +12,7 @@
 #include "engine/GameObject.h"
 #include "engine/HeadlessHost.h"
 #include "features/club_chat/chat/ClubChatManager.h"
+#include "features/clubs/game/QZClubManager.h"
 #include "features/clubs/module/ClubSearchTab.h"
 #include "testing/clubsocket/WorldSocketServers.h"
 #include "ui/core/QuarnScreenManager.h"
@@ -105,6 +106,17 @@ ClientOutcome BootOnTheWorld(const std::string& prefix, std::function<void(Progr
 // does for a player who may not chat), and waits (bounded) until the chat shows.
 bool OpenTheChat(kiln::HeadlessHost& host, std::vector<std::string>& failures) {
     QuarnScreenManager& screens = *Game::ScreenManager();
+    // The player's club comes over the club socket from the club server's threads (its TLS
+    // handshake included): until it has, the clubs tab opens the join screen. Game time stands
+    // while it is on its way, so a loaded machine spends no game-time limit on it.
+    const auto inClub = [] {
+        const auto* clubs = dynamic_cast<const QZ::Clubs::QZClubManager*>(Game::QZClubManager());
+        return clubs != nullptr && clubs->IsUserInClub();
+    };
+    if (!boot_rig::RunUntil(host, inClub, {.gameSeconds = 20.0, .waiting = [&] { return !inClub(); }})) {
+        failures.push_back("the player's club never arrived");
+        return false;
+    }
     if (std::string failed = tappaths::TapPath(host, screens, "HomeScreen/ClubsTab", 30.0); !failed.empty()) {
         failures.push_back("HomeScreen/ClubsTab: " + failed);
         return false;
@@ -164,7 +176,7 @@ TEST(ClubChatProgramTest, TheChatShowsTheClubsHistoryAndAClubmatesAnswerArrivesL
     ASSERT_EQ(outcome.exitCode, 0) << text;
     EXPECT_EQ(failures, std::vector<std::string>{});
     ASSERT_TRUE(chatShown) << stack;
-    ASSERT_TRUE(historyShown) << "the clubmates' lines from the chat server: " << Joined(history);
+    ASSERT_TRUE(historyShown) << "the clubmates' lines from the chat server: " << Joined(history) << "\nthe program's log:\n" << text;
     for (const char* line : {"Who is in for the league race tonight?", "Count me in, my car is finally upgraded."})
         EXPECT_TRUE(Shows(history, line)) << line << ": " << Joined(history);
     // The posted times read in the player's language, not as keys.

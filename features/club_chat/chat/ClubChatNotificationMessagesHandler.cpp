@@ -112,7 +112,19 @@ Clubs::ServerResponses::MoreNotificationHistoryMessage& QZClubChatNotificationMe
 void QZClubChatNotificationMessagesHandler::Send(int32_t maxMessages, base::DateTime searchStart,
                                                  const std::shared_ptr<Clubs::DTOs::TableContinuationToken>& token) {
     ++m_pagesThisBatch;
-    if (m_send) m_send(kMoreNotifications, HistoryRequestBody(maxMessages, searchStart, token));
+    if (m_send && m_send(kMoreNotifications, HistoryRequestBody(maxMessages, searchStart, token))) return;
+    // Not asked (no club socket yet, or none any more): no page will come, so the chat's history
+    // must not wait for one. It shows with the notifications already stored.
+    m_logger->LogWarning("The club socket could not take a notification history request: the chat history goes on without it.");
+    EndNotificationHalf({});
+}
+
+void QZClubChatNotificationMessagesHandler::EndNotificationHalf(std::vector<ChatEntryPtr> entries) {
+    m_synchroniser.IsNotificationHistoryReceived = true;
+    m_synchroniser.ChatNotificationHistory = std::move(entries);
+    if (m_synchroniser.IsMessageHistoryReady() && m_ready) {
+        m_ready(m_synchroniser.IsSynchronisingInitialHistory, m_messagesProvider.Messages());
+    }
 }
 
 void QZClubChatNotificationMessagesHandler::RequestInitialNotificationHistory(base::DateTime searchStart) {
@@ -220,11 +232,7 @@ void QZClubChatNotificationMessagesHandler::OnNotificationHistory(pitlune::Event
         Send(Previous().MaxMessages, Previous().SearchStart, Previous().Token);
         return;
     }
-    m_synchroniser.IsNotificationHistoryReceived = true;
-    m_synchroniser.ChatNotificationHistory = entries;
-    if (m_synchroniser.IsMessageHistoryReady() && m_ready) {
-        m_ready(m_synchroniser.IsSynchronisingInitialHistory, m_messagesProvider.Messages());
-    }
+    EndNotificationHalf(std::move(entries));
 }
 
 }  // namespace Quarn::Clubs::Chat

@@ -57,8 +57,9 @@ class QZClubChatNotificationMessagesHandler final : public pitlune::EventSubscri
 public:
     static constexpr int k_memberRoleChangeMessageParametersCount = 3;
     static constexpr int k_maxPagesPerBatch = 5;
-    // Sends a club socket message (MoreNotifications, 10003); the club manager's send.
-    using ClubSocketSend = std::function<void(int32_t messageType, const nlohmann::ordered_json& payload)>;
+    // Sends a club socket message (MoreNotifications, 10003); the club manager's send. False when
+    // it did not go out (the club socket is not connected): no page will answer it.
+    using ClubSocketSend = std::function<bool(int32_t messageType, const nlohmann::ordered_json& payload)>;
 
     QZClubChatNotificationMessagesHandler(CreationKey key, IClubChatMessagesStorage& storage,
                                           IClubChatMessagesProvider& provider, IClubChatMessageHistorySynchroniser& sync,
@@ -84,6 +85,9 @@ private:
     Clubs::ServerResponses::MoreNotificationHistoryMessage& Previous() const;
     void Send(int32_t maxMessages, base::DateTime searchStart,
               const std::shared_ptr<Clubs::DTOs::TableContinuationToken>& token);
+    // The batch's notification half ends with what is stored, and the history is told once the
+    // chat half is in too.
+    void EndNotificationHalf(std::vector<ChatEntryPtr> entries);
     void AddLive(const std::shared_ptr<IClubMemberModel>& member, QZChatMessageType kind, int32_t role,
                  pitlune::EventValue announce);
     bool NeedsAnotherPage(const Clubs::DTOs::ClubNotificationLogContinuationObject& page) const;

@@ -356,7 +356,11 @@ std::shared_ptr<ClubChatGraph> MakeChatGraph(GameBuildContext& context, const Cl
     // The notification pages are asked for over the club socket, which row 27 owns.
     Chat::QZClubChatNotificationMessagesHandler::ClubSocketSend clubSend;
     if (clubs != nullptr) {
-        clubSend = [clubs](int32_t type, const nlohmann::ordered_json& payload) { clubs->SendSocketMessage(type, payload); };
+        clubSend = [clubs](int32_t type, const nlohmann::ordered_json& payload) {
+            if (!clubs->Socket().SocketConnected()) return false;
+            clubs->SendSocketMessage(type, payload);
+            return true;
+        };
     }
     parts->notifications = EventSubscriberDisposable::Create<Chat::QZClubChatNotificationMessagesHandler>(
         *parts->storage, *parts->provider, parts->synchroniser, std::move(clubSend),

@@ -120,7 +120,10 @@ struct ClubSideRig {
             ClubChatSocketManager::Settings{});
         notes = pitlune::EventSubscriberDisposable::Create<QZClubChatNotificationMessagesHandler>(
             *storage, provider, sync,
-            [this](int32_t type, const nlohmann::ordered_json& body) { clubs->SendSocketMessage(type, body); }, clock,
+            [this](int32_t type, const nlohmann::ordered_json& body) {
+                clubs->SendSocketMessage(type, body);
+                return true;
+            }, clock,
             std::make_shared<RecordingLogger>(), ClubChatManagerConfig{});
         manager = pitlune::EventSubscriberDisposable::Create<ClubChatManager>(
             ClubChatManager::Collaborators{*storage, rest, *socket,

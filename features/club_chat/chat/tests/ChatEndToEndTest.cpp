@@ -82,7 +82,10 @@ struct ChatEndToEndRig {
             factory, *sockets, GameSocketEndpoint::ClubChat, scheduler, clock, Seconds, std::make_shared<RecordingLogger>(),
             ClubChatSocketManager::Settings{});
         notes = pitlune::EventSubscriberDisposable::Create<QZClubChatNotificationMessagesHandler>(
-            *storage, provider, sync, [this](int32_t, const nlohmann::ordered_json& body) { notificationRequests.push_back(body); },
+            *storage, provider, sync, [this](int32_t, const nlohmann::ordered_json& body) {
+                notificationRequests.push_back(body);
+                return true;
+            },
             clock, std::make_shared<RecordingLogger>(), ClubChatManagerConfig{});
         manager = pitlune::EventSubscriberDisposable::Create<ClubChatManager>(
             ClubChatManager::Collaborators{*storage, rest, *socket, ClubStateProvider{[] { return true; }, [] { return base::Guid::Parse(kClub); }},

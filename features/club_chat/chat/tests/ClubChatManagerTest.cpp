@@ -96,10 +96,14 @@ struct ClubChatManagerRig {
     QZClubChatMessagesProvider provider{*storage, std::make_shared<ClubMemberCache>()};
     ClubChatMessageHistorySynchroniser sync;
     std::vector<std::string> clubSent;
+    bool clubSocketConnected = true;  // whether the club socket takes the notification requests
     std::unique_ptr<QZClubChatNotificationMessagesHandler> notes =
         pitlune::EventSubscriberDisposable::Create<QZClubChatNotificationMessagesHandler>(
             *storage, provider, sync,
-            [this](int32_t type, const nlohmann::ordered_json& body) { clubSent.push_back(std::to_string(type) + " " + body.dump()); },
+            [this](int32_t type, const nlohmann::ordered_json& body) {
+                clubSent.push_back(std::to_string(type) + " " + body.dump());
+                return clubSocketConnected;
+            },
             clock, std::make_shared<RecordingLogger>(), ClubChatManagerConfig{});
     ScriptedNetwork network;
     FakeSocketManager socket;
@@ -351,6 +355,26 @@ TEST(ClubChatManagerTest, InitialHistoryWaitsForTheNotificationPagesAndMergesInT
     EXPECT_EQ(order, (std::vector<std::string>{"n", "a", "n", "b", "n"}));  // ties: chat first
     EXPECT_TRUE(rig.manager->CanRequestMoreChatHistory());
     EXPECT_EQ(rig.socket.rearmed, 1);
+}
+
+// A club socket that is not connected takes no notification request, so no page will come:
+// the history shows at once with the notifications stored, and the chat pages on as usual.
+TEST(ClubChatManagerTest, TheHistoryShowsWhenTheClubSocketCannotAskForNotifications) {
+    ClubChatManagerRig rig;
+    rig.clubSocketConnected = false;
+    rig.Route(ChatEventCode::Network_ReceivedChatHistoryMessage, Page({Log(5, "a"), Log(7, "b")}, true));
+    ASSERT_EQ(rig.events.Count(ChatEventCode::Chat_ChatHistoryReceived), 1);
+    const auto batch = std::any_cast<std::vector<ChatEntryPtr>>(rig.events.Last(ChatEventCode::Chat_ChatHistoryReceived)->payload);
+    std::vector<std::string> order;
+    for (const auto& e : batch) order.push_back(e->Content);
+    EXPECT_EQ(order, (std::vector<std::string>{"a", "b"}));
+    EXPECT_TRUE(rig.manager->CanRequestMoreChatHistory());
+    // A later batch, with the club socket back, waits for its notification page again.
+    rig.clubSocketConnected = true;
+    rig.Route(ChatEventCode::Network_ReceivedChatHistoryMessage, Page({Log(8, "c")}, false));
+    EXPECT_EQ(rig.events.Count(ChatEventCode::Chat_ChatHistoryReceived), 1);
+    RouteNotes(Notes({1}, false));
+    EXPECT_EQ(rig.events.Count(ChatEventCode::Chat_ChatHistoryReceived), 2);
 }
 
 TEST(ClubChatManagerTest, NotificationPagingStopsAfterFivePages) {
