@@ -55,6 +55,8 @@ void GameAnalyticsCollector::CheckCrateGet(CrateReportKind kind, bool ready) {
             SetIntStat(ReportedStat(kind), value ? 1 : 0, true);
         }
     };
+    bool& missWarned = m_crateMissWarned[kind == CrateReportKind::Free ? 0 : 1];
+    if (!ready) missWarned = false;
     if (ready == reported) return;
     if (!ready) {
         setReported(false);
@@ -62,10 +64,13 @@ void GameAnalyticsCollector::CheckCrateGet(CrateReportKind kind, bool ready) {
     }
     const std::optional<CrateFacts> crate = features.currentSeriesCrate ? features.currentSeriesCrate(kind) : std::nullopt;
     if (!crate) {
-        // Not marked: the next refresh tries again once the crate manager knows the crate.
-        pitlune::QZLogUtil::LogWarning(k_logSectionName, "AnalyticsCollector: no crate of the player's series to report");
+        // Not marked: the next refresh tries again once the crate manager knows the crate. The
+        // warning is written once while the crate stays ready (the store and home refresh often).
+        if (!missWarned) pitlune::QZLogUtil::LogWarning(k_logSectionName, "AnalyticsCollector: no crate of the player's series to report");
+        missWarned = true;
         return;
     }
+    missWarned = false;
     CrateGet(*crate, nullptr);
     setReported(true);
 }

@@ -632,6 +632,9 @@ private:
     std::shared_ptr<int32_t> m_droppedEvents = std::make_shared<int32_t>(0);
     std::string m_lastRaceEndMatchID;
     bool m_hasBadRaceConnectionBeenReported = false;
+    // Per crate kind (Free, Race): the missing crate of the player's series was warned about
+    // while the crate is ready; cleared when it is no longer ready or has been reported.
+    std::array<bool, 2> m_crateMissWarned{};
     std::string NetworkType() const;
     EventParameters KDPBase(const char* eventName) const;
     void BuildPurchasePayload(AnalyticsPayload& payload, const StoreItemFacts& item, const std::optional<OfferPlacement>& placement,

@@ -17,6 +17,7 @@
 //
 // A ScopedEventHandle unsubscribes when it is destroyed. Handles may outlive their event.
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -124,10 +125,19 @@ private:
             m_list = std::move(next);
             return m_lastId;
         }
+        // Removing the last handler shares the state's one empty list, and an id no longer
+        // subscribed changes nothing: a screen that drops its only subscriber each time it is
+        // left (home's chains) allocates nothing for it.
         void Remove(uint64_t id) override {
             std::lock_guard lock(m_mutex);
+            const auto found = std::find_if(m_list->begin(), m_list->end(), [id](const Entry& entry) { return entry.id == id; });
+            if (found == m_list->end()) return;
+            if (m_list->size() == 1) {
+                m_list = m_empty;
+                return;
+            }
             auto next = std::make_shared<List>();
-            next->reserve(m_list->size());
+            next->reserve(m_list->size() - 1);
             for (const Entry& entry : *m_list) {
                 if (entry.id != id) next->push_back(entry);
             }
@@ -144,7 +154,8 @@ private:
 
     private:
         mutable std::mutex m_mutex;
-        std::shared_ptr<const List> m_list = std::make_shared<const List>();
+        const std::shared_ptr<const List> m_empty = std::make_shared<const List>();
+        std::shared_ptr<const List> m_list = m_empty;
         uint64_t m_lastId = 0;
     };
 

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 
 namespace Quarn::Analytics::test {
 
@@ -30,8 +31,8 @@ protected:
         f.crate = [this](const std::string& id) { return Find(crates, id); };
         f.liveryName = [this](const std::string& id) { return Find(liveries, id); };
         f.addObjectivesPayload = [](AnalyticsPayload& payload) { payload.Add("ObjectivesEventID", "campaign-1"); };
-        f.currentSeriesCrate = [](CrateReportKind kind) -> std::optional<CrateFacts> {
-            return kind == CrateReportKind::Free ? FreeCrate() : CrateFacts{"Race", "Race", "race-crate", 2, 1, false};
+        f.currentSeriesCrate = [this](CrateReportKind kind) -> std::optional<CrateFacts> {
+            return kind == CrateReportKind::Free ? freeCrate : CrateFacts{"Race", "Race", "race-crate", 2, 1, false};
         };
         f.crateSlots = [this] { return slots; };
         f.crateRecord = [this](const std::string& id) { return Find(crateRecords, id); };
@@ -95,6 +96,8 @@ protected:
     int easyRacesActivated = 0;
     int32_t chatMessages = 0;
     std::map<std::string, CrateFacts> crates;
+    // The free crate of the player's series; none when the content lacks it.
+    std::optional<CrateFacts> freeCrate = FreeCrate();
     std::map<std::string, std::string> liveries;
     std::array<std::optional<CrateSlotFacts>, 4> slots;
     std::map<std::string, CrateRecordFacts> crateRecords;

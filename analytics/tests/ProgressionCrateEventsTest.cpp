@@ -164,6 +164,27 @@ TEST_F(ProgressionCrateEventsTest, AnAvailableFreeCrateIsReportedOnceAcrossRefre
     EXPECT_EQ(gets[2]["GUID"], "race-crate");
 }
 
+// The store and home ask at every refresh: a crate the content lacks is warned about once while
+// it stays ready, reported as soon as it is known, and warned about again in a later readiness.
+TEST_F(ProgressionCrateEventsTest, AReadyFreeCrateMissingFromTheContentIsWarnedOnceAndReportedOnceKnown) {
+    const std::string warning = "no crate of the player's series to report";
+    freeCrate.reset();
+    for (int i = 0; i < 5; ++i) collector->CheckFreeCrateGet(true);
+    EXPECT_TRUE(Named("Crate.Get").empty());
+    EXPECT_EQ(LinesWith(warning).size(), 1u);
+    EXPECT_EQ(collector->GetIntStat("ReportedFreeCrateGet", 0), 0);
+    freeCrate = FreeCrate();
+    collector->CheckFreeCrateGet(true);
+    collector->CheckFreeCrateGet(true);
+    EXPECT_EQ(Named("Crate.Get").size(), 1u);
+    collector->CheckFreeCrateGet(false);  // claimed
+    freeCrate.reset();
+    collector->CheckFreeCrateGet(true);
+    collector->CheckFreeCrateGet(true);
+    EXPECT_EQ(LinesWith(warning).size(), 2u);
+    EXPECT_EQ(Named("Crate.Get").size(), 1u);
+}
+
 TEST_F(ProgressionCrateEventsTest, AnOpenedCrateCountsItsCardsAndNumbersItsItemsFromOne) {
     cards["r-1"] = CardFacts{AnalyticsCardType::Driver, "A", "Rare", "AAA"};
     cards["r-2"] = CardFacts{AnalyticsCardType::CarPart, "B", "Rare", ""};

@@ -317,19 +317,23 @@ void QuarnScreenManager::RecordSource(QuarnScreenBase& target) {
 
 void QuarnScreenManager::OnGoToScreen(EventValue, const EventParameter& parameter) {
     ScreenNames target = ScreenNames::None;
-    EventParameter payload;
+    // The request's payload is read where it lies (a screen already made is only refreshed with
+    // it); the array form's is taken out of the array.
+    EventParameter named;
+    const EventParameter* payloadAt = &named;
     bool forward = true;
     if (const auto* request = std::any_cast<EventPayloadGoToScreen>(&parameter)) {
         target = request->m_target;
-        payload = request->m_payload;
+        payloadAt = &request->m_payload;
         forward = request->m_isForward;
     } else if (const auto* name = std::any_cast<ScreenNames>(&parameter)) {
         target = *name;
     } else if (std::any_cast<EventParameterArray>(&parameter) != nullptr) {
-        NamedRequest named = ReadNamed(parameter);
-        target = static_cast<ScreenNames>(named.name.value_or(0));
-        payload = std::move(named.payload);
+        NamedRequest request = ReadNamed(parameter);
+        target = static_cast<ScreenNames>(request.name.value_or(0));
+        named = std::move(request.payload);
     }
+    const EventParameter& payload = *payloadAt;
     if (target == ScreenNames::None) {
         QZLogUtil::LogWarning("[QuarnScreenManager] - Ignoring goto screen request None!");
         return;

@@ -27,8 +27,10 @@
 #include "ui/widgets/WidgetServices.h"
 
 #include <algorithm>
+#include <map>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace pitlune {
 
@@ -609,6 +611,10 @@ bool IsBarShownOver(OverlayNames bar, ScreenNames screen) {
 void FollowMainScreensWithBars() {
     static std::optional<RouterSubscription> subscription;
     if (subscription) return;
+    // A bar's opening request over a screen is made the first time that screen opens and kept,
+    // so the bars follow every later screen change without allocating.
+    static const std::vector<OverlayNames> bars = MainScreenBarOverlays();
+    static std::map<std::pair<OverlayNames, ScreenNames>, EventParameter> requests;
     subscription.emplace(
         EventRouter::Global(),
         EventRouter::Handler2([](EventValue, const EventParameter& payload) {
@@ -616,11 +622,16 @@ void FollowMainScreensWithBars() {
             if (opened == nullptr || *opened == nullptr) return;
             const ScreenNames screen = (*opened)->ScreenName();
             const QuarnScreenManager* manager = QuarnScreenManager::Installed();
-            for (OverlayNames bar : MainScreenBarOverlays()) {
+            for (OverlayNames bar : bars) {
                 if (IsBarShownOver(bar, screen)) {
-                    EventRouter::Global().RouteEvent(
-                        QuarnUIEventCode::OpenOverlay,
-                        EventParameter(EventParameterArray{EventParameter(bar), EventParameter(screen), EventParameter(false)}));
+                    auto request = requests.find({bar, screen});
+                    if (request == requests.end()) {
+                        request = requests
+                                      .emplace(std::make_pair(bar, screen),
+                                               EventParameter(EventParameterArray{EventParameter(bar), EventParameter(screen), EventParameter(false)}))
+                                      .first;
+                    }
+                    EventRouter::Global().RouteEvent(QuarnUIEventCode::OpenOverlay, request->second);
                 } else if (manager != nullptr && manager->IsOverlayOpen(bar)) {
                     QuarnScreenManager::CloseOverlay(bar);
                 }

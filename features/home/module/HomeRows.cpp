@@ -20,6 +20,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace pitlune::rows {
@@ -46,8 +47,8 @@ IFTUEManager* Ftue() { return Game::Setup().ftue ? Game::Setup().ftue() : nullpt
 std::shared_ptr<IMainScreensStateManager> MakeMainScreens() {
     MainScreensServices services;
     services.CurrentScreen = CurrentScreenName;
-    services.RouteGoToScreen = [](const EventPayloadGoToScreen& payload) {
-        EventRouter::Global().RouteEvent(QuarnUIEventCode::GoToScreen, EventParameter(payload));
+    services.RouteGoToScreen = [](EventPayloadGoToScreen payload) {
+        EventRouter::Global().RouteEvent(QuarnUIEventCode::GoToScreen, EventParameter(std::move(payload)));
     };
     services.IsInClub = [] {
         const auto* clubs = dynamic_cast<const IClubStateProvider*>(Game::QZClubManager());

@@ -2,6 +2,8 @@
 
 #include "foundation/EventRouter.h"
 
+#include <utility>
+
 namespace pitlune {
 
 void RouteShowStoreSection(const UIStoreScreenData& data) {
@@ -13,8 +15,8 @@ void RouteShowStoreSection(const UIStoreScreenData& data) {
     EventRouter::Global().RouteEvent(kShowStoreSection, ScreenPayload(shown));
 }
 
-void RouteGoToScreenEvent(const EventPayloadGoToScreen& payload) {
-    EventRouter::Global().RouteEvent(QuarnUIEventCode::GoToScreen, EventParameter(payload));
+void RouteGoToScreenEvent(EventPayloadGoToScreen payload) {
+    EventRouter::Global().RouteEvent(QuarnUIEventCode::GoToScreen, EventParameter(std::move(payload)));
 }
 
 MainScreensStateManager::MainScreensStateManager(MainScreensServices services) : m_services(std::move(services)) {
@@ -72,7 +74,7 @@ void MainScreensStateManager::GoToClubsScreen() {
     ChangeScreenTo(ScreenNames::ClubScreen, {});
 }
 
-void MainScreensStateManager::ChangeScreenTo(ScreenNames destination, const EventParameter& payload) {
+void MainScreensStateManager::ChangeScreenTo(ScreenNames destination, EventParameter payload) {
     const ScreenNames current = m_services.CurrentScreen ? m_services.CurrentScreen() : ScreenNames::None;
     // The car customisation screen saves and closes its own work first, then moves on.
     if (current == ScreenNames::CarCustomisationScreen) {
@@ -85,7 +87,7 @@ void MainScreensStateManager::ChangeScreenTo(ScreenNames destination, const Even
             return;
         }
     }
-    if (m_services.RouteGoToScreen) m_services.RouteGoToScreen(EventPayloadGoToScreen(destination, payload, true));
+    if (m_services.RouteGoToScreen) m_services.RouteGoToScreen(EventPayloadGoToScreen(destination, std::move(payload), true));
 }
 
 }  // namespace pitlune

@@ -97,8 +97,9 @@ public:
 struct MainScreensServices {
     std::function<ScreenNames()> CurrentScreen;
     // Routes QuarnUIEventCode.GoToScreen; empty: RouteGoToScreenEvent, on the global router (a
-    // move is never dropped for want of a hook).
-    std::function<void(const EventPayloadGoToScreen&)> RouteGoToScreen;
+    // move is never dropped for want of a hook). The request is handed over whole, so its payload
+    // reaches the router without a copy.
+    std::function<void(EventPayloadGoToScreen)> RouteGoToScreen;
     // Routes the car customisation screen's exit with [destination, payload].
     std::function<void(ScreenNames, const EventParameter&)> RouteExitCarCustomisation;
     // Tells the open store to show the data's section and offer; empty: RouteShowStoreSection.
@@ -120,7 +121,7 @@ struct MainScreensServices {
 // jumping there (JumpToPosition) whatever scroll mode the data asked for.
 void RouteShowStoreSection(const UIStoreScreenData& data);
 // The move as QuarnUIEventCode.GoToScreen on the global router, its payload with it.
-void RouteGoToScreenEvent(const EventPayloadGoToScreen& payload);
+void RouteGoToScreenEvent(EventPayloadGoToScreen payload);
 
 // The changed members a move to the clubs activity screen carries.
 class ClubsActivityUpdateData : public QuarnScreenData {
@@ -140,7 +141,7 @@ public:
                               std::function<int64_t()> campaignEnd, const std::string& screenTrigger,
                               int32_t section, const std::map<std::string, std::string>& analyticsPayload);
     void GoToClubsScreen();
-    void ChangeScreenTo(ScreenNames destination, const EventParameter& payload);
+    void ChangeScreenTo(ScreenNames destination, EventParameter payload);
 
 private:
     static bool Ask(const std::function<bool()>& query) { return query && query(); }

@@ -18,7 +18,10 @@
 #include "features/race_weekends/RaceWeekendManager.h"
 
 #include <algorithm>
+#include <array>
 #include <limits>
+#include <memory>
+#include <optional>
 #include <type_traits>
 #include <variant>
 
@@ -133,11 +136,30 @@ void FillCrateReaders(FeatureAnalyticsServices& features) {
         const std::shared_ptr<Crate> crate = crates != nullptr ? crates->GetCrate(crateId) : nullptr;
         return crate ? std::optional<CrateFacts>(CrateFactsOf(*crate)) : std::nullopt;
     };
-    features.currentSeriesCrate = [](CrateReportKind kind) -> std::optional<CrateFacts> {
+    // A crate missing from the content is looked up again (and its miss logged again by the
+    // crate manager) only once the content or the player's series has changed: the store and
+    // home ask at every refresh while a crate is ready.
+    struct Miss {
+        const CrateManager* crates = nullptr;
+        uint64_t generation = 0;
+        int32_t series = 0;
+        bool operator==(const Miss&) const = default;
+    };
+    auto misses = std::make_shared<std::array<std::optional<Miss>, 2>>();
+    features.currentSeriesCrate = [misses](CrateReportKind kind) -> std::optional<CrateFacts> {
         CrateManager* crates = Crates();
-        const auto crate = crates != nullptr ? crates->GetCrateForPlayerCurrentSeries(kind == CrateReportKind::Free ? CrateType::Free : CrateType::Race)
-                                             : nullptr;
-        return crate ? std::optional<CrateFacts>(CrateFactsOf(*crate)) : std::nullopt;
+        if (crates == nullptr) return std::nullopt;
+        const Save* save = SaveManager::HasInstance() ? SaveManager::Current() : nullptr;
+        const Miss now{crates, crates->ContentGeneration(), save != nullptr ? save->GetCurrentSeries() : 0};
+        std::optional<Miss>& miss = (*misses)[kind == CrateReportKind::Free ? 0 : 1];
+        if (miss == now) return std::nullopt;
+        const auto crate = crates->GetCrateForPlayerCurrentSeries(kind == CrateReportKind::Free ? CrateType::Free : CrateType::Race);
+        if (!crate) {
+            miss = now;
+            return std::nullopt;
+        }
+        miss.reset();
+        return CrateFactsOf(*crate);
     };
     features.crateSlots = [] {
         std::array<std::optional<CrateSlotFacts>, 4> slots;
