@@ -14,13 +14,16 @@
 //   <tab>_rebind_allocs    allocations of one composed rebind (median), for the record
 //   <tab>_entries          the entries on the page measured (a page of none fails the run)
 //   idle_frame_us          the cards screen's idle frame (median)
-//   idle_allocs_max        the most allocations one idle frame made; should be 0
+//   idle_allocs_max        the most allocations one idle frame made; should be 0 (a frame in
+//                          which an exchange with the backend is under way is not idle)
+//   busy_frames            the frames left out of the idle ones for that
 //   syncs                  the syncs applied while the screen was open
 // A missed goal is the run's error (the figures printed first), so `make bench` fails with it.
 // PITLUNE_TRACE_ALLOCATIONS=idle prints the call stacks of the idle frames' allocations after the
 // run, as offsets into this binary (for addr2line).
 
 #include "app/QZEventCode.h"
+#include "app/content/RestService.h"
 #include "app/game/Game.h"
 #include "app/game/GameSessionHooks.h"
 #include "apps/pitlune-client/ClientRun.h"
@@ -142,6 +145,7 @@ struct Figures {
     TabFigures drivers, boosts;
     std::vector<double> idle;
     long long idleAllocationsMax = 0;
+    int busyFrames = 0;  // left out of the idle frames: an exchange with the backend under way
     int syncs = 0;
     std::string failure;
 };
@@ -247,14 +251,25 @@ void Play(kiln::HeadlessHost& host, Figures& figures) {
     // console shows the queued lines one after another).
     if (!ShowTab(host, pitlune::UICardScreen::Tab::Drivers, pitlune::OverlayNames::CardsScreenDriversOverlay, figures)) return;
     for (int i = 0; i < 600; ++i) RunFrame(host);
+    // A frame in which an exchange with the backend is under way (a late reply on a loaded
+    // machine, a request the game sends on its own) handles that reply: not an idle frame.
+    const auto exchanging = [] { return pitlune::RestService::Transport().ActiveCount() > 0; };
     g_tracing = g_traceIdle;
-    for (int i = 0; i < k_idleFrames; ++i) {
+    for (int i = 0; static_cast<int>(figures.idle.size()) < k_idleFrames && i < 10 * k_idleFrames; ++i) {
         g_traceFrame = i;
+        const int tracesBefore = g_traceCount;
+        const bool busy = exchanging();
         const Frame frame = RunFrame(host);
+        if (busy || exchanging()) {
+            g_traceCount = tracesBefore;
+            ++figures.busyFrames;
+            continue;
+        }
         figures.idle.push_back(frame.seconds);
         figures.idleAllocationsMax = std::max(figures.idleAllocationsMax, frame.allocations);
     }
     g_tracing = false;
+    if (static_cast<int>(figures.idle.size()) < k_idleFrames) figures.failure = "the backend was never quiet for the idle frames";
 }
 
 void BM_CardsScreenRebindAfterSync(benchmark::State& state) {
@@ -317,8 +332,9 @@ void BM_CardsScreenRebindAfterSync(benchmark::State& state) {
     state.counters["idle_frame_us"] = Median(figures.idle) * 1e6;
     state.counters["idle_allocs_max"] = static_cast<double>(figures.idleAllocationsMax);
     state.counters["syncs"] = figures.syncs;
-    std::fprintf(stderr, "cards screen: idle frame %.1f us, at most %lld allocations in one; %d syncs\n", Median(figures.idle) * 1e6,
-                 figures.idleAllocationsMax, figures.syncs);
+    state.counters["busy_frames"] = figures.busyFrames;
+    std::fprintf(stderr, "cards screen: idle frame %.1f us, at most %lld allocations in one (%d frames with an exchange left out); %d syncs\n",
+                 Median(figures.idle) * 1e6, figures.idleAllocationsMax, figures.busyFrames, figures.syncs);
     if (figures.idleAllocationsMax > 0) missed = true;
     if (missed) state.SkipWithError("the cards screen's rebind after a sync costs more than twice its logic page's, or an idle frame allocates");
 }
