@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace pitlune {
 
@@ -47,7 +48,7 @@ void ConsoleLogMessagePanelWidget::DisplayMessage(const ConsoleLogMessageModel& 
     ShowLine(message);
 }
 
-void ConsoleLogMessagePanelWidget::ShowLine(const ConsoleLogMessageModel& message) {
+void ConsoleLogMessagePanelWidget::ShowLine(ConsoleLogMessageModel message) {
     std::shared_ptr<ConsoleLogMessageLine> line;
     if (!m_pool.empty()) {
         line = std::move(m_pool.back());
@@ -56,7 +57,7 @@ void ConsoleLogMessagePanelWidget::ShowLine(const ConsoleLogMessageModel& messag
         line = std::make_shared<ConsoleLogMessageLine>();
         ++m_made;
     }
-    line->text = message.Message;
+    line->text = std::move(message.Message);
     line->background = ColorFor(message.Type);
     line->alpha = 0;
     line->active = true;
@@ -85,7 +86,7 @@ void ConsoleLogMessagePanelWidget::Update(float deltaTime) {
         m_leaving->active = false;
         m_pool.push_back(std::move(m_leaving));
         m_leaving.reset();
-        if (auto next = m_model.TryTakeNextMessage()) ShowLine(*next);
+        if (auto next = m_model.TryTakeNextMessage()) ShowLine(std::move(*next));
     }
     if (m_displayed.empty()) {
         m_routineRunning = false;

@@ -80,7 +80,8 @@ public:
     ConsoleLogColor ColorFor(int32_t type) const;
 
 private:
-    void ShowLine(const ConsoleLogMessageModel& message);
+    // The line takes the message's text (a queued line shown later makes no copy in that frame).
+    void ShowLine(ConsoleLogMessageModel message);
 
     ConsoleLogMessagePanelModel m_model;
     std::deque<std::shared_ptr<ConsoleLogMessageLine>> m_displayed;

@@ -495,6 +495,22 @@ void FixtureBackend::SetProfileValue(const std::string& quarnId, const std::stri
     found->second.user[key] = std::move(value);
 }
 
+void FixtureBackend::SellWorldPowerUp(int32_t type, int64_t seconds, int64_t cash) {
+    std::lock_guard lock(m_mutex);
+    const std::string id = "store-powerup-" + std::to_string(type) + "-" + std::to_string(seconds) + "s";
+    m_game.worldStore.extraEntries.push_back(nlohmann::ordered_json{{"softCurrencyPrice", 0},
+                                                                    {"hardCurrencyPrice", cash},
+                                                                    {"iapID", nullptr},
+                                                                    {"id", id},
+                                                                    {"displayName", "Power-up " + std::to_string(type)},
+                                                                    {"displayIcon", ""},
+                                                                    {"type", type + 9},
+                                                                    {"itemId", ""},
+                                                                    {"amount", seconds},
+                                                                    {"maxAmount", 10},
+                                                                    {"numberPurchased", 0}});
+}
+
 void FixtureBackend::GivePowerUp(const std::string& quarnId, int32_t type, int64_t untilSeconds) {
     std::lock_guard lock(m_mutex);
     auto found = m_game.players.find(quarnId);

@@ -218,6 +218,10 @@ public:
     // the player's power-ups as "powerUpEffects"; a trophies power-up (FixtureGame::kTrophiesPowerUp)
     // doubles the pit pass trophies of each race a round-up reports while it runs.
     void GivePowerUp(const std::string& quarnId, int32_t type, int64_t untilSeconds);
+    // The coherent world's store also sells a pack of that power-up type (1 coins .. 5 crate
+    // time) running `seconds` for `cash` hard currency, as the entry "store-powerup-<type>-<seconds>s"
+    // (one of ten to buy); a short one runs out while the player watches. Call after UseCoherentWorld.
+    void SellWorldPowerUp(int32_t type, int64_t seconds, int64_t cash);
     // The first-run flags the player's requests set (FixtureFtueRoutes.h), by name -> 1 or 2.
     std::map<std::string, int> FtueFlags(const std::string& quarnId) const;
     // The wins or entries after which an easy race's end marks "EasyRaces" Completed (3 and 6

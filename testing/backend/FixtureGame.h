@@ -262,6 +262,8 @@ public:
         std::optional<std::map<int32_t, int64_t>> powerUps;  // type -> expiry (Unix seconds), once one was bought
         std::map<std::string, Reply> answers;           // purchase key -> its answer
         int64_t webStoreLinks = 0;                      // the web store links authorised
+        // Entries sold beside the stored reply's (FixtureBackend::SellWorldPowerUp), in order.
+        std::vector<nlohmann::ordered_json> extraEntries;
     };
     WorldStore worldStore;
     std::optional<Reply> WorldStoreAnswer(const std::string& method, const std::string& path, const nlohmann::json& body);

@@ -85,6 +85,7 @@ std::optional<FixtureGame::Reply> FixtureGame::WorldStoreAnswer(const std::strin
     if (!content && !purchase) return std::nullopt;
     nlohmann::ordered_json store = WorldStoreReply(syncSample);
     if (!store.is_object() || !store.contains("entries") || !store["entries"].is_array()) return std::nullopt;
+    for (const nlohmann::ordered_json& extra : worldStore.extraEntries) store["entries"].push_back(extra);
     for (nlohmann::ordered_json& entry : store["entries"]) {
         const auto bought = worldStore.purchased.find(entry.value("id", std::string()));
         entry["numberPurchased"] = bought == worldStore.purchased.end() ? 0 : bought->second;

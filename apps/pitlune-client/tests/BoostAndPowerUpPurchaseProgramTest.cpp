@@ -329,6 +329,85 @@ TEST(BoostAndPowerUpPurchaseProgramTest, ThePacksStatusWidgetOpensTheRunningPowe
     std::filesystem::remove_all(shots);
 }
 
+// A power-up bought that runs out while its packs are open: the world's store sells double flags
+// for a minute (the player has none running). Bought by taps, the status widget counts it down;
+// a minute on the game's clock later it reads that it has ended, and its tap opens the expired
+// popup of double flags (the store has more of it: its buy button shows), drawn by the engine.
+// Closed, it leaves the packs open below it, the widget still ended.
+TEST(BoostAndPowerUpPurchaseProgramTest, AShortPowerUpBoughtRunsOutAndTheStatusWidgetsTapOpensItsExpiredPopup) {
+    const boot_rig::ProgramRows programRows;
+    testing::FixtureBackend fixture;
+    fixture.UseCoherentWorld();
+    fixture.EnableRaceSide();
+    constexpr int32_t kFlags = static_cast<int32_t>(PowerUpType::PowerUpFlags);
+    fixture.SellWorldPowerUp(kFlags, 60, 5);
+    const std::filesystem::path shots = boot_rig::FreshDataFolder("pitlune-client-power-up-expired-shots-");
+    std::filesystem::create_directories(shots);
+    std::string text;
+
+    const int run = boot_rig::BootOnFixture(fixture, "pitlune-client-power-up-expired-", [&](kiln::HeadlessHost& host) {
+        WaitForStoreReady(host);
+        ASSERT_NE(PowerUps(), nullptr);
+        ASSERT_FALSE(PowerUps()->GetEffect(PowerUpType::PowerUpFlags)) << "the world's player has no double flags running";
+        const int64_t bucksBefore = Bucks();
+        TapNamed(host, "StoreTab");
+        TapNamed(host, "PowerUpsButton");
+        // The power-up cards go by type: double flags' comes after double coins'.
+        int last = -1;
+        ASSERT_TRUE(boot_rig::RunUntil(host, [&] {
+            for (int k = 0; k < 8; ++k)
+                if (tappaths::ResolveControl(*Game::ScreenManager(), "StoreScreen/PowerUpsItem" + std::to_string(k)) != nullptr) last = k;
+            return last > 0;
+        }, {.gameSeconds = 10.0})) << "the store shows one power-up card";
+        TapNamed(host, "PowerUpsItem" + std::to_string(last));
+        ASSERT_TRUE(boot_rig::RunUntil(host, [] { return UIGameBuyPowerUpPopup::Shown() != nullptr; }, {.gameSeconds = 10.0}))
+            << tappaths::OpenNow(*Game::ScreenManager()).Line();
+        boot_rig::RunFor(host, 0.3);
+        UIGameBuyPowerUpPopup* popup = UIGameBuyPowerUpPopup::Shown();
+        ASSERT_EQ(popup->Type(), PowerUpType::PowerUpFlags);
+        const kiln::GameObject* canvas = popup->GetGameObject().FindChild("Canvas");
+        EXPECT_EQ(TextAt(canvas, "Name"), "Double Flags");
+        EXPECT_EQ(TextAt(canvas, "Pack0/Duration"), "1 m");
+        EXPECT_EQ(TextAt(canvas, "Status/Timer"), "") << "nothing runs yet: the widget is hidden";
+
+        Tap(host, "BuyPowerUpPopup/Pack0");
+        ASSERT_TRUE(boot_rig::RunUntil(host, [] { return PowerUps()->GetEffect(PowerUpType::PowerUpFlags).has_value(); }, {.gameSeconds = 30.0}));
+        boot_rig::RunFor(host, 0.5);
+        EXPECT_EQ(Bucks(), bucksBefore - 5);
+        const std::string running = TextAt(canvas, "Status/Timer");
+        EXPECT_EQ(running.rfind("Ends in ", 0), 0u) << running;
+
+        // A minute on: ended, and still held (until the next race).
+        boot_rig::RunFor(host, 65.0);
+        EXPECT_EQ(TextAt(canvas, "Status/Timer"), "Ended");
+        ASSERT_TRUE(PowerUps()->GetEffect(PowerUpType::PowerUpFlags).has_value());
+        EXPECT_FALSE(PopupOpen(PopupNames::PowerUpExpiredPopUp)) << "nothing opens it by itself over the store";
+        Tap(host, "BuyPowerUpPopup/Status");
+        ASSERT_TRUE(boot_rig::RunUntil(host, [] { return PopupOpen(PopupNames::PowerUpExpiredPopUp); }, {.gameSeconds = 10.0}))
+            << tappaths::OpenNow(*Game::ScreenManager()).Line();
+        boot_rig::RunFor(host, 0.3);
+        EXPECT_FALSE(PopupOpen(PopupNames::PowerUpEndsInPopup));
+        const kiln::GameObject* expired = Game::ScreenManager()->GetPopup(PopupNames::PowerUpExpiredPopUp)->GetGameObject().FindChild("Canvas");
+        ASSERT_NE(expired, nullptr);
+        EXPECT_EQ(TextAt(expired, "PowerUpDescription"), "Your Double Flags power-up has ended.\n\nGet another one in the store.");
+        EXPECT_NE(tappaths::ResolveControl(*Game::ScreenManager(), "PowerUpExpiredPopUp/BuyButton"), nullptr) << "the store sells it";
+        {
+            std::map<std::string, Region> regions;
+            regions["PowerUpDescription"] = rendered::RegionOf(host, expired->FindChild("PowerUpDescription"));
+            std::string error;
+            const auto image = rendered::Picture(host, shots / "power-up-expired.png", error);
+            ASSERT_TRUE(image) << error;
+            for (const auto& [path, region] : regions) ExpectTextDrawn(*image, region, path);
+        }
+        Tap(host, "PowerUpExpiredPopUp/CloseButton");
+        ASSERT_TRUE(boot_rig::RunUntil(host, [] { return !PopupOpen(PopupNames::PowerUpExpiredPopUp); }, {.gameSeconds = 10.0}));
+        EXPECT_TRUE(PopupOpen(PopupNames::BuyPowerUpPopup));
+        EXPECT_EQ(TextAt(canvas, "Status/Timer"), "Ended");
+    }, text);
+    EXPECT_EQ(run, 0) << text;
+    std::filesystem::remove_all(shots);
+}
+
 TEST(BoostAndPowerUpPurchaseProgramTest, TheStoresCardEntryIsBoughtFromItsCardPopupAndTheRestartedProgramHoldsItsCopies) {
     const boot_rig::ProgramRows programRows;
     testing::FixtureBackend fixture;

@@ -333,5 +333,37 @@ TEST(CardsScreenProgramTest, TheDriversTabsSectionsAndSortsReorderItsDriversByTa
     EXPECT_EQ(run, 0) << text;
 }
 
+// The card stats popup is modal: while it is open no control of the cards screen below it takes
+// a tap (its tabs, the other drivers, the page buttons, the bars), the popup's own do; a tap on
+// the tab button lands on the popup's cover and changes nothing. Closed, the screen takes taps again.
+TEST(CardsScreenProgramTest, TheCardStatsPopupTakesTheTapsMeantForTheScreenBelowIt) {
+    testing::FixtureBackend fixture;
+    fixture.UseCoherentWorld();
+    std::string text;
+    const int run = boot_rig::BootOnFixture(fixture, "pitlune-client-card-stats-modal-", [&](kiln::HeadlessHost& host) {
+        OpenCardsScreen(host);
+        Tap(host, std::string("CardsScreen/") + kDriver);
+        ASSERT_TRUE(boot_rig::RunUntil(host, [] { return UIGameCardStatsPopup::Shown() != nullptr; }, {.gameSeconds = 10.0}));
+        boot_rig::RunFor(host, 0.3);
+        const std::vector<std::string> tappable = tappaths::TappableControls(host.GetEngine(), *Game::ScreenManager());
+        std::vector<std::string> below, popup;
+        for (const std::string& path : tappable) (path.rfind("CardStatsPopup/", 0) == 0 ? popup : below).push_back(path);
+        EXPECT_TRUE(below.empty()) << "tappable under the popup: " << ::testing::PrintToString(below);
+        EXPECT_FALSE(popup.empty());
+        const std::string refused = tappaths::TapPath(host, *Game::ScreenManager(), "CardsScreen/BoostsTabButton", 30.0);
+        EXPECT_FALSE(refused.empty()) << "the boosts tab's button took a tap through the popup";
+        boot_rig::RunFor(host, 0.3);
+        EXPECT_NE(Overlay(OverlayNames::CardsScreenDriversOverlay), nullptr);
+        EXPECT_EQ(Overlay(OverlayNames::CardsScreenBoostsOverlay), nullptr);
+        EXPECT_TRUE(Game::ScreenManager()->IsPopupOpen(PopupNames::CardStatsPopup));
+
+        Tap(host, "CardStatsPopup/CloseButton");
+        ASSERT_TRUE(boot_rig::RunUntil(host, [] { return !Game::ScreenManager()->IsPopupOpen(PopupNames::CardStatsPopup); }, {.gameSeconds = 5.0}));
+        Tap(host, "CardsScreen/BoostsTabButton");
+        EXPECT_TRUE(boot_rig::RunUntil(host, [] { return Overlay(OverlayNames::CardsScreenBoostsOverlay) != nullptr; }, {.gameSeconds = 5.0}));
+    }, text);
+    EXPECT_EQ(run, 0) << text;
+}
+
 }  // namespace
 }  // namespace pitlune::client

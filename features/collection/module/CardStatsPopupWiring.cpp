@@ -86,6 +86,8 @@ template <typename Component>
 kiln::GameObject& CspPopupRoot(kiln::GameObject& root, PopupNames name, kiln::Color backdrop, Component*& component) {
     kiln::GameObject& canvas = TemplateCanvas(root);
     CspPanel(canvas, "Backdrop", {0.05f, 0.1f, 0.9f, 0.8f}, backdrop);
+    // Taps beside the popup stop at it: the screen below (a list's cards, its tabs) waits.
+    template_boxes::TapBlocker(canvas);
     component = &root.AddComponent<Component>();
     component->SetAnimationType(ScreenAnimationNames::None);
     component->SetPopupName(name);

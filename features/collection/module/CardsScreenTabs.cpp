@@ -161,12 +161,15 @@ void CardsTabRaceEntry::Refresh(const UICardScreenTabData* data) {
     }
 }
 
+const char* CardsTabRestrictionKey(uint32_t restriction) {
+    return (restriction & static_cast<uint32_t>(RaceWeekendLimitationType::Series)) != 0               ? "CARDS_RESTRICTED_SERIES"
+           : (restriction & static_cast<uint32_t>(RaceWeekendLimitationType::NoLegendaryDrivers)) != 0 ? "CARDS_RESTRICTED_LEGENDARY"
+                                                                                                       : "CARDS_RESTRICTED_GP_TIER";
+}
+
 void MarkCardsTabEntryRestricted(kiln::GameObject& entry, uint32_t restriction) {
     if (restriction == 0) return;
-    const char* key = (restriction & static_cast<uint32_t>(RaceWeekendLimitationType::Series)) != 0 ? "CARDS_RESTRICTED_SERIES"
-                      : (restriction & static_cast<uint32_t>(RaceWeekendLimitationType::NoLegendaryDrivers)) != 0 ? "CARDS_RESTRICTED_LEGENDARY"
-                                                                                                                    : "CARDS_RESTRICTED_GP_TIER";
-    tb::LiteralWhiteLabel(entry, "Restricted", {0.05f, 0.88f, 0.9f, 0.11f}).SetText(QuarnText::Localise(key));
+    tb::LiteralWhiteLabel(entry, "Restricted", {0.05f, 0.88f, 0.9f, 0.11f}).SetText(QuarnText::Localise(CardsTabRestrictionKey(restriction)));
 }
 
 void OpenPlayerCardStats(const CardManager& cards, const std::string& guid, bool restrictionsActive) {
@@ -221,57 +224,23 @@ void UICardsScreenListOverlay::Awake() {
     });
 }
 
-std::vector<std::shared_ptr<DriverCard>> UICardsScreenListOverlay::SectionDrivers(const CardManager& cards) {
-    const SessionState* session = Game::BackendSessionState();
-    const int32_t season = session != nullptr ? session->UserSeason : 0;
-    const std::vector<std::shared_ptr<DriverCard>> legendary = cards.GetUniqueLegendaryDrivers(season);
-    if (legendary.empty()) m_legendary = false;  // the section is off in a season without them
-    // The standard section: the season's other drivers. (The content's level-1 cards all need no
-    // copies, so the card manager's test-driver rule, a level-1 card needing none, would leave none.)
-    std::vector<std::shared_ptr<DriverCard>> listed = legendary;
-    if (!m_legendary) {
-        listed = cards.GetUniqueDrivers(season);
-        std::erase_if(listed, [](const std::shared_ptr<DriverCard>& driver) { return !driver || driver->IsLegendary(); });
-    }
-    std::vector<DriverSortEntry> entries;
-    std::map<std::string, std::shared_ptr<DriverCard>> byGuid;
-    int32_t owned = 0;
-    for (const auto& driver : listed) {
-        if (!driver) continue;
-        DriverSortEntry entry;
-        entry.guid = driver->GUID;
-        entry.series = driver->Series;
-        entry.rarity = driver->CardRarity;
-        entry.powerLevelUnbuffed = static_cast<float>(driver->PowerLevelUnbuffed());
-        entry.sortPriority = driver->SortPriority();
-        entry.owned = cards.DoesOwnCard(driver->GUID);
-        entry.level = cards.GetCardRecordLevel(driver->GUID);
-        owned += entry.owned ? 1 : 0;
-        byGuid[driver->GUID] = driver;
-        entries.push_back(std::move(entry));
-    }
-    entries = m_legendary ? SortLegendaryDrivers(std::move(entries)) : SortDriversList(std::move(entries), m_sortMethod, m_sortDirection);
-    // The controls: the section lit, the sort of the standard section, the count.
+void UICardsScreenListOverlay::BindDriverControls() {
     for (std::size_t section = 0; section < m_sections.size(); ++section) {
         kiln::Button* button = m_sections[section];
         if (button == nullptr) continue;
-        const bool current = (section == 1) == m_legendary;
-        button->SetInteractable(!current && (section == 0 || !legendary.empty()));
+        const bool current = (section == 1) == m_shown.legendary;
+        button->SetInteractable(!current && (section == 0 || m_shown.legendaryAvailable));
         if (QuarnImage* image = button->GetGameObject().GetComponent<QuarnImage>()) image->SetColor(current ? CardsScreenLook::TabOn : CardsScreenLook::TabOff);
     }
     if (m_sort != nullptr) {
-        m_sort->GetGameObject().SetActive(!m_legendary);
+        m_sort->GetGameObject().SetActive(!m_shown.legendary);
         SetCaption(m_sort, QuarnText::Localise(kSortMethodKeys[static_cast<std::size_t>(m_sortMethod)]));
     }
     if (m_direction != nullptr) {
-        m_direction->GetGameObject().SetActive(!m_legendary);
+        m_direction->GetGameObject().SetActive(!m_shown.legendary);
         SetCaption(m_direction, QuarnText::Localise(m_sortDirection == DriverSortDirection::Ascending ? "CARDS_SORT_ASCENDING" : "CARDS_SORT_DESCENDING"));
     }
-    if (QuarnText* count = m_count != nullptr ? m_count->GetComponent<QuarnText>() : nullptr)
-        count->SetText(QuarnText::Localise(std::string_view("CARDS_DRIVERS_COUNT"), QuarnText::Params{std::to_string(owned), std::to_string(entries.size())}));
-    std::vector<std::shared_ptr<DriverCard>> drivers;
-    for (const DriverSortEntry& entry : entries) drivers.push_back(byGuid[entry.guid]);
-    return drivers;
+    if (QuarnText* count = m_count != nullptr ? m_count->GetComponent<QuarnText>() : nullptr) count->SetText(m_shown.countText);
 }
 
 void UICardsScreenListOverlay::OnWillTransitionIn() {
@@ -299,19 +268,114 @@ void UICardsScreenListOverlay::OnDestroy() {
     QuarnScreenBaseOf<UICardScreenTabData>::OnDestroy();
 }
 
+CardsTabQuery UICardsScreenListOverlay::PageQuery() const {
+    CardsTabQuery query;
+    query.kind = m_kind == Kind::Drivers ? CardsTabKind::Drivers : CardsTabKind::Boosts;
+    const SessionState* session = Game::BackendSessionState();
+    query.season = session != nullptr ? session->UserSeason : 0;
+    query.legendary = m_legendary;
+    query.sortMethod = m_sortMethod;
+    query.sortDirection = m_sortDirection;
+    query.page = m_page;
+    query.pageOfDriver = m_pageOfDriver;
+    const UICardScreenTabData* tab = HasData() ? m_data.get() : nullptr;
+    if (tab != nullptr && tab->RestrictionsActive()) query.restrictionOf = [tab](const Card& card) { return tab->RestrictionOf(card); };
+    if (m_kind == Kind::Drivers) {
+        query.car1Driver = rows::LoadoutInUseDriver(0);
+        query.car2Driver = rows::LoadoutInUseDriver(1);
+        query.singleDriver = rows::LoadoutInUseIsSingleDriver();
+    }
+    query.perPage = CardsScreenLook::k_columns * CardsScreenLook::k_rows;
+    return query;
+}
+
+UICardsScreenListOverlay::EntrySlot UICardsScreenListOverlay::MakeEntrySlot(std::size_t index) {
+    EntrySlot slot;
+    const bool drivers = m_kind == Kind::Drivers;
+    slot.button = &tb::ButtonPanel(*m_entries, "Entry" + std::to_string(index), EntryAnchors(static_cast<int>(index)), drivers ? CardsScreenLook::CardEntry : CardsScreenLook::BoostEntry);
+    kiln::GameObject& entry = slot.button->GetGameObject();
+    slot.image = entry.GetComponent<QuarnImage>();
+    slot.restricted = &tb::LiteralWhiteLabel(entry, "Restricted", {0.05f, 0.88f, 0.9f, 0.11f});
+    slot.restricted->GetGameObject().SetActive(false);
+    if (drivers) {
+        slot.name = &tb::LiteralWhiteLabel(entry, "Name", {0.05f, 0.5f, 0.9f, 0.4f});
+        slot.level = &tb::LiteralWhiteLabel(entry, "Level", {0.05f, 0.1f, 0.6f, 0.35f});
+        slot.detail = &tb::LiteralWhiteLabel(entry, "Car", {0.65f, 0.1f, 0.3f, 0.35f});
+    } else {
+        slot.name = &tb::LiteralWhiteLabel(entry, "Name", {0.05f, 0.6f, 0.9f, 0.35f});
+        slot.level = &tb::LiteralWhiteLabel(entry, "Count", {0.05f, 0.05f, 0.9f, 0.25f});
+        slot.detail = &tb::LiteralWhiteLabel(entry, "Effects", {0.05f, 0.3f, 0.9f, 0.25f});
+    }
+    // The tap reads the entry the slot shows at that moment.
+    slot.button->onClick.AddListener([this, index] { OnEntryTapped(index); });
+    return slot;
+}
+
+void UICardsScreenListOverlay::OnEntryTapped(std::size_t index) const {
+    if (index >= m_shown.entries.size()) return;
+    const CardsTabPageEntry& entry = m_shown.entries[index];
+    if (m_kind == Kind::Boosts) {
+        OpenBoostPopup(entry.guid, entry.standardBoost);
+        return;
+    }
+    if (entry.acquire) {
+        QuarnScreenManager::OpenPopup(PopupNames::LegendaryDriversAcquisitionPopup, std::make_shared<LegendaryDriversAcquisitionPopupData>(entry.guid));
+        return;
+    }
+    const UICardScreenTabData* tab = HasData() ? m_data.get() : nullptr;
+    if (const CardManager* now = ListCards()) OpenDriverCardStats(*now, entry.guid, tab != nullptr && tab->RestrictionsActive());
+}
+
+void UICardsScreenListOverlay::BindEntries() {
+    const std::size_t shown = m_shown.entries.size();
+    while (m_slots.size() > shown) {
+        GetEngine().DestroyImmediate(&m_slots.back().button->GetGameObject());
+        m_slots.pop_back();
+    }
+    while (m_slots.size() < shown) m_slots.push_back(MakeEntrySlot(m_slots.size()));
+    for (std::size_t index = 0; index < shown; ++index) {
+        const CardsTabPageEntry& entry = m_shown.entries[index];
+        const EntrySlot& slot = m_slots[index];
+        kiln::GameObject& object = slot.button->GetGameObject();
+        // Found by its card's GUID (the tests, the crawl's paths).
+        if (object.GetName() != entry.guid) object.SetName(entry.guid);
+        if (slot.image != nullptr) {
+            slot.image->SetColor(entry.look == CardsTabEntryLook::Restricted ? CardsScreenLook::RestrictedEntry
+                                 : entry.look == CardsTabEntryLook::NotOwned ? CardsScreenLook::NotOwnedEntry
+                                 : entry.look == CardsTabEntryLook::Boost    ? CardsScreenLook::BoostEntry
+                                                                             : CardsScreenLook::CardEntry);
+        }
+        slot.name->SetText(entry.name);
+        slot.level->SetText(entry.level);
+        slot.detail->SetText(entry.detail);
+        const bool restricted = entry.restriction != 0;
+        if (restricted) slot.restricted->SetText(QuarnText::Localise(CardsTabRestrictionKey(entry.restriction)));
+        if (slot.restricted->GetGameObject().IsActiveSelf() != restricted) slot.restricted->GetGameObject().SetActive(restricted);
+    }
+}
+
 void UICardsScreenListOverlay::Refresh() {
     if (m_entries == nullptr) return;
-    const std::vector<kiln::GameObject*> old = m_entries->GetChildren();
-    for (kiln::GameObject* entry : old) GetEngine().DestroyImmediate(entry);
     const CardManager* cards = ListCards();
     const UICardScreenTabData* tab = HasData() ? m_data.get() : nullptr;
-    const bool restrictionsActive = tab != nullptr && tab->RestrictionsActive();
     m_raceEntry.Refresh(tab);
+    if (cards != nullptr) {
+        BuildCardsTabPage(*cards, PageQuery(), m_shown);
+        if (m_kind == Kind::Drivers) m_legendary = m_shown.legendary;  // the section is off in a season without them
+    } else {
+        m_shown.entries.clear();
+        m_shown.page = 0;
+        m_shown.pages = 1;
+    }
+    m_page = m_shown.page;
+    m_pageOfDriver.clear();
+    if (cards != nullptr && m_kind == Kind::Drivers) BindDriverControls();
     // The wins still needed, over the legendary section while its drivers are locked.
     const SessionState* session = Game::BackendSessionState();
     const bool legendaryLocked = session != nullptr && !session->HasUnlockedLegendaryDrivers();
-    if (m_legendaryUnlockPanel != nullptr) m_legendaryUnlockPanel->SetActive(m_kind == Kind::Drivers && m_legendary && legendaryLocked);
-    if (m_kind == Kind::Drivers && m_legendary && legendaryLocked) {
+    const bool showUnlockPanel = m_kind == Kind::Drivers && m_legendary && legendaryLocked;
+    if (m_legendaryUnlockPanel != nullptr && m_legendaryUnlockPanel->IsActiveSelf() != showUnlockPanel) m_legendaryUnlockPanel->SetActive(showUnlockPanel);
+    if (showUnlockPanel) {
         QZ::CollectionMilestones::LegendaryDriverUnlockPanel panel;
         panel.winsRemaining = [session] { return session->WinsRemainingToUnlockLegendaryDrivers; };
         panel.setRaceCountText = [this](const std::string& key, const std::string& parameter) {
@@ -319,70 +383,9 @@ void UICardsScreenListOverlay::Refresh() {
         };
         panel.UpdateRaceCounter();
     }
-    std::vector<std::shared_ptr<DriverCard>> drivers;
-    std::vector<std::shared_ptr<BoostCard>> boosts;
-    if (cards != nullptr && m_kind == Kind::Drivers) drivers = SectionDrivers(*cards);
-    if (cards != nullptr && m_kind == Kind::Boosts) boosts = cards->GetOrderedBoosts();
-    constexpr int perPage = CardsScreenLook::k_columns * CardsScreenLook::k_rows;
-    if (!m_pageOfDriver.empty()) {
-        const auto shown = std::find_if(drivers.begin(), drivers.end(), [this](const auto& driver) { return driver && driver->GUID == m_pageOfDriver; });
-        if (shown != drivers.end()) m_page = static_cast<int>(shown - drivers.begin()) / perPage;
-        m_pageOfDriver.clear();
-    }
-    const int count = static_cast<int>(m_kind == Kind::Drivers ? drivers.size() : boosts.size());
-    const int pages = std::max((count + perPage - 1) / perPage, 1);
-    m_page = std::clamp(m_page, 0, pages - 1);
     if (m_previousPage != nullptr) m_previousPage->GetGameObject().SetActive(m_page > 0);
-    if (m_nextPage != nullptr) m_nextPage->GetGameObject().SetActive(m_page + 1 < pages);
-    const int first = m_page * perPage, last = std::min(first + perPage, count);
-    for (int index = first; index < last; ++index) {
-        const kiln::Rect anchors = EntryAnchors(index - first);
-        if (m_kind == Kind::Drivers) {
-            const std::shared_ptr<DriverCard>& driver = drivers[static_cast<std::size_t>(index)];
-            if (driver == nullptr) continue;
-            const bool owned = cards->DoesOwnCard(driver->GUID);
-            const uint32_t restriction = tab != nullptr ? tab->RestrictionOf(*driver) : 0U;
-            kiln::Button& button = tb::ButtonPanel(*m_entries, driver->GUID, anchors,
-                                                   restriction != 0 ? CardsScreenLook::RestrictedEntry
-                                                   : owned          ? CardsScreenLook::CardEntry
-                                                                    : CardsScreenLook::NotOwnedEntry);
-            MarkCardsTabEntryRestricted(button.GetGameObject(), restriction);
-            tb::LiteralWhiteLabel(button.GetGameObject(), "Name", {0.05f, 0.5f, 0.9f, 0.4f}).SetText(driver->Name);
-            tb::LiteralWhiteLabel(button.GetGameObject(), "Level", {0.05f, 0.1f, 0.6f, 0.35f})
-                .SetText(owned ? QuarnText::Localise("HOF_CARD_LEVEL", std::to_string(cards->GetCardRecordLevel(driver->GUID)))
-                               : QuarnText::Localise("CARDS_NOT_OWNED"));
-            // Which car of the loadout in use he drives (the second only when it races two).
-            const int32_t car = rows::LoadoutInUseDriver(0) == driver->GUID                                               ? 1
-                                : !rows::LoadoutInUseIsSingleDriver() && rows::LoadoutInUseDriver(1) == driver->GUID ? 2
-                                                                                                                      : 0;
-            tb::LiteralWhiteLabel(button.GetGameObject(), "Car", {0.65f, 0.1f, 0.3f, 0.35f})
-                .SetText(car > 0 ? QuarnText::Localise("CARDS_DRIVER_CAR", std::to_string(car)) : std::string());
-            const bool acquire = !owned && driver->IsLegendary();
-            button.onClick.AddListener([guid = driver->GUID, restrictionsActive, acquire] {
-                if (acquire) {
-                    QuarnScreenManager::OpenPopup(PopupNames::LegendaryDriversAcquisitionPopup, std::make_shared<LegendaryDriversAcquisitionPopupData>(guid));
-                    return;
-                }
-                if (const CardManager* now = ListCards()) OpenDriverCardStats(*now, guid, restrictionsActive);
-            });
-            continue;
-        }
-        const std::shared_ptr<BoostCard>& boost = boosts[static_cast<std::size_t>(index)];
-        if (boost == nullptr) continue;
-        kiln::Button& button = tb::ButtonPanel(*m_entries, boost->GUID, anchors, CardsScreenLook::BoostEntry);
-        button.onClick.AddListener([guid = boost->GUID, standard = boost->IsStandardBoost()] { OpenBoostPopup(guid, standard); });
-        kiln::GameObject& entry = button.GetGameObject();
-        tb::LiteralWhiteLabel(entry, "Name", {0.05f, 0.6f, 0.9f, 0.35f})
-            .SetText(QuarnText::LocaliseKeyExists(boost->LocalisationKey) ? QuarnText::Localise(boost->LocalisationKey) : boost->Name);
-        tb::LiteralWhiteLabel(entry, "Count", {0.05f, 0.05f, 0.9f, 0.25f})
-            .SetText(QuarnText::Localise("CARDS_BOOST_COUNT", std::to_string(cards->GetNumOwnedBoosts(boost->GUID))));
-        // Its effects at its tiers ("Speed +3, Power unit +1").
-        std::string effects;
-        for (const BoostModifier& modifier : BoostsExtensions::Modifiers(*boost))
-            effects += (effects.empty() ? "" : ", ") + QuarnText::Localise(BoostsExtensions::GetKey(modifier.Type)) + " +" +
-                       std::to_string(BoostEffects::ValueAtTier(modifier.Type, modifier.Tier));
-        tb::LiteralWhiteLabel(entry, "Effects", {0.05f, 0.3f, 0.9f, 0.25f}).SetText(effects);
-    }
+    if (m_nextPage != nullptr) m_nextPage->GetGameObject().SetActive(m_page + 1 < m_shown.pages);
+    BindEntries();
 }
 
 void UseCardsScreenListTabs() {

@@ -23,9 +23,13 @@
 // race entry buttons ("RaceEntryButtons": "BackButton", and "RaceButton" once the player has
 // entered the event, tappable while the loadout in use keeps to the tier's limits) run the
 // screen's back and race actions.
+// The entries of a page are kept from one refresh to the next and bound again in place (a sync
+// or an upgrade changes their texts, not their objects); a page with fewer entries drops the
+// last ones, one with more adds them.
 // Main thread only.
 
 #include "engine/Math.h"
+#include "features/collection/ui/CardsTabPage.h"
 #include "features/collection/ui/DriverListSort.h"
 #include "features/home/navigation/MainScreensStateManager.h"
 #include "foundation/RouterSubscription.h"
@@ -101,10 +105,24 @@ CardsTabRaceEntry BuildCardsTabRaceEntry(kiln::GameObject& canvas);
 
 // The restricted mark under an entry the restriction forbids (the entry's colour is the caller's).
 void MarkCardsTabEntryRestricted(kiln::GameObject& entry, uint32_t restriction);
+// The mark's localisation key for the limits a card breaks (not 0).
+const char* CardsTabRestrictionKey(uint32_t restriction);
+
+class QuarnImage;
 
 class UICardsScreenListOverlay : public QuarnScreenBaseOf<UICardScreenTabData> {
 public:
     enum class Kind { Drivers, Boosts };
+    // One entry of the page: its button panel and labels ("Name", then "Level" and "Car" for a
+    // driver, "Count" and "Effects" for a boost) and the restricted mark, shown when it is.
+    struct EntrySlot {
+        kiln::Button* button = nullptr;
+        QuarnImage* image = nullptr;
+        QuarnText* name = nullptr;
+        QuarnText* level = nullptr;
+        QuarnText* detail = nullptr;
+        QuarnText* restricted = nullptr;
+    };
     UICardsScreenListOverlay() = default;
     UICardsScreenListOverlay(const UICardsScreenListOverlay& other)
         : QuarnScreenBaseOf<UICardScreenTabData>(other), m_kind(other.m_kind), m_entries(other.m_entries), m_previousPage(other.m_previousPage),
@@ -119,6 +137,11 @@ public:
     // The entries again from the card manager of the moment. A legendary driver the player does
     // not own opens his acquisition popup; any other driver his card stats.
     void Refresh();
+    // What the page is asked for now: the tab's kind, section, sort and page, the season, the
+    // loadout in use's drivers and the tab data's restriction.
+    CardsTabQuery PageQuery() const;
+    // The page the entries show (as the last refresh made it).
+    const CardsTabPage& ShownPage() const { return m_shown; }
 
     Kind m_kind = Kind::Drivers;
     kiln::GameObject* m_entries = nullptr;  // "Cards" or "Boosts"
@@ -141,10 +164,17 @@ public:
     DriverSortDirection SortDirection() const { return m_sortDirection; }
 
 private:
-    // The section's drivers in their order, and the controls above them.
-    std::vector<std::shared_ptr<DriverCard>> SectionDrivers(const CardManager& cards);
+    // The drivers tab's controls above the entries: the section lit, the sort, the count.
+    void BindDriverControls();
+    // The page's entries onto the slots: as many slots as entries, each bound in place.
+    void BindEntries();
+    EntrySlot MakeEntrySlot(std::size_t index);
+    void OnEntryTapped(std::size_t index) const;
 
     RouterSubscription m_changes;
+    // Made by the refreshes of this instance (a copy of the template starts with none).
+    std::vector<EntrySlot> m_slots;
+    CardsTabPage m_shown;
     int m_page = 0;
     bool m_legendary = false;
     // A legendary driver just unlocked, whose page the next refresh turns to (then cleared).

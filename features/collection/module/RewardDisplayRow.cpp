@@ -4,9 +4,11 @@
 
 #include "app/game/Game.h"
 #include "features/collection/cards/CardManager.h"
+#include "features/collection/module/BuyPowerUpPopupWiring.h"
 #include "features/crates/CrateManager.h"
 #include "features/crates/ui/RewardDisplay.h"
 #include "app/compose/RowSupport.h"
+#include "ui/widgets/QuarnText.h"
 
 namespace pitlune::rows {
 
@@ -23,6 +25,15 @@ void InstallGameRewardDisplay() {
     catalogue.findCrate = [](const std::string& id) -> std::shared_ptr<Crate> {
         auto* crates = dynamic_cast<CrateManager*>(Game::CrateManager());
         return crates != nullptr ? crates->GetCrate(id) : nullptr;
+    };
+    // The power-up rewards (17 double coins .. 21 crate time) are the power-ups 1 .. 5, named as
+    // their packs name them (the reward lists, the spinner's prizes, the expired popup read it).
+    catalogue.findPowerUp = [](RewardData::Type type) -> std::optional<RewardPowerUpLook> {
+        const auto value = static_cast<int32_t>(type);
+        const auto first = static_cast<int32_t>(RewardData::Type::DoubleCoinsPowerUp);
+        const client::PowerUpInfo* info = value >= first && value < first + 5 ? client::FindPowerUpInfo(static_cast<PowerUpType>(value - first + 1)) : nullptr;
+        if (info == nullptr) return std::nullopt;
+        return RewardPowerUpLook{QuarnText::Localise(info->localisationKey), std::string(info->iconKey)};
     };
     catalogue.highestSeriesReached = [] {
         Save* save = CurrentSave();

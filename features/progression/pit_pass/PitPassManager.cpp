@@ -244,12 +244,12 @@ int32_t PitPassManager::FirstCalendarRestrictedMilestone() const {
 void PitPassManager::CheckMilestoneCalendarUnlock() {
     const PitPassEvent* event = m_current ? m_current->Event().get() : nullptr;
     if (event == nullptr) {
-        m_calendarPassId.clear();
+        m_calendarPassId.reset();
         m_calendarMilestone = -1;
         return;
     }
-    if (m_calendarPassId != event->PassId()) {
-        m_calendarPassId = event->PassId();
+    if (m_calendarPassId != event->PitPassId) {
+        m_calendarPassId = event->PitPassId;
         m_calendarMilestone = FirstCalendarRestrictedMilestone();
     }
     if (m_calendarMilestone < 0 || !(event->GetMilestoneUnlockTimestamp(m_calendarMilestone) < Now())) return;

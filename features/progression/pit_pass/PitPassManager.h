@@ -235,7 +235,7 @@ private:
     // A finish that failed goes out again once this time has passed.
     std::optional<base::DateTime> m_finishRetryAt;
     // The pass and the milestone the calendar check watches (-1: none is behind the calendar).
-    std::string m_calendarPassId;
+    std::optional<base::Guid> m_calendarPassId;  // compared every frame: kept as the GUID, no text made
     int32_t m_calendarMilestone = -1;
     bool m_routineSyncPending = false;
     int32_t m_routineSyncRequests = 0;
