@@ -42,6 +42,7 @@ public:
     void SetGDPRConsent(GDPRConsent consent) override { m_consent = consent; }
     GDPRConsent GetGDPRConsent() const override { return m_consent; }
     void SetDoNotSellData(bool flag) override { m_log.Info("Do not sell data: " + std::string(flag ? "True" : "False")); }
+    void ShowMediationDebugger() override { m_log.Info("Mediation debugger: the editor strategy serves no mediation SDK"); }
     void SetAgeRestricted(bool flag) override { m_log.Info("Age restricted: " + std::string(flag ? "True" : "False")); }
     void OptOutOfPersonalizedAds(bool flag) override {
         m_log.Info("Opting out of personalized ads: " + std::string(flag ? "True" : "False"));
