@@ -254,7 +254,7 @@ private:
     std::map<std::pair<int32_t, CrateType>, std::shared_ptr<Crate>> m_bySeries;
     FreeCrateState m_freeCrateState = FreeCrateState::None;
     uint64_t m_contentGeneration = 0;
-    void ForceOpenCratesWalk(int32_t walksLeft);
+    void ForceOpenCratesWalk(int32_t walksLeft, bool afterOwnReply);
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 

@@ -367,16 +367,19 @@ void CrateManager::OpenCrateRewardsFromServerResponse(const std::vector<std::str
 
 namespace pitlune {
 
-void CrateManager::ForceOpenCrates() { ForceOpenCratesWalk(2 * k_numberOfSlots); }
+void CrateManager::ForceOpenCrates() { ForceOpenCratesWalk(2 * k_numberOfSlots, false); }
 
 // Each crate takes at most two steps (unlock, open): a reply that leaves its slot as it was
-// cannot keep the walk sending requests.
-void CrateManager::ForceOpenCratesWalk(int32_t walksLeft) {
+// cannot keep the walk sending requests. The walk that follows one of its own replies runs
+// inside that reply, while the backend client still counts the request as under way: only the
+// first walk waits for the unlock and open requests in flight.
+void CrateManager::ForceOpenCratesWalk(int32_t walksLeft, bool afterOwnReply) {
     if (walksLeft <= 0) return;
     const auto pending = [this](const PostEndpoint& endpoint) {
         return m_services.isRequestActiveOrQueued && m_services.isRequestActiveOrQueued(endpoint.Url());
     };
-    if (pending(EndPoints::k_UnlockCrateEndPoint) || pending(EndPoints::k_OpenCrateEndPoint) || NumCrates() == 0) return;
+    if (!afterOwnReply && (pending(EndPoints::k_UnlockCrateEndPoint) || pending(EndPoints::k_OpenCrateEndPoint))) return;
+    if (NumCrates() == 0) return;
     const bool anotherUnlocking = NumUnlocking() > 0;
     std::weak_ptr<bool> alive = m_alive;
     for (const RecordPtr& record : m_slots) {
@@ -389,7 +392,7 @@ void CrateManager::ForceOpenCratesWalk(int32_t walksLeft) {
             OpenCrate(record, true, [this, alive, type, slot, cost, walksLeft] {
                 if (alive.expired()) return;
                 QZLogUtil::Log(kCrateManagerFlowsSection, fmt::format("{0} in {1} unlocked for {2}", type, slot, cost));
-                ForceOpenCratesWalk(walksLeft - 1);
+                ForceOpenCratesWalk(walksLeft - 1, true);
             }, nullptr);
             return;
         }
@@ -397,7 +400,7 @@ void CrateManager::ForceOpenCratesWalk(int32_t walksLeft) {
             UnlockCrate(record, [this, alive, type, slot, walksLeft] {
                 if (alive.expired()) return;
                 QZLogUtil::Log(kCrateManagerFlowsSection, fmt::format("Unlocking {0} in {1}", type, slot));
-                ForceOpenCratesWalk(walksLeft - 1);
+                ForceOpenCratesWalk(walksLeft - 1, true);
             });
             return;
         }

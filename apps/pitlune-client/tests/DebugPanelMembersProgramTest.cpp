@@ -5,6 +5,7 @@
 
 #include "pitlune_config/DebugTools.h"
 
+#include "app/compose/BootSetup.h"
 #include "app/core/NativeUtilities.h"
 #include "app/game/Game.h"
 #include "apps/pitlune-client/tests/ClientBootRig.h"
@@ -14,6 +15,9 @@
 #include "features/crates/CrateManager.h"
 #include "features/race/module/RaceFlowInGame.h"
 #include "features/race_weekends/MedalManager.h"
+#include "platform/social/ISocialServices.h"
+#include "platform/social/ads/EditorStrategy.h"
+#include "platform/social/ads/QuarnAds.h"
 #include "race/live/matchmaking/MatchMakingManager.h"
 #include "race/ui/RaceFlowScreens.h"
 #include "ui/core/QuarnScreenManager.h"
@@ -55,14 +59,18 @@ struct MemberCase {
     std::function<std::string(PanelAtHome&)> pressAndRead;
 };
 
-// Runs the cases in order, each from the closed panel; what failed, one line per case.
+// Runs the cases in order, each from the panel's grid (the open section's title button goes
+// back to it; the panel reopens on the section last open); what failed, one line per case.
 std::vector<std::string> RunCases(PanelAtHome& panel, const std::vector<MemberCase>& cases) {
     std::vector<std::string> failures;
+    std::string open;
     for (const MemberCase& c : cases) {
-        if (DebugPanel::IsOpen()) panel.Press("Close Debug");
+        if (!DebugPanel::IsOpen()) panel.Press("Open Debug");
+        if (!open.empty()) panel.Press(open);
         std::string outcome;
-        if (!panel.OpenSection(c.section)) outcome = "the section " + c.section + " could not be opened";
+        if (!panel.Press(c.section)) outcome = "the section " + c.section + " could not be opened";
         else outcome = c.pressAndRead(panel);
+        open = c.section;
         if (!outcome.empty()) failures.push_back(c.member + ": " + outcome);
     }
     return failures;
@@ -147,10 +155,21 @@ TEST(DebugPanelMembersProgramTest, EachMemberReachesTheGamesManagerAndItsEffectS
              panel.Frames(2);
              if (matchmaking->DebugOpponentType() != QZSimulation::MatchMakingManager::MatchmakingOpponentType::Bots)
                  return "matchmaking does not keep Bots";
-             return LabelHolding("Current Matchmaking Opponent Type: <b>Bots</b>") != nullptr ? "" : "the label does not show Bots";
+             const DebugGuiItem* line = LabelHolding("Current Matchmaking Opponent Type:");
+             if (line == nullptr) return "no opponent type line";
+             return line->caption.find("Bots") != std::string::npos ? "" : "the line reads " + line->caption;
          }},
         {"Consent's ads debugger", "Consent",
-         [](PanelAtHome& panel) -> std::string { return panel.Press("Max Ads Debugger") ? "" : "no Max Ads Debugger button"; }},
+         [](PanelAtHome& panel) -> std::string {
+             // The desktop program's ads facade runs the editor strategy in place of the SDK.
+             IPlatformSocialServices* social = BootSetup::Get().services.social;
+             auto* ads = social != nullptr ? dynamic_cast<ads::QuarnAds*>(social->Ads()) : nullptr;
+             auto* strategy = ads != nullptr ? dynamic_cast<ads::EditorStrategy*>(ads->Provider()) : nullptr;
+             if (strategy == nullptr) return "the game's ads facade runs no editor strategy";
+             const int32_t before = strategy->MediationDebuggerRequests();
+             if (!panel.Press("Max Ads Debugger")) return "no Max Ads Debugger button";
+             return strategy->MediationDebuggerRequests() == before + 1 ? "" : "the strategy was not asked for its debugger";
+         }},
         {"Crates' forced opening", "Crates",
          [](PanelAtHome& panel) -> std::string {
              const auto* crates = dynamic_cast<const CrateManager*>(Game::CrateManager());
@@ -165,7 +184,7 @@ TEST(DebugPanelMembersProgramTest, EachMemberReachesTheGamesManagerAndItsEffectS
          }},
         {"Screens' race weekend winnings", "Screens",
          [](PanelAtHome& panel) -> std::string {
-             if (!panel.Press("<b>Race</b>")) return "no Race category";
+             if (!panel.Press("Race") && !panel.Press("<b>Race</b>")) return "no Race category";
              if (!panel.Press("Race Winnings Screen - Lose GP Race")) return "no winnings button";
              if (!panel.FramesUntil([] { return CurrentScreenName() == "RaceWinningsScreen"; }))
                  return "the winnings did not open (at " + CurrentScreenName() + ")";
@@ -180,7 +199,6 @@ TEST(DebugPanelMembersProgramTest, EachMemberReachesTheGamesManagerAndItsEffectS
                                                    EmbeddedWorld::Coherent);
     ASSERT_EQ(boot.outcome.exitCode, 0) << boot.text.substr(boot.text.size() > 4000 ? boot.text.size() - 4000 : 0);
     EXPECT_TRUE(failures.empty()) << Joined(failures);
-    EXPECT_NE(boot.text.find("Mediation debugger"), std::string::npos) << "the ads facade's strategy was asked for its debugger";
     EXPECT_GE(CountOf(boot.fixtureRequests, "POST api/game/opencrate"), 1u) << "the slots were opened through the backend";
     EXPECT_EQ(LineOf(boot.text, "debug panel unfilled: "), "debug panel unfilled: none");
 }
@@ -188,7 +206,7 @@ TEST(DebugPanelMembersProgramTest, EachMemberReachesTheGamesManagerAndItsEffectS
 // The sprint section's fake popups need a running event the player takes part in.
 TEST(DebugPanelMembersProgramTest, TheSprintSectionsHelpOpensTheSprintHelpPopupWithItsTexts) {
     std::string stoppedAt = "the section";
-    bool titleShown = false;
+    std::string title;
     const DebugPanelBoot boot = BootWithDebugPanel(
         [&](PanelAtHome& panel) {
             if (!panel.OpenSection("Sprint Races")) return;
@@ -203,13 +221,13 @@ TEST(DebugPanelMembersProgramTest, TheSprintSectionsHelpOpensTheSprintHelpPopupW
             stoppedAt = "the help popup";
             if (!panel.FramesUntil([] { return PopupShown(PopupNames::WeeklyRacesHelpPopup); })) return;
             panel.Frames(2);
-            titleShown = PopupLabel(PopupNames::WeeklyRacesHelpPopup, "Canvas/Title") == "How sprint races work";
+            title = PopupLabel(PopupNames::WeeklyRacesHelpPopup, "Canvas/Title");
             stoppedAt.clear();
         },
         false, EmbeddedWorld::CoherentSprintOpen);
     ASSERT_EQ(boot.outcome.exitCode, 0) << boot.text.substr(boot.text.size() > 4000 ? boot.text.size() - 4000 : 0);
     EXPECT_TRUE(stoppedAt.empty()) << "stopped at " << stoppedAt;
-    EXPECT_TRUE(titleShown) << "the popup shows its title in the player's language";
+    EXPECT_EQ(title, "How sprint races work") << "the popup shows its title in the player's language";
 }
 
 #endif  // PITLUNE_DEBUG_TOOLS

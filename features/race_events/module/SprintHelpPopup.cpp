@@ -21,8 +21,8 @@ void BuildSprintHelpPopup(kiln::GameObject& root) {
     auto& popup = root.AddComponent<UISprintRaceHelpPopup>();
     popup.SetAnimationType(ScreenAnimationNames::None);
     popup.SetPopupName(PopupNames::WeeklyRacesHelpPopup);
-    template_boxes::WhiteLabel(canvas, "Title", {0.15f, 0.68f, 0.7f, 0.08f}).SetText("SPRINT_RACE_HELP_TITLE");
-    template_boxes::WhiteLabel(canvas, "Description", {0.15f, 0.40f, 0.7f, 0.24f}).SetText("SPRINT_RACE_HELP_BODY");
+    template_boxes::WhiteLabel(canvas, "Title", {0.15f, 0.68f, 0.7f, 0.08f}).SetCustomKey("SPRINT_RACE_HELP_TITLE");
+    template_boxes::WhiteLabel(canvas, "Description", {0.15f, 0.40f, 0.7f, 0.24f}).SetCustomKey("SPRINT_RACE_HELP_BODY");
     popup.m_closeButton = &template_boxes::ButtonPanel(canvas, "CloseButton", {0.35f, 0.25f, 0.3f, 0.08f}, kHelpClose);
     template_boxes::Caption(*popup.m_closeButton, "SPRINT_RACE_HELP_CLOSE");
 }
