@@ -252,9 +252,7 @@ pitlune::ClientParties ClientPlatform::Parties(const std::string& backendUrl, co
     return parties;
 }
 
-pitlune::deeplinks::ClubShareSettings ProgramShareSettings() {
-    return {"links.pitlune.example", "https://www.pitlune.example/game"};
-}
+pitlune::deeplinks::ClubShareSettings ProgramShareSettings() { return pitlune::deeplinks::GameClubShareSettings(); }
 
 std::string DefaultTextsFolder() { return clientfolders::TextsDir(); }
 

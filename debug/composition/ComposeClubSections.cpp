@@ -3,7 +3,9 @@
 // club chat) and row 40 (the club tournaments). Each member looks its row up at each call, so a
 // restart's new rows are used without recomposing; a row the game lacks leaves it doing nothing.
 
+#include "app/core/NativeUtilities.h"
 #include "debug/composition/DebugComposition.h"
+#include "features/home/deeplinks/DeepLinkProcessor.h"
 #include "debug/composition/GameNeighbours.h"
 #include "debug/race/progression/DebugChats.h"
 #include "debug/race/progression/DebugClubTournament.h"
@@ -126,6 +128,13 @@ DebugClubsServices ClubsServices() {
         }
     };
     s.randomRange = RandomRange;
+    // The platform share sheet with the club's share link in the player's language's text.
+    s.shareClub = [](const std::shared_ptr<QZClubModel>& club) {
+        if (!club) return;
+        const deeplinks::ShareSheetCall sheet = deeplinks::ShareClub(club->ClubId, club->Name.value_or(""), Localise("CLUBS_SHARE_TEXT"),
+                                                                     deeplinks::GameClubShareSettings());
+        core::NativeUtilities::Get().ShareIntent({.subject = sheet.subject, .text = sheet.message, .imageUrl = "", .filePath = ""});
+    };
     return s;
 }
 
@@ -214,7 +223,7 @@ DebugClubTournamentServices TournamentServices() {
 }  // namespace
 
 void ComposeClubSections(DebugComposition& composition) {
-    composition.Add<DebugClubs>({"shareClub"}, ClubsServices());
+    composition.Add<DebugClubs>({}, ClubsServices());
     composition.Add<DebugClubsInbox>({}, InboxServices());
 
     DebugClubTournamentServices tournaments = TournamentServices();

@@ -12,11 +12,15 @@
 #include "engine/QualitySettings.h"
 #include "engine/ui/Camera.h"
 #include "features/race/module/LocalRaceRow.h"
+#include "features/race/module/RaceFlowInGame.h"
 #include "media/ShaderLods.h"
 #include "platform/data/EmulatorDetectionUtils.h"
 #include "race/live/ClientRace.h"
 #include "race/live/local/FakeServer.h"
 #include "race/live/scene/ClientTrack.h"
+#include "race/ui/hud/RaceHudCapture.h"
+#include "ui/widgets/Palette.h"
+#include "engine/Material.h"
 #include "wire/core/messages/LoginMessages.h"
 #include "app/game/IGamePopups.h"
 #include "app/game/QZRemoteConfig.h"
@@ -199,13 +203,14 @@ void ComposeLaunchers(DebugComposition& composition) {
     launchers.openOverlay = [](OverlayNames overlay) { QuarnScreenManager::OpenOverlay(overlay); };
     launchers.showDynamicPopup = ShowDynamicPopup;
     // The feature race winnings for a random race of the game's (or a built-in one) with the debug
-    // crate; the race winnings' test payload has no maker in the race screens yet.
+    // crate; the race weekend winnings with the race flow's made-up results.
     launchers.goToFeatureRaceWinnings = [] {
         if (std::shared_ptr<FeatureRaceWinningsScreenData> payload = FeatureRaceWinningsScreenData::CreateDebugForUITesting())
             QuarnScreenManager::GoToScreen(ScreenNames::FeatureRaceWinningsScreen, std::move(payload));
     };
+    launchers.goToRaceWinnings = [](bool playerWon, bool wonBestLap) { GameRaceFlow::Get().GoToDebugRaceWeekendWinnings(playerWon, wonBestLap); };
     launchers.logError = [](const std::string& line) { LogError("DebugScreens", line); };
-    composition.Add<DebugScreens>({"goToRaceWinnings"}, launchers);
+    composition.Add<DebugScreens>({}, launchers);
     launchers.logError = [](const std::string& line) { LogError("DebugPopups", line); };
     composition.Add<DebugPopups>({}, launchers);
     launchers.logError = [](const std::string& line) { LogError("DebugOverlays", line); };
@@ -308,7 +313,17 @@ void ComposeCollectionSections(DebugComposition& composition) {
     spinner.serverTime = ServerTime;
     spinner.highestSeriesReached = HighestSeriesReached;
     spinner.goToSpinnerScreen = [] { GoToScreen(ScreenNames::SpinnerScreen); };
-    composition.Add<DebugSpinner>({"teamBrandingCount", "brandingMaterialName"}, spinner);
+    // The team brandings the game shows its teams in (the race's palette): a branding's livery
+    // material names it, one without a livery is the player's look.
+    spinner.teamBrandingCount = [] { return static_cast<int32_t>(hud::HudPalette().TeamBrandings.size()); };
+    spinner.brandingMaterialName = [](int32_t branding) -> std::optional<std::string> {
+        const std::vector<TeamBranding>& brandings = hud::HudPalette().TeamBrandings;
+        if (branding < 0 || static_cast<size_t>(branding) >= brandings.size()) return std::nullopt;
+        const MaterialPtr material = brandings[static_cast<size_t>(branding)].GetMaterial();
+        if (material == nullptr) return std::nullopt;
+        return material->GetName();
+    };
+    composition.Add<DebugSpinner>({}, spinner);
 
     // The designs the latest content lists, in the running game's livery manager.
     composition.Add<DebugLiveries>({}, std::function<LiveriesDatabase*()>([]() -> LiveriesDatabase* {
@@ -363,8 +378,10 @@ void ComposeCollectionSections(DebugComposition& composition) {
         return save != nullptr ? save->m_optInPopupResponse : 0;
     };
     offers.copyToClipboard = [](const std::string& text) { client::HomePlatformCalls::Get().clipboard.push_back(text); };
-    // The newsletter opt-in popup has no template in this build.
-    composition.Add<DebugOffers>({"openOptIn"}, offers);
+    // The newsletter opt-in popup, as the home chain opens it (the section checks that no popup
+    // is open first).
+    offers.openOptIn = [] { OpenPopup(PopupNames::OptInPopup); };
+    composition.Add<DebugOffers>({}, offers);
 
     DebugMarketingServices marketing;
     marketing.cards = Cards;

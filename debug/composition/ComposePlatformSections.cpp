@@ -18,6 +18,8 @@
 #include "debug/meta/DebugFirstRun.h"
 #include "engine/Engine.h"
 #include "features/home/module/HomePopups.h"
+#include "features/platform_services/module/MarketingRow.h"
+#include "platform/data/marketing/MarketingSdk.h"
 #include "platform/data/DataManagers.h"
 #include "platform/social/ISocialServices.h"
 #include "ui/core/QuarnScreenBase.h"
@@ -115,8 +117,12 @@ void ComposeEngagement(DebugComposition& composition) {
     DebugBraze::Services braze;
     braze.onDevice = kiln::Engine::TryCurrent() != nullptr && kiln::Engine::TryCurrent()->GetApplication().IsMobilePlatform() &&
                      !kiln::Engine::TryCurrent()->GetApplication().IsEditor();
-    // The marketing SDK of this build keeps no feature flags of its own.
-    composition.Add<DebugBraze>({"featureFlags"}, braze);
+    // The flags as the marketing SDK the game composed holds them.
+    braze.featureFlags = []() -> std::optional<std::vector<SdkFeatureFlag>> {
+        const marketing::RecordingMarketingSdk* sdk = ComposedMarketingSdk();
+        return sdk != nullptr ? sdk->GetAllFeatureFlags() : std::nullopt;
+    };
+    composition.Add<DebugBraze>({}, braze);
 }
 
 void ComposeConsent(DebugComposition& composition) {
@@ -136,8 +142,12 @@ void ComposeConsent(DebugComposition& composition) {
     consent.runTask = [](kiln::Task task) {
         if (Game* game = Game::Instance()) game->StartCoroutine(std::move(task));
     };
-    // The ads facade has no mediation debugger to open.
-    composition.Add<DebugConsent>({"openAdsDebugger"}, consent);
+    // The ads facade's mediation SDK shows its own debugger.
+    consent.openAdsDebugger = [] {
+        IPlatformSocialServices* social = Social();
+        if (IQuarnAds* ads = social != nullptr ? social->Ads() : nullptr) ads->ShowMediationDebugger();
+    };
+    composition.Add<DebugConsent>({}, consent);
 }
 
 }  // namespace

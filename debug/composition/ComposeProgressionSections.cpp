@@ -77,8 +77,11 @@ void ComposeSeasons(DebugComposition& composition) {
     season.setHasJustLaunchedApp = [] { HomePopupChains::HasJustLaunchedApp = true; };
     season.logError = LogError;
     season.logException = [](const std::string& message) { QZLogUtil::LogError("DebugSeason", message); };
-    // The game keeps no loadout manager to equip a test loadout with.
-    composition.Add<DebugSeason>({"equipTestLoadout"}, season);
+    // Season 0's default loadout (the year 2019) on the active slot of the game's loadouts.
+    season.equipTestLoadout = [] {
+        if (LoadoutManager* loadouts = Loadouts()) loadouts->EquipTestLoadout(0);
+    };
+    composition.Add<DebugSeason>({}, season);
 
     DebugSeasonScoreServices score;
     score.calculator = Calculator();
@@ -169,8 +172,13 @@ void ComposeEvents(DebugComposition& composition) {
         return std::make_shared<RouterSubscription>(EventRouter::Global(), EventRouter::Handler0(std::move(loaded)),
                                                     std::vector<EventValue>{AddressableEventCodes::GPPaletteLoaded});
     };
-    // The medal manager has no way to empty its database yet.
-    composition.Add<DebugMedals>({"clearProfileMedals"}, medals);
+    // The profile's medals of this and the previous season, emptied in the game's copy only.
+    medals.clearProfileMedals = [] {
+        const SessionState* session = Session();
+        auto* manager = As<MedalManager>(Game::MedalManager());
+        if (manager != nullptr && session != nullptr) manager->ClearPlayerMedals(session->UserSeason, session->PreviousUserSeason());
+    };
+    composition.Add<DebugMedals>({}, medals);
 
     DebugSprintRacesServices sprint;
     sprint.manager = []() -> SprintRacesManagerImpl* {
@@ -201,8 +209,8 @@ void ComposeEvents(DebugComposition& composition) {
     sprint.openEventEndedPopup = [](std::shared_ptr<SprintRaceModel> model, std::shared_ptr<SprintRacePlayerDataModel>) {
         QuarnScreenManager::OpenPopup(PopupNames::WeeklyRacesRewardPopup, SprintEndedRewardsPopupData(model));
     };
-    // The game has no sprint help popup to open.
-    composition.Add<DebugSprintRaces>({"openHelpPopup"}, sprint);
+    sprint.openHelpPopup = [] { OpenPopup(PopupNames::WeeklyRacesHelpPopup); };
+    composition.Add<DebugSprintRaces>({}, sprint);
 
     DebugPitPassServices pass;
     pass.manager = As<QZ::PitPass::PitPassManager>(Game::PitPassManager());

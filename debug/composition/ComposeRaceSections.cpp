@@ -23,6 +23,8 @@
 #include "features/race_events/feature_races/FeatureRaceSetups.h"
 #include "features/race_events/feature_races/FeatureRacesDataManager.h"
 #include "features/race_events/module/FeatureRaceDetailsPanel.h"
+#include "features/race_events/module/FeatureRaceInRace.h"
+#include "debug/race/FeatureRaceDebugCommands.h"
 #include "features/season/ISeasonServices.h"
 #include "features/season/SeriesList.h"
 #include "race/live/SimDataManager.h"
@@ -33,6 +35,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <memory>
 #include <stdexcept>
 #include <cmath>
 
@@ -45,9 +48,38 @@ namespace {
 CardManager* Cards() { return As<CardManager>(Game::CardManager()); }
 CrateManager* Crates() { return As<CrateManager>(Game::CrateManager()); }
 
-// The members a race's neighbours would fill that this game has no owner for: the client race
-// has no feature race controller, the race camera no footage mode.
-const std::vector<std::string> kRaceUnfilled = {"featureRace", "toggleFootageCaptureMode"};
+// The debug commands over the current feature race's challenge controller, made once per race
+// (they keep which challenges the tester overrides); none outside feature races.
+struct FeatureRaceCommandsOfRace {
+    const QZSimulation::ClientRace* race = nullptr;
+    const IClientFeatureRaceController* controllerOfRace = nullptr;
+    std::unique_ptr<FeatureRaceDebugCommands> commands;
+
+    FeatureRaceDebugCommands* Current() {
+        auto* client = As<QZSimulation::ClientRace>(Game::Race());
+        const auto* inRace = client != nullptr ? dynamic_cast<const rows::FeatureRaceInRace*>(client->FeatureRace()) : nullptr;
+        if (inRace == nullptr || !inRace->Controller().IsActive()) {
+            race = nullptr;
+            commands.reset();
+            return nullptr;
+        }
+        const IClientFeatureRaceController& controller = inRace->Controller();
+        if (client != race || &controller != controllerOfRace || commands == nullptr) {
+            std::vector<DebugRaceChallenge> challenges;
+            for (const ClientRaceChallenge& challenge : controller.RaceChallenges()) {
+                challenges.push_back({challenge.IsRewardClaimed, challenge.Index, challenge.Amount,
+                                      FeatureRaceChallengeText(challenge, challenge.Progress)});
+            }
+            // The controller lives as long as the race that holds it; the commands go with the race.
+            commands = std::make_unique<FeatureRaceDebugCommands>(
+                *client, std::move(challenges),
+                [&controller](int32_t index) { return controller.GetRaceChallengeProgressDuringRace(index); });
+            race = client;
+            controllerOfRace = &controller;
+        }
+        return commands.get();
+    }
+};
 
 
 }  // namespace
@@ -56,6 +88,7 @@ DebugRaceServices debug_neighbours::GameRaceServices() {
     DebugRaceServices race;
     race.race = [] { return As<QZSimulation::ClientRace>(Game::Race()); };
     race.raceMode = [] { return Game::RaceMode(); };
+    race.featureRace = [ofRace = std::make_shared<FeatureRaceCommandsOfRace>()] { return ofRace->Current(); };
     // The game's local race host's race: set while a local duel or easy race runs on it.
     race.localRace = []() -> QZSimulation::AbstractRace* {
         QZSimulation::FakeServer* host = rows::GameFakeServer();
@@ -82,6 +115,7 @@ DebugRaceServices debug_neighbours::GameRaceServices() {
         return boost != nullptr ? BoostLocalisedName(*boost) : std::string();
     };
     race.focusCar = FocusCar;
+    race.toggleFootageCaptureMode = ToggleFootageCaptureMode;
     // The race screen's own driver switch: the first-run flow decides whether it may.
     race.focusOnPlayerDriver = [](int32_t driverIndex) {
         if (auto* client = As<QZSimulation::ClientRace>(Game::Race())) client->FocusOnPlayerDriver(driverIndex);
@@ -94,7 +128,7 @@ namespace {
 
 template <class Section>
 void AddRaceSection(DebugComposition& composition) {
-    composition.Add<Section>(kRaceUnfilled, GameRaceServices());
+    composition.Add<Section>({}, GameRaceServices());
 }
 
 void ComposeCollection(DebugComposition& composition) {
@@ -116,8 +150,10 @@ void ComposeCollection(DebugComposition& composition) {
         return manager != nullptr ? static_cast<int32_t>(std::lround(manager->CrateTimeReductionPercent())) : 0;
     };
     crates.openCratePopup = OpenCratePopup;
-    // The crate manager has no forced opening of its slots.
-    composition.Add<DebugCrates>({"forceOpenCrates"}, crates);
+    crates.forceOpenCrates = [] {
+        if (CrateManager* manager = Crates()) manager->ForceOpenCrates();
+    };
+    composition.Add<DebugCrates>({}, crates);
     composition.Add<DebugCrateSlots>({}, std::function<CrateManager*()>(Crates));
 
     DebugBoostsServices boosts;
@@ -237,7 +273,6 @@ void ComposeRaceSections(DebugComposition& composition) {
     multiplayer.utcMilliseconds = [] {
         return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch()).count();
     };
-    std::vector<std::string> unfilled = kRaceUnfilled;
     multiplayer.sessionInfo = []() -> Quarn::Core::UDP::SessionInfo* {
         IMatchMakingManager* matchmaking = Game::MatchMaking();
         return matchmaking != nullptr ? matchmaking->GetSessionInfo() : nullptr;
@@ -247,10 +282,21 @@ void ComposeRaceSections(DebugComposition& composition) {
     };
     multiplayer.trackData = CurrentTrackData;
     multiplayer.raceSeed = CurrentRaceSeed;
-    // Matchmaking's disconnection handling is its own (not callable from outside), and it keeps
-    // no debug opponent type: the section keeps that for the process.
-    for (const char* member : {"handleDisconnection", "debugOpponentType", "debugSetOpponentType"}) unfilled.emplace_back(member);
-    composition.Add<DebugMultiplayer>(unfilled, multiplayer);
+    // "Disconnect" runs matchmaking's own handling of a lost connection; the opponent choice is
+    // matchmaking's, kept for the process.
+    multiplayer.handleDisconnection = [] {
+        if (QZSimulation::MatchMakingManager* matchmaking = MatchMaking()) matchmaking->HandleDisconnection();
+    };
+    multiplayer.debugOpponentType = [] {
+        const QZSimulation::MatchMakingManager* matchmaking = MatchMaking();
+        return matchmaking != nullptr ? static_cast<MatchmakingOpponentType>(matchmaking->DebugOpponentType())
+                                      : MatchmakingOpponentType::Anyone;
+    };
+    multiplayer.debugSetOpponentType = [](int32_t type) {
+        if (QZSimulation::MatchMakingManager* matchmaking = MatchMaking())
+            matchmaking->DebugSetOpponentType(static_cast<QZSimulation::MatchMakingManager::MatchmakingOpponentType>(type));
+    };
+    composition.Add<DebugMultiplayer>({}, multiplayer);
     composition.Add<DebugMatchLog>({}, std::function<std::vector<std::string>()>([] {
         const QZSimulation::MatchMakingManager* matchmaking = MatchMaking();
         return matchmaking != nullptr ? matchmaking->GetSessionLogs() : std::vector<std::string>{};

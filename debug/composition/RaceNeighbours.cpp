@@ -28,6 +28,11 @@ void FocusCar(int32_t carIndex) {
     if (scene != nullptr && scene->m_cameraController != nullptr) scene->m_cameraController->OnSwitchDrivers(carIndex);
 }
 
+void ToggleFootageCaptureMode() {
+    QZSimulation::RaceManager* scene = QZSimulation::RaceManager::Instance();
+    if (scene != nullptr && scene->m_cameraController != nullptr) scene->m_cameraController->ToggleFootageCaptureMode();
+}
+
 std::string BoostLocalisedName(const BoostCard& boost) {
     if (boost.LocalisationKey.empty() || !Game::LocaliseKeyExists(boost.LocalisationKey)) return {};
     return Game::Localise(std::string_view(boost.LocalisationKey));

@@ -26,6 +26,8 @@ int32_t CurrentRaceSeed();
 // The race scene's camera focus moves to the car (by car index); nothing without a race scene
 // or its camera controller.
 void FocusCar(int32_t carIndex);
+// The race scene's camera's footage capture mode flips; nothing without a race scene.
+void ToggleFootageCaptureMode();
 
 // The race sections' services over the running game (the race, its mode, the local host's race,
 // the router, the screens and overlays, the boosts, the camera focus, the commentary).

@@ -81,6 +81,8 @@ struct CrateManagerServices {
     std::function<std::string(CrateType, int32_t division)> raceWeekendSourceInfo;
     // The offers manager's flat list of store offers (GetOffersListDelegate).
     std::function<std::vector<std::shared_ptr<OfferDTO>>()> offers;
+    // Whether the backend client has a request to this address under way or queued (none: never).
+    std::function<bool(const std::string& url)> isRequestActiveOrQueued;
     ICrateAnalytics* analytics = nullptr;
     EventRouter* router = nullptr;  // the global router when empty
 };
@@ -193,6 +195,11 @@ public:
                                             std::shared_ptr<const ChangeContext> changeContext,
                                             std::optional<int64_t> hardCurrencyIncreasedChance, bool fireAnalyticsEvents,
                                             Action onCratePopupClosed);
+    // The debug panel's "open every slot": unless an unlock or open request is under way or
+    // queued, one request for the first slot that can move (an unlocking or unlocked crate
+    // opened with premium currency; a not-started one unlocked while none unlocks); each
+    // success logs and walks the slots again, until none is left to move.
+    void ForceOpenCrates();
     // The change context of opening a slot crate (race-weekend crates name their division).
     std::shared_ptr<const ChangeContext> MakeSlotCrateChangeContext(const CrateRecord& record) const;
 
@@ -247,6 +254,7 @@ private:
     std::map<std::pair<int32_t, CrateType>, std::shared_ptr<Crate>> m_bySeries;
     FreeCrateState m_freeCrateState = FreeCrateState::None;
     uint64_t m_contentGeneration = 0;
+    void ForceOpenCratesWalk(int32_t walksLeft, bool afterOwnReply);
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 

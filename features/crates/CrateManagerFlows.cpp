@@ -364,3 +364,47 @@ void CrateManager::OpenCrateRewardsFromServerResponse(const std::vector<std::str
 }
 
 }  // namespace pitlune
+
+namespace pitlune {
+
+void CrateManager::ForceOpenCrates() { ForceOpenCratesWalk(2 * k_numberOfSlots, false); }
+
+// Each crate takes at most two steps (unlock, open): a reply that leaves its slot as it was
+// cannot keep the walk sending requests. The walk that follows one of its own replies runs
+// inside that reply, while the backend client still counts the request as under way: only the
+// first walk waits for the unlock and open requests in flight.
+void CrateManager::ForceOpenCratesWalk(int32_t walksLeft, bool afterOwnReply) {
+    if (walksLeft <= 0) return;
+    const auto pending = [this](const PostEndpoint& endpoint) {
+        return m_services.isRequestActiveOrQueued && m_services.isRequestActiveOrQueued(endpoint.Url());
+    };
+    if (!afterOwnReply && (pending(EndPoints::k_UnlockCrateEndPoint) || pending(EndPoints::k_OpenCrateEndPoint))) return;
+    if (NumCrates() == 0) return;
+    const bool anotherUnlocking = NumUnlocking() > 0;
+    std::weak_ptr<bool> alive = m_alive;
+    for (const RecordPtr& record : m_slots) {
+        if (!record) continue;
+        const CrateUnlockState state = record->GetCrateUnlockState();
+        const std::string type = CrateTypeExtensions::Name(record->Type());
+        const int32_t slot = record->SlotIndex();
+        if (state == CrateUnlockState::IsUnlocking || state == CrateUnlockState::Unlocked) {
+            const int64_t cost = record->RushCost().value_or(0);
+            OpenCrate(record, true, [this, alive, type, slot, cost, walksLeft] {
+                if (alive.expired()) return;
+                QZLogUtil::Log(kCrateManagerFlowsSection, fmt::format("{0} in {1} unlocked for {2}", type, slot, cost));
+                ForceOpenCratesWalk(walksLeft - 1, true);
+            }, nullptr);
+            return;
+        }
+        if (!anotherUnlocking) {
+            UnlockCrate(record, [this, alive, type, slot, walksLeft] {
+                if (alive.expired()) return;
+                QZLogUtil::Log(kCrateManagerFlowsSection, fmt::format("Unlocking {0} in {1}", type, slot));
+                ForceOpenCratesWalk(walksLeft - 1, true);
+            });
+            return;
+        }
+    }
+}
+
+}  // namespace pitlune

@@ -156,6 +156,12 @@ MedalDataItem MedalManager::AddPlayerMedal(const MedalItemDTO& medal, int32_t cu
     return item;
 }
 
+void MedalManager::ClearPlayerMedals(int32_t currentSeasonId, int32_t previousSeasonId) {
+    m_database = MedalDataBase(base::WireRecordArray<MedalItemDTO>{}, m_services.log, m_services.logError);
+    SetupSeason(m_currentSprites, currentSeasonId);
+    SetupSeason(m_previousSprites, previousSeasonId);
+}
+
 void MedalManager::SetupRivalMedals(const PlayerMedalData* rivalMedals) {
     m_rivalSprites = MedalSpriteCollection();
     if (rivalMedals == nullptr) return;

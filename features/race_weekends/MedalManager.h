@@ -102,6 +102,10 @@ public:
     // not-won one for an empty entry; entries past the themes are cut (logged). Null: emptied,
     // as for the local, easy, first-run and track-test matches.
     void SetupRivalMedals(const PlayerMedalData* rivalMedals);
+    // The debug panel's clear: the player's medals become an empty database and the profile's
+    // collections of these two seasons are built again from it. Only this copy is cleared: the
+    // backend keeps the medals, and the next sync brings them back.
+    void ClearPlayerMedals(int32_t currentSeasonId, int32_t previousSeasonId);
     std::vector<std::optional<MedalDataItem>> GetPlayerRecentMedalList() const;
     // The rival's recent medals from a race-ready message's rival medals: entry i empty where
     // the rival's is, else a medal of the player's matchmaking item i (its theme and id, empty

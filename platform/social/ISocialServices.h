@@ -65,6 +65,8 @@ public:
     virtual void SetGDPRConsent(GDPRConsent consent) = 0;
     // The mediation SDK's creative debugger (the boot switches it off).
     virtual void SetCreativeDebuggerEnabled(bool enabled) = 0;
+    // The mediation SDK's debugger screen (the debug panel's); nothing without a provider.
+    virtual void ShowMediationDebugger() {}
 };
 
 // The support-desk facade.

@@ -832,7 +832,7 @@ TEST(ClientCompositionTest, TheClubSectionsAndTheClubManagersOwnInboxAndLeague) 
         EXPECT_NE(sections.find(title), std::string::npos) << title << "\n" << sections;
     }
     const std::string unfilled = WiringLine(boot.text, "debug panel unfilled: ");
-    EXPECT_NE(unfilled.find("Clubs (shareClub)"), std::string::npos) << unfilled;
+    EXPECT_EQ(unfilled.find("Clubs ("), std::string::npos) << "the club share reaches the platform's share sheet\n" << unfilled;
     EXPECT_EQ(unfilled.find("Clubs Inbox ("), std::string::npos) << unfilled;
     EXPECT_EQ(unfilled.find("Club Tournament (manager"), std::string::npos) << unfilled;
     EXPECT_NE(boot.text.find("\nclub inbox and league: inbox 0 messages, 0 unseen; league: exhibition none, position -1\n"),

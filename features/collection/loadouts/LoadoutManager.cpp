@@ -249,6 +249,19 @@ void LoadoutManager::SwitchActiveLoadoutSlot(int32_t newSlotIndex) {
     EventRouter::Global().RouteEvent(QZEventCode::LoadoutChanged);
 }
 
+void LoadoutManager::EquipTestLoadout(int32_t season) {
+    TeamLoadoutData data;
+    if (m_active == nullptr || !TryGetDefaultLoadoutDataForSeason(season, data)) {
+        QZLogUtil::LogError(kLoadoutManagerSection, "Failed to equip test loadout for season " + std::to_string(season) +
+                                                  ".  It looks like we don't have a default loadout set up in the " +
+                                                  std::string(k_logSectionName) + ".");
+        return;
+    }
+    m_active->Data = data;
+    m_active->SaveLoadoutSaveData(m_activeIndex);
+    EventRouter::Global().RouteEvent(QZEventCode::LoadoutChanged);
+}
+
 TeamLoadoutData LoadoutManager::GetFeatureRaceLoadoutData() const {
     TeamLoadoutData data = m_featureLoadout.Data;
     if (!m_featureLoadout.IsSingleDriverLoadout() || m_active == nullptr) {

@@ -62,6 +62,9 @@ public:
     bool HasLoadoutAtIndex(int32_t index) const { return index >= 0 && index < k_slotCount; }
     TeamLoadout* TryGetLoadoutAtIndex(int32_t index);
     void SwitchActiveLoadoutSlot(int32_t newSlotIndex);
+    // The debug panel's test loadout: the season's default replaces the active loadout's cards
+    // and is saved on the active slot; without a default (or an active slot) an error is logged.
+    void EquipTestLoadout(int32_t season);
     TeamLoadoutData GetFeatureRaceLoadoutData() const;
     void UpgradeDriverInLoadouts(const std::shared_ptr<DriverCard>& newDriverCard);
     void UpgradeComponentInLoadouts(const ComponentCard& component, const ComponentCard& newComponent);

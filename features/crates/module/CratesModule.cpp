@@ -4,6 +4,8 @@
 #include "app/compose/RowSupport.h"
 #include "app/game/Game.h"
 #include "app/game/GameBuildContext.h"
+#include "app/game/GameSetup.h"
+#include "backend/rest/QuarnBackend.h"
 #include "backend/persistence/Save.h"
 #include "backend/sync/SyncReceivers.h"
 #include "features/crates/module/CrateManagerRow.h"
@@ -99,6 +101,12 @@ void RegisterCrateRows(GameRowFactories& factories, const compose::ModuleParties
         services.userSeason = UserSeason;
         FillCrateTimeReduction(services);
         services.offers = context.OffersFlatList();
+        // The game's backend client, looked up at each call (none before the login installed one).
+        services.isRequestActiveOrQueued = [](const std::string& url) {
+            const auto& facade = Game::Setup().backend;
+            const QuarnBackend* backend = facade ? facade() : nullptr;
+            return backend != nullptr && backend->Implementation() != nullptr && backend->IsRequestActiveOrQueued(url);
+        };
         // Which held crates race weekends brought, and in which division, kept in the save (the
         // round-up registers them; the crate's opening reports its source from them).
         auto raceWeekendCrates = std::make_shared<RaceWeekendCratesStorageManager>(kRaceWeekendCrateCapacity, ServerTime, CurrentSave);

@@ -45,6 +45,7 @@ protected:
             shown.push_back(std::dynamic_pointer_cast<UIOpenCratePopup::Data>(data));
         };
         services.analytics = &analytics;
+        services.isRequestActiveOrQueued = [this](const std::string& url) { return rest.facade->IsRequestActiveOrQueued(url); };
         crates = EventSubscriberDisposable::Create<CrateManager>(dropRates, services);
 
         rest.facade->LogInWithDeviceId();
@@ -113,6 +114,32 @@ TEST_F(CratesFixtureTest, OneCrateUnlocksASecondQueuesAndTheFirstOpensAtItsExpir
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0]->Rewards()[0]->Rewards->size(), 2u);
     EXPECT_EQ(loadingOpened, loadingClosed);
+}
+
+TEST_F(CratesFixtureTest, TheForcedOpeningWaitsForPendingRequestsThenMovesEverySlotOneRequestAtATime) {
+    rest.backend.SetProfileValue(player, "hardCurrency", 1000);
+    Give("first", 3, 0);
+    Give("second", 3, 2);
+    Sync();
+    // While an unlock is under way nothing more is asked.
+    int unlocked = 0;
+    crates->UnlockCrate(crates->GetCrateRecordInSlot(0), [&] { ++unlocked; });
+    crates->ForceOpenCrates();
+    ASSERT_TRUE(RunUntil([&] { return unlocked == 1; }));
+    EXPECT_EQ(crates->NumCrates(), 2);
+    EXPECT_EQ(crates->NumUnlocking(), 1);
+    EXPECT_TRUE(shown.empty());
+    EXPECT_EQ(fixture().Charges(player), 0);
+    // Then each slot in turn: the unlocking crate opened with premium currency, then the other
+    // unlocked (none unlocks any more) and opened the same way.
+    crates->ForceOpenCrates();
+    ASSERT_TRUE(RunUntil([&] { return crates->NumCrates() == 0; }));
+    EXPECT_EQ(shown.size(), 2u);
+    EXPECT_EQ(fixture().Charges(player), 2);
+    // Nothing left: nothing is sent.
+    crates->ForceOpenCrates();
+    EXPECT_FALSE(rest.facade->IsRequestActiveOrQueued("api/game/unlockcrate"));
+    EXPECT_FALSE(rest.facade->IsRequestActiveOrQueued("api/game/opencrate"));
 }
 
 TEST_F(CratesFixtureTest, ARushIsChargedOnceAtItsCost) {

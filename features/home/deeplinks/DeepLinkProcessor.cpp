@@ -168,6 +168,8 @@ std::string PercentEncode(const std::string& text) {
     return out;
 }
 
+ClubShareSettings GameClubShareSettings() { return {"links.pitlune.example", "https://www.pitlune.example/game"}; }
+
 std::string GenerateDeepLinkURL(const base::Guid& clubId, const ClubShareSettings& settings) {
     return "https://" + settings.linkDomain + "/iViG?pid=client&af_dp=" + PercentEncode("pitlune://") +
            "&af_web_dp=" + PercentEncode(settings.webPageAddress) +

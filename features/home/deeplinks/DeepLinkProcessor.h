@@ -98,6 +98,8 @@ struct ClubShareSettings {
     std::string linkDomain;     // the attribution service's link domain for the app
     std::string webPageAddress;  // the game's page on the web site (unencoded)
 };
+// The shipped game's deployment: its link domain and web page.
+ClubShareSettings GameClubShareSettings();
 std::string PercentEncode(const std::string& text);
 std::string GenerateDeepLinkURL(const base::Guid& clubId, const ClubShareSettings& settings);
 

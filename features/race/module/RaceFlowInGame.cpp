@@ -54,6 +54,7 @@
 #include <map>
 #include <set>
 #include <sstream>
+#include <optional>
 #include <utility>
 
 namespace pitlune {
@@ -103,6 +104,8 @@ struct GameRaceFlow::Parts {
     UIRaceFinishedScreen* finished = nullptr;
     UIRaceFinishedTransitionScreen* transition = nullptr;
     UIRaceWinningsScreen* winnings = nullptr;
+    // The debug panel's made-up results, shown by the next arrival at the winnings.
+    std::optional<RaceWinningsScreenPayload> debugWinnings;
     UIDebriefScreen* debrief = nullptr;
     std::array<std::unique_ptr<hud::DriverWidget>, 2> driverWidgets;
     std::array<std::unique_ptr<hud::UIPitControls>, 2> pitControls;
@@ -636,7 +639,10 @@ void GameRaceFlow::Entered(ScreenNames name, kiln::Engine& engine) {
         p.transitionRunning = false;
     }
     m_shown.asked.clear();
-    if (name == ScreenNames::RaceWinningsScreen && p.transition->Payload()) p.winnings->SetPayload(p.transition->Payload());
+    if (name == ScreenNames::RaceWinningsScreen) {
+        if (p.debugWinnings) p.winnings->SetPayload(std::exchange(p.debugWinnings, std::nullopt));
+        else if (p.transition->Payload()) p.winnings->SetPayload(p.transition->Payload());
+    }
     if (name == ScreenNames::RaceScreen) {
         if (QZSimulation::ClientRace* race = CurrentRace()) AskTheFirstRunForSwitches(*race);
         for (int32_t d = 0; d < 2; ++d) {
@@ -655,6 +661,19 @@ void GameRaceFlow::Entered(ScreenNames name, kiln::Engine& engine) {
         }
     }
     screen->TransitionIn();
+}
+
+void GameRaceFlow::GoToDebugRaceWeekendWinnings(bool playerWon, bool wonBestLap) {
+    Parts& p = *m_parts;
+    WinningsCaptureFacts facts;
+    const auto level = [](const std::function<std::optional<int64_t>()>& score) {
+        const int64_t value = score ? score().value_or(0) : 0;
+        return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
+    };
+    facts.playerPowerLevel = level(p.flow.playerTeamScore);
+    if (const SessionState* session = Game::BackendSessionState()) facts.playerTotalFlags = session->GetTotalFlags();
+    p.debugWinnings = RaceWinningsScreenPayload::CreateDebugForRaceWeekend(playerWon, wonBestLap, facts);
+    QuarnScreenManager::GoToScreen(ScreenNames::RaceWinningsScreen);
 }
 
 void GameRaceFlow::Left(ScreenNames name) {

@@ -85,6 +85,11 @@ public:
 
     const RaceFlowShown& Shown() const { return m_shown; }
 
+    // The debug panel's race weekend winnings: goes to the winnings screen with made-up results
+    // of a won or lost race weekend race (the player's club, power level and flags as the game
+    // has them), in place of the last race's.
+    void GoToDebugRaceWeekendWinnings(bool playerWon, bool wonBestLap);
+
     // What the flow's screen of that name is doing by itself before the player may act on it
     // (the search and its opponent-found delay, the track's loading, qualifying until its choice
     // is shown and after the player is ready, the race's countdown, the results until Continue

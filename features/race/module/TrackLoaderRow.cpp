@@ -189,6 +189,7 @@ GameTrackLoader::GameTrackLoader()
     };
     QZSimulation::RouteCameraEvents(cameras, EventRouter::Global());
     cameras.logError = [](std::string_view text) { QZLogUtil::LogError("CameraController", text); };
+    cameras.log = [](std::string_view text) { QZLogUtil::Log("CameraController", std::string(text)); };
     m_cameras = std::make_unique<QZSimulation::CameraController>(std::move(cameras));
     // Without shots of its own the set starts on the aerial camera.
     m_cameras->PrepareCameras([] { return 0.0f; });

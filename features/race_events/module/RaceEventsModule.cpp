@@ -1,3 +1,4 @@
+#include "features/race_events/module/SprintHelpPopup.h"
 #include "features/race_events/module/RaceEventsModule.h"
 
 #include "features/race_events/module/FeatureRaceAnalyticsCollector.h"
@@ -23,6 +24,7 @@ void InstallRaceEvents(const compose::ModuleParties&) {
     UseSprintRewardsPopup();           // the sprint race prize's claim, its coins or crates, the next event
     UseSprintRaceEventScreen();        // the sprint race event's standings, its syncs and a pending prize's popup
     UseSprintPreEnrolmentPopup();      // the open sprint race event's crates, time left and goal before the entry
+    UseSprintRaceHelpPopup();          // how a sprint race event works
     UseFeatureRaceWorldScreen();       // the feature races by longitude on the turning globe, their pins and expiry
     UseFeatureRaceCardScreen();        // a feature race's own loadout, its tabs and badges, back and race
     client::UseFeatureRaceRewardInfo();  // the feature race challenge rows' reward info popups

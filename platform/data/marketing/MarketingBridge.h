@@ -6,6 +6,7 @@
 // and republishes what the SDK reports as BrazeHandler::Event values on the event router (the
 // in-app messages and the marketing flag provider listen there). Main thread only.
 
+#include "platform/data/FeatureFlagValues.h"
 #include "platform/data/marketing/InAppMessaging.h"
 
 #include "foundation/RouterSubscription.h"
@@ -14,6 +15,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -42,6 +44,9 @@ public:
     virtual void LogCustomEvent(const std::string& name, const nlohmann::json& properties) = 0;
     // The listener's callbacks stay installed until replaced (an empty listener removes them).
     virtual void SetInAppMessageListener(InAppMessageListener listener) = 0;
+    // The SDK's own list of the feature flags its service sent; none when it holds no list (an
+    // SDK whose service sends none).
+    virtual std::optional<std::vector<SdkFeatureFlag>> GetAllFeatureFlags() const { return std::nullopt; }
 };
 
 // The plain object that makes the SDK calls and writes the controller's log lines (each message

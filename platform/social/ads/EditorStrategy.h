@@ -42,6 +42,12 @@ public:
     void SetGDPRConsent(GDPRConsent consent) override { m_consent = consent; }
     GDPRConsent GetGDPRConsent() const override { return m_consent; }
     void SetDoNotSellData(bool flag) override { m_log.Info("Do not sell data: " + std::string(flag ? "True" : "False")); }
+    // No mediation SDK runs here: the request is logged and counted.
+    void ShowMediationDebugger() override {
+        ++m_mediationDebuggerRequests;
+        m_log.Info("Mediation debugger: the editor strategy serves no mediation SDK");
+    }
+    int32_t MediationDebuggerRequests() const { return m_mediationDebuggerRequests; }
     void SetAgeRestricted(bool flag) override { m_log.Info("Age restricted: " + std::string(flag ? "True" : "False")); }
     void OptOutOfPersonalizedAds(bool flag) override {
         m_log.Info("Opting out of personalized ads: " + std::string(flag ? "True" : "False"));
@@ -56,6 +62,7 @@ public:
 private:
     AdsEvents& m_events;
     AdsLog m_log;
+    int32_t m_mediationDebuggerRequests = 0;
     std::vector<AdZone> m_adZones;
     std::optional<MockAd> m_mockAd;
     GDPRConsent m_consent = GDPRConsent::Unknown;

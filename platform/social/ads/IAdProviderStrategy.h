@@ -52,6 +52,8 @@ public:
     virtual void SetUserId(const std::string& id) = 0;
     virtual bool HideAd(AdType type) = 0;
     virtual void OnApplicationPause(bool paused) = 0;
+    // The mediation SDK's own debugger screen (the debug panel's); nothing without an SDK.
+    virtual void ShowMediationDebugger() {}
 };
 
 // The strategy when ads must not be served (an age-restricted player): nothing is ever loaded.

@@ -69,6 +69,8 @@ public:
     virtual void SetAudienceNetworkDataProcessingOptions(const std::vector<std::string>& options) = 0;
     virtual void SetUserId(const std::string& id) = 0;
     virtual void SetCreativeDebuggerEnabled(bool enabled) = 0;
+    // The SDK's mediation debugger screen.
+    virtual void ShowMediationDebugger() = 0;
     virtual void LoadRewardedAd(const std::string& unit) = 0;
     virtual void ShowRewardedAd(const std::string& unit, const std::optional<std::string>& placement) = 0;
     virtual bool IsRewardedAdReady(const std::string& unit) const = 0;

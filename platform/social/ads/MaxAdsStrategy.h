@@ -51,6 +51,7 @@ public:
     void SetUserId(const std::string& id) override;
     bool HideAd(AdType type) override;
     void OnApplicationPause(bool) override {}
+    void ShowMediationDebugger() override { m_sdk.ShowMediationDebugger(); }
 
     bool IsSdkInitialized() const { return m_sdkInitialized; }
     int32_t RewardedVideoRetryAttempt() const { return m_rewardedVideoRetryAttempt; }

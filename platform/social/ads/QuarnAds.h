@@ -53,6 +53,9 @@ public:
     void SetGDPRConsent(GDPRConsent consent) override;
     void SetCreativeDebuggerEnabled(bool enabled) override { m_creativeDebuggerEnabled = enabled; }
     bool CreativeDebuggerEnabled() const { return m_creativeDebuggerEnabled; }
+    void ShowMediationDebugger() override {
+        if (m_adProvider) m_adProvider->ShowMediationDebugger();
+    }
     GDPRConsent GetGDPRConsent() const;
     void OptOutOfPersonalizedAds(bool optOut);
     bool IsShowingAd() const;

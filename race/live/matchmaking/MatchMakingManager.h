@@ -256,6 +256,15 @@ public:
     void LogSessionEvent(std::string record) { m_sessionLogs.push_back(std::move(record)); }
     std::vector<std::string> GetSessionLogs() const { return m_sessionLogs; }
     void WriteLogs();
+    // The client's handling of a lost match connection (also the debug panel's "Disconnect"):
+    // the race counted lost when it was under way, the match ended and the winnings fetched; a
+    // second call while one runs is logged and discarded.
+    void HandleDisconnection();
+
+    // The debug panel's opponent choice, kept for the process; no search reads it.
+    enum class MatchmakingOpponentType : int32_t { Anyone = 0, Bots = 1, Players = 2 };
+    MatchmakingOpponentType DebugOpponentType() const { return m_debugOpponentType; }
+    void DebugSetOpponentType(MatchmakingOpponentType type) { m_debugOpponentType = type; }
 
     // ---- round-up and end ----
     // The callback gets the winnings; `onFailure` the status once the backend client's retries
@@ -337,7 +346,6 @@ private:
     void DestroyMatchRequest();
     void DestroyRaceInstance(std::function<void()> trackUnloaded);
     void MonitorConnectionQuality(Quarn::Core::UDP::SessionInfo& session);
-    void HandleDisconnection();
     // The reports of a race ended before its finish: the race-complete report with its end
     // reason as a rival win, then the disconnection; the race counts as resolved.
     void ReportRaceLost(std::string_view reason);
@@ -402,6 +410,7 @@ private:
     int64_t m_preMatchSoftCurrency = 0;
     int32_t m_getWinningsRetriesRemaining = 0;
     bool m_isDisconnecting = false;
+    MatchmakingOpponentType m_debugOpponentType = MatchmakingOpponentType::Anyone;
     double m_lastConnectionQualitySentTime = 0.0;
     std::vector<std::string> m_sessionLogs;
 };

@@ -24,6 +24,8 @@ void CameraController::PrepareCameras(const std::function<float()>& random01) {
         camera->Priority = 0;
         camera->SetActive(true);
         m_brain.Add(*camera);
+        // A camera two shots share (the rival's pit stop) is listed once.
+        if (std::find(m_allCameras.begin(), m_allCameras.end(), camera) == m_allCameras.end()) m_allCameras.push_back(camera);
     };
     enlist(&m_aerialCamera);
     enlist(&m_entireTrackCamera);
@@ -68,6 +70,8 @@ void CameraController::PrepareCameras(const std::function<float()>& random01) {
 
 void CameraController::ResetForRace() {
     m_brain = kiln::CameraBrain{};
+    m_allCameras.clear();
+    m_footageCaptureOverrideIndex = 0;
     m_raceFinishCameras.reset();
     m_raceStartCameras.reset();
     m_pitStopCameras.reset();
@@ -248,6 +252,14 @@ void CameraController::LateUpdate() {
 void CameraController::OnTapScreen() {
     const RaceMode mode = m_services.raceMode ? m_services.raceMode() : RaceMode::None;
     if (static_cast<int32_t>(mode) < static_cast<int32_t>(RaceMode::RaceCountdown)) return;
+    if (m_footageCaptureMode) {
+        if (m_allCameras.empty()) return;
+        m_footageCaptureOverrideIndex = (m_footageCaptureOverrideIndex + 1) % m_allCameras.size();
+        kiln::VirtualCamera* camera = m_allCameras[m_footageCaptureOverrideIndex];
+        if (m_services.log) m_services.log("Switch to camera " + std::to_string(m_footageCaptureOverrideIndex) + " : " + camera->Name());
+        SwitchCamera(camera, true);
+        return;
+    }
     if (m_isEntireTrackCameraActive) {
         SetCameraMode(m_previousCameraMode, -1);
         if (m_services.playerToggledCamera) m_services.playerToggledCamera();

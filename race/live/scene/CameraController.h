@@ -18,6 +18,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 #include <utility>
 
 namespace QZSimulation {
@@ -69,6 +70,8 @@ public:
         std::function<bool()> rivalInPitLane;
         std::function<void()> onPitStopIntro;
         std::function<void(std::string_view)> logError;
+        // The controller's plain log lines (the footage capture's camera switches).
+        std::function<void(std::string_view)> log;
         // A car's world position by id (for the follow target).
         std::function<std::optional<kiln::Vector3>(int32_t)> carPosition;
         // The race's track layout (none without a race) and the loaded track's results shot
@@ -115,6 +118,10 @@ public:
     void OnRaceFinished();
     void OnSwitchDrivers(int32_t carId);
     void OnTapScreen();
+    // Footage capture (the debug tools'): while on, each tap moves on to the next of every camera
+    // the race prepared, in their order, wrapping round.
+    void ToggleFootageCaptureMode() { m_footageCaptureMode = !m_footageCaptureMode; }
+    bool FootageCaptureMode() const { return m_footageCaptureMode; }
 
     // Each rendered frame: the pit-range clock, the shot decision and the icons.
     void Update(float dt);
@@ -148,6 +155,10 @@ private:
     CameraMode m_currentCameraMode = CameraMode::AerialDefault;
     CameraMode m_previousCameraMode = CameraMode::AerialDefault;
     bool m_didCreateCameras = false;
+    // Every camera the race's preparation put on the brain, in that order.
+    std::vector<kiln::VirtualCamera*> m_allCameras;
+    bool m_footageCaptureMode = false;
+    size_t m_footageCaptureOverrideIndex = 0;
     bool m_didRaceStart = false;
     bool m_startCamerasActive = false;
     bool m_isEntireTrackCameraActive = false;

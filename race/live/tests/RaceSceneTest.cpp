@@ -516,6 +516,7 @@ struct CameraStand {
         s.zoomFactor = [this] { return zoom; };
         s.carPosition = [this](int32_t id) { return carAt ? carAt(id) : std::nullopt; };
         s.logError = [this](std::string_view text) { errors.emplace_back(text); };
+        s.log = [this](std::string_view text) { lines.emplace_back(text); };
         if (router) RouteCameraEvents(s, *router);
         return s;
     }
@@ -541,6 +542,7 @@ struct CameraStand {
     std::vector<Type> types;
     std::vector<Mode> modesAtSwitches;  // the controller's mode at each broadcast
     std::vector<std::string> errors;
+    std::vector<std::string> lines;  // the plain log
     int toggles = 0;
     int pings = 0;
     bool spritesShown = false;
@@ -833,6 +835,36 @@ TEST(CameraControllerTest, ATapTogglesTheWholeTrackViewAndBack) {
     EXPECT_FALSE(stand.spritesShown);
     EXPECT_TRUE(stand.spritesInstant);  // leaving the whole-track view hides the icons at once
     EXPECT_TRUE(stand.effectsShown);
+}
+
+TEST(CameraControllerTest, FootageCaptureTapsCycleThroughEveryPreparedCameraAndWrap) {
+    CameraStand stand;
+    const std::vector<std::string>& lines = stand.lines;
+    stand.controller.m_raceStartCameras.reset();
+    stand.controller.PrepareCameras([] { return 0.0f; });
+    stand.mode = RaceMode::Race;
+    stand.controller.ToggleFootageCaptureMode();
+    ASSERT_TRUE(stand.controller.FootageCaptureMode());
+    // Aerial, whole track, the finish set (fallback, A, B), the pit set (the rival's shared
+    // cameras once), results: ten, the first shown already.
+    const std::vector<const kiln::VirtualCamera*> order{&stand.controller.m_entireTrackCamera, &stand.finishFallback, &stand.finishA,
+                                                        &stand.finishB, &stand.drivingIn, &stand.tyreChange, &stand.repair,
+                                                        &stand.drivingOut, &stand.controller.m_resultsCamera,
+                                                        &stand.controller.m_aerialCamera};
+    const int toggles = stand.toggles;
+    for (const kiln::VirtualCamera* expected : order) {
+        stand.controller.OnTapScreen();
+        EXPECT_EQ(stand.controller.CurrentCamera(), expected) << expected->Name();
+    }
+    EXPECT_EQ(stand.toggles, toggles) << "footage taps are no whole-track toggles";
+    ASSERT_EQ(lines.size(), order.size());
+    EXPECT_EQ(lines.front(), "Switch to camera 1 : Entire Track Camera");
+    EXPECT_EQ(lines.back(), "Switch to camera 0 : Aerial Camera");
+    // Off again, a tap toggles the whole-track view as before.
+    stand.controller.ToggleFootageCaptureMode();
+    stand.controller.OnTapScreen();
+    EXPECT_TRUE(stand.controller.IsEntireTrackCameraActive());
+    EXPECT_EQ(stand.toggles, toggles + 1);
 }
 
 TEST(CameraControllerTest, IconsGrowAboveZoomPointSevenAndFocusBlendsByMode) {

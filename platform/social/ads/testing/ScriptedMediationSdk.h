@@ -50,6 +50,7 @@ public:
         std::string sdkKey, userId;
         bool initialised = false, hasUserConsent = false, doNotSell = false, creativeDebugger = true;
         std::vector<std::string> audienceOptions;
+        int mediationDebuggerShows = 0;
         int rewardedLoads = 0, rewardedShows = 0, interstitialLoads = 0, bannerShows = 0, bannerHides = 0;
         std::vector<std::string> bannersCreated;
     };
@@ -79,6 +80,7 @@ public:
     }
     void SetUserId(const std::string& id) override { Edit([&](Record& r) { r.userId = id; }); }
     void SetCreativeDebuggerEnabled(bool enabled) override { Edit([&](Record& r) { r.creativeDebugger = enabled; }); }
+    void ShowMediationDebugger() override { Edit([&](Record& r) { ++r.mediationDebuggerShows; }); }
 
     void LoadRewardedAd(const std::string& unit) override {
         bool ok = true;
