@@ -219,6 +219,10 @@ struct ClubSocketFixture::Impl {
     void Read(const std::shared_ptr<Session>& session) {
         session->stream.async_read(session->buffer, [this, session](beast::error_code ec, std::size_t) {
             if (ec) {
+                if (ec == websocket::error::closed) {
+                    std::lock_guard lock(mutex);
+                    clientCloseCodes.push_back(static_cast<int>(session->stream.reason().code));
+                }
                 Drop(session);
                 return;
             }
@@ -305,6 +309,7 @@ struct ClubSocketFixture::Impl {
     std::function<bool(const std::string&)> tokenCheck;
     std::optional<std::string> syncBody;
     std::vector<std::string> received;
+    std::vector<int> clientCloseCodes;  // under mutex
     std::vector<std::string> targets;
     std::map<int64_t, std::string> sent;
     int64_t lastControlId = 0;
@@ -506,6 +511,10 @@ std::vector<std::string> ClubSocketFixture::Received() const {
 std::vector<std::string> ClubSocketFixture::Targets() const {
     std::lock_guard lock(m_impl->mutex);
     return m_impl->targets;
+}
+std::vector<int> ClubSocketFixture::ClientCloseCodes() const {
+    std::lock_guard lock(m_impl->mutex);
+    return m_impl->clientCloseCodes;
 }
 int ClubSocketFixture::OpenedTotal() const {
     std::lock_guard lock(m_impl->mutex);

@@ -84,6 +84,8 @@ public:
     std::vector<std::string> Targets() const;  // the upgrade requests' targets, query included
     int OpenConnections() const;
     int OpenedTotal() const;
+    // The codes of the close frames the clients sent (connections read by the server only).
+    std::vector<int> ClientCloseCodes() const;
     int64_t LastControlId() const;
 
     // Waits (bounded) until the condition holds; false when the limit passed first.

@@ -1,16 +1,19 @@
 // The club chat in the program on the embedded backend's coherent world, whose chat server runs
 // beside it: the clubs tab opens the club screen on its chat, which shows what the clubmates said
 // before, with their posted times in the player's language; a text typed on the chat's keyboard
-// goes to the chat server, and the captain's answer arrives live under it. A player whose age
+// goes to the chat server, and the captain's answer arrives live under it. Each row names its
+// sender, and the list lies below the club's header. A player whose age
 // group may not chat sees the chat's age note in place of the composer, and no chat socket opens.
 
 #include "app/game/Game.h"
+#include "app/game/PlayerProfile.h"
 #include "apps/pitlune-client/ClientRun.h"
 #include "apps/pitlune-client/tests/ClientBootRig.h"
 #include "apps/pitlune-client/tests/ClientFrameLoop.h"
 #include "boot/TapPaths.h"
 #include "engine/GameObject.h"
 #include "engine/HeadlessHost.h"
+#include "engine/ui/RectTransform.h"
 #include "features/club_chat/chat/ClubChatManager.h"
 #include "features/clubs/game/QZClubManager.h"
 #include "features/clubs/module/ClubSearchTab.h"
@@ -21,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <filesystem>
 #include <functional>
 #include <sstream>
@@ -73,6 +77,35 @@ std::string Joined(const std::vector<std::string>& texts) {
     std::string line;
     for (const std::string& text : texts) line += "[" + text + "] ";
     return line;
+}
+
+// The sender each shown row names beside its text: text, then the name ("" when none shows).
+std::map<std::string, std::string> RowSenders() {
+    std::map<std::string, std::string> senders;
+    const std::function<void(kiln::GameObject&)> walk = [&](kiln::GameObject& node) {
+        for (kiln::GameObject* child : node.GetChildren()) {
+            if (!child->IsActiveInHierarchy()) continue;
+            kiln::GameObject* line = child->FindChild("Text");
+            kiln::GameObject* name = child->FindChild("SenderName");
+            const auto* lineText = line != nullptr && line->IsActiveInHierarchy() ? line->GetComponent<QuarnText>() : nullptr;
+            if (lineText != nullptr && name != nullptr) {
+                const auto* nameText = name->IsActiveInHierarchy() ? name->GetComponent<QuarnText>() : nullptr;
+                senders[lineText->GetText()] = nameText != nullptr ? nameText->GetText() : std::string();
+                continue;
+            }
+            walk(*child);
+        }
+    };
+    if (kiln::GameObject* tab = ChatTab()) walk(*tab);
+    return senders;
+}
+
+// Where the object lies on the screen: its bottom and top edges.
+std::pair<float, float> VerticalExtent(kiln::GameObject& object) {
+    const auto* rect = object.GetComponent<kiln::RectTransform>();
+    if (rect == nullptr) return {0.0f, 0.0f};
+    const auto corners = rect->GetWorldCorners();
+    return {corners[0].y, corners[2].y};
 }
 
 bool Tappable(kiln::HeadlessHost& host, const std::string& path) {
@@ -137,7 +170,9 @@ TEST(ClubChatProgramTest, TheChatShowsTheClubsHistoryAndAClubmatesAnswerArrivesL
     const std::string answer = testing::WorldSocketServers::kAnswer;
     bool chatShown = false, historyShown = false, keyboard = false, sentShown = false, answerShown = false;
     std::vector<std::string> failures, history, after;
-    std::string lastSender, lastContent, stack;
+    std::string lastSender, lastContent, stack, ownName;
+    std::map<std::string, std::string> historySenders, afterSenders;
+    float listTop = 0.0f, headerBottom = 0.0f;
     std::string text;
     const ClientOutcome outcome = BootOnTheWorld("pitlune-client-club-chat-", {}, [&](kiln::HeadlessHost& host) {
         chatShown = OpenTheChat(host, failures);
@@ -151,6 +186,15 @@ TEST(ClubChatProgramTest, TheChatShowsTheClubsHistoryAndAClubmatesAnswerArrivesL
         historyShown = boot_rig::RunUntil(host, historyHere, {.gameSeconds = 20.0, .waiting = [&] { return !historyHere(); }});
         history = ChatTexts();
         if (!historyShown) return;
+        // The clubmates' names come with the club's member list, which may follow the history.
+        boot_rig::RunUntil(host, [] { return RowSenders()["Same here. Let's keep our division."] == "Wren Halloway"; }, {.gameSeconds = 10.0});
+        historySenders = RowSenders();
+        if (kiln::GameObject* tab = ChatTab()) {
+            kiln::GameObject* list = FindBelow(*tab, "ChatList");
+            kiln::GameObject* header = Game::ScreenManager()->CurrentScreen()->GetGameObject().FindChild("Canvas/Header");
+            if (list != nullptr) listTop = VerticalExtent(*list).second;
+            if (header != nullptr) headerBottom = VerticalExtent(*header).first;
+        }
         if (std::string failed = tappaths::TapPath(host, *Game::ScreenManager(), "ClubScreen/TextButton", 30.0); !failed.empty()) {
             failures.push_back("ClubScreen/TextButton: " + failed);
             return;
@@ -166,6 +210,8 @@ TEST(ClubChatProgramTest, TheChatShowsTheClubsHistoryAndAClubmatesAnswerArrivesL
         answerShown = boot_rig::RunUntil(host, answered, {.gameSeconds = 20.0, .waiting = [&] { return !answered(); }});
         boot_rig::RunFor(host, 0.5);
         after = ChatTexts();
+        afterSenders = RowSenders();
+        if (const auto profile = Game::PlayerProfile()) ownName = profile->UserName();
         sentShown = Shows(after, typed);
         const auto messages = Chat() != nullptr ? Chat()->MessagesProvider().Messages() : std::vector<Quarn::Clubs::Chat::ChatEntryPtr>{};
         if (!messages.empty() && messages.back() != nullptr) {
@@ -184,12 +230,22 @@ TEST(ClubChatProgramTest, TheChatShowsTheClubsHistoryAndAClubmatesAnswerArrivesL
         << Joined(history);
     EXPECT_FALSE(std::any_of(history.begin(), history.end(), [](const std::string& t) { return t.rfind("CLUB_CHAT_", 0) == 0; }))
         << Joined(history);
+    // Each row names its sender: the clubmates as the club lists them, the player by his own name.
+    EXPECT_EQ(historySenders["Who is in for the league race tonight?"], "Juno Varga");
+    EXPECT_EQ(historySenders["Count me in, my car is finally upgraded."], "Teodor Lisk");
+    EXPECT_EQ(historySenders["Same here. Let's keep our division."], "Wren Halloway");
+    // The list lies below the club's header (the screen's y grows upwards).
+    EXPECT_GT(headerBottom, 0.0f);
+    EXPECT_LE(listTop, headerBottom) << "the chat list reaches over the club's header";
     ASSERT_TRUE(keyboard) << "the text button opens the chat's keyboard";
     ASSERT_TRUE(answerShown) << "the captain's answer arrives live: " << Joined(after);
     EXPECT_TRUE(sentShown) << "the player's own line: " << Joined(after);
     EXPECT_TRUE(Shows(after, "Just now")) << Joined(after);
     EXPECT_EQ(lastSender, testing::WorldSocketServers::kAnsweringClubmate) << "the answer comes after the player's line";
     EXPECT_EQ(lastContent, answer);
+    EXPECT_FALSE(ownName.empty());
+    EXPECT_EQ(afterSenders[typed], ownName);
+    EXPECT_EQ(afterSenders[answer], "Juno Varga");
 }
 
 // The age rule in the program: the region asks for the age gate, answered with the case's age

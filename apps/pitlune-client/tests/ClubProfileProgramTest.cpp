@@ -19,6 +19,7 @@
 #include "app/game/Game.h"
 #include "analytics/QuarnAnalytics.h"
 #include "apps/pitlune-client/tests/ClientBootRig.h"
+#include "apps/pitlune-client/tests/RenderedRegions.h"
 #include "boot/TapPaths.h"
 #include "engine/GameObject.h"
 #include "engine/HeadlessHost.h"
@@ -37,6 +38,7 @@
 #include "testing/backend/FixtureClubRest.h"
 #include "testing/clubsocket/ClubSocketFixture.h"
 #include "ui/core/QuarnScreenManager.h"
+#include "ui/core/UIEnumTable.h"
 #include "ui/widgets/QuarnText.h"
 #include "ui/widgets/UITextInputPopup.h"
 
@@ -856,6 +858,75 @@ TEST(ClubProfileProgramTest, AClubmatesScoreToldOverTheClubSocketOpensTheActivit
     ASSERT_TRUE(activity) << "the next visit shows the gain first";
     EXPECT_EQ(gained, 50);
     EXPECT_TRUE(continued);
+}
+
+// Every club popup is modal: while it is open, the only controls a tap reaches are its own, not
+// the clubs screen's tabs and header beside it nor the bars' buttons. A captain walks through his
+// club's profile, its settings, the club-wide message, the leave confirmation, then the inbox's
+// invitation to the joined-club popup; at each, the tappable controls are read.
+TEST(ClubProfileProgramTest, AnOpenClubPopupTakesTheTapsMeantForTheScreenAndBarsBelowIt) {
+    testing::FixtureBackend fixture;
+    fixture.UseCoherentWorld();
+    fixture.SetWorldPlayerClubRole(2);
+    std::vector<std::string> failedTaps, reachedBelow, seen;
+    std::string text;
+    const auto tap = [&](kiln::HeadlessHost& host, QuarnScreenManager& screens, const std::string& path) {
+        if (std::string failed = tappaths::TapPath(host, screens, path, 30.0); !failed.empty()) failedTaps.push_back(path + ": " + failed);
+        boot_rig::RunFor(host, 0.6);  // past the buttons' debounce
+    };
+    // The popup open on top, and the controls outside it that a tap would reach now.
+    const auto check = [&](kiln::HeadlessHost& host, QuarnScreenManager& screens, PopupNames popup) {
+        const std::string name(UIEnumName(popup));
+        if (!boot_rig::RunUntil(host, [&] { return screens.IsPopupOpen(popup); }, {.gameSeconds = 10.0})) {
+            failedTaps.push_back(name + " did not open: " + tappaths::OpenNow(screens).Line());
+            return;
+        }
+        boot_rig::RunFor(host, 0.5);
+        seen.push_back(name);
+        for (const std::string& control : tappaths::TappableControls(host.GetEngine(), screens)) {
+            if (control.rfind(name + "/", 0) != 0) reachedBelow.push_back(name + ": " + control);
+        }
+    };
+    const int code = boot_rig::BootOnFixture(fixture, "pitlune-client-club-popups-modal-", [&](kiln::HeadlessHost& host) {
+        QuarnScreenManager* screens = Game::ScreenManager();
+        ASSERT_NE(screens, nullptr);
+        if (!CppOpenClubsScreen(host, *screens) || !CppOpenOwnProfile(host, *screens)) {
+            failedTaps.push_back("the own club's profile: " + tappaths::OpenNow(*screens).Line());
+            return;
+        }
+        check(host, *screens, PopupNames::ClubProfilePopup);
+        tap(host, *screens, "ClubProfilePopup/SettingsButton");
+        check(host, *screens, PopupNames::ClubSettingsPopup);
+        tap(host, *screens, "ClubSettingsPopup/RegionButton");
+        check(host, *screens, PopupNames::ClubRegionPopup);
+        tap(host, *screens, "ClubRegionPopup/CancelButton");
+        tap(host, *screens, "ClubSettingsPopup/CloseButton");
+        tap(host, *screens, "ClubProfilePopup/MessageButton");
+        check(host, *screens, PopupNames::ClubsMessagePopup);
+        tap(host, *screens, "ClubsMessagePopup/CloseButton");
+        tap(host, *screens, "ClubProfilePopup/LeaveButton");
+        check(host, *screens, PopupNames::ClubPopup_LeaveClub);
+        tap(host, *screens, "ClubPopup_LeaveClub/CancelButton");
+        if (screens->IsPopupOpen(PopupNames::ClubProfilePopup)) tap(host, *screens, "ClubProfilePopup/CloseButton");
+        // The inbox's invitation: accepting it asks to leave first, then celebrates the new club.
+        std::string inbox;
+        boot_rig::RunUntil(host, [&] { return !(inbox = rendered::TappablePathTo(host, *screens, "InboxButton")).empty(); },
+                           {.gameSeconds = 10.0});
+        tap(host, *screens, inbox.empty() ? std::string("InboxButton") : inbox);
+        check(host, *screens, PopupNames::InboxHub);
+        tap(host, *screens, "InboxHub/ClubsTab");
+        boot_rig::RunUntil(host, [&] { return tappaths::ResolveControl(*screens, "InboxHub/Row0/AcceptButton") != nullptr; },
+                           {.gameSeconds = 20.0});
+        tap(host, *screens, "InboxHub/Row0/AcceptButton");
+        check(host, *screens, PopupNames::ClubPopup_LeaveClub);
+        tap(host, *screens, "ClubPopup_LeaveClub/LeaveButton");
+        check(host, *screens, PopupNames::JoinedClubPopup);
+    }, text, [](ProgramOptions& options) { options.client.virtualTransferPacing = 1.0; });
+    ASSERT_EQ(code, 0) << text;
+    EXPECT_EQ(failedTaps, std::vector<std::string>{});
+    EXPECT_EQ(seen, (std::vector<std::string>{"ClubProfilePopup", "ClubSettingsPopup", "ClubRegionPopup", "ClubsMessagePopup",
+                                              "ClubPopup_LeaveClub", "InboxHub", "ClubPopup_LeaveClub", "JoinedClubPopup"}));
+    EXPECT_EQ(reachedBelow, std::vector<std::string>{}) << "a tap beside the popup reached what lies below it";
 }
 
 }  // namespace

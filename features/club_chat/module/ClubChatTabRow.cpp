@@ -1,7 +1,10 @@
 #include "features/club_chat/module/ClubChatTabRow.h"
 
 #include "app/compose/ScreenTemplates.h"
+#include "app/QZEventCode.h"
+#include "app/game/ClubEventCodes.h"
 #include "app/game/Game.h"
+#include "app/game/PlayerProfile.h"
 #include "app/game/QZServerTimeProvider.h"
 #include "backend/persistence/SaveManager.h"
 #include "engine/Engine.h"
@@ -11,7 +14,9 @@
 #include "engine/ui/RectTransform.h"
 #include "features/club_chat/chat/ClubChatManager.h"
 #include "features/club_chat/chat/ui/UIClubChatRulesPopup.h"
+#include "features/clubs/game/QZClubDisplayNames.h"
 #include "features/clubs/game/QZClubManager.h"
+#include "features/clubs/game/QZClubMemberModel.h"
 #include "features/clubs/game/QZClubModel.h"
 #include "features/clubs/module/ClubRows.h"
 #include "features/clubs/module/ClubSearchTab.h"
@@ -19,6 +24,7 @@
 #include "ui/core/QuarnAnimatedUI.h"
 #include "ui/core/QuarnScreenManager.h"
 #include "ui/widgets/QuarnText.h"
+#include "ui/widgets/TemplateBoxes.h"
 
 namespace pitlune {
 
@@ -45,6 +51,37 @@ bool IsClubMember(const base::Guid& player) {
     return clubs->UserClub()->ClubMembers().count(player) > 0;
 }
 
+// A sender as the chat's rows name him: a member of the player's club as the club lists him
+// now, else one the chat met before (a member since gone, from the club's notices); none when
+// neither knows him.
+std::shared_ptr<chat::QZChatMemberModel> ChatMember(chat::ClubChatManager& manager, const base::Guid& id) {
+    if (QZ::Clubs::QZClubManager* clubs = Clubs(); clubs != nullptr && clubs->IsUserInClub()) {
+        const auto members = clubs->UserClub()->ClubMembers();
+        if (const auto found = members.find(id); found != members.end() && found->second != nullptr) {
+            auto member = std::make_shared<chat::QZChatMemberModel>();
+            member->QuarnId = id;
+            member->DisplayName = found->second->DisplayName;
+            member->SocialId = found->second->SocialId;
+            member->Region = found->second->Region;
+            member->Role = found->second->Role;
+            if (const auto* game = dynamic_cast<const QZClubMemberModel*>(found->second.get())) {
+                member->ProfileFrame = game->ProfileFrame;
+                member->PitPassProId = game->PitPassProId;
+            }
+            return member;
+        }
+    }
+    return std::dynamic_pointer_cast<chat::QZChatMemberModel>(manager.MessagesProvider().CachedClubMemberProvider().TryGetMember(id));
+}
+
+chat::SenderHeader SenderHeaderOf(chat::ClubChatManager& manager, base::Guid ownId, const chat::MessageViewModel& model) {
+    chat::SenderFacts facts;
+    facts.ownId = ownId;
+    if (const auto profile = Game::PlayerProfile()) facts.ownName = profile->UserName();
+    const auto member = ChatMember(manager, model.QuarnId);
+    return chat::MakeSenderHeader(model, member.get(), facts);
+}
+
 void OpenLoading() { QuarnScreenManager::OpenPopup(PopupNames::LoadingPopup); }
 void CloseLoading() { QuarnScreenManager::ClosePopup(PopupNames::LoadingPopup); }
 
@@ -67,6 +104,13 @@ chat::ClubScreenChatTabServices TabServices(chat::ClubChatManager& manager) {
         s.ownId = base::Guid::TryParse(SaveManager::Current()->m_quarnId).value_or(base::Guid());
     }
     s.localise = [](const std::string& key) { return Game::Localise(key); };
+    s.senderHeader = [&manager, ownId = s.ownId](const chat::MessageViewModel& model) { return SenderHeaderOf(manager, ownId, model); };
+    s.roleText = [](int32_t role) {
+        return QZ::Clubs::QZClubRoleExtensions::ToLocalisedString(static_cast<QZ::Clubs::QZClubRole>(role),
+                                                                    [](std::string_view key) { return Game::Localise(std::string(key)); });
+    };
+    // The members come over the club socket or REST after the history may have shown.
+    s.senderChanges = {QZEventCode::ProfileDataChanged, ClubEventCode::Club_MembersReceived, ClubEventCode::Club_MemberRoleChanged};
     s.openLoading = OpenLoading;
     s.closeLoading = CloseLoading;
     s.openRules = OpenRules;
@@ -104,7 +148,9 @@ void PopupRoot(kiln::GameObject& root) {
     root.AddComponent<kiln::CanvasGroup>();
     root.AddComponent<kiln::Animator>();
     root.AddComponent<QuarnAnimatedUI>();
-    Stretched(root, "Canvas").AddComponent<kiln::Canvas>();
+    kiln::GameObject& canvas = Stretched(root, "Canvas");
+    canvas.AddComponent<kiln::Canvas>();
+    template_boxes::TapBlocker(canvas);  // taps beside the popup reach neither the screen nor the bars
 }
 
 void BuildRulesPopup(kiln::GameObject& root) {
@@ -167,8 +213,11 @@ void GameClubChatTab::Open(kiln::GameObject& screenRoot) {
             QZLogUtil::Log(kClubChatTabRowSection, "No club chat in this game: the chat tab stays empty.");
             return;
         }
-        kiln::GameObject* canvas = screenRoot.FindChild("Canvas");
-        kiln::GameObject& object = screenRoot.GetEngine().CreateGameObject("ClubScreenChatOverlay", canvas ? canvas : &screenRoot);
+        // In the screen's body, as the other tabs' panels: the club's header above it and the tab
+        // buttons below stay in sight and in reach.
+        kiln::GameObject* body = screenRoot.FindChild("Canvas/Body");
+        if (body == nullptr) body = screenRoot.FindChild("Canvas");
+        kiln::GameObject& object = screenRoot.GetEngine().CreateGameObject("ClubScreenChatOverlay", body ? body : &screenRoot);
         m_tab = &chat::BuildClubScreenChatTab(object, TabServices(*manager));
     }
     m_tab.Get()->GetGameObject().SetActive(true);

@@ -40,6 +40,7 @@ void SetText(kiln::GameObject& panel, const std::string& path, const std::string
 // line and the club's name under it, continue along the bottom.
 void BuildJoinedClubPopup(kiln::GameObject& root) {
     kiln::GameObject& canvas = TemplateCanvas(root);
+    boxes::TapBlocker(canvas);  // taps beside the popup reach neither the screen nor the bars
     kiln::GameObject& panel = boxes::Panel(canvas, "Backdrop", {0.1f, 0.2f, 0.8f, 0.6f}, kJoinedBackdrop);
     auto& popup = root.AddComponent<UIGameJoinedClubPopup>();
     popup.SetAnimationType(ScreenAnimationNames::None);

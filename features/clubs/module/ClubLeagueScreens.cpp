@@ -378,6 +378,7 @@ void UseGameClubLeagueScreens() {
     });
     ScreenTemplates::UsePopup(PopupNames::ClubLeagueDivisionsPopup, [](kiln::GameObject& root) {
         kiln::GameObject& canvas = TemplateCanvas(root);
+        boxes::TapBlocker(canvas);  // taps beside the popup reach neither the screen nor the bars
         kiln::GameObject& panel = boxes::Panel(canvas, "Backdrop", {0.05f, 0.05f, 0.9f, 0.9f}, kLeagueBackdrop);
         auto& popup = root.AddComponent<UIGameClubLeagueDivisionsPopup>();
         popup.SetAnimationType(ScreenAnimationNames::None);

@@ -46,6 +46,7 @@ std::string Shown(const std::string& label, bool placeholder) { return placehold
 // The title, the title's and the body's buttons over their texts, send and close.
 void BuildClubMessagePopup(kiln::GameObject& root) {
     kiln::GameObject& canvas = TemplateCanvas(root);
+    boxes::TapBlocker(canvas);  // taps beside the popup reach neither the screen nor the bars
     kiln::GameObject& panel = boxes::Panel(canvas, "Backdrop", {0.08f, 0.2f, 0.84f, 0.6f}, kMessageBackdrop);
     auto& popup = root.AddComponent<UIGameClubMessagePopup>();
     popup.SetAnimationType(ScreenAnimationNames::None);
@@ -64,6 +65,7 @@ kiln::GameObject& Part(kiln::GameObject& parent, const std::string& name, kiln::
 // The header, the field over its shown text, the counter, confirm and cancel.
 void BuildTextInputPopup(kiln::GameObject& root) {
     kiln::GameObject& canvas = TemplateCanvas(root);
+    boxes::TapBlocker(canvas);  // taps beside the popup reach neither the screen nor the bars
     kiln::GameObject& panel = boxes::Panel(canvas, "Backdrop", {0.08f, 0.3f, 0.84f, 0.4f}, kMessageBackdrop);
     auto& popup = root.AddComponent<UIGameTextInputPopup>();
     popup.SetAnimationType(ScreenAnimationNames::None);

@@ -68,6 +68,7 @@ void OnClick(kiln::GameObject& root, const std::string& path, std::function<void
 // the bottom: leave and copy the code for the own club, join for another; close under them.
 void BuildClubProfilePopup(kiln::GameObject& root) {
     kiln::GameObject& canvas = TemplateCanvas(root);
+    boxes::TapBlocker(canvas);  // taps beside the popup reach neither the screen nor the bars
     kiln::GameObject& panel = boxes::Panel(canvas, "Backdrop", {0.05f, 0.05f, 0.9f, 0.9f}, kProfileBackdrop);
     auto& popup = root.AddComponent<UIGameClubProfilePopup>();
     popup.SetAnimationType(ScreenAnimationNames::None);
@@ -109,6 +110,7 @@ void BuildClubProfilePopup(kiln::GameObject& root) {
 // leave and cancel along the bottom.
 void BuildClubLeavePopup(kiln::GameObject& root) {
     kiln::GameObject& canvas = TemplateCanvas(root);
+    boxes::TapBlocker(canvas);  // taps beside the popup reach neither the screen nor the bars
     kiln::GameObject& panel = boxes::Panel(canvas, "Backdrop", {0.1f, 0.25f, 0.8f, 0.5f}, kProfileBackdrop);
     auto& popup = root.AddComponent<UIGameClubLeavePopup>();
     popup.SetAnimationType(ScreenAnimationNames::None);

@@ -109,6 +109,7 @@ std::string FormErrorKey(clubs_ui::ClubFormController::Error error) {
 // steppers; the form's error; save and close along the bottom.
 void BuildClubSettingsPopup(kiln::GameObject& root) {
     kiln::GameObject& canvas = TemplateCanvas(root);
+    boxes::TapBlocker(canvas);  // taps beside the popup reach neither the screen nor the bars
     kiln::GameObject& panel = boxes::Panel(canvas, "Backdrop", {0.05f, 0.05f, 0.9f, 0.9f}, kSettingsBackdrop);
     auto& popup = root.AddComponent<UIGameClubSettingsPopup>();
     popup.SetAnimationType(ScreenAnimationNames::None);
@@ -134,6 +135,7 @@ void BuildClubSettingsPopup(kiln::GameObject& root) {
 // confirm and cancel along the bottom.
 void BuildClubEditTextPopup(kiln::GameObject& root, PopupNames name, bool description) {
     kiln::GameObject& canvas = TemplateCanvas(root);
+    boxes::TapBlocker(canvas);  // taps beside the popup reach neither the screen nor the bars
     kiln::GameObject& panel = boxes::Panel(canvas, "Backdrop", {0.08f, 0.3f, 0.84f, 0.4f}, kSettingsBackdrop);
     auto& popup = root.AddComponent<UIGameClubEditTextPopup>();
     popup.SetAnimationType(ScreenAnimationNames::None);
@@ -153,6 +155,7 @@ std::string RegionRowName(int32_t row) { return "Row" + std::to_string(row + 1);
 // The title, a page of region rows, up and down, cancel.
 void BuildClubRegionPopup(kiln::GameObject& root) {
     kiln::GameObject& canvas = TemplateCanvas(root);
+    boxes::TapBlocker(canvas);  // taps beside the popup reach neither the screen nor the bars
     kiln::GameObject& panel = boxes::Panel(canvas, "Backdrop", {0.1f, 0.1f, 0.8f, 0.8f}, kSettingsBackdrop);
     auto& popup = root.AddComponent<UIGameClubRegionPopup>();
     popup.SetAnimationType(ScreenAnimationNames::None);
@@ -176,6 +179,7 @@ std::string BadgeOptionName(int32_t option) { return "Option" + std::to_string(o
 // page's button, randomise, confirm and cancel.
 void BuildClubsEditBadgePopup(kiln::GameObject& root) {
     kiln::GameObject& canvas = TemplateCanvas(root);
+    boxes::TapBlocker(canvas);  // taps beside the popup reach neither the screen nor the bars
     kiln::GameObject& panel = boxes::Panel(canvas, "Backdrop", {0.05f, 0.1f, 0.9f, 0.8f}, kSettingsBackdrop);
     auto& popup = root.AddComponent<UIGameClubsEditBadgePopup>();
     popup.SetAnimationType(ScreenAnimationNames::None);
@@ -201,6 +205,7 @@ void BuildClubsEditBadgePopup(kiln::GameObject& root) {
 
 void BuildClubTransferOfPowerPopup(kiln::GameObject& root) {
     kiln::GameObject& canvas = TemplateCanvas(root);
+    boxes::TapBlocker(canvas);  // taps beside the popup reach neither the screen nor the bars
     kiln::GameObject& panel = boxes::Panel(canvas, "Backdrop", {0.1f, 0.3f, 0.8f, 0.4f}, kSettingsBackdrop);
     auto& popup = root.AddComponent<UIGameClubTransferOfPowerPopup>();
     popup.SetAnimationType(ScreenAnimationNames::None);

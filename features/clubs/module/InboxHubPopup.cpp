@@ -195,6 +195,7 @@ std::string PanelPath(std::size_t tab) { return std::string("Canvas/Panels/") + 
 void BuildInboxHub(kiln::GameObject& root) {
     namespace boxes = template_boxes;
     kiln::GameObject& canvas = TemplateCanvas(root);
+    boxes::TapBlocker(canvas);  // taps beside the popup reach neither the screen nor the bars
     // The shade over the whole screen keeps the screen's and the bars' controls under the hub.
     boxes::Panel(canvas, "Shade", {0.0f, 0.0f, 1.0f, 1.0f}, InboxHubLook::Shade);
     boxes::Panel(canvas, "Backdrop", {0.05f, 0.05f, 0.9f, 0.9f}, InboxHubLook::Backdrop);

@@ -41,6 +41,11 @@ constexpr std::size_t kReadChunkBytes = 16 * 1024;
 
 constexpr const char* kInterrupted = "An interruption has occurred while attempting to connect.";
 
+// How often the I/O thread looks for a close the game asked for, while a connection is opening or
+// open: the game's frame only raises a flag (waking the I/O thread would cost the frame a system
+// call), so a close reaches the server within this period.
+constexpr auto kCloseWatchPeriod = std::chrono::milliseconds(20);
+
 std::chrono::steady_clock::duration Seconds(double s) {
     return std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(s));
 }
@@ -211,7 +216,8 @@ bool SocketIoThread::OnThisThread() const { return m_impl->id == std::this_threa
 void SocketIoThread::Post(std::function<void()> work) { net::post(m_impl->ioc, std::move(work)); }
 
 struct GameWebSocket::Impl {
-    explicit Impl(net::io_context& context) : ioc(context), resolver(context), pingTimer(context), closeTimer(context) {}
+    explicit Impl(net::io_context& context)
+        : ioc(context), resolver(context), pingTimer(context), closeTimer(context), closeWatch(context) {}
 
     using Stream = websocket::stream<net::ssl::stream<beast::tcp_stream>>;
 
@@ -229,6 +235,11 @@ struct GameWebSocket::Impl {
     bool pinging = false;
     std::chrono::steady_clock::time_point pingStart;
     net::steady_timer closeTimer;
+    // Looks for the game's close request every kCloseWatchPeriod while the connection is opening
+    // or open; its wait holds the socket, and ends with the connection.
+    net::steady_timer closeWatch;
+    bool closeStarted = false;  // the close's work began (once)
+    std::vector<std::function<void()>> closeWaiters;  // the blocking closes waiting for its end
     bool connectReported = false;
     bool limitHit = false;  // the handshake limit ended the attempt
     std::function<void()> connectDone;
@@ -337,6 +348,14 @@ void GameWebSocket::StartConnect(std::function<void()> done) {
         Impl& impl = *self->m_impl;
         impl.connectDone = std::move(done);
         impl.urlForLog = WithoutQuery(url);
+        if (self->m_closeRequested.load()) {
+            // Closed before the attempt began: it never starts.
+            self->m_state.store(GameSocketState::CLOSED);
+            impl.closeStarted = true;
+            if (impl.connectDone) std::exchange(impl.connectDone, {})();
+            return;
+        }
+        self->WatchForClose();
         auto fail = [self](const std::string& detail) {
             Impl& i = *self->m_impl;
             if (i.connectReported) return;
@@ -347,6 +366,7 @@ void GameWebSocket::StartConnect(std::function<void()> done) {
             self->m_hasError.store(true);
             self->m_doCountdown.store(false);
             self->m_state.store(GameSocketState::CLOSED);
+            i.closeWatch.cancel();
             self->Notify(true, [&](const Handlers& h) {
                 if (h.error) {
                     h.error->OnError(*self, std::string(kInterrupted) + " Exception = " + why,
@@ -466,6 +486,7 @@ void GameWebSocket::StartConnect(std::function<void()> done) {
                                     self->m_state.store(GameSocketState::CLOSED);
                                     q.pingTimer.cancel();
                                     q.closeTimer.cancel();
+                                    q.closeWatch.cancel();
                                     beast::error_code ignored;
                                     beast::get_lowest_layer(*q.stream).socket().close(ignored);
                                     *read = nullptr;  // ends the loop's self-reference
@@ -521,7 +542,9 @@ void GameWebSocket::SendText(std::string_view messageType, std::string data) {
     net::post(m_io->Get().ioc, [self = Self(), type = std::string(messageType), data = std::move(data)]() mutable {
         Impl& impl = *self->m_impl;
         impl.sentBytes = static_cast<int32_t>(data.size());
-        if (!impl.stream || self->m_state.load() != GameSocketState::CONNECTED) {
+        // A send after the close was asked for is not written, though the close watch may not
+        // have started the close yet.
+        if (!impl.stream || self->m_state.load() != GameSocketState::CONNECTED || self->m_closeRequested.load()) {
             self->Notify(false, [&](const Handlers& h) {
                 if (h.error) {
                     h.error->OnError(*self, "Trying to send while socket is not connected", GameSocketErrorCode::INVALID_OPERATION);
@@ -605,46 +628,75 @@ void GameWebSocket::StartClose(std::function<void()> done) {
         return;
     }
     m_doCountdown.store(false);
-    net::post(m_io->Get().ioc, [self = Self(), done = std::move(done)]() mutable {
-        Impl& impl = *self->m_impl;
-        auto finished = std::make_shared<std::function<void()>>(std::move(done));
-        auto finish = [finished] {
-            if (*finished) std::exchange(*finished, {})();
-        };
-        self->Notify(true, [&](const Handlers& h) {
-            if (h.connection) h.connection->OnClose(*self, "Normal close", GameCloseStatusCode::Normal);
-        });
-        impl.pinging = false;
-        impl.pingTimer.cancel();
+    // The close is reported here, on the caller's thread, and is the handlers' last call; the
+    // connection itself ends on the I/O thread.
+    Notify(true, [&](const Handlers& h) {
+        if (h.connection) h.connection->OnClose(*this, "Normal close", GameCloseStatusCode::Normal);
+    });
+    // A caller that waits hands the close over at once; the game's frame (no one waits) leaves
+    // it to the I/O thread's close watch, which sees the flag within its period.
+    if (!done) return;
+    net::post(m_io->Get().ioc, [self = Self(), done = std::move(done)]() mutable { self->RunClose(std::move(done)); });
+}
+
+void GameWebSocket::WatchForClose() {
+    // I/O thread, while the connection opens and while it is open.
+    Impl& impl = *m_impl;
+    impl.closeWatch.expires_after(kCloseWatchPeriod);
+    impl.closeWatch.async_wait([self = Self()](beast::error_code ec) {
+        if (ec == net::error::operation_aborted) return;
+        Impl& w = *self->m_impl;
+        if (w.closeStarted) return;
+        if (self->m_closeRequested.load()) return self->RunClose({});
         const GameSocketState state = self->m_state.load();
-        if (!impl.stream || state == GameSocketState::CLOSED) {
-            self->m_state.store(GameSocketState::CLOSED);
-            finish();
-            return;
-        }
-        auto drop = [self] {
-            beast::error_code ignored;
-            beast::get_lowest_layer(*self->m_impl->stream).socket().close(ignored);
-            self->m_state.store(GameSocketState::CLOSED);
-        };
-        if (state != GameSocketState::CONNECTED) {
-            impl.resolver.cancel();
-            drop();  // a connect in progress ends here; its callbacks are gone
-            finish();
-            return;
-        }
-        self->m_state.store(GameSocketState::CLOSING);
-        impl.closeTimer.expires_after(Seconds(self->m_settings.closeWaitSeconds));
-        impl.closeTimer.async_wait([drop, finish](beast::error_code ec) {
-            if (ec == net::error::operation_aborted) return;
-            drop();  // the server did not answer the close in time
-            finish();
-        });
-        impl.stream->async_close(websocket::close_code::normal, [self, drop, finish](beast::error_code) {
-            self->m_impl->closeTimer.cancel();
-            drop();
-            finish();
-        });
+        if (state == GameSocketState::CONNECTING || state == GameSocketState::CONNECTED) self->WatchForClose();
+    });
+}
+
+void GameWebSocket::RunClose(std::function<void()> done) {
+    // I/O thread: the close's work, once; the handlers heard it when it was asked for.
+    Impl& impl = *m_impl;
+    if (done) impl.closeWaiters.push_back(std::move(done));
+    auto finish = [self = Self()] {
+        for (auto& waiter : std::exchange(self->m_impl->closeWaiters, {})) waiter();
+    };
+    if (impl.closeStarted) {
+        // Begun already (by the close watch): a waiting caller hears its end.
+        if (m_state.load() == GameSocketState::CLOSED) finish();
+        return;
+    }
+    impl.closeStarted = true;
+    impl.closeWatch.cancel();
+    impl.pinging = false;
+    impl.pingTimer.cancel();
+    const GameSocketState state = m_state.load();
+    if (!impl.stream || state == GameSocketState::CLOSED) {
+        m_state.store(GameSocketState::CLOSED);
+        finish();
+        return;
+    }
+    auto drop = [self = Self()] {
+        beast::error_code ignored;
+        beast::get_lowest_layer(*self->m_impl->stream).socket().close(ignored);
+        self->m_state.store(GameSocketState::CLOSED);
+    };
+    if (state != GameSocketState::CONNECTED) {
+        impl.resolver.cancel();
+        drop();  // a connect in progress ends here; its callbacks are gone
+        finish();
+        return;
+    }
+    m_state.store(GameSocketState::CLOSING);
+    impl.closeTimer.expires_after(Seconds(m_settings.closeWaitSeconds));
+    impl.closeTimer.async_wait([drop, finish](beast::error_code ec) {
+        if (ec == net::error::operation_aborted) return;
+        drop();  // the server did not answer the close in time
+        finish();
+    });
+    impl.stream->async_close(websocket::close_code::normal, [self = Self(), drop, finish](beast::error_code) {
+        self->m_impl->closeTimer.cancel();
+        drop();
+        finish();
     });
 }
 
@@ -659,6 +711,7 @@ void GameWebSocket::Drop(const std::string& reason, GameCloseStatusCode code) {
     impl.pinging = false;
     impl.pingTimer.cancel();
     impl.closeTimer.cancel();
+    impl.closeWatch.cancel();
     // A write in flight keeps its buffer until it completes (it fails on the closed socket).
     const std::size_t keep = impl.writing && !impl.writes.empty() ? 1 : 0;
     impl.writes.erase(impl.writes.begin() + static_cast<std::ptrdiff_t>(keep), impl.writes.end());
@@ -675,7 +728,9 @@ void GameWebSocket::TestSocketIsAlive() {
     net::post(m_io->Get().ioc, [self = Self()] {
         Impl& impl = *self->m_impl;
         const GameSocketState state = self->m_state.load();
-        if (!impl.stream || (state != GameSocketState::CONNECTED && state != GameSocketState::CLOSING)) return;
+        if (!impl.stream || self->m_closeRequested.load() ||
+            (state != GameSocketState::CONNECTED && state != GameSocketState::CLOSING))
+            return;
         impl.pinging = true;
         impl.pingStart = std::chrono::steady_clock::now();
         impl.stream->async_ping({}, [](beast::error_code) {});

@@ -1,9 +1,11 @@
 #pragma once
 // The websocket client wrapper: one TLS websocket connection, reported to its four handlers.
 //
-// Threads: every network operation and every handler call runs on the socket's I/O thread
-// (SocketIoThread, one per socket manager). The main thread only posts work there: connect,
-// send, close, and the liveness check that the frame-driven ping countdown starts. Handlers are
+// Threads: every network operation runs on the socket's I/O thread (SocketIoThread, one per
+// socket manager), and so does every handler call but the close the game asks for, which is
+// reported on the game's thread when it asks. The main thread only posts work there (connect,
+// send, a blocking close, and the liveness check that the frame-driven ping countdown starts) or
+// raises the close request that the I/O thread's close watch takes up. Handlers are
 // called under the socket's handler lock and swapped under it by the thread that sets them, so
 // a handler is never called after it was replaced, nor freed while it runs; and they are freed
 // on the thread that sets or lets go of them (the game's main thread), never by the I/O work.
@@ -147,9 +149,11 @@ public:
     // handshake limit in real time); ConnectAsync returns at once.
     void Connect() override;
     void ConnectAsync() override;
-    // Close waits at most the close wait, then drops the connection; CloseAsync returns at once
-    // and the close runs on the I/O thread (the game's frame thread uses only CloseAsync). Its
-    // outcome reaches the handlers as for Close. A second close is ignored.
+    // Both report "Normal close" to the handlers on the calling thread, as their last call.
+    // Close then waits at most the close wait while the I/O thread closes the connection;
+    // CloseAsync only raises the close request, which the I/O thread's close watch takes up
+    // within its period (the game's frame thread uses only CloseAsync: it makes no system call
+    // and wakes no thread). A second close is ignored.
     void Close() override;
     void CloseAsync() override;
     void SendText(std::string_view messageType, std::string data) override;
@@ -171,7 +175,10 @@ private:
     void Notify(bool last, F&& call);
     bool CallbacksRemoved();
     void StartConnect(std::function<void()> done);
+    // Raises the close request and reports the close; `done` (a waiting caller) hands it over at once.
     void StartClose(std::function<void()> done);
+    void WatchForClose();
+    void RunClose(std::function<void()> done);
     void Drop(const std::string& reason, GameCloseStatusCode code);
     void TestSocketIsAlive();
 

@@ -86,6 +86,16 @@ QuarnText* UIQZClubChatViewEnsemble::Label(View view) const {
     return index < kChatSubViewCount ? m_labels[index] : nullptr;
 }
 
+QuarnText* UIQZClubChatViewEnsemble::NameLabel(View view) const {
+    const auto index = static_cast<std::size_t>(view);
+    return index < kChatSubViewCount ? m_nameLabels[index] : nullptr;
+}
+
+QuarnText* UIQZClubChatViewEnsemble::RoleLabel(View view) const {
+    const auto index = static_cast<std::size_t>(view);
+    return index < kChatSubViewCount ? m_roleLabels[index] : nullptr;
+}
+
 QuarnText* UIQZClubChatViewEnsemble::TimeLabel(View view) const {
     const auto index = static_cast<std::size_t>(view);
     return index < kChatSubViewCount ? m_timeLabels[index] : nullptr;
@@ -123,7 +133,26 @@ void UIQZClubChatViewEnsemble::SetModel(const ViewModelPtr& model) {
     m_shown = view;
     SubView(view)->SetActive(true);
     if (QuarnText* label = Label(view)) label->SetText(LabelText(view, *m_model));
+    ShowSender(view);
     if (m_now) OnTimeUpdate(m_now());
+}
+
+void UIQZClubChatViewEnsemble::ShowSender(View view) {
+    QuarnText* name = NameLabel(view);
+    QuarnText* role = RoleLabel(view);
+    if (name == nullptr || !m_sender) return;
+    const SenderHeader header = m_sender(*m_model);
+    if (header.useExMemberName) {
+        const LocalisedText ex = ExMemberName(m_model->QuarnId);
+        name->SetText(m_localise ? QuarnText::FormatLocalised(m_localise(ex.key), ex.args, ex.key) : KeyAndNumbers(ex));
+    } else {
+        name->SetText(header.name);
+    }
+    name->SetColor(ChatColours::Name(header.colour));
+    if (role != nullptr) {
+        role->GetGameObject().SetActive(header.showRoleTag);
+        role->SetText(header.showRoleTag && m_roleText ? m_roleText(header.role) : std::string());
+    }
 }
 
 void UIQZClubChatViewEnsemble::ToggleVisibility(bool visible) {
@@ -169,7 +198,13 @@ UIQZClubChatViewEnsemble& BuildChatViewEnsemble(kiln::GameObject& root, base::Gu
         ensemble.m_subViews[i] = &sub;
         ensemble.m_defaultHeights[i] = DesignedHeight(view);
         if (HasTextLabel(view)) ensemble.m_labels[i] = &RowTextLabel(sub);
-        if (HasTimeLabel(view)) ensemble.m_timeLabels[i] = &template_boxes::Label(sub, "DatePosted", {0.7f, 0.75f, 0.28f, 0.2f});
+        if (HasTimeLabel(view)) {
+            ensemble.m_timeLabels[i] = &template_boxes::Label(sub, "DatePosted", {0.7f, 0.75f, 0.28f, 0.2f});
+            // The sender's header: the name, then the role tag beside it.
+            ensemble.m_nameLabels[i] = &template_boxes::LiteralWhiteLabel(sub, "SenderName", {0.02f, 0.75f, 0.48f, 0.2f});
+            ensemble.m_roleLabels[i] = &template_boxes::LiteralWhiteLabel(sub, "RoleTag", {0.5f, 0.75f, 0.2f, 0.2f});
+            ensemble.m_roleLabels[i]->GetGameObject().SetActive(false);
+        }
         sub.SetActive(false);
     }
     return ensemble;

@@ -66,6 +66,16 @@ struct ChatColours {
         {0.30f, 0.50f, 0.40f, 1.0f},  // unowned localised
     }};
     static kiln::Color SubView(QZChatMessageViewType view) { return SubViews[static_cast<std::size_t>(view)]; }
+    // The sender's name in the header's colour.
+    static constexpr kiln::Color NameGolden{0.95f, 0.78f, 0.20f, 1.0f};
+    static kiln::Color Name(TextColour colour) {
+        switch (colour) {
+            case TextColour::Black: return kiln::Color{0.0f, 0.0f, 0.0f, 1.0f};
+            case TextColour::Golden: return NameGolden;
+            case TextColour::White: break;
+        }
+        return kiln::Color{1.0f, 1.0f, 1.0f, 1.0f};
+    }
 };
 
 // The designed heights of the sub-views (a text row adds the height of its text).
@@ -101,20 +111,37 @@ public:
     void SetCurrentTime(std::function<base::DateTime()> now) { m_now = std::move(now); }
     void SetTimeText(std::function<std::string(const LocalisedText&)> describe) { m_describeTime = std::move(describe); }
     void OnTimeUpdate(base::DateTime time) override;
+    // The sender's header of the text, emote and loadout rows (name, its colour, the role tag),
+    // asked each time the row gets a model; unset: the rows name no sender. `role` gives the role
+    // tag's text.
+    using SenderLookup = std::function<SenderHeader(const MessageViewModel&)>;
+    void SetSender(SenderLookup sender, std::function<std::string(int32_t role)> role) {
+        m_sender = std::move(sender);
+        m_roleText = std::move(role);
+    }
+    // Runs the model's update again (a member's name or role changed).
+    void Refresh() { SetModel(ViewModelPtr(m_model)); }
 
     QZChatMessageViewType Shown() const { return m_shown; }
     pitlune::QuarnText* TimeLabel(QZChatMessageViewType view) const;
     kiln::GameObject* SubView(QZChatMessageViewType view) const;
     pitlune::QuarnText* Label(QZChatMessageViewType view) const;
+    pitlune::QuarnText* NameLabel(QZChatMessageViewType view) const;
+    pitlune::QuarnText* RoleLabel(QZChatMessageViewType view) const;
 
 private:
     friend UIQZClubChatViewEnsemble& BuildChatViewEnsemble(kiln::GameObject&, base::Guid, Localise, ErrorLog);
     QZChatMessageViewType Choose(const MessageViewModel& model) const;
     std::string LabelText(QZChatMessageViewType view, const MessageViewModel& model) const;
+    void ShowSender(QZChatMessageViewType view);
 
     std::array<kiln::GameObject*, kChatSubViewCount> m_subViews{};
     std::array<pitlune::QuarnText*, kChatSubViewCount> m_labels{};
     std::array<pitlune::QuarnText*, kChatSubViewCount> m_timeLabels{};
+    std::array<pitlune::QuarnText*, kChatSubViewCount> m_nameLabels{};
+    std::array<pitlune::QuarnText*, kChatSubViewCount> m_roleLabels{};
+    SenderLookup m_sender;
+    std::function<std::string(int32_t role)> m_roleText;
     std::function<base::DateTime()> m_now;
     std::function<std::string(const LocalisedText&)> m_describeTime;
     std::array<float, kChatSubViewCount> m_defaultHeights{};

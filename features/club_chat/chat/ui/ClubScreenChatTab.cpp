@@ -67,6 +67,7 @@ void UIClubScreenChatTab::Compose(ClubScreenChatTabServices services) {
                 const pitlune::ICurrentTimeProvider* time = m_services.time;
                 row.SetCurrentTime([time] { return time->Now(); });
             }
+            if (m_services.senderHeader) row.SetSender(m_services.senderHeader, m_services.roleText);
             m_rows.push_back(&row);
             // The row belongs to its object; the pool only lends it.
             return std::shared_ptr<IPooledMessageView>(std::shared_ptr<void>(), &row);
@@ -128,6 +129,13 @@ void UIClubScreenChatTab::Compose(ClubScreenChatTabServices services) {
         arrow->onClick.AddListener([this] { m_list->ScrollToLatest(); });
     }
     m_hideMenu = pitlune::EventRouter::Handler2([this](pitlune::EventValue, const pitlune::EventParameter&) { CloseMessageControlMenu(); });
+    m_sendersChanged = pitlune::EventRouter::Handler2([this](pitlune::EventValue, const pitlune::EventParameter&) { RefreshRows(); });
+}
+
+void UIClubScreenChatTab::RefreshRows() {
+    for (UIQZClubChatViewEnsemble* row : m_rows) {
+        if (row->Model()) row->Refresh();
+    }
 }
 
 void UIClubScreenChatTab::Show() {
@@ -138,6 +146,7 @@ void UIClubScreenChatTab::Show() {
     m_listHandles.emplace_back(
         m_list->OnScrollRectPositionChanged.Subscribe([this](kiln::Vector2) { m_view->UpdateScrollToLatestButtonState(m_list->IsOnLatestMessage()); }));
     pitlune::EventRouter::Global().AddHandlerForValues(m_hideMenu, {pitlune::QZEventCode::HideClubChatMessageControlMenu});
+    if (!m_services.senderChanges.empty()) pitlune::EventRouter::Global().AddHandlerForValues(m_sendersChanged, m_services.senderChanges);
     HideOverlays();
     m_controller->Show();
 }
@@ -152,6 +161,7 @@ void UIClubScreenChatTab::Hide() {
 void UIClubScreenChatTab::Detach() {
     if (!m_list) return;
     pitlune::EventRouter::Global().RemoveHandlerForValues(m_hideMenu, {pitlune::QZEventCode::HideClubChatMessageControlMenu});
+    if (!m_services.senderChanges.empty()) pitlune::EventRouter::Global().RemoveHandlerForValues(m_sendersChanged, m_services.senderChanges);
     m_listHandles.clear();
     m_list->Unsubscribe();
     m_list->OnTransitionOut();

@@ -37,6 +37,12 @@ struct ClubScreenChatTabServices {
     // The loadout button's action (the share-loadout overlay); empty: the button is hidden.
     std::function<void()> openShareLoadout;
     std::shared_ptr<IClubChatMessageTextFilter> textFilter;  // empty: the text as typed
+    // The sender's header of a text, emote or loadout row, and a role's text for its role tag;
+    // empty: the rows name no sender. While the tab shows, the rows ask again after each of the
+    // events of `senderChanges` (a profile or the club's member list changed).
+    UIQZClubChatViewEnsemble::SenderLookup senderHeader;
+    std::function<std::string(int32_t role)> roleText;
+    std::vector<pitlune::EventValue> senderChanges;
     std::shared_ptr<pitlune::ILogger> logger;
 };
 
@@ -59,6 +65,8 @@ public:
     void HideOverlays();
     void OpenKeyboard();
     void SendEmote(EmoteCode code);
+    // The rows holding a message show it again (their senders' names and roles asked anew).
+    void RefreshRows();
 
     UIClubChatOverlayView& View() { return *m_view; }
     ChatTabController& Controller() { return *m_controller; }
@@ -87,6 +95,7 @@ private:
     std::vector<UIQZClubChatViewEnsemble*> m_rows;
     std::vector<base::ScopedEventHandle> m_listHandles;
     pitlune::EventRouter::Handler2 m_hideMenu;
+    pitlune::EventRouter::Handler2 m_sendersChanged;
     bool m_shown = false;
 };
 

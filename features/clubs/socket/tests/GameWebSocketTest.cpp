@@ -368,6 +368,56 @@ TEST(GameWebSocketTest, DroppingTheManagerLeavesTheCloseToTheIoThread) {
     EXPECT_EQ(handler->events.back(), "close:1000:Normal close");
 }
 
+// The game's frame asks for the close and goes on: the handler hears it in that frame, and the
+// I/O thread's close watch takes the request up on its own (no frame needs to run): an open
+// connection sends the server a normal close frame, an attempt not yet begun never starts, and
+// an attempt the server holds in its TLS handshake ends. Either way the socket's I/O work lets
+// go of the socket and its I/O thread, and the handler hears nothing after the close.
+TEST(GameWebSocketTest, CloseAskedInAFrameEndsTheConnectionWithNoFurtherFrame) {
+    struct Case {
+        const char* name;
+        ClubSocketFixture::Mode mode;
+        bool waitForOpen;
+    };
+    const Case cases[] = {
+        {"open", ClubSocketFixture::Mode::Normal, true},
+        {"attempt just asked for", ClubSocketFixture::Mode::Normal, false},
+        {"held handshake", ClubSocketFixture::Mode::HoldHandshake, false},
+    };
+    for (const auto& c : cases) {
+        GameWebSocketRig rig;
+        rig.fixture.SetMode(c.mode);
+        rig.socket->ConnectAsync();
+        if (c.waitForOpen) {
+            ASSERT_TRUE(rig.RunUntil([&] { return rig.Has("open"); })) << c.name;
+        } else if (c.mode == ClubSocketFixture::Mode::HoldHandshake) {
+            rig.fixture.WaitFor([] { return false; }, std::chrono::milliseconds(200));  // the TCP connection is made
+            ASSERT_EQ(rig.socket->State(), GameSocketState::CONNECTING) << c.name;
+        }
+        const std::size_t before = rig.handler->events.size();
+        rig.socket->CloseAsync();
+        rig.handler->Process();  // the rest of the frame
+        // A loaded machine may let the attempt just asked for open before the close is asked.
+        std::vector<std::string> heard(rig.handler->events.begin() + static_cast<std::ptrdiff_t>(before),
+                                       rig.handler->events.end());
+        if (!c.waitForOpen && !heard.empty() && heard.front() == "open") heard.erase(heard.begin());
+        ASSERT_EQ(heard, std::vector<std::string>{"close:1000:Normal close"}) << c.name;
+        const std::size_t seen = rig.handler->events.size();
+
+        EXPECT_TRUE(rig.fixture.WaitFor([&] { return rig.socket->State() == GameSocketState::CLOSED; })) << c.name;
+        EXPECT_TRUE(rig.fixture.WaitFor([&] { return rig.fixture.OpenConnections() == 0; })) << c.name;
+        if (c.waitForOpen) {
+            EXPECT_EQ(rig.fixture.ClientCloseCodes(), std::vector<int>{1000}) << c.name << ": the server got no close frame";
+        }
+        rig.fixture.PushControl(1001, R"({"memberStatus":[]})");
+        rig.RunUntil([] { return false; }, 0.05f, 100);
+        EXPECT_EQ(rig.handler->events.size(), seen) << c.name << ": a handler call after the close";
+        EXPECT_EQ(rig.handler->events.back(), "close:1000:Normal close") << c.name;
+        rig.socket.reset();
+        EXPECT_TRUE(rig.fixture.WaitFor([&] { return rig.io.use_count() == 1; })) << c.name << ": the I/O work still holds the socket";
+    }
+}
+
 // The game lets go of its socket while the I/O thread still has work for it: a read waiting on
 // a silent server, a close the server never answers, a handshake the server holds. The
 // handlers are the game's: they are freed on the thread that let go, before reset() returns,
