@@ -628,6 +628,10 @@ void GameWebSocket::StartClose(std::function<void()> done) {
         return;
     }
     m_doCountdown.store(false);
+    // An open connection reads as closing from now on, so the game sees its socket closing in the
+    // frame that asked (the pause, the leave); the close handshake itself runs on the I/O thread.
+    GameSocketState open = GameSocketState::CONNECTED;
+    m_state.compare_exchange_strong(open, GameSocketState::CLOSING);
     // The close is reported here, on the caller's thread, and is the handlers' last call; the
     // connection itself ends on the I/O thread.
     Notify(true, [&](const Handlers& h) {
@@ -649,7 +653,10 @@ void GameWebSocket::WatchForClose() {
         if (w.closeStarted) return;
         if (self->m_closeRequested.load()) return self->RunClose({});
         const GameSocketState state = self->m_state.load();
-        if (state == GameSocketState::CONNECTING || state == GameSocketState::CONNECTED) self->WatchForClose();
+        // Closing without the flag seen yet: the close was asked between the two reads above.
+        if (state == GameSocketState::CONNECTING || state == GameSocketState::CONNECTED || state == GameSocketState::CLOSING) {
+            self->WatchForClose();
+        }
     });
 }
 
@@ -680,7 +687,7 @@ void GameWebSocket::RunClose(std::function<void()> done) {
         beast::get_lowest_layer(*self->m_impl->stream).socket().close(ignored);
         self->m_state.store(GameSocketState::CLOSED);
     };
-    if (state != GameSocketState::CONNECTED) {
+    if (state != GameSocketState::CONNECTED && state != GameSocketState::CLOSING) {
         impl.resolver.cancel();
         drop();  // a connect in progress ends here; its callbacks are gone
         finish();
