@@ -41,12 +41,7 @@ nlohmann::ordered_json FixtureFtueProgress(const FixtureGame::Player& player) {
 
 void FixtureGame::RegisterFtueRoutes() {
     routes.push_back([this](const std::string&, const std::string& path, const std::string& bearer, const nlohmann::json& body,
-                            const nlohmann::json& claims) { return FtueAnswer(path, bearer, body, claims); });
-}
-
-std::optional<FixtureGame::Reply> FixtureGame::FtueAnswer(const std::string& path, const std::string& bearer,
-                                                          const nlohmann::json& body, const nlohmann::json& claims) {
-    {
+                            const nlohmann::json& claims) -> std::optional<Reply> {
         if (path != "api/user/setftueflag" && path != "api/game/startftuematch_v2") return std::nullopt;
         Player& player = PlayerOf(bearer, claims);
         if (path == "api/game/startftuematch_v2") {
@@ -62,7 +57,7 @@ std::optional<FixtureGame::Reply> FixtureGame::FtueAnswer(const std::string& pat
         if (state != "Started" && state != "Completed") return FtueRoutesRefused(400, "Unknown FTUE flag state \"" + state + "\".");
         player.ftueFlags[name] = state == "Started" ? 1 : 2;
         return ProgressReply(player);
-    }
+    });
 }
 
 }  // namespace pitlune::testing
