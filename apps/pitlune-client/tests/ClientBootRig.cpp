@@ -1,5 +1,8 @@
 #include "apps/pitlune-client/tests/ClientBootRig.h"
 
+#include "apps/pitlune-client/tests/RenderedRegions.h"
+#include "boot/TapPaths.h"
+
 #include "app/game/Game.h"
 #include "engine/GameObject.h"
 #include "engine/HeadlessHost.h"
@@ -21,6 +24,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <sstream>
@@ -69,6 +73,26 @@ int BootOnFixture(testing::FixtureBackend& backend, const std::string& dataPrefi
     std::filesystem::remove_all(data);
     text = out.str() + err.str();
     return reached ? outcome.exitCode : -1;
+}
+
+ClientOutcome BootOnFolder(testing::FixtureBackend& backend, const std::filesystem::path& data,
+                           const std::function<void(kiln::HeadlessHost&)>& play, std::ostringstream& out,
+                           const FolderBoot& boot) {
+    ProgramOptions options = BootOptions(data);
+    options.client.virtualTransferPacing = 1.0;
+    if (boot.options) boot.options(options);
+    ClientPlatform platform(backend.BaseUrl(), options);
+    ClientParties parties = platform.Parties(backend.BaseUrl(), boot.caFile.empty() ? backend.CaFile() : boot.caFile);
+    parties.clock = kiln::ClockMode::Virtual;
+    if (boot.parties) boot.parties(parties);
+    parties.playAtFirstScreen = [&](kiln::HeadlessHost& host) {
+        play(host);
+        return ClientPlay{};
+    };
+    std::ostringstream err;
+    ClientOutcome outcome = RunComposedClient(options.client, parties, out, err);
+    out << err.str();
+    return outcome;
 }
 
 ProgramRows::ProgramRows() { SetFeatureRowSettings(ProgramRowSettings()); }
@@ -327,6 +351,20 @@ bool TapNotice(kiln::HeadlessHost& host, bool yes, double framesPerSecond) {
     auto* popup = dynamic_cast<UIYesNoPopup*>(screens->GetPopup(PopupNames::YesNoPopup));
     QuarnButton* button = popup != nullptr ? (yes ? popup->m_yesButton.Get() : popup->m_noButton.Get()) : nullptr;
     return button != nullptr && button->GetGameObject().IsActiveInHierarchy() && TapControl(host, button->GetGameObject(), framesPerSecond);
+}
+
+std::string TapWhenTappable(kiln::HeadlessHost& host, const std::string& name, double gameSeconds) {
+    QuarnScreenManager* screens = Game::ScreenManager();
+    if (screens == nullptr) return "no screens to tap " + name + " on";
+    std::string path;
+    const FramesRun found = RunUntil(host, [&] {
+        const auto controls = tappaths::TappableControls(host.GetEngine(), *screens);
+        path = std::find(controls.begin(), controls.end(), name) != controls.end() ? name : rendered::TappablePathTo(host, *screens, name);
+        return !path.empty();
+    }, {.gameSeconds = gameSeconds});
+    if (!found) return name + " is not tappable (" + tappaths::OpenNow(*screens).Line() + "; " + found.message() + ")";
+    const std::string error = tappaths::TapPath(host, *screens, path, 30.0);
+    return error.empty() ? std::string() : path + ": " + error;
 }
 
 }  // namespace pitlune::client::boot_rig

@@ -21,6 +21,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 
 namespace kiln {
@@ -47,6 +48,21 @@ ProgramOptions BootOptions(const std::filesystem::path& data);
 int BootOnFixture(testing::FixtureBackend& backend, const std::string& dataPrefix,
                   const std::function<void(kiln::HeadlessHost&)>& play, std::string& text,
                   const std::function<void(ProgramOptions&)>& adjust = {});
+
+// What a boot on a kept data folder may change: the options before the platform is made, the CA
+// file the parties trust (empty: the fixture's own), the parties before the boot.
+struct FolderBoot {
+    std::function<void(ProgramOptions&)> options;
+    std::string caFile;
+    std::function<void(ClientParties&)> parties;
+};
+
+// Boots the program on the fixture backend on the virtual clock with its data in `data`, kept
+// after (a second boot on it is the player's restart), the transfers paced as the fixture sends
+// them, and runs `play` at the first screen. The program's output and errors go to `out`.
+ClientOutcome BootOnFolder(testing::FixtureBackend& backend, const std::filesystem::path& data,
+                           const std::function<void(kiln::HeadlessHost&)>& play, std::ostringstream& out,
+                           const FolderBoot& boot = {});
 
 // The program's feature-row settings while a test runs, cleared when it ends.
 struct ProgramRows {
@@ -159,5 +175,9 @@ bool TapControl(kiln::HeadlessHost& host, kiln::GameObject& control, double fram
 const UIYesNoPopup::YesNoConfig* NoticeShown();
 // The player's tap on the open notice's yes (or no) button; false when it shows none to tap.
 bool TapNotice(kiln::HeadlessHost& host, bool yes = true, double framesPerSecond = 30.0);
+
+// Waits, at most `gameSeconds` of game time, for a tappable control whose path is `name` or ends
+// in "/<name>", and taps it by its path. Empty when tapped; else what failed, with what is open.
+std::string TapWhenTappable(kiln::HeadlessHost& host, const std::string& name, double gameSeconds = 10.0);
 
 }  // namespace pitlune::client::boot_rig

@@ -33,16 +33,7 @@ constexpr int64_t kTournamentEnd = 1781956800;
 
 // Taps the control whose path is `name` or ends in "/<name>", once there is one.
 void Tap(kiln::HeadlessHost& host, const std::string& name) {
-    QuarnScreenManager& screens = *Game::ScreenManager();
-    std::string path;
-    ASSERT_TRUE(boot_rig::RunUntil(host, [&] {
-        const auto controls = tappaths::TappableControls(host.GetEngine(), screens);
-        path = std::find(controls.begin(), controls.end(), name) != controls.end() ? name
-                                                                                  : rendered::TappablePathTo(host, screens, name);
-        return !path.empty();
-    }, {.gameSeconds = 20.0})) << name << " is not tappable (" << tappaths::OpenNow(screens).Line() << ")";
-    const std::string error = tappaths::TapPath(host, screens, path, 30.0);
-    ASSERT_TRUE(error.empty()) << path << ": " << error;
+    ASSERT_EQ(boot_rig::TapWhenTappable(host, name, 20.0), "");
 }
 
 bool PopupOpen(PopupNames popup) {

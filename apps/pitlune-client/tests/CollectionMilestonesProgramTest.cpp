@@ -35,17 +35,12 @@ int64_t Coins() { return Game::BackendSessionState() != nullptr ? Game::BackendS
 
 // Taps the control whose path is `name` or ends in "/<name>", once there is one.
 void Tap(kiln::HeadlessHost& host, const std::string& name) {
-    QuarnScreenManager& screens = *Game::ScreenManager();
-    std::string path;
-    ASSERT_TRUE(boot_rig::RunUntil(host, [&] {
-        if (name == "CardsTab" && screens.IsAnyPopupOpen()) return false;
-        const auto controls = tappaths::TappableControls(host.GetEngine(), screens);
-        path = std::find(controls.begin(), controls.end(), name) != controls.end() ? name
-                                                                                  : rendered::TappablePathTo(host, screens, name);
-        return !path.empty();
-    }, {.gameSeconds = 60.0})) << name << " is not tappable (" << tappaths::OpenNow(screens).Line() << ")";
-    const std::string error = tappaths::TapPath(host, screens, path, 30.0);
-    ASSERT_TRUE(error.empty()) << path << ": " << error;
+    // The bottom bar's tabs lie under home's popups until they close.
+    if (name == "CardsTab") {
+        ASSERT_TRUE(boot_rig::RunUntil(host, [] { return !Game::ScreenManager()->IsAnyPopupOpen(); }, {.gameSeconds = 60.0}))
+            << tappaths::OpenNow(*Game::ScreenManager()).Line();
+    }
+    ASSERT_EQ(boot_rig::TapWhenTappable(host, name, 60.0), "");
 }
 
 kiln::GameObject* CurrentScreen(ScreenNames name) {

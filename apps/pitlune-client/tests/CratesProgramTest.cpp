@@ -11,6 +11,7 @@
 
 #include "app/game/Game.h"
 #include "apps/pitlune-client/ClientRun.h"
+#include "apps/pitlune-client/tests/ClientBootRig.h"
 #include "apps/pitlune-client/tests/ClientFrameLoop.h"
 #include "backend/persistence/Save.h"
 #include "backend/persistence/SaveManager.h"
@@ -43,21 +44,7 @@ constexpr const char* kWorldDriver = "7e73e2bd-4706-51b1-8e30-6330be86bbf1";
 
 ClientOutcome CpBoot(testing::FixtureBackend& fixture, const std::filesystem::path& data,
                      const std::function<void(kiln::HeadlessHost&)>& play, std::ostringstream& out) {
-    ProgramOptions options;
-    options.client.dataFolder = data.string();
-    options.client.textsFolder = DefaultTextsFolder();
-    options.client.virtualTransferPacing = 1.0;
-    ClientPlatform platform(fixture.BaseUrl(), options);
-    ClientParties parties = platform.Parties(fixture.BaseUrl(), fixture.CaFile());
-    parties.clock = kiln::ClockMode::Virtual;
-    parties.playAtFirstScreen = [&](kiln::HeadlessHost& host) {
-        play(host);
-        return ClientPlay{};
-    };
-    std::ostringstream err;
-    ClientOutcome outcome = RunComposedClient(options.client, parties, out, err);
-    out << err.str();
-    return outcome;
+    return boot_rig::BootOnFolder(fixture, data, play, out);
 }
 
 CrateManager* CpCrates() { return dynamic_cast<CrateManager*>(Game::CrateManager()); }

@@ -45,22 +45,7 @@ namespace {
 ClientOutcome MsbBoot(testing::FixtureBackend& fixture, const std::filesystem::path& data,
                       const std::function<void(kiln::HeadlessHost&)>& play, std::ostringstream& out,
                       std::optional<int> ageGroup = std::nullopt) {
-    ProgramOptions options;
-    options.ageGroup = ageGroup;
-    options.client.dataFolder = data.string();
-    options.client.textsFolder = DefaultTextsFolder();
-    options.client.virtualTransferPacing = 1.0;
-    ClientPlatform platform(fixture.BaseUrl(), options);
-    ClientParties parties = platform.Parties(fixture.BaseUrl(), fixture.CaFile());
-    parties.clock = kiln::ClockMode::Virtual;
-    parties.playAtFirstScreen = [&](kiln::HeadlessHost& host) {
-        play(host);
-        return ClientPlay{};
-    };
-    std::ostringstream err;
-    ClientOutcome outcome = RunComposedClient(options.client, parties, out, err);
-    out << err.str();
-    return outcome;
+    return boot_rig::BootOnFolder(fixture, data, play, out, {.options = [&](ProgramOptions& options) { options.ageGroup = ageGroup; }});
 }
 
 ScreenNames MsbCurrentScreen() {

@@ -13,6 +13,7 @@
 
 #include "app/game/Game.h"
 #include "apps/pitlune-client/ClientRun.h"
+#include "apps/pitlune-client/tests/ClientBootRig.h"
 #include "apps/pitlune-client/tests/ClientFrameLoop.h"
 #include "apps/pitlune-client/tests/RenderedRegions.h"
 #include "boot/TapPaths.h"
@@ -51,21 +52,7 @@ constexpr const char* kWorldDriver = "7e73e2bd-4706-51b1-8e30-6330be86bbf1";
 
 ClientOutcome SpBoot(testing::FixtureBackend& fixture, const std::filesystem::path& data,
                      const std::function<void(kiln::HeadlessHost&)>& play, std::ostringstream& out) {
-    ProgramOptions options;
-    options.client.dataFolder = data.string();
-    options.client.textsFolder = DefaultTextsFolder();
-    options.client.virtualTransferPacing = 1.0;
-    ClientPlatform platform(fixture.BaseUrl(), options);
-    ClientParties parties = platform.Parties(fixture.BaseUrl(), fixture.CaFile());
-    parties.clock = kiln::ClockMode::Virtual;
-    parties.playAtFirstScreen = [&](kiln::HeadlessHost& host) {
-        play(host);
-        return ClientPlay{};
-    };
-    std::ostringstream err;
-    ClientOutcome outcome = RunComposedClient(options.client, parties, out, err);
-    out << err.str();
-    return outcome;
+    return boot_rig::BootOnFolder(fixture, data, play, out);
 }
 
 bool SpOpen(PopupNames name) {

@@ -41,22 +41,8 @@ namespace pitlune::client {
 namespace {
 
 ClientOutcome SncBoot(testing::FixtureBackend& fixture, const std::filesystem::path& data,
-                      const std::function<void(kiln::HeadlessHost&)>& play, std::ostringstream& out) {
-    ProgramOptions options;
-    options.client.dataFolder = data.string();
-    options.client.textsFolder = DefaultTextsFolder();
-    options.client.virtualTransferPacing = 1.0;
-    ClientPlatform platform(fixture.BaseUrl(), options);
-    ClientParties parties = platform.Parties(fixture.BaseUrl(), fixture.CaFile());
-    parties.clock = kiln::ClockMode::Virtual;
-    parties.playAtFirstScreen = [&](kiln::HeadlessHost& host) {
-        play(host);
-        return ClientPlay{};
-    };
-    std::ostringstream err;
-    ClientOutcome outcome = RunComposedClient(options.client, parties, out, err);
-    out << err.str();
-    return outcome;
+                     const std::function<void(kiln::HeadlessHost&)>& play, std::ostringstream& out) {
+    return boot_rig::BootOnFolder(fixture, data, play, out);
 }
 
 ScreenNames SncCurrentScreen() {

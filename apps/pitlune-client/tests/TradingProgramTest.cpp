@@ -12,6 +12,7 @@
 #include "app/game/Game.h"
 #include "backend/sync/SessionState.h"
 #include "apps/pitlune-client/ClientRun.h"
+#include "apps/pitlune-client/tests/ClientBootRig.h"
 #include "apps/pitlune-client/tests/ClientFrameLoop.h"
 #include "boot/TapPaths.h"
 #include "engine/GameObject.h"
@@ -46,21 +47,7 @@ constexpr const char* kMaxedCard = "e12378e7-0183-54c6-afe2-ad3ff38b7889";
 
 ClientOutcome TrBoot(testing::FixtureBackend& fixture, const std::filesystem::path& data,
                      const std::function<void(kiln::HeadlessHost&)>& play, std::ostringstream& out) {
-    ProgramOptions options;
-    options.client.dataFolder = data.string();
-    options.client.textsFolder = DefaultTextsFolder();
-    options.client.virtualTransferPacing = 1.0;
-    ClientPlatform platform(fixture.BaseUrl(), options);
-    ClientParties parties = platform.Parties(fixture.BaseUrl(), fixture.CaFile());
-    parties.clock = kiln::ClockMode::Virtual;
-    parties.playAtFirstScreen = [&](kiln::HeadlessHost& host) {
-        play(host);
-        return ClientPlay{};
-    };
-    std::ostringstream err;
-    ClientOutcome outcome = RunComposedClient(options.client, parties, out, err);
-    out << err.str();
-    return outcome;
+    return boot_rig::BootOnFolder(fixture, data, play, out);
 }
 
 bool TrOpen(PopupNames name) {
