@@ -371,6 +371,17 @@ TEST(RaceSceneProgramTest, TheDirectorsQualifyingRaceAndPitStopShotsAreTheScenes
     }
     std::string order;
     for (const std::string& shot : shots) order += shot + "; ";
+    // The director's switches reach the shader values: the pit-stop camera draws its shadows to
+    // a distance of its own, the aerial view to the quality level's.
+    const auto shadowDistance = [&run](const std::string& camera) -> std::optional<std::string> {
+        std::smatch m;
+        for (const std::string& line : run.Lines("race scene: camera " + camera + ": "))
+            if (std::regex_search(line, m, std::regex(R"(shadow distance ([0-9.]+))"))) return m[1].str();
+        return std::nullopt;
+    };
+    const std::optional<std::string> pitShadows = shadowDistance("pitStop"), aerialShadows = shadowDistance("aerial");
+    ASSERT_TRUE(pitShadows && aerialShadows) << run.out;
+    EXPECT_NE(*pitShadows, *aerialShadows);
     ASSERT_NE(qualifying, nullptr) << order;
     ASSERT_NE(aerial, nullptr) << order;
     ASSERT_NE(pit, nullptr) << order;
