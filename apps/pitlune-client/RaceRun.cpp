@@ -633,7 +633,8 @@ void RaceRun::Compose() {
     m_router->AddHandlerForValues(m_searchFailed, {MultiplayerEventCode::MatchmakingFailed});
     m_shading = std::make_unique<RaceSceneShading>(m_game ? &m_game->GetEngine() : nullptr, *m_router,
                                                    [this] { return Race(); }, m_out, m_options.quiet);
-    m_shading->SetReflections(m_options.sceneReflections);
+    m_shading->SetReflections(m_options.sceneReflections,
+                              m_options.sceneRealtimeReflection ? RaceScene::Mirror::Realtime : RaceScene::Mirror::Planar);
     m_shading->SetQualityLevel(m_options.sceneQuality);
     if (m_options.pngEvery > 0) m_shading->SetLiveryFolder(m_options.pngDir);
     // The game's race scene camera director: its switches reach the shader values and the scene,

@@ -55,8 +55,10 @@ struct RaceProgramOptions {
     // so the default there is the command's own matchmaking composition.
     bool boot = false;
     bool quiet = false;
-    // The race scene's wet track mirrors the scene in its captures (off: no reflection).
+    // The race scene's wet track mirrors the scene in its captures (off: no reflection), through
+    // the planar reflection or (sceneRealtimeReflection) the realtime reflection.
     bool sceneReflections = true;
+    bool sceneRealtimeReflection = false;
     // The quality level the race scene draws at: the phone's class, 0 (no reflection, no glows)
     // to 2.
     int32_t sceneQuality = 2;

@@ -77,7 +77,8 @@ void RaceSceneShading::OnCameraSwitched(QZSimulation::CameraController::CameraTy
     const bool topDown = type == QZSimulation::CameraController::CameraType::entireTrack;
     m_out << "race scene: camera " << CameraTypeName(type) << ": fog "
           << (kiln::RenderSettings::Of(m_engine).fog ? "on" : "off") << ", shadow distance " << Fixed(quality.shadowDistance, 1)
-          << ", planar reflection " << (m_reflections && !topDown ? "on" : "off") << ", overview scenery "
+          << (m_mirror == RaceScene::Mirror::Realtime ? ", realtime reflection " : ", planar reflection ")
+          << (m_reflections && (m_mirror == RaceScene::Mirror::Realtime || !topDown) ? "on" : "off") << ", overview scenery "
           << (topDown ? "shown" : "hidden") << "\n";
 }
 
@@ -97,6 +98,7 @@ std::optional<kiln::CaptureImage> RaceSceneShading::ScenePicture() {
     if (!m_scene) {
         RaceScene::Options options;
         options.reflections = m_reflections;
+        options.mirror = m_mirror;
         options.qualityLevel = m_qualityLevel;
         // The scene's meshes' levels of detail are capped by the shader levels of its class.
         ShaderLods::SetLod(m_qualityLevel);
@@ -261,8 +263,13 @@ bool WriteSceneCapture(RaceSceneShading& shading, const std::string& dir, int64_
     if (quiet) return true;
     const RaceScene& drawn = *shading.Scene();
     out << "scene capture: " << path.string() << " camera " << static_cast<int32_t>(drawn.View()) << ", surface "
-        << drawn.LastShaded().surfacePixels << " px, mirrored " << drawn.LastShaded().mirroredPixels << " px, overview scenery "
-        << (drawn.OverviewSceneryShown() ? "shown" : "hidden") << ", car detail " << drawn.CarDetailLevel(0) << ", clouds "
+        << drawn.LastShaded().surfacePixels << " px, mirrored " << drawn.LastShaded().mirroredPixels << " px, reflection ";
+    // The reflection texture the surface pass read (its size tells which reflection drew it).
+    if (drawn.LastShaded().reflectionWidth > 0)
+        out << drawn.LastShaded().reflectionWidth << "x" << drawn.LastShaded().reflectionHeight;
+    else
+        out << "none";
+    out << ", overview scenery " << (drawn.OverviewSceneryShown() ? "shown" : "hidden") << ", car detail " << drawn.CarDetailLevel(0) << ", clouds "
         << drawn.CloudCount() << drawn.PropsSummary();
     // The shot it was drawn from, and where the followed car stood in it.
     if (const std::optional<kiln::Vector2> car = shading.FollowedCarPoint())

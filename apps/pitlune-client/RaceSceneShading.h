@@ -19,6 +19,7 @@
 // reach the shader values (fog and shadow distance by camera) and the scene's view:
 //   track mesh: imported 180 main-loop and 40 pit-lane points, 12 bays, garages on the right; edges within 0.000 m of the design layout
 //   race scene: camera entireTrack: fog off, shadow distance 40.0, planar reflection off, overview scenery shown
+// (with the realtime reflection: "realtime reflection on", which the top-down view keeps)
 //   transparent capture: png/capture_2027-01-04_15-42-30-007.png 160x90, opaque 1510 px, clear 12890 px
 
 #include "base/Event.h"
@@ -89,10 +90,13 @@ public:
     void OnCameraSwitched(QZSimulation::CameraController::CameraType type);
     // The race load imported the circuit's meshes: the scene is drawn from them.
     void OnTrackImported(const ImportedCircuit& circuit);
-    // Whether the scene's wet track mirrors the scene, and the quality level it draws at (the
-    // phone's class; the shader levels of detail follow it once the scene is built). Before the
-    // first picture.
-    void SetReflections(bool on) { m_reflections = on; }
+    // Whether the scene's wet track mirrors the scene and what draws the mirror image (the planar
+    // or the realtime reflection), and the quality level it draws at (the phone's class; the
+    // shader levels of detail follow it once the scene is built). Before the first picture.
+    void SetReflections(bool on, RaceScene::Mirror mirror = RaceScene::Mirror::Planar) {
+        m_reflections = on;
+        m_mirror = mirror;
+    }
     void SetQualityLevel(int32_t level) { m_qualityLevel = level; }
     // Where the first picture's livery image of the followed car goes (empty: none is taken).
     void SetLiveryFolder(std::string folder) { m_liveryFolder = std::move(folder); }
@@ -127,6 +131,7 @@ private:
     CloudParticles m_cloudParticles;
     CloudController m_clouds;
     bool m_reflections = true;
+    RaceScene::Mirror m_mirror = RaceScene::Mirror::Planar;
     int32_t m_qualityLevel = 2;
     std::string m_liveryFolder;
     bool m_liveryTaken = false;
@@ -165,7 +170,7 @@ private:
 
 // The scene's picture now, written as `dir`/scene-NNNNNN.png (`number`, six digits), and its line
 // unless quiet:
-//   scene capture: png/scene-000300.png camera 0, surface 5120 px, mirrored 310 px, overview scenery hidden, car detail 1, clouds 6, wheels ..., followed car at 80,52, shot Aerial Camera
+//   scene capture: png/scene-000300.png camera 0, surface 5120 px, mirrored 310 px, reflection 320x180, overview scenery hidden, car detail 1, clouds 6, wheels ..., followed car at 80,52, shot Aerial Camera
 // True with nothing written when there is no picture (no track imported, or no race): `written`
 // (when given) is set once a file is; false with the error when the file could not be written.
 bool WriteSceneCapture(RaceSceneShading& shading, const std::string& dir, int64_t number, std::ostream& out, bool quiet,

@@ -39,9 +39,11 @@ int RaceCommand(int argc, char** argv) {
     app.add_option("--png-dir", options.pngDir, "Where the captures go (needed with --png-every)");
     std::string sceneReflections = "on";
     app.add_option("--scene-reflections", sceneReflections,
-                   "Whether the race scene's captures (scene-N.png) mirror the scene in the wet track: on or off")
+                   "Whether the race scene's captures (scene-N.png) mirror the scene in the wet track: on (the planar "
+                   "reflection, for the race camera, off in the whole-track view), realtime (the realtime reflection, "
+                   "its mirror at the selected car's height, in every view) or off")
         ->capture_default_str()
-        ->check(CLI::IsMember({"on", "off"}));
+        ->check(CLI::IsMember({"on", "realtime", "off"}));
     app.add_option("--scene-quality", options.sceneQuality,
                    "The quality level the race scene's captures draw at, as a phone of that class: 0 (no reflection, no "
                    "lamp glows) to 2")
@@ -85,7 +87,8 @@ int RaceCommand(int argc, char** argv) {
         return code == 0 ? 0 : 2;
     }
     options.impairMobile = impair == "mobile";
-    options.sceneReflections = sceneReflections == "on";
+    options.sceneReflections = sceneReflections != "off";
+    options.sceneRealtimeReflection = sceneReflections == "realtime";
     return pitlune::client::RunRace(options, std::cout, std::cerr);
 }
 

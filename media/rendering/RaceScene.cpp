@@ -202,7 +202,7 @@ RaceScene::RaceScene(Options options) : m_options(std::move(options)) {
     m_camera->SetFarClipPlane(5000.0f);
     m_camera->SetClearFlags(kiln::CameraClearFlags::SolidColor);
     m_camera->SetBackgroundColor({0.55f, 0.68f, 0.82f, 1.0f});
-    eye.AddComponent<GameCameraSettings>().m_renderPlanarReflection = m_options.reflections;
+    eye.AddComponent<GameCameraSettings>().m_renderPlanarReflection = m_options.reflections && m_options.mirror == Mirror::Planar;
     m_renderer = std::make_shared<kiln::Renderer>();
     m_blit = std::make_shared<MainCameraBlitRendererFeature>();
     m_blit->m_shader = std::string(k_surfaceShaderName);
@@ -212,7 +212,12 @@ RaceScene::RaceScene(Options options) : m_options(std::move(options)) {
 
 RaceScene::~RaceScene() {
     m_beforeCamera.Unsubscribe();
-    if (!m_volumes.empty()) ReflectionCubemaps::Free();
+    // The realtime reflection is registered process-wide: withdrawn before the engine goes.
+    if (m_realtime) m_realtime->SetEnabled(false);
+    if (!m_volumes.empty()) {
+        ReflectionCubemaps::Free();
+        ReflectionCubemapsManager::Free();
+    }
     PlanarReflection::Clear();
     PlanarReflection::SetActiveSettings(nullptr);
 }
@@ -269,9 +274,27 @@ void RaceScene::SetTrack(const std::vector<QZSimulation::AITrackPoint>& points) 
         m_window.push_back(&tile);
     }
     LaySurface(points, true, "track");
-    m_mirror = &m_surface->AddComponent<PlanarReflectionSettings>();
-    m_mirror->settingsData.m_ResolutionMode = PlanarReflection::ResolutionModes::Half;
-    m_mirror->ListenTo(m_router, {[this] { return m_entireTrack; }, [this] { return m_camera; }});
+    if (m_options.mirror == Mirror::Planar) {
+        m_mirror = &m_surface->AddComponent<PlanarReflectionSettings>();
+        m_mirror->settingsData.m_ResolutionMode = PlanarReflection::ResolutionModes::Half;
+        m_mirror->ListenTo(m_router, {[this] { return m_entireTrack; }, [this] { return m_camera; }});
+    } else if (m_options.reflections) {
+        // The realtime reflection on the surface, for the race camera, its plane at the height of
+        // the player's selected car. The ground lies in the mirror's plane: the clip plane is
+        // lifted off it (as the planar reflection's is), so the mirror shows what stands on the
+        // track and not the ground itself.
+        kiln::GameObject& mirror = engine.CreateGameObject("Track Mirror", m_surface);
+        mirror.SetActive(false);
+        m_realtime = &mirror.AddComponent<RealtimeReflection>();
+        m_realtime->m_clipPlaneOffset = 0.07f;
+        m_realtime->mainCamera = [this]() -> const kiln::Camera* { return m_camera; };
+        m_realtime->selectedCar = [this]() -> std::optional<kiln::Vector3> {
+            for (const Car& car : m_carValues)
+                if (car.player) return car.position;
+            return std::nullopt;
+        };
+        mirror.SetActive(true);
+    }
 
     // The edge posts (red and white kerb posts), a lamp with its glow every few posts.
     int32_t post = 0;
@@ -304,20 +327,18 @@ void RaceScene::SetTrack(const std::vector<QZSimulation::AITrackPoint>& points) 
     // neighbours, full influence over their middle; loaded for the cars' queries. The probes'
     // override box over the start line.
     const kiln::Color skies[] = {{1.0f, 0.78f, 0.45f, 1.0f}, {0.45f, 0.65f, 1.0f, 1.0f}, {0.55f, 1.0f, 0.55f, 1.0f}, {0.9f, 0.55f, 1.0f, 1.0f}};
-    std::vector<const ReflectionCubemap*> volumes;
     for (int32_t q = 0; q < 4; ++q) {
         auto volume = std::make_unique<ReflectionCubemap>();
         const float half = m_extent * 0.5f;
         volume->position = {m_centre.x + (q % 2 == 0 ? -half : half), 20.0f, m_centre.z + (q / 2 == 0 ? -half : half)};
         volume->localScale = {m_extent * 1.3f, 80.0f, m_extent * 1.3f};
         volume->m_fullInfluenceSize = {m_extent * 0.6f, 80.0f, m_extent * 0.6f};
-        volume->m_cubemap = std::make_shared<kiln::Texture2D>(1, 1, "sky " + std::to_string(q));
+        // Each volume's cube texture: its sky's one colour.
+        volume->m_cubemap = TextureUtils::GetTextureForColor(skies[q]);
         volume->OnCreated(engine);
-        volumes.push_back(volume.get());
-        m_volumeSkies.push_back(skies[q]);
         m_volumes.push_back(std::move(volume));
     }
-    ReflectionCubemaps::Load(std::move(volumes));
+    LoadVolumes();
     {
         kiln::GameObject& probe = engine.CreateGameObject("Start Line Probe Box");
         probe.GetTransform().SetPosition((World(points.front().PositionLeft) + World(points.front().PositionRight)) * 0.5f);
@@ -426,6 +447,7 @@ void RaceScene::SetCars(const std::vector<Car>& cars) {
             };
             CarDetailLods lods;
             lods.paint = paint;
+            lods.paintMaterial = std::make_shared<kiln::Material>("Pitlune/CarPaint");
             lods.stripe = detail("livery stripe", {0.0f, 0.4f}, {1.0f, 0.6f}, {1.0f, 1.0f, 1.0f, 1.0f});
             lods.number = detail("number", {0.4f, 0.25f}, {0.6f, 0.75f}, {0.05f, 0.05f, 0.05f, 1.0f});
             lods.high = std::make_shared<kiln::MeshRenderer>("car high");
@@ -533,16 +555,75 @@ kiln::CaptureImage RaceScene::CaptureCar(std::size_t car, const std::filesystem:
     return TransparentCapture::TakeScreenShot(m_host.GetEngine(), *m_liveryCamera, {m_cars[car]}, folder, 160, 90, true, {}, written);
 }
 
+namespace {
+
+// The cube texture's colour (the volumes' textures are of one colour), 0..1.
+kiln::Color SkyColour(const kiln::Texture2D& cubemap) {
+    const kiln::Color32 texel = kiln::TexelReader(cubemap).Read(0, 0);
+    return {texel.r / 255.0f, texel.g / 255.0f, texel.b / 255.0f, 1.0f};
+}
+
+const ReflectionCubemapPropertyIDs& PaintSlot(std::size_t slot) {
+    static const ReflectionCubemapPropertyIDs slots[] = {ReflectionCubemapPropertyIDs(1), ReflectionCubemapPropertyIDs(2)};
+    return slots[slot];
+}
+
+}  // namespace
+
 std::optional<kiln::Color> RaceScene::ReflectedSky(kiln::Vector3 position) const {
     const ActiveReflectionCubemaps& active = ReflectionCubemaps::GetActiveReflections(position);
     if (active.Count == 0) return std::nullopt;
     kiln::Color sky{0, 0, 0, 1};
-    for (int32_t i = 0; i < active.Count; ++i)
-        for (std::size_t v = 0; v < m_volumes.size(); ++v)
-            if (m_volumes[v].get() == active.Cubemaps[static_cast<std::size_t>(i)]) {
-                const float w = active.Weights[static_cast<std::size_t>(i)];
-                sky = {sky.r + m_volumeSkies[v].r * w, sky.g + m_volumeSkies[v].g * w, sky.b + m_volumeSkies[v].b * w, 1.0f};
-            }
+    for (std::size_t i = 0; i < static_cast<std::size_t>(active.Count); ++i) {
+        if (!active.Cubemaps[i] || !active.Cubemaps[i]->m_cubemap) continue;
+        const kiln::Color seen = SkyColour(*active.Cubemaps[i]->m_cubemap);
+        const float w = active.Weights[i] * active.Cubemaps[i]->m_exposure;
+        sky = {sky.r + seen.r * w, sky.g + seen.g * w, sky.b + seen.b * w, 1.0f};
+    }
+    return sky;
+}
+
+void RaceScene::LoadVolumes() {
+    // Both registries hold the volumes: the cars' paint materials are set from the manager's
+    // query (its blend guards a near-zero sum), ReflectedSky answers from the other's.
+    std::vector<const ReflectionCubemap*> volumes;
+    for (const auto& volume : m_volumes) volumes.push_back(volume.get());
+    ReflectionCubemaps::Load(volumes);
+    ReflectionCubemapsManager::Load(std::move(volumes));
+}
+
+void RaceScene::SetPaintReflections(kiln::Material& paint, kiln::Vector3 position) {
+    // The car's own copy: the registry's answer is overwritten by the next car's query.
+    ActiveReflectionCubemaps active;
+    active.CopyFrom(ReflectionCubemapsManager::GetActiveReflections(position));
+    active.SetShaderKeywords(paint);
+    for (std::size_t slot = 0; slot < static_cast<std::size_t>(ActiveReflectionCubemaps::MaxCubemaps); ++slot) {
+        ReflectionCubemap* volume = nullptr;
+        if (slot < static_cast<std::size_t>(active.Count))
+            for (const auto& own : m_volumes)
+                if (own.get() == active.Cubemaps[slot]) volume = own.get();
+        if (volume) volume->SetShaderProperties(paint, PaintSlot(slot));
+        else ReflectionCubemap::SetNullShaderProperties(paint, PaintSlot(slot));
+    }
+    paint.SetVector(std::string(k_paintWeights), {active.Weights[0], active.Weights[1], 0.0f, 0.0f});
+}
+
+std::optional<kiln::Color> RaceScene::PaintSky(const kiln::Material& paint) {
+    // One slot, or both with the blend keyword; each slot's cube texture by its weight and the
+    // exposure in its position's w.
+    const std::size_t slots = paint.IsKeywordEnabled(ActiveReflectionCubemaps::k_blendKeyword) ? 2 : 1;
+    const kiln::Vector4 weights = paint.GetVector(k_paintWeights);
+    kiln::Color sky{0, 0, 0, 1};
+    bool any = false;
+    for (std::size_t slot = 0; slot < slots; ++slot) {
+        const std::shared_ptr<kiln::Texture2D> cubemap = paint.GetTexture(PaintSlot(slot).cubemap);
+        if (!cubemap) continue;
+        any = true;
+        const kiln::Color seen = SkyColour(*cubemap);
+        const float w = (slot == 0 ? weights.x : weights.y) * paint.GetVector(PaintSlot(slot).posAndHDRScale).w;
+        sky = {sky.r + seen.r * w, sky.g + seen.g * w, sky.b + seen.b * w, 1.0f};
+    }
+    if (!any) return std::nullopt;
     return sky;
 }
 
@@ -637,10 +718,14 @@ kiln::CaptureImage RaceScene::Picture(Surface surface) {
     m_surfaceValues = surface;
     s_lastShaded = {};
     for (const auto& volume : m_volumes) volume->Frame(m_host.GetEngine());
-    // Each car's paint takes the sky of the reflection volumes it is in.
+    // The registries are the process's: the scene drawn is the one whose volumes they hold.
+    if (!m_volumes.empty()) LoadVolumes();
+    // Each car's paint takes the sky of the reflection volumes it is in, through its paint
+    // material's reflection values.
     for (std::size_t i = 0; i < m_carValues.size() && i < m_carLods.size(); ++i) {
         const kiln::Color paint = m_carValues[i].colour;
-        const std::optional<kiln::Color> sky = ReflectedSky(m_carValues[i].position);
+        SetPaintReflections(*m_carLods[i].paintMaterial, m_carValues[i].position);
+        const std::optional<kiln::Color> sky = PaintSky(*m_carLods[i].paintMaterial);
         m_carLods[i].paint->SetColor(sky ? kiln::Color{paint.r * 0.7f + sky->r * 0.3f, paint.g * 0.7f + sky->g * 0.3f,
                                                        paint.b * 0.7f + sky->b * 0.3f, 1.0f}
                                          : paint);

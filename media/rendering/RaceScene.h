@@ -62,6 +62,7 @@ class ReflectionCubemap;
 class MeshLod;
 class MainCameraBlitRendererFeature;
 class PlanarReflectionSettings;
+class RealtimeReflection;
 
 class RaceScene {
 public:
@@ -72,6 +73,12 @@ public:
     // The colour the track surface is drawn in before shading: the shader shades only pixels of it.
     static constexpr kiln::Color32 k_surfaceKey{38, 42, 48, 255};
 
+    // What draws the wet track's mirror image. The planar reflection: for each camera that asks
+    // for it (the race camera does), not in the whole-track (top-down) view. The realtime
+    // reflection: the main camera's, its mirror at the selected car's height, in every view; its
+    // texture is three quarters of the picture's size at the top quality level, half below it.
+    enum class Mirror : int32_t { Planar, Realtime };
+
     struct Options {
         int32_t width = 640;
         int32_t height = 360;
@@ -81,6 +88,7 @@ public:
         int32_t qualityLevel = 2;
         // The device's local time, for the start line's clock.
         std::function<std::tm()> localTime;
+        Mirror mirror = Mirror::Planar;
     };
     struct Car {
         kiln::Vector3 position;
@@ -139,10 +147,19 @@ public:
     kiln::Engine& GetEngine() { return m_host.GetEngine(); }
     kiln::Camera& MainCamera() { return *m_camera; }
     const ClockHandsController* Clock() const { return m_clock; }
+    // The surface's realtime reflection (none with the planar reflection or without reflections).
+    const RealtimeReflection* Realtime() const { return m_realtime; }
     std::size_t GlowCount() const { return m_glows.size(); }
     std::size_t VolumeCount() const { return m_volumes.size(); }
     // The colour the reflection volumes give a car's paint at a position (none outside them).
     std::optional<kiln::Color> ReflectedSky(kiln::Vector3 position) const;
+    // Each car's paint material, set from the reflection volumes at the car before each picture:
+    // the single or blend keyword, slots 1 and 2 ("_ReflectionCubemap1", ...; the empty values for
+    // a slot not in use) and the slots' weights in k_paintWeights (x, y). The paint's sky is read
+    // back from them (PaintSky).
+    static constexpr std::string_view k_paintWeights = "_ReflectionCubemapWeights";
+    const kiln::Material* CarPaint(std::size_t car) const { return car < m_carLods.size() ? m_carLods[car].paintMaterial.get() : nullptr; }
+    static std::optional<kiln::Color> PaintSky(const kiln::Material& paint);
 
     // The sky's clouds as the cloud controller sets its particle system: emitted at its rate
     // (up to its maximum) over the circuit, high above it, drifting at velocities drawn from its
@@ -201,6 +218,8 @@ private:
     void AimWheels(RaceSceneCarProps& props, const Car& car);
     void DrawCarProps();
     void BuildWall(const std::vector<QZSimulation::AITrackPoint>& points);
+    void LoadVolumes();
+    void SetPaintReflections(kiln::Material& paint, kiln::Vector3 position);
 
     Options m_options;
     kiln::HeadlessHost m_host;
@@ -209,6 +228,7 @@ private:
     kiln::Camera* m_liveryCamera = nullptr;
     kiln::GameObject* m_surface = nullptr;
     PlanarReflectionSettings* m_mirror = nullptr;
+    RealtimeReflection* m_realtime = nullptr;
     std::shared_ptr<kiln::Renderer> m_renderer;
     std::shared_ptr<MainCameraBlitRendererFeature> m_blit;
     static constexpr int32_t k_windowTiles = 12;
@@ -219,6 +239,7 @@ private:
         std::unique_ptr<MeshLod> lod;
         kiln::GameObject* stripe = nullptr;
         kiln::Image* paint = nullptr;
+        std::shared_ptr<kiln::Material> paintMaterial;
         kiln::GameObject* number = nullptr;
         std::unique_ptr<RaceSceneCarProps> props;
     };
@@ -227,7 +248,6 @@ private:
     kiln::GameObject* m_overview = nullptr;
     // The reflection volumes over the circuit's quarters, each with its sky's colour.
     std::vector<std::unique_ptr<ReflectionCubemap>> m_volumes;
-    std::vector<kiln::Color> m_volumeSkies;
     std::vector<Car> m_carValues;
     struct Cloud {
         kiln::GameObject* object = nullptr;

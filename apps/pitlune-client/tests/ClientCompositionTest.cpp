@@ -16,7 +16,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <optional>
+#include <set>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -650,6 +653,50 @@ TEST(ClientCompositionTest, TheDebugCaptureAndTheDebugWindowShowEverySectionsBut
                 << button.caption << " is filled";
             EXPECT_GE(colours.size(), 2u) << button.caption << " shows its caption";
         }
+        // Each button shows its own section's title: the pixels that are not the button's fill
+        // (its caption's glyphs), placed from the button's corner, differ between any two
+        // sections, and a title twice as long as another spans more of its button.
+        struct Title {
+            std::string caption;
+            std::set<std::pair<int, int>> glyphs;
+            int span = 0;
+        };
+        std::vector<Title> titles;
+        for (const DebugGuiItem& button : grid) {
+            // The middle half of its height, clear of the rounded corners: the glyphs' bodies.
+            const int x0 = static_cast<int>(button.rect.x) + 4, x1 = static_cast<int>(button.rect.x + button.rect.width) - 4;
+            const int y0 = static_cast<int>(button.rect.y + button.rect.height * 0.25f);
+            const int y1 = static_cast<int>(button.rect.y + button.rect.height * 0.75f);
+            std::map<uint32_t, int> counts;
+            for (int y = y0; y < y1; ++y)
+                for (int x = x0; x < x1; ++x) {
+                    const kiln::Color32 c = image->At(x, y);
+                    ++counts[(uint32_t{c.r} << 16) | (uint32_t{c.g} << 8) | c.b];
+                }
+            if (counts.empty()) continue;
+            const uint32_t fill = std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) { return a.second < b.second; })->first;
+            Title title{button.caption, {}, 0};
+            int left = x1, right = x0;
+            for (int y = y0; y < y1; ++y)
+                for (int x = x0; x < x1; ++x) {
+                    const kiln::Color32 c = image->At(x, y);
+                    if (((uint32_t{c.r} << 16) | (uint32_t{c.g} << 8) | c.b) == fill) continue;
+                    title.glyphs.emplace(x - x0, y - y0);
+                    left = std::min(left, x), right = std::max(right, x);
+                }
+            title.span = right >= left ? right - left + 1 : 0;
+            titles.push_back(std::move(title));
+        }
+        for (std::size_t a = 0; a < titles.size(); ++a)
+            for (std::size_t b = a + 1; b < titles.size(); ++b) {
+                if (titles[a].caption == titles[b].caption) continue;
+                EXPECT_NE(titles[a].glyphs, titles[b].glyphs) << titles[a].caption << " and " << titles[b].caption << " show one picture";
+                const Title& shorter = titles[a].caption.size() < titles[b].caption.size() ? titles[a] : titles[b];
+                const Title& longer = &shorter == &titles[a] ? titles[b] : titles[a];
+                if (longer.caption.size() >= 2 * shorter.caption.size() && shorter.caption.size() >= 3) {
+                    EXPECT_GT(longer.span, shorter.span) << longer.caption << " beside " << shorter.caption;
+                }
+            }
         // The window's run goes on past the first screen: two seconds of frames at 30 a second.
         if (window) {
             EXPECT_NE(out.str().find("debug window: 60 frames shown"), std::string::npos) << out.str();

@@ -5,13 +5,15 @@
 // pixels the surface pass reports mirrored). A tap on the race view switches the camera director
 // to the whole-track view: the broadcast turns the planar reflection off, shows the overview
 // scenery, takes the cars' detail down, and the picture looks down on the whole circuit; a
-// second tap brings the aerial view back with its reflection. The selected car's engine sound
+// second tap brings the aerial view back with its reflection. A third duel mirrors through the
+// realtime reflection instead, which the top-down view keeps. The selected car's engine sound
 // plays through the program's loopback audio while it races, through every speed band. The first
 // capture also writes a livery image of the followed car: the car alone on a clear background.
 // Each capture names the shot it was drawn from: the qualifying cameras during qualifying, then
 // the director's shots (start, aerial, whole-track, pit stop, finish, results).
-// The cars' wheels turn and steer, and their livery stripes are recoloured by team. The player's
-// car smashes the banner wall after the start line; the debris goes when its dust settles.
+// The cars' wheels turn and steer, and their livery stripes are recoloured by team; the lamps
+// glow. The player's car smashes the banner wall after the start line; the debris goes when its
+// dust settles.
 // The plain program draws the scene of a race played from the home screen the same way
 // (--scene-png-every): the game's own frames run the director there.
 
@@ -50,6 +52,7 @@ struct SceneCapture {
     std::string file;
     int32_t camera = -1;
     int32_t surface = 0, mirrored = 0;
+    std::string reflection;  // the size of the reflection texture the surface read, or "none"
     bool overview = false;
     int32_t detail = -1;
     // Where the followed car's body stood in the picture (none: behind the camera), and the shot.
@@ -76,7 +79,7 @@ struct SceneRun {
 // The "scene capture:" lines of a run's output, by the number in their file's name.
 std::map<int64_t, SceneCapture> ParseSceneCaptures(const SceneRun& run) {
     std::map<int64_t, SceneCapture> captures;
-    const std::regex line(R"(scene capture: (\S*scene-(\d+)\.png) camera (\d+), surface (\d+) px, mirrored (\d+) px, overview scenery (shown|hidden), car detail (-?\d+), clouds (\d+), wheels (-?\d+) deg, steering up to ([0-9.]+) rad, stripes recoloured (\d+), wall smashed (\d+), dust settled (\d+), followed car (?:at (-?\d+),(-?\d+)|unseen), shot (.+))");
+    const std::regex line(R"(scene capture: (\S*scene-(\d+)\.png) camera (\d+), surface (\d+) px, mirrored (\d+) px, reflection (none|\d+x\d+), overview scenery (shown|hidden), car detail (-?\d+), clouds (\d+), wheels (-?\d+) deg, steering up to ([0-9.]+) rad, stripes recoloured (\d+), wall smashed (\d+), dust settled (\d+), followed car (?:at (-?\d+),(-?\d+)|unseen), shot (.+))");
     for (const std::string& text : run.Lines("scene capture: ")) {
         std::smatch m;
         if (!std::regex_match(text, m, line)) {
@@ -88,24 +91,29 @@ std::map<int64_t, SceneCapture> ParseSceneCaptures(const SceneRun& run) {
         capture.camera = std::stoi(m[3].str());
         capture.surface = std::stoi(m[4].str());
         capture.mirrored = std::stoi(m[5].str());
-        capture.overview = m[6].str() == "shown";
-        capture.detail = std::stoi(m[7].str());
-        capture.wheels = std::stod(m[9].str());
-        capture.steering = std::stod(m[10].str());
-        capture.recoloured = std::stoi(m[11].str());
-        capture.smashed = std::stoi(m[12].str());
-        capture.settled = std::stoi(m[13].str());
-        if (m[14].matched) capture.followed = std::make_pair(std::stoi(m[14].str()), std::stoi(m[15].str()));
-        capture.shot = m[16].str();
+        capture.reflection = m[6].str();
+        capture.overview = m[7].str() == "shown";
+        capture.detail = std::stoi(m[8].str());
+        capture.wheels = std::stod(m[10].str());
+        capture.steering = std::stod(m[11].str());
+        capture.recoloured = std::stoi(m[12].str());
+        capture.smashed = std::stoi(m[13].str());
+        capture.settled = std::stoi(m[14].str());
+        if (m[15].matched) capture.followed = std::make_pair(std::stoi(m[15].str()), std::stoi(m[16].str()));
+        capture.shot = m[17].str();
     }
     return captures;
 }
 
+// Two taps on the race view: the whole-track view on, then off again.
+constexpr const char* k_trackViewTaps = "time 20 RaceScreen/TrackView\n"
+                                        "time 35 RaceScreen/TrackView\n";
+
 // The race on the booted game with its scene, driven by the race command's taps: the taps of
-// qualifying, `raceTaps` during the race, then the way through the winnings and the debrief.
-SceneRun PlayWithScene(const std::string& tag, bool reflections, const std::string& raceTaps = "time 20 RaceScreen/TrackView\n"
-                                                                                             "time 35 RaceScreen/TrackView\n",
-                       int32_t pngEvery = 300) {
+// qualifying, `raceTaps` during the race, then the way through the winnings and the debrief. The
+// wet track mirrors through the planar reflection, or the realtime one when asked.
+SceneRun PlayWithScene(const std::string& tag, bool reflections, const std::string& raceTaps = k_trackViewTaps,
+                       int32_t pngEvery = 300, bool realtime = false) {
     const fs::path dir = fs::temp_directory_path() / ("pitlune-race-scene-" + tag + "-" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
@@ -126,6 +134,7 @@ SceneRun PlayWithScene(const std::string& tag, bool reflections, const std::stri
     options.pngEvery = pngEvery;
     options.pngDir = dir.string();
     options.sceneReflections = reflections;
+    options.sceneRealtimeReflection = realtime;
     std::ostringstream out, err;
     SceneRun run;
     run.code = RunRace(options, out, err);
@@ -152,8 +161,10 @@ int32_t Differing(const kiln::CaptureImage& a, const kiln::CaptureImage& b) {
 TEST(RaceSceneProgramTest, TheScenesCapturesShowTheReflectionsAndTheDirectorsWholeTrackView) {
     const SceneRun on = PlayWithScene("on", true);
     const SceneRun off = PlayWithScene("off", false);
+    const SceneRun realtime = PlayWithScene("realtime", true, k_trackViewTaps, 300, true);
     ASSERT_EQ(on.code, 0) << on.out;
     ASSERT_EQ(off.code, 0) << off.out;
+    ASSERT_EQ(realtime.code, 0) << realtime.out;
 
     // The race load imported the circuit's meshes, lying on the design layout.
     const auto imported = on.Lines("track mesh: imported ");
@@ -204,17 +215,33 @@ TEST(RaceSceneProgramTest, TheScenesCapturesShowTheReflectionsAndTheDirectorsWho
         EXPECT_GT(capture.surface, 0) << capture.file;
         if (capture.camera == 1) {
             EXPECT_EQ(capture.mirrored, 0) << "the top-down view draws no planar reflection: " << capture.file;
+            EXPECT_EQ(capture.reflection, "none") << capture.file;
             EXPECT_TRUE(capture.overview) << capture.file;
             EXPECT_EQ(capture.detail, 0) << "the whole-track view's cars are plain boards: " << capture.file;
             if (!overview) overview = &capture;
         } else {
             EXPECT_GT(capture.mirrored, 0) << capture.file;
+            EXPECT_EQ(capture.reflection, "320x180") << "the planar reflection's half-size texture: " << capture.file;
             EXPECT_FALSE(capture.overview) << capture.file;
             if (!overview && capture.shot == "Aerial Camera") lastAerial = &capture;
         }
     }
     ASSERT_NE(lastAerial, nullptr);
     ASSERT_NE(overview, nullptr);
+    // The lamps' glows: some aerial picture of the race shows one in its warm colour (darkened
+    // with the sky as the weather darkens it).
+    bool glowSeen = false;
+    for (const auto& [step, capture] : on.captures) {
+        if (capture.camera != 0 || glowSeen) continue;
+        const kiln::CaptureImage picture = Read(capture.file);
+        for (int32_t y = 0; y < picture.height && !glowSeen; ++y)
+            for (int32_t x = 0; x < picture.width && !glowSeen; ++x) {
+                const kiln::Color32 c = picture.At(x, y);
+                const float r = c.r;
+                glowSeen = r > 120.0f && c.g > 0.88f * r && c.g < 0.97f * r && c.b > 0.45f * r && c.b < 0.65f * r;
+            }
+    }
+    EXPECT_TRUE(glowSeen) << on.out;
     // The camera switch changes most of the picture.
     const kiln::CaptureImage before = Read(lastAerial->file), after = Read(overview->file);
     EXPECT_GT(Differing(before, after), before.width * before.height / 3) << lastAerial->file << " " << overview->file;
@@ -235,6 +262,44 @@ TEST(RaceSceneProgramTest, TheScenesCapturesShowTheReflectionsAndTheDirectorsWho
         }
     }
     EXPECT_GT(compared, 2);
+
+    // The realtime reflection in its place: the race camera's own texture (three quarters of the
+    // picture's size) in every view, the top-down one included, and the same race's pictures
+    // again differing from the unreflected ones only where it mirrored. Its camera switch
+    // changes most of the picture too.
+    EXPECT_EQ(realtime.Lines("race scene: camera entireTrack: ").size(), 1u) << realtime.out;
+    for (const std::string& line : realtime.Lines("race scene: camera entireTrack: "))
+        EXPECT_NE(line.find(", realtime reflection on,"), std::string::npos) << line;
+    ASSERT_GE(realtime.captures.size(), 4u) << realtime.out;
+    int32_t realtimeCompared = 0;
+    std::vector<int32_t> realtimeCameras;
+    const SceneCapture* realtimeAerial = nullptr;
+    const SceneCapture* realtimeOverview = nullptr;
+    for (const auto& [step, capture] : realtime.captures) {
+        const auto same = off.captures.find(step);
+        ASSERT_NE(same, off.captures.end()) << step;
+        EXPECT_EQ(same->second.camera, capture.camera) << step;
+        EXPECT_EQ(capture.reflection, "480x270") << capture.file;
+        const int32_t differing = Differing(Read(capture.file), Read(same->second.file));
+        EXPECT_LE(differing, capture.mirrored + 64) << capture.file;
+        if (capture.shot != "Aerial Camera" && capture.shot != "Entire Track Camera") continue;
+        if (realtimeCameras.empty() || realtimeCameras.back() != capture.camera) realtimeCameras.push_back(capture.camera);
+        if (capture.camera == 0) {
+            EXPECT_GT(capture.mirrored, 0) << capture.file;
+            EXPECT_GT(differing, 0) << capture.file;
+            ++realtimeCompared;
+            if (!realtimeOverview) realtimeAerial = &capture;
+        } else if (!realtimeOverview) {
+            realtimeOverview = &capture;
+        }
+    }
+    EXPECT_GT(realtimeCompared, 2);
+    ASSERT_EQ(realtimeCameras, (std::vector<int32_t>{0, 1, 0})) << realtime.out;
+    ASSERT_NE(realtimeAerial, nullptr);
+    ASSERT_NE(realtimeOverview, nullptr);
+    const kiln::CaptureImage realtimeBefore = Read(realtimeAerial->file), realtimeAfter = Read(realtimeOverview->file);
+    EXPECT_GT(Differing(realtimeBefore, realtimeAfter), realtimeBefore.width * realtimeBefore.height / 3)
+        << realtimeAerial->file << " " << realtimeOverview->file;
 
     // The cars' wheels spun on through every race frame between captures, front wheels steered
     // through the corners, and every car's livery stripe showed its team's gradient.
@@ -257,6 +322,7 @@ TEST(RaceSceneProgramTest, TheScenesCapturesShowTheReflectionsAndTheDirectorsWho
     for (const auto& [step, capture] : on.captures) EXPECT_LE(capture.settled, capture.smashed) << capture.file;
     fs::remove_all(fs::path(on.captures.begin()->second.file).parent_path());
     fs::remove_all(fs::path(off.captures.begin()->second.file).parent_path());
+    fs::remove_all(fs::path(realtime.captures.begin()->second.file).parent_path());
 }
 
 // The player's cars are painted orange (its paint mixed with the sky of the volumes it is in).
@@ -305,6 +371,17 @@ TEST(RaceSceneProgramTest, TheDirectorsQualifyingRaceAndPitStopShotsAreTheScenes
     }
     std::string order;
     for (const std::string& shot : shots) order += shot + "; ";
+    // The director's switches reach the shader values: the pit-stop camera draws its shadows to
+    // a distance of its own, the aerial view to the quality level's.
+    const auto shadowDistance = [&run](const std::string& camera) -> std::optional<std::string> {
+        std::smatch m;
+        for (const std::string& line : run.Lines("race scene: camera " + camera + ": "))
+            if (std::regex_search(line, m, std::regex(R"(shadow distance ([0-9.]+))"))) return m[1].str();
+        return std::nullopt;
+    };
+    const std::optional<std::string> pitShadows = shadowDistance("pitStop"), aerialShadows = shadowDistance("aerial");
+    ASSERT_TRUE(pitShadows && aerialShadows) << run.out;
+    EXPECT_NE(*pitShadows, *aerialShadows);
     ASSERT_NE(qualifying, nullptr) << order;
     ASSERT_NE(aerial, nullptr) << order;
     ASSERT_NE(pit, nullptr) << order;

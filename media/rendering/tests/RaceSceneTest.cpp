@@ -10,9 +10,11 @@
 #include "engine/ui/Camera.h"
 #include "engine/ui/ImageEffects.h"
 #include "engine/ui/RenderTexture.h"
+#include "media/ShaderLods.h"
 #include "media/rendering/ClockHands.h"
 #include "media/rendering/MainCameraBlit.h"
 #include "media/rendering/MeshLod.h"
+#include "media/rendering/RealtimeReflection.h"
 #include "media/rendering/SceneProps.h"
 #include "media/rendering/ShaderConsts.h"
 #include "sim/math/HVector3.h"
@@ -48,8 +50,8 @@ std::tm At(int hour, int minute, int second) {
 }
 
 struct Circuit {
-    explicit Circuit(bool reflections = true, int32_t quality = 2)
-        : scene({320, 180, reflections, quality, [] { return At(15, 42, 30); }}) {
+    explicit Circuit(bool reflections = true, int32_t quality = 2, RaceScene::Mirror mirror = RaceScene::Mirror::Planar)
+        : scene({320, 180, reflections, quality, [] { return At(15, 42, 30); }, mirror}) {
         scene.SetTrack(RoundCircuit());
         scene.SetView(CameraType::aerial, car);
         scene.SetCars({{car, kRed}});
@@ -123,6 +125,56 @@ TEST(RaceSceneTest, TheWholeTrackViewLooksDownOnTheCircuitAndStopsTheReflection)
     scene.scene.SetView(CameraType::aerial, scene.car);
     scene.Picture();
     EXPECT_GT(scene.scene.LastShaded().mirroredPixels, 0);
+}
+
+// The realtime reflection in place of the planar one: the race camera's mirror image of the car
+// below its foot, in a texture three quarters of the picture's size (half below the top level,
+// none at the lowest); unlike the planar reflection it goes on in the whole-track view. The
+// ground in the mirror's plane is not in the mirror: only what stands on it. Its plane rises
+// with the player's selected car.
+TEST(RaceSceneTest, TheRealtimeReflectionMirrorsTheCarForTheRaceCameraInEveryView) {
+    using Mirror = RaceScene::Mirror;
+    {
+        Circuit realtime(true, 2, Mirror::Realtime), off(false, 2, Mirror::Realtime);
+        ASSERT_NE(realtime.scene.Realtime(), nullptr);
+        EXPECT_EQ(off.scene.Realtime(), nullptr);
+        const kiln::CaptureImage mirrored = realtime.Picture(), plain = off.Picture();
+        const RaceScene::Shaded shaded = realtime.scene.LastShaded();
+        EXPECT_EQ(shaded.reflectionWidth, 240);
+        EXPECT_EQ(shaded.reflectionHeight, 135);
+        EXPECT_GT(shaded.mirroredPixels, 0);
+        EXPECT_LT(shaded.mirroredPixels, shaded.surfacePixels / 2) << "the ground itself is clipped out of the mirror";
+        EXPECT_EQ(off.scene.LastShaded().mirroredPixels, 0);
+        EXPECT_EQ(off.scene.LastShaded().reflectionWidth, 0);
+        const int foot = realtime.CarFootRow();
+        ASSERT_GT(foot, 0);
+        ASSERT_LT(foot + 8, 180);
+        EXPECT_GT(Circuit::Reddish(mirrored, foot + 1, std::min(180, foot + 12)), 10);
+        EXPECT_EQ(Circuit::Reddish(plain, foot + 1, std::min(180, foot + 12)), 0);
+        EXPECT_LE(Differing(mirrored, plain), shaded.mirroredPixels);
+
+        realtime.scene.SetView(CameraType::entireTrack, realtime.car);
+        realtime.Picture();
+        EXPECT_EQ(realtime.scene.LastShaded().reflectionWidth, 240) << "the top-down view keeps the realtime reflection";
+
+        // The player's selected car lifted: the mirror's plane follows its height.
+        realtime.scene.SetView(CameraType::aerial, realtime.car);
+        realtime.scene.SetCars({{realtime.car + kiln::Vector3{0.0f, 1.5f, 0.0f}, kRed, true}});
+        realtime.Picture();
+        EXPECT_FLOAT_EQ(realtime.scene.Realtime()->FinalYOffset(), 1.5f);
+    }
+    {
+        Circuit lower(true, 1, Mirror::Realtime);
+        lower.Picture();
+        EXPECT_EQ(lower.scene.LastShaded().reflectionWidth, 160);
+        EXPECT_GT(lower.scene.LastShaded().mirroredPixels, 0);
+    }
+    {
+        Circuit lowest(true, 0, Mirror::Realtime);
+        lowest.Picture();
+        EXPECT_EQ(lowest.scene.LastShaded().reflectionWidth, 0);
+        EXPECT_EQ(lowest.scene.LastShaded().mirroredPixels, 0);
+    }
 }
 
 TEST(RaceSceneTest, NoReflectionOrGlowAtTheLowestLevelAndNoSurfacePassOnTheOverlayRenderer) {
@@ -209,6 +261,62 @@ TEST(RaceSceneTest, TheCarsPaintTakesTheSkyOfTheReflectionVolumesItIsIn) {
     EXPECT_NEAR(seen.g, 255.0f * 0.3f * sky->g, 2.0f);
     EXPECT_NEAR(seen.b, 255.0f * 0.3f * sky->b, 2.0f);
     EXPECT_NE(kiln::ShaderGlobals::Of(scene.scene.GetEngine()).GetTexture("_ReflectionCubemap1"), nullptr);
+}
+
+// Each car's paint material is set from the volumes it is in: between two volumes at the top
+// shader level both slots by equal weights with the blend keyword (one slot below that level),
+// inside a volume's full-influence box that volume alone, outside every volume the empty values.
+// The paint's sky read back from the material is the registries' answer for the car's place.
+TEST(RaceSceneTest, EachCarsPaintMaterialHoldsTheVolumesItIsIn) {
+    const char* blend = "REFLECTION_CUBEMAP_BLEND";
+    const char* single = "REFLECTION_CUBEMAP_SINGLE";
+    struct LevelsBack {
+        ~LevelsBack() { ShaderLods::ResetForTests(); }
+    } levelsBack;
+    ShaderLods::SetLod(2);
+    Circuit scene;
+    const kiln::Vector3 inner{48.0f, 0.0f, 48.0f}, outside{5000.0f, 0.0f, 0.0f};
+    scene.scene.SetCars({{scene.car, kRed}, {inner, kRed}, {outside, kRed}});
+    scene.Picture();
+    ASSERT_NE(scene.scene.CarPaint(2), nullptr);
+    const kiln::Material& between = *scene.scene.CarPaint(0);
+    EXPECT_TRUE(between.IsKeywordEnabled(blend));
+    EXPECT_FALSE(between.IsKeywordEnabled(single));
+    EXPECT_NE(between.GetTexture("_ReflectionCubemap1"), nullptr);
+    EXPECT_NE(between.GetTexture("_ReflectionCubemap2"), nullptr);
+    EXPECT_NE(between.GetTexture("_ReflectionCubemap1"), between.GetTexture("_ReflectionCubemap2"));
+    EXPECT_NEAR(between.GetVector(RaceScene::k_paintWeights).x, 0.5f, 1e-4f);
+    EXPECT_NEAR(between.GetVector(RaceScene::k_paintWeights).y, 0.5f, 1e-4f);
+    const std::optional<kiln::Color> blended = RaceScene::PaintSky(between), asked = scene.scene.ReflectedSky(scene.car);
+    ASSERT_TRUE(blended && asked);
+    EXPECT_NEAR(blended->r, asked->r, 1e-4f);
+    EXPECT_NEAR(blended->g, asked->g, 1e-4f);
+    EXPECT_NEAR(blended->b, asked->b, 1e-4f);
+
+    // The volume over the circuit's far quarter (its centre at 48, 20, 48; 124.8 by 80 by 124.8).
+    const kiln::Material& alone = *scene.scene.CarPaint(1);
+    EXPECT_TRUE(alone.IsKeywordEnabled(single));
+    EXPECT_FALSE(alone.IsKeywordEnabled(blend));
+    EXPECT_EQ(alone.GetTexture("_ReflectionCubemap2"), nullptr);
+    EXPECT_FLOAT_EQ(alone.GetVector(RaceScene::k_paintWeights).x, 1.0f);
+    const kiln::Vector4 max = alone.GetVector("_ReflectionCubemapMax1"), at = alone.GetVector("_ReflectionCubemapPosAndHDRScale1");
+    EXPECT_NEAR(max.x, 110.4f, 1e-3f);
+    EXPECT_NEAR(max.y, 60.0f, 1e-3f);
+    EXPECT_NEAR(max.z, 110.4f, 1e-3f);
+    EXPECT_FLOAT_EQ(at.w, 1.0f) << "the exposure";
+
+    const kiln::Material& none = *scene.scene.CarPaint(2);
+    EXPECT_TRUE(none.IsKeywordEnabled(single));
+    EXPECT_EQ(none.GetTexture("_ReflectionCubemap1"), nullptr);
+    EXPECT_FLOAT_EQ(none.GetFloat("_ReflectionCubemapDiffuseScale1"), 1.0f);
+    EXPECT_FALSE(RaceScene::PaintSky(none));
+
+    // A lower shader level blends no volumes: the one with the smaller weight, alone.
+    ShaderLods::SetLod(1);
+    scene.Picture();
+    EXPECT_TRUE(scene.scene.CarPaint(0)->IsKeywordEnabled(single));
+    EXPECT_EQ(scene.scene.CarPaint(0)->GetTexture("_ReflectionCubemap2"), nullptr);
+    EXPECT_FLOAT_EQ(scene.scene.CarPaint(0)->GetVector(RaceScene::k_paintWeights).x, 1.0f);
 }
 
 // A livery image of the car: the car alone (no track, grass or sky) on a transparent background,
