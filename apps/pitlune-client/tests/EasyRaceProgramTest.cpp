@@ -6,9 +6,8 @@
 
 #include "apps/pitlune-client/ClientRun.h"
 #include "apps/pitlune-client/tests/ClientFrameLoop.h"
+#include "apps/pitlune-client/tests/ProgramRaceTaps.h"
 #include "app/game/Game.h"
-#include "backend/sync/SessionState.h"
-#include "boot/TapPaths.h"
 #include "engine/HeadlessHost.h"
 #include "features/crates/CrateManager.h"
 #include "features/ftue/FTUEManager.h"
@@ -16,9 +15,6 @@
 #include "features/ftue/module/FtueRowTypes.h"
 #include "features/race/module/LocalRaceRow.h"
 #include "race/live/local/FakeServer.h"
-#include "ui/core/QuarnScreenBase.h"
-#include "ui/core/QuarnScreenManager.h"
-#include "ui/core/UIEnums.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +22,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -34,27 +29,7 @@
 namespace pitlune::client {
 namespace {
 
-constexpr double k_fps = 30.0;
-
-std::string ScreenNow() {
-    const QuarnScreenManager* screens = Game::ScreenManager();
-    const QuarnScreenBase* current = screens != nullptr ? screens->CurrentScreen() : nullptr;
-    return current != nullptr ? std::string(UIEnumName(current->ScreenName())) : std::string("none");
-}
-
-bool Tappable(kiln::HeadlessHost& host, const std::string& path) {
-    const QuarnScreenManager* screens = Game::ScreenManager();
-    if (screens == nullptr) return false;
-    const std::vector<std::string> controls = tappaths::TappableControls(host.GetEngine(), *screens);
-    return std::find(controls.begin(), controls.end(), path) != controls.end();
-}
-
-bool PopupOpen(const std::string& popup) {
-    const QuarnScreenManager* screens = Game::ScreenManager();
-    if (screens == nullptr) return false;
-    const std::vector<std::string> open = tappaths::OpenNow(*screens).popups;
-    return std::find(open.begin(), open.end(), popup) != open.end();
-}
+using namespace race_taps;
 
 // The easy races' manager of the running program (none before the sync made it).
 const EasyRacesManager* EasyRaces() {
@@ -88,51 +63,15 @@ struct EasyPlayed {
     int enteredBefore = -1, enteredAfter = -1;
     bool raceWasEasy = false, raceWasOnline = true;
     int startsAtMatchmaking = -1, endsBeforeWinnings = -1, endsAfterWinnings = -1;
-};
-
-struct Taps {
-    kiln::HeadlessHost& host;
-    EasyPlayed& played;
-
-    void Seen() const {
-        const std::string now = ScreenNow();
-        if (played.screens.empty() || played.screens.back() != now) played.screens.push_back(now);
-    }
-    bool Until(const std::function<bool()>& done, double gameSeconds) const {
-        return static_cast<bool>(boot_rig::RunUntil(host, [&] {
-            Seen();
-            return done();
-        }, {.gameSeconds = gameSeconds, .framesPerSecond = k_fps, .realSeconds = 240.0}));
-    }
-    // Taps the control once it can be tapped, again while its screen stays and it can still be
-    // tapped (a control shown before its screen takes it), bounded by the same game time.
-    bool TapWhen(const std::string& path, double gameSeconds) const {
-        played.stoppedAt = path;
-        if (!Until([&] { return Tappable(host, path); }, gameSeconds)) {
-            for (const std::string& control : tappaths::TappableControls(host.GetEngine(), *Game::ScreenManager()))
-                played.stoppedAt += " " + control;
-            return false;
-        }
-        const std::string screen = path.substr(0, path.find('/'));
-        for (int tries = 0; tries < static_cast<int>(gameSeconds); ++tries) {
-            const std::string error = tappaths::TapPath(host, *Game::ScreenManager(), path, k_fps);
-            if (!error.empty()) {
-                played.tapErrors.push_back(path + ": " + error);
-                return false;
-            }
-            Seen();
-            if (Until([&] { return ScreenNow() != screen && !PopupOpen(screen); }, 1.0)) return true;
-            if (!Tappable(host, path)) return true;
-        }
-        return false;
-    }
+    std::string screenAtEnd;  // the screen shown when the end call had reached the backend
 };
 
 // Home's race button, the duel mode, the series' panel (and the notice's yes when the crate
 // slots are full), qualifying's ready, the race to its end, the results' and the winnings'
-// Continue, home.
+// Continue, home. The end calls are counted on the results screen, before its Continue: the
+// winnings send the end as they open, and its reply may be in before the tap's frames are over.
 void PlayEasyRace(kiln::HeadlessHost& host, const EmbeddedBackend& backend, EasyPlayed& played) {
-    const Taps taps{host, played};
+    const TapRun taps{host, played.screens, played.stoppedAt, played.tapErrors};
     taps.Until([] {
         const auto* crates = dynamic_cast<const CrateManager*>(Game::CrateManager());
         return ScreenNow() == "HomeScreen" && crates != nullptr && crates->HasServerData() && EasyRaces() != nullptr &&
@@ -144,20 +83,23 @@ void PlayEasyRace(kiln::HeadlessHost& host, const EmbeddedBackend& backend, Easy
     for (const std::string& line : backend.RequestLines())
         if (line.find("ftue") != std::string::npos || line.find("sync") != std::string::npos) played.homeState += "; " + line;
     played.enteredBefore = EasyRacesEntered();
-    if (!taps.TapWhen("HomeScreen/RaceButton", 10.0) || !taps.TapWhen("GameModeScreen/DuelButton", 10.0) ||
-        !taps.TapWhen("SeriesScreen/SeriesItem1/Series/Button", 10.0))
-        return;
-    taps.Until([] { return PopupOpen("YesNoPopup") || ScreenNow() == "MatchmakingScreen"; }, 5.0);
-    if (PopupOpen("YesNoPopup") && !taps.TapWhen("YesNoPopup/Yes", 5.0)) return;
+    if (!taps.TapToTheSeriesSearch("SeriesItem1")) return;
     if (!taps.TapWhen("QualifyingScreen/Ready", 120.0)) return;
     played.startsAtMatchmaking = Requests(backend, "POST api/game/startftuematch_v2");
     // The race on the local race host is the easy race.
     if (const QZSimulation::FakeServer* local = rows::GameFakeServer(); local != nullptr && local->Race() != nullptr)
         played.raceWasEasy = local->Race()->IsEasyRace;
-    if (!taps.TapWhen("RaceFinishedScreen/Continue", 900.0)) return;
+    played.stoppedAt = "the results";
+    if (!taps.Until([&host] { return Tappable(host, "RaceFinishedScreen/Continue"); }, 900.0)) return;
     played.endsBeforeWinnings = Requests(backend, "POST api/game/endftuematch_v2");
+    if (!taps.TapWhen("RaceFinishedScreen/Continue", 60.0)) return;
     played.stoppedAt = "the easy race's end";
-    if (!taps.Until([&] { return Requests(backend, "POST api/game/endftuematch_v2") > played.endsBeforeWinnings; }, 60.0)) return;
+    if (!taps.Until([&] {
+            if (Requests(backend, "POST api/game/endftuematch_v2") <= played.endsBeforeWinnings) return false;
+            played.screenAtEnd = ScreenNow();
+            return true;
+        }, 60.0))
+        return;
     if (!taps.TapWhen("RaceWinningsScreen/Continue", 60.0)) return;
     played.stoppedAt = "home again";
     if (!taps.Until([] { return ScreenNow() == "HomeScreen" && boot_rig::BackendIdle(); }, 30.0)) return;
@@ -171,13 +113,7 @@ void PlayEasyRace(kiln::HeadlessHost& host, const EmbeddedBackend& backend, Easy
 TEST(EasyRaceProgram, ASeriesTapPlaysAnEasyRaceToTheWinningsAndItsCountOutlivesARestart) {
     const std::filesystem::path data = std::filesystem::temp_directory_path() / ("pitlune-client-easy-race-" + std::to_string(::getpid()));
     std::filesystem::remove_all(data);
-    ProgramOptions options;
-    options.client.dataFolder = data.string();
-    options.client.textsFolder = DefaultTextsFolder();
-    options.client.deviceCulture = "en-US";
-    options.client.quiet = true;
-    options.client.virtualTransferPacing = 1.0;
-    options.virtualClock = true;
+    ProgramOptions options = EmbeddedOptions(data);
     // One server for both runs of the program, as a restart meets it.
     options.embeddedBackend = StartEmbeddedFixture({}, EmbeddedWorld::CoherentEasyRacesOpen);
     const EmbeddedBackend& backend = *options.embeddedBackend;
@@ -189,23 +125,16 @@ TEST(EasyRaceProgram, ASeriesTapPlaysAnEasyRaceToTheWinningsAndItsCountOutlivesA
     std::ostringstream out, err;
     const ClientOutcome outcome = RunClient(options, out, err);
     ASSERT_EQ(outcome.exitCode, 0) << out.str() << err.str();
-    std::string screens;
-    for (const std::string& screen : played.screens) screens += screen + " ";
     ASSERT_TRUE(played.activeAtHome) << "the world's player has his easy races to race; at " << played.homeState;
     EXPECT_EQ(played.enteredBefore, 0);
-    ASSERT_TRUE(played.stoppedAt.empty()) << "stopped at " << played.stoppedAt << "; screens " << screens;
-    EXPECT_TRUE(played.tapErrors.empty()) << played.tapErrors.front();
-    const std::vector<std::string> flowOrder = {"SeriesScreen",       "MatchmakingScreen",  "TrackLoadingScreen",
-                                                "QualifyingScreen",   "RaceScreen",         "RaceFinishedScreen",
-                                                "RaceWinningsScreen", "HomeScreen"};
-    std::size_t at = 0;
-    for (const std::string& screen : played.screens)
-        if (at < flowOrder.size() && screen == flowOrder[at]) ++at;
-    EXPECT_EQ(at, flowOrder.size()) << screens;
+    ASSERT_TRUE(PlayedInTurn(played.stoppedAt, played.tapErrors, played.screens,
+                             {"SeriesScreen", "MatchmakingScreen", "TrackLoadingScreen", "QualifyingScreen", "RaceScreen",
+                              "RaceFinishedScreen", "RaceWinningsScreen", "HomeScreen"}));
     EXPECT_TRUE(played.raceWasEasy) << "the race was the local easy race";
     EXPECT_FALSE(played.raceWasOnline) << "no online search ran for a player on his easy races";
     EXPECT_EQ(played.startsAtMatchmaking, 1) << "the matchmaking screen told the backend of the start";
-    EXPECT_EQ(played.endsBeforeWinnings, 0) << "the end goes with the winnings";
+    EXPECT_EQ(played.endsBeforeWinnings, 0) << "the end waits for the winnings";
+    EXPECT_EQ(played.screenAtEnd, "RaceWinningsScreen") << "the winnings send the end";
     EXPECT_EQ(played.endsAfterWinnings, 1);
     EXPECT_EQ(played.enteredAfter, 1) << "the end's reply counts the race";
     EXPECT_TRUE(played.activeAfter) << "one race of six does not end the easy races";
