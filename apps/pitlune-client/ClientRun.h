@@ -35,7 +35,7 @@ namespace pitlune::client {
 // (FixtureWorldSpinner.h), with its player a captain of his club (its settings and club-wide
 // message his, FixtureWorldClubs.cpp), or with its legendary drivers open (FixtureWorldLegends.cpp).
 enum class EmbeddedWorld { Coherent, Heavy, CoherentPitPassOpen, CoherentSprintOpen, CoherentTradingOpen,
-                           CoherentSpinOpen, CoherentClubsOpen, CoherentLegendsOpen };
+                           CoherentSpinOpen, CoherentClubsOpen, CoherentLegendsOpen, CoherentEasyRacesOpen };
 
 class EmbeddedBackend;
 class EmbeddedContent;

@@ -311,9 +311,10 @@ int main(int argc, char** argv) {
                    "replies as drawn), pit-pass (the coherent one with its pit pass open), sprint (the coherent one "
                    "with its sprint open), trading (the coherent one whose player holds a maxed card to trade), spin (the coherent one with "
                    "its spin game on), clubs (the coherent one whose player is a captain of his club) or legends (the coherent one "
-                   "with its legendary drivers open, one to acquire and one to upgrade)")
+                   "with its legendary drivers open, one to acquire and one to upgrade) or easy-races (the coherent one whose player "
+                   "has his easy races still to race)")
         ->capture_default_str()
-        ->check(CLI::IsMember({"coherent", "heavy", "pit-pass", "sprint", "trading", "spin", "clubs", "legends"}));
+        ->check(CLI::IsMember({"coherent", "heavy", "pit-pass", "sprint", "trading", "spin", "clubs", "legends", "easy-races"}));
     std::string seasonStage;
     AddSeasonStageOption(app, seasonStage);
     std::string mock;
@@ -380,6 +381,7 @@ int main(int argc, char** argv) {
                         : world == "spin"     ? pitlune::client::EmbeddedWorld::CoherentSpinOpen
                         : world == "clubs"    ? pitlune::client::EmbeddedWorld::CoherentClubsOpen
                         : world == "legends"  ? pitlune::client::EmbeddedWorld::CoherentLegendsOpen
+                        : world == "easy-races" ? pitlune::client::EmbeddedWorld::CoherentEasyRacesOpen
                                               : pitlune::client::EmbeddedWorld::Coherent;
         options.worldSeasonStage = SeasonStageOf(seasonStage);
         if (options.worldSeasonStage && (options.backend != "fixture" || options.world != pitlune::client::EmbeddedWorld::Coherent)) {

@@ -368,6 +368,18 @@ void FixtureBackend::OpenWorldLegends() {
     m_game.UseWorldLegends();
 }
 
+void FixtureBackend::OpenWorldEasyRaces() {
+    const nlohmann::json sync = nlohmann::json::parse(SampleReply(kWorldFolder + std::string("/sync_player.json")), nullptr, false);
+    std::map<std::string, int> flags;
+    if (sync.is_object() && sync.contains("ftueProgress") && sync["ftueProgress"].contains("ftueFlags"))
+        for (const auto& [name, state] : sync["ftueProgress"]["ftueFlags"].items())
+            if (state.is_number_integer()) flags[name] = state.get<int>();
+    for (const char* name : {"EasyRace1Reward", "EasyRace2Reward", "EasyRaces"}) flags.erase(name);
+    std::lock_guard lock(m_mutex);
+    m_game.newPlayerFtueFlags = std::move(flags);
+    m_game.worldEasyRaces = true;
+}
+
 void FixtureBackend::EnableRaceSide(bool enabled) {
     std::lock_guard lock(m_mutex);
     m_game.raceSide = enabled;

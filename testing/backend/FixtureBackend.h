@@ -190,6 +190,11 @@ public:
     // player lacks a legendary driver the first collection milestone awards and holds one whose
     // upgrade costs more legacy points than he has. Call after UseCoherentWorld.
     void OpenWorldLegends();
+    // The coherent world with the player's easy races still to race: his first-run flags are the
+    // world's without "EasyRace1Reward", "EasyRace2Reward" and "EasyRaces", and he has entered
+    // none, so the client starts easy races until an end's reply marks "EasyRaces" Completed.
+    // Call after UseCoherentWorld.
+    void OpenWorldEasyRaces();
     // The content hash the sync accepts with the game side on; it starts as the content sample's
     // "globalhash"; the content route reports it. None: any hash is accepted.
     void SetContentHash(std::optional<std::string> hash);

@@ -41,7 +41,12 @@ nlohmann::ordered_json FixtureFtueProgress(const FixtureGame::Player& player) {
 
 void FixtureGame::RegisterFtueRoutes() {
     routes.push_back([this](const std::string&, const std::string& path, const std::string& bearer, const nlohmann::json& body,
-                            const nlohmann::json& claims) -> std::optional<Reply> {
+                            const nlohmann::json& claims) { return FtueAnswer(path, bearer, body, claims); });
+}
+
+std::optional<FixtureGame::Reply> FixtureGame::FtueAnswer(const std::string& path, const std::string& bearer,
+                                                          const nlohmann::json& body, const nlohmann::json& claims) {
+    {
         if (path != "api/user/setftueflag" && path != "api/game/startftuematch_v2") return std::nullopt;
         Player& player = PlayerOf(bearer, claims);
         if (path == "api/game/startftuematch_v2") {
@@ -57,7 +62,7 @@ void FixtureGame::RegisterFtueRoutes() {
         if (state != "Started" && state != "Completed") return FtueRoutesRefused(400, "Unknown FTUE flag state \"" + state + "\".");
         player.ftueFlags[name] = state == "Started" ? 1 : 2;
         return ProgressReply(player);
-    });
+    }
 }
 
 }  // namespace pitlune::testing

@@ -94,6 +94,7 @@ FixtureGame::Player& FixtureGame::NewPlayer(const std::string& quarnId) {
     player.quarnId = quarnId;
     player.user = m_sampleUser;
     player.user["quarnId"] = quarnId;
+    player.ftueFlags = newPlayerFtueFlags;
     const std::string now = IsoNow();
     player.user["registrationDate"] = now;
     player.user["lastLoginDate"] = now;
@@ -215,8 +216,23 @@ std::optional<FixtureGame::Reply> FixtureGame::Answer(const std::string& method,
         if (worldCollection) {
             if (auto upgrade = AnswerWorldCollection(method, path, body)) return WorldMilestonesUpgrade(std::move(*upgrade));
         }
+        const auto worldSync = [this] { return WorldLegendsSync(WorldSprintSync(WorldPitPassSync(WorldMilestonesSync(WorldSeasonSync(WorldLeagueSync(WorldFeatureRaceSync(WorldLiverySync(WorldTournamentSync(WorldSpinnerSync(WorldClubSync(WorldCollectionSync(WorldStoreSync(WorldTradingSync(WorldSync(FixtureBackend::SampleReply(syncSample)))))))))))))))); };
+        if (worldEasyRaces) {
+            if (auto ftue = FtueAnswer(path, bearer, body, claims)) return ftue;
+            // The end's reply lists the crates the world's player holds, as his sync does.
+            if (path == "api/game/endftuematch_v2") {
+                Reply reply = EndEasyRace(PlayerOf(bearer, claims), body);
+                if (const auto held = FixtureBackend::TopLevelText(worldSync(), "crates"))
+                    reply.body = FixtureBackend::WithTopLevelValue(reply.body, "crates", *held);
+                return reply;
+            }
+        }
         if (method == "GET" && path == "api/game/sync_v2") {
-            return Reply{200, WorldLegendsSync(WorldSprintSync(WorldPitPassSync(WorldMilestonesSync(WorldSeasonSync(WorldLeagueSync(WorldFeatureRaceSync(WorldLiverySync(WorldTournamentSync(WorldSpinnerSync(WorldClubSync(WorldCollectionSync(WorldStoreSync(WorldTradingSync(WorldSync(FixtureBackend::SampleReply(syncSample))))))))))))))))};
+            // A player of the world's easy races reads his own first-run progress back.
+            if (worldEasyRaces)
+                return Reply{200, FixtureBackend::WithTopLevelValue(worldSync(), "ftueProgress",
+                                                                    FixtureFtueProgress(PlayerOf(bearer, claims)).dump())};
+            return Reply{200, worldSync()};
         }
         if (method == "GET" && path == "api/content/latest_v2") return Reply{200, WorldLegendsContent(WorldSprintContent(WorldMilestonesContent(WorldSpinnerContent(FixtureBackend::SampleReply(contentSample)))))};
         return std::nullopt;

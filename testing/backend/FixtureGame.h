@@ -155,6 +155,12 @@ public:
     // run). 0 or less: never by that count.
     int easyRacesToWin = 3;
     int easyRacesToEnter = 6;
+    // The first-run flags every player starts with (by name -> 1 Started, 2 Completed); empty:
+    // none, and the sync carries its sample's first-run progress.
+    std::map<std::string, int> newPlayerFtueFlags;
+    // The coherent world answers the first-run routes and the easy race's end, and its sync
+    // carries the player's own first-run progress.
+    bool worldEasyRaces = false;
     static constexpr int64_t kRaceWinSoftCurrency = 250;
     static constexpr int64_t kSocialRewardHardCurrency = 50;
     // The coin quote's rule: one cash for every 25 coins, a part of 25 rounded up.
@@ -470,6 +476,9 @@ public:
     void RegisterChatRoutes();  // the chat's seven paths with a chat state per player (FixtureChatRoutes.cpp)
     void RegisterObjectiveRoutes();  // objective claims, unlocks and completions (FixtureObjectiveRoutes.cpp)
     void RegisterFtueRoutes();  // the first-run flags and the easy race's start (FixtureFtueRoutes.cpp)
+    // Those routes' answer (none: not one of their paths), which the world's easy races use too.
+    std::optional<Reply> FtueAnswer(const std::string& path, const std::string& bearer, const nlohmann::json& body,
+                                    const nlohmann::json& claims);
     void RegisterTournamentRoutes();  // a club tournament per club, its sync and claim (FixtureTournamentRoutes.cpp)
     void RegisterPitPassRoutes();  // the pit pass's sync, claims, skips, bank and redemption (FixturePitPassRoutes.cpp)
     // The round-up's "pitPass" part for the player; `reported` is the race the round-up reports

@@ -65,7 +65,7 @@ public:
         if (world == EmbeddedWorld::Coherent || world == EmbeddedWorld::CoherentPitPassOpen ||
             world == EmbeddedWorld::CoherentSprintOpen || world == EmbeddedWorld::CoherentTradingOpen ||
             world == EmbeddedWorld::CoherentSpinOpen || world == EmbeddedWorld::CoherentClubsOpen ||
-            world == EmbeddedWorld::CoherentLegendsOpen) {
+            world == EmbeddedWorld::CoherentLegendsOpen || world == EmbeddedWorld::CoherentEasyRacesOpen) {
             m_fixture.UseCoherentWorld();
             if (seasonStage) m_fixture.UseWorldSeasonStage(*seasonStage);
             if (world == EmbeddedWorld::CoherentPitPassOpen) m_fixture.OpenWorldPitPass();
@@ -76,6 +76,8 @@ public:
             if (world == EmbeddedWorld::CoherentSpinOpen) m_fixture.UseWorldSpinner();
             if (world == EmbeddedWorld::CoherentClubsOpen) m_fixture.OpenWorldClubs();
             if (world == EmbeddedWorld::CoherentLegendsOpen) m_fixture.OpenWorldLegends();
+            // The player's easy races still to race: a series tap starts one.
+            if (world == EmbeddedWorld::CoherentEasyRacesOpen) m_fixture.OpenWorldEasyRaces();
             m_fixture.EnableRaceSide();
             m_host = std::make_unique<testing::MatchedRaceHost>(RaceHostSettings(m_fixture, m_clock));
             m_fixture.SetRaceAllocator([this](const std::string& id, const std::string& path, const nlohmann::json& payload) {

@@ -9,6 +9,7 @@
 
 #include "apps/pitlune-client/ClientRun.h"
 #include "apps/pitlune-client/tests/ClientFrameLoop.h"
+#include "apps/pitlune-client/tests/ProgramRaceTaps.h"
 #include "app/game/Game.h"
 #include "analytics/QuarnAnalytics.h"
 #include "backend/persistence/Save.h"
@@ -49,27 +50,7 @@
 namespace pitlune::client {
 namespace {
 
-constexpr double k_fps = 30.0;
-
-std::string ScreenNow() {
-    const QuarnScreenManager* screens = Game::ScreenManager();
-    const QuarnScreenBase* current = screens != nullptr ? screens->CurrentScreen() : nullptr;
-    return current != nullptr ? std::string(UIEnumName(current->ScreenName())) : std::string("none");
-}
-
-bool PopupOpen(const std::string& popup) {
-    const QuarnScreenManager* screens = Game::ScreenManager();
-    if (screens == nullptr) return false;
-    const std::vector<std::string> open = tappaths::OpenNow(*screens).popups;
-    return std::find(open.begin(), open.end(), popup) != open.end();
-}
-
-bool Tappable(kiln::HeadlessHost& host, const std::string& path) {
-    const QuarnScreenManager* screens = Game::ScreenManager();
-    if (screens == nullptr) return false;
-    const std::vector<std::string> controls = tappaths::TappableControls(host.GetEngine(), *screens);
-    return std::find(controls.begin(), controls.end(), path) != controls.end();
-}
+using namespace race_taps;
 
 // The player's standing on the home screen: coins, trophies over all series and the crates held
 // by slot (their definitions' ids, empty for a free slot).
@@ -125,50 +106,6 @@ bool SavedUnresolvedRace() {
     return save != nullptr && save->m_hadUnresolvedRace;
 }
 
-// Taps by control path on the running program, noting each screen shown in turn, what stopped
-// the play (the control waited for, with what could be tapped then) and refused taps.
-struct TapRun {
-    kiln::HeadlessHost& host;
-    std::vector<std::string>& screens;
-    std::string& stoppedAt;
-    std::vector<std::string>& tapErrors;
-
-    void Seen() const {
-        const std::string now = ScreenNow();
-        if (screens.empty() || screens.back() != now) screens.push_back(now);
-    }
-    bool Until(const std::function<bool()>& done, double gameSeconds) const {
-        return static_cast<bool>(boot_rig::RunUntil(host, [&] {
-            Seen();
-            return done();
-        }, {.gameSeconds = gameSeconds, .framesPerSecond = k_fps, .realSeconds = 240.0}));
-    }
-    bool TapWhen(const std::string& path, double gameSeconds) const {
-        stoppedAt = path;
-        if (!Until([&] { return Tappable(host, path); }, gameSeconds)) {
-            for (const std::string& control : tappaths::TappableControls(host.GetEngine(), *Game::ScreenManager()))
-                stoppedAt += " " + control;
-            for (const std::string& popup : tappaths::OpenNow(*Game::ScreenManager()).popups) stoppedAt += " [" + popup + "]";
-            return false;
-        }
-        // A control shown before its screen takes it ("not possible now") is tapped again, as a
-        // player would, until its screen goes (bounded by the same game time).
-        const std::string screen = path.substr(0, path.find('/'));
-        for (int tries = 0; tries < static_cast<int>(gameSeconds); ++tries) {
-            const std::string error = tappaths::TapPath(host, *Game::ScreenManager(), path, k_fps);
-            if (!error.empty()) {
-                tapErrors.push_back(path + ": " + error);
-                return false;
-            }
-            Seen();
-            if (Until([&] { return ScreenNow() != screen && !PopupOpen(screen); }, 1.0)) return true;
-            if (!Tappable(host, path)) return true;
-        }
-        for (const std::string& popup : tappaths::OpenNow(*Game::ScreenManager()).popups) stoppedAt += " [" + popup + "]";
-        return false;
-    }
-};
-
 // The player's race: home's race button, the duel, the series' panel (and the notice's
 // yes when the crate slots are full), qualifying's tyre and ready, the race to its end (or its
 // forfeit from the in-race settings), then the results, the winnings, the debrief and back, and
@@ -187,11 +124,7 @@ ClientPlay PlaySeriesRace(kiln::HeadlessHost& host, Played& played, const std::s
     played.before = StandingNow();
     played.lastMatchIdBefore = session->LastMatchId;
     played.coinsAtHome = session->SoftCurrency;
-    if (!tapWhen("HomeScreen/RaceButton", 10.0) || !tapWhen("GameModeScreen/DuelButton", 10.0) ||
-        !tapWhen("SeriesScreen/" + seriesItem + "/Series/Button", 10.0))
-        return {};
-    until([] { return PopupOpen("YesNoPopup") || ScreenNow() == "MatchmakingScreen"; }, 5.0);
-    if (PopupOpen("YesNoPopup") && !tapWhen("YesNoPopup/Yes", 5.0)) return {};
+    if (!run.TapToTheSeriesSearch(seriesItem)) return {};
     played.stoppedAt = "qualifying";
     if (!tapWhen("QualifyingScreen/Ready", 120.0)) return {};
     played.coinsAtQualifying = session->SoftCurrency;
@@ -234,36 +167,18 @@ ClientPlay PlaySeriesRace(kiln::HeadlessHost& host, Played& played, const std::s
     return {};
 }
 
-ProgramOptions EmbeddedOptions(const std::filesystem::path& data) {
-    ProgramOptions options;
-    options.client.dataFolder = data.string();
-    options.client.textsFolder = DefaultTextsFolder();
-    options.client.deviceCulture = "en-US";
-    options.client.quiet = true;
-    options.client.virtualTransferPacing = 1.0;
-    options.virtualClock = true;
-    return options;
-}
-
 // Checks one race played to the debrief and home: its screens in turn, the stake the search
 // took, and the round-up's standing, which is the server's: the stake it took when the race
 // started, the pot (both stakes) of a win, the series' trophies won or lost, and a won race's
 // crate in the first free slot.
 void ExpectRacedToTheDebrief(const Played& played, const std::string& seriesItem) {
     SCOPED_TRACE(seriesItem);
-    std::string screens;
-    for (const std::string& screen : played.screens) screens += screen + " ";
-    ASSERT_TRUE(played.stoppedAt.empty()) << "stopped at " << played.stoppedAt << "; screens " << screens;
-    EXPECT_TRUE(played.tapErrors.empty()) << played.tapErrors.front();
     std::vector<std::string> flowOrder = {"SeriesScreen",       "MatchmakingScreen", "TrackLoadingScreen",
                                           "QualifyingScreen",   "RaceScreen",        "RaceFinishedScreen",
                                           "RaceWinningsScreen", "DebriefScreen",     "RaceWinningsScreen",
                                           "HomeScreen"};
     if (played.forfeited) std::erase(flowOrder, "RaceFinishedScreen");
-    std::size_t at = 0;
-    for (const std::string& screen : played.screens)
-        if (at < flowOrder.size() && screen == flowOrder[at]) ++at;
-    EXPECT_EQ(at, flowOrder.size()) << screens;
+    ASSERT_TRUE(PlayedInTurn(played.stoppedAt, played.tapErrors, played.screens, flowOrder));
     EXPECT_TRUE(played.raceRan);
     EXPECT_LT(played.coinsAtQualifying, played.coinsAtHome) << "the wager went with the search";
     EXPECT_FALSE(played.lastMatchId.empty()) << "the round-up reported the match";
@@ -415,18 +330,11 @@ TEST(EmbeddedRaceProgram, ARaceWeekendRacePlaysToTheDebriefAndItsWagerAndWinning
     std::ostringstream out, err;
     const ClientOutcome outcome = RunClient(options, out, err);
     ASSERT_EQ(outcome.exitCode, 0) << out.str() << err.str();
-    std::string screens;
-    for (const std::string& screen : played.screens) screens += screen + " ";
-    ASSERT_TRUE(played.stoppedAt.empty()) << "stopped at " << played.stoppedAt << "; screens " << screens;
-    EXPECT_TRUE(played.tapErrors.empty()) << played.tapErrors.front();
     EXPECT_TRUE(played.raced);
     const std::vector<std::string> flowOrder = {"RaceWeekendDifficultyScreen", "RaceWeekendScreen", "MatchmakingScreen",
                                                 "QualifyingScreen", "RaceScreen", "RaceFinishedScreen", "RaceWinningsScreen",
                                                 "DebriefScreen", "RaceWinningsScreen"};
-    std::size_t at = 0;
-    for (const std::string& screen : played.screens)
-        if (at < flowOrder.size() && screen == flowOrder[at]) ++at;
-    EXPECT_EQ(at, flowOrder.size()) << screens;
+    ASSERT_TRUE(PlayedInTurn(played.stoppedAt, played.tapErrors, played.screens, flowOrder));
     EXPECT_FALSE(played.lastMatchId.empty()) << "the round-up reported the match";
     EXPECT_TRUE(played.result == LastRaceResult::PlayerWon || played.result == LastRaceResult::RivalWon) << static_cast<int>(played.result);
     // The world's tiers cost 1000 times their number to enter and 100 times it a race: the join
@@ -545,16 +453,9 @@ TEST(EmbeddedRaceProgram, AFeatureRaceFromItsCardPlaysToItsWinningsAndItsEntryAn
     std::ostringstream out, err;
     const ClientOutcome outcome = RunClient(options, out, err);
     ASSERT_EQ(outcome.exitCode, 0) << out.str() << err.str();
-    std::string screens;
-    for (const std::string& screen : played.screens) screens += screen + " ";
-    ASSERT_TRUE(played.stoppedAt.empty()) << "stopped at " << played.stoppedAt << "; screens " << screens;
-    EXPECT_TRUE(played.tapErrors.empty()) << played.tapErrors.front();
     const std::vector<std::string> flowOrder = {"CardsScreenFeatureRaces", "QualifyingScreen", "RaceScreen", "FeatureRaceWinningsScreen",
                                                 "HomeScreen"};
-    std::size_t at = 0;
-    for (const std::string& screen : played.screens)
-        if (at < flowOrder.size() && screen == flowOrder[at]) ++at;
-    EXPECT_EQ(at, flowOrder.size()) << screens;
+    ASSERT_TRUE(PlayedInTurn(played.stoppedAt, played.tapErrors, played.screens, flowOrder));
     EXPECT_TRUE(played.raced);
 
     ASSERT_EQ(played.before.completed, std::vector<bool>{false}) << "the world's player has not raced it yet";
@@ -693,17 +594,10 @@ TEST(EmbeddedRaceProgram, ASprintRacePlaysToTheDebriefAndItsPrizeWagerWinningsAn
     std::ostringstream out, err;
     const ClientOutcome outcome = RunClient(options, out, err);
     ASSERT_EQ(outcome.exitCode, 0) << out.str() << err.str();
-    std::string screens;
-    for (const std::string& screen : played.screens) screens += screen + " ";
-    ASSERT_TRUE(played.stoppedAt.empty()) << "stopped at " << played.stoppedAt << "; screens " << screens;
-    EXPECT_TRUE(played.tapErrors.empty()) << played.tapErrors.front();
     const std::vector<std::string> flowOrder = {"WeeklyRacesScreen", "SeriesScreen", "MatchmakingScreen", "QualifyingScreen",
                                                 "RaceScreen", "RaceFinishedScreen", "RaceWinningsScreen", "DebriefScreen",
                                                 "RaceWinningsScreen"};
-    std::size_t at = 0;
-    for (const std::string& screen : played.screens)
-        if (at < flowOrder.size() && screen == flowOrder[at]) ++at;
-    EXPECT_EQ(at, flowOrder.size()) << screens;
+    ASSERT_TRUE(PlayedInTurn(played.stoppedAt, played.tapErrors, played.screens, flowOrder));
 
     // Last event's prize: paid once by the claim, which entered him in the running event at no points.
     EXPECT_EQ(played.atStart, (SprintStanding{-1, false, true}));

@@ -6,6 +6,7 @@
 #include "app/game/Game.h"
 #include "app/game/GameCameras.h"
 #include "app/game/PlayerProfile.h"
+#include "backend/api/BackendAPI.h"
 #include "backend/persistence/Save.h"
 #include "backend/persistence/SaveManager.h"
 #include "backend/sync/SessionState.h"
@@ -16,9 +17,11 @@
 #include "features/collection/cards/CardManager.h"
 #include "features/collection/loadouts/LoadoutManager.h"
 #include "features/collection/module/LoadoutsRow.h"
+#include "features/crates/CrateManager.h"
 #include "features/collection/ui/BoostPopups.h"
 #include "features/ftue/FTUEManager.h"
 #include "features/ftue/module/FirstRunRow.h"
+#include "features/ftue/module/FtueRowTypes.h"
 #include "features/platform_services/module/PlatformCollector.h"
 #include "features/race/module/TrackLoaderRow.h"
 #include "features/race_events/module/FeatureRaceWinningsScreen.h"
@@ -68,6 +71,15 @@ QZSimulation::MatchMakingManager* GameMatchMaking() { return dynamic_cast<QZSimu
 CardManager* GameCards() { return dynamic_cast<CardManager*>(Game::CardManager()); }
 SeriesList* GameSeries() { return dynamic_cast<SeriesList*>(Game::SeriesList()); }
 Save* CurrentSave() { return SaveManager::HasInstance() ? SaveManager::Current() : nullptr; }
+// The easy races' manager (none before the first sync brought the player's first-run progress).
+EasyRacesManager* GameEasyRaces() {
+    auto* row = dynamic_cast<EasyRacesRow*>(Game::EasyRacesManager());
+    return row != nullptr ? row->Manager() : nullptr;
+}
+int32_t HighestSeriesReached() {
+    const Save* save = CurrentSave();
+    return save != nullptr ? save->GetCurrentSeries() : 0;
+}
 
 const std::map<std::string, ETyreType>& TyreNames() {
     static const std::map<std::string, ETyreType> names = {
@@ -204,6 +216,7 @@ RaceWinningsScreenPayload CaptureGamePayload(const RaceFlowServices& flow) {
         const QZSimulation::MatchMakingManager* manager = GameMatchMaking();
         QZSimulation::FakeServer* host = manager != nullptr ? manager->GetFakeServer() : nullptr;
         facts.localHostIsFtue = host != nullptr && host->Race() != nullptr && host->Race()->IsFtue();
+        facts.localHostIsEasy = host != nullptr && host->Race() != nullptr && host->Race()->IsEasyRace;
     }
     facts.inPracticeRace = flow.inPracticeRace && flow.inPracticeRace();
     if (race != nullptr) {
@@ -281,6 +294,38 @@ GameRaceFlow::GameRaceFlow() : m_parts(std::make_unique<Parts>()) {
     // screen's first frame; with no search running by then the screen's own starts.
     f.search.findMatch = [&p](QZSimulation::MatchmakeType type, std::function<void(bool)> done) {
         p.pendingSearch = Parts::PendingSearch{type, std::move(done)};
+    };
+    // The easy races: while the first run keeps them on and the player has not finished them, the
+    // screen asks the backend to start one and races it on the local race host. A player whose
+    // manager has no race setup for the season (or no manager yet) searches online instead.
+    f.search.activateEasyRaceConfig = [] {
+        if (EasyRacesManager* easy = GameEasyRaces()) easy->ActivateStoredConfigOrDefault();
+    };
+    f.search.easyRacesActive = [] {
+        const FTUEManager* ftue = ComposedFtueManager();
+        const EasyRacesManager* easy = GameEasyRaces();
+        return ftue != nullptr && ftue->AreEasyRacesActive() && easy != nullptr && easy->CanCreateEasyMatch();
+    };
+    f.search.easyRacesFinished = [] {
+        const EasyRacesManager* easy = GameEasyRaces();
+        return easy == nullptr || easy->HasFinishedEasyRaces();
+    };
+    f.search.highestSeriesReached = HighestSeriesReached;
+    f.search.startEasyRace = [](int32_t series, std::function<void()> onSuccess, std::function<void()> onFailure) {
+        BackendAPI::StartEasyRace(series, std::move(onSuccess), std::move(onFailure));
+    };
+    f.search.createEasyMatch = [] {
+        if (EasyRacesManager* easy = GameEasyRaces()) easy->CreateEasyMatch();
+    };
+    f.search.easyRaceProgress = [] {
+        const EasyRacesManager* easy = GameEasyRaces();
+        return easy != nullptr ? std::pair<int32_t, int32_t>{easy->GetCurrentPhaseIndex(), easy->CurrentEasyRaceIndex()}
+                               : std::pair<int32_t, int32_t>{0, 0};
+    };
+    f.localEasyRace = [] {
+        const QZSimulation::MatchMakingManager* manager = GameMatchMaking();
+        QZSimulation::FakeServer* host = manager != nullptr ? manager->GetFakeServer() : nullptr;
+        return host != nullptr && host->Race() != nullptr && host->Race()->IsEasyRace;
     };
     f.wager = []() -> std::optional<int64_t> {
         const SeriesList* list = GameSeries();
@@ -494,6 +539,38 @@ GameRaceFlow::GameRaceFlow() : m_parts(std::make_unique<Parts>()) {
     };
     widgets.userUpdateEvent = [] {
         if (auto* collector = GameCollector()) collector->UserUpdateEvent();
+    };
+    // An easy race's end: the crates the reply holds in a slot that was empty or held another
+    // crate are the race's prizes, taken before the reply's boosts and crates are applied.
+    widgets.endEasyRace = [](const EasyRaceEnd& end, std::function<void(std::vector<std::string>)> onSuccess,
+                             std::function<void()> onFailure) {
+        const EasyRacesManager* easy = GameEasyRaces();
+        const bool over = easy != nullptr && easy->HasFinishedEasyRaces();
+        BackendAPI::EndEasyRace(
+            end.won, end.racePoints, end.boostsEquipped, end.boostsUsed, over, HighestSeriesReached(), end.hasBestLap,
+            [onSuccess = std::move(onSuccess)](const std::shared_ptr<EndEasyRaceResponse>& reply) {
+                std::vector<std::string> prizes;
+                auto* crates = dynamic_cast<CrateManager*>(Game::CrateManager());
+                if (reply != nullptr && crates != nullptr) {
+                    const std::vector<CrateManager::RecordPtr> won = crates->GetDiffCratesFromResponse(reply->crates);
+                    if (CardManager* cards = GameCards()) cards->UpdateOwnedCards(reply->boosts);
+                    std::vector<std::shared_ptr<CrateRecordDTO>> records;
+                    if (reply->crates)
+                        for (const auto& record : *reply->crates)
+                            if (record) records.push_back(record);
+                    crates->SetRecordsFromServer(records);
+                    auto* collector = GameCollector();
+                    for (const CrateManager::RecordPtr& record : won) {
+                        if (collector != nullptr)
+                            if (const Crate* crate = record->GetCrate()) collector->CrateGet(CrateFactsOf(*crate), nullptr);
+                        prizes.push_back(record->GUID());
+                    }
+                }
+                if (onSuccess) onSuccess(std::move(prizes));
+            },
+            [onFailure = std::move(onFailure)] {
+                if (onFailure) onFailure();
+            });
     };
     p.winnings->SetWidgets(std::move(widgets));
 

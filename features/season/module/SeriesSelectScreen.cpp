@@ -31,6 +31,7 @@
 #include "features/ftue/FTUEManager.h"
 #include "features/ftue/OnboardingPopups.h"
 #include "features/ftue/module/FirstRunRow.h"
+#include "features/ftue/module/FtueRowTypes.h"
 #include "features/collection/module/LoadoutsRow.h"
 #include "features/store/module/StorePurchasesOfGame.h"
 #include "foundation/localisation/LocalisationUtils.h"
@@ -1501,6 +1502,20 @@ void UISeriesSelectScreen::Select(int32_t series) {
     CheckFee(series);
 }
 
+namespace {
+
+// The matchmaking screen's choice of an easy race: the first run keeps the easy races on, the
+// player has not finished them and the season has a race setup for the current phase.
+bool SeriesTapStartsEasyRace() {
+    const FTUEManager* ftue = ComposedFtueManager();
+    auto* row = dynamic_cast<EasyRacesRow*>(Game::EasyRacesManager());
+    const EasyRacesManager* easy = row != nullptr ? row->Manager() : nullptr;
+    return ftue != nullptr && ftue->AreEasyRacesActive() && easy != nullptr && !easy->HasFinishedEasyRaces() &&
+           easy->CanCreateEasyMatch();
+}
+
+}  // namespace
+
 void UISeriesSelectScreen::CheckFee(int32_t index) {
     const SeriesList* list = GameSeriesList();
     const Series* series = list != nullptr ? SeriesSelectSeriesAt(*list, index) : nullptr;
@@ -1522,8 +1537,10 @@ void UISeriesSelectScreen::CheckFee(int32_t index) {
     SetGameMode(false);
     ++m_shown.matchmakings;
     QuarnScreenManager::GoToScreen(ScreenNames::MatchmakingScreen);
-    // The fee is taken by the match; no matchmaking screen is composed to start the search on
-    // showing, so it starts here.
+    // The fee is taken by the match, so the duel's search starts with the tap (the matchmaking
+    // screen joins it). A player on the easy races gets no duel: the matchmaking screen asks the
+    // backend for an easy race and races it locally.
+    if (SeriesTapStartsEasyRace()) return;
     if (auto* matchmaking = dynamic_cast<QZSimulation::MatchMakingManager*>(Game::MatchMaking())) {
         matchmaking->FindMatch(QZSimulation::MatchmakeType::Duel, [](bool) {});
     }

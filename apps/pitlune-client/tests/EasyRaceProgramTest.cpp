@@ -1,0 +1,161 @@
+// The plain program on its embedded backend with a player whose easy races are still to race: a
+// series tap from the home screen plays an easy race (no online search, the backend told of its
+// start, the race on the local race host) on the game's race screens to the winnings and home,
+// the race's end reaches the backend, and the easy races' count the end's reply brought is read
+// back from the sync after a restart.
+
+#include "apps/pitlune-client/ClientRun.h"
+#include "apps/pitlune-client/tests/ClientFrameLoop.h"
+#include "apps/pitlune-client/tests/ProgramRaceTaps.h"
+#include "app/game/Game.h"
+#include "engine/HeadlessHost.h"
+#include "features/crates/CrateManager.h"
+#include "features/ftue/FTUEManager.h"
+#include "features/ftue/module/FirstRunRow.h"
+#include "features/ftue/module/FtueRowTypes.h"
+#include "features/race/module/LocalRaceRow.h"
+#include "race/live/local/FakeServer.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace pitlune::client {
+namespace {
+
+using namespace race_taps;
+
+// The easy races' manager of the running program (none before the sync made it).
+const EasyRacesManager* EasyRaces() {
+    auto* row = dynamic_cast<EasyRacesRow*>(Game::EasyRacesManager());
+    return row != nullptr ? row->Manager() : nullptr;
+}
+
+bool EasyRacesOn() {
+    const FTUEManager* ftue = ComposedFtueManager();
+    return ftue != nullptr && ftue->AreEasyRacesActive();
+}
+
+int EasyRacesEntered() {
+    const EasyRacesManager* easy = EasyRaces();
+    return easy != nullptr ? easy->EasyRacesEntered() : -1;
+}
+
+int Requests(const EmbeddedBackend& backend, const std::string& line) {
+    const std::vector<std::string> lines = backend.RequestLines();
+    return static_cast<int>(std::count(lines.begin(), lines.end(), line));
+}
+
+// What the play saw: the screens in turn, where it stopped (empty: it played through), the
+// race raced, and the easy races' state at home before and after.
+struct EasyPlayed {
+    std::string stoppedAt;
+    std::vector<std::string> screens;
+    std::vector<std::string> tapErrors;
+    std::string homeState;  // where the play began: the screen, the manager and the first run
+    bool activeAtHome = false, activeAfter = false;
+    int enteredBefore = -1, enteredAfter = -1;
+    bool raceWasEasy = false, raceWasOnline = true;
+    int startsAtMatchmaking = -1, endsBeforeWinnings = -1, endsAfterWinnings = -1;
+    std::string screenAtEnd;  // the screen shown when the end call had reached the backend
+};
+
+// Home's race button, the duel mode, the series' panel (and the notice's yes when the crate
+// slots are full), qualifying's ready, the race to its end, the results' and the winnings'
+// Continue, home. The end calls are counted on the results screen, before its Continue: the
+// winnings send the end as they open, and its reply may be in before the tap's frames are over.
+void PlayEasyRace(kiln::HeadlessHost& host, const EmbeddedBackend& backend, EasyPlayed& played) {
+    const TapRun taps{host, played.screens, played.stoppedAt, played.tapErrors};
+    taps.Until([] {
+        const auto* crates = dynamic_cast<const CrateManager*>(Game::CrateManager());
+        return ScreenNow() == "HomeScreen" && crates != nullptr && crates->HasServerData() && EasyRaces() != nullptr &&
+               boot_rig::BackendIdle();
+    }, 20.0);
+    played.activeAtHome = EasyRacesOn();
+    played.homeState = ScreenNow() + (EasyRaces() != nullptr ? " with" : " without") + " the easy races' manager, " +
+                       (ComposedFtueManager() != nullptr ? "with" : "without") + " the first run";
+    for (const std::string& line : backend.RequestLines())
+        if (line.find("ftue") != std::string::npos || line.find("sync") != std::string::npos) played.homeState += "; " + line;
+    played.enteredBefore = EasyRacesEntered();
+    if (!taps.TapToTheSeriesSearch("SeriesItem1")) return;
+    if (!taps.TapWhen("QualifyingScreen/Ready", 120.0)) return;
+    played.startsAtMatchmaking = Requests(backend, "POST api/game/startftuematch_v2");
+    // The race on the local race host is the easy race.
+    if (const QZSimulation::FakeServer* local = rows::GameFakeServer(); local != nullptr && local->Race() != nullptr)
+        played.raceWasEasy = local->Race()->IsEasyRace;
+    played.stoppedAt = "the results";
+    if (!taps.Until([&host] { return Tappable(host, "RaceFinishedScreen/Continue"); }, 900.0)) return;
+    played.endsBeforeWinnings = Requests(backend, "POST api/game/endftuematch_v2");
+    if (!taps.TapWhen("RaceFinishedScreen/Continue", 60.0)) return;
+    played.stoppedAt = "the easy race's end";
+    if (!taps.Until([&] {
+            if (Requests(backend, "POST api/game/endftuematch_v2") <= played.endsBeforeWinnings) return false;
+            played.screenAtEnd = ScreenNow();
+            return true;
+        }, 60.0))
+        return;
+    if (!taps.TapWhen("RaceWinningsScreen/Continue", 60.0)) return;
+    played.stoppedAt = "home again";
+    if (!taps.Until([] { return ScreenNow() == "HomeScreen" && boot_rig::BackendIdle(); }, 30.0)) return;
+    played.endsAfterWinnings = Requests(backend, "POST api/game/endftuematch_v2");
+    played.raceWasOnline = Requests(backend, "POST api/game/matchmake") > 0;
+    played.activeAfter = EasyRacesOn();
+    played.enteredAfter = EasyRacesEntered();
+    played.stoppedAt.clear();
+}
+
+TEST(EasyRaceProgram, ASeriesTapPlaysAnEasyRaceToTheWinningsAndItsCountOutlivesARestart) {
+    const std::filesystem::path data = std::filesystem::temp_directory_path() / ("pitlune-client-easy-race-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(data);
+    ProgramOptions options = EmbeddedOptions(data);
+    // One server for both runs of the program, as a restart meets it.
+    options.embeddedBackend = StartEmbeddedFixture({}, EmbeddedWorld::CoherentEasyRacesOpen);
+    const EmbeddedBackend& backend = *options.embeddedBackend;
+    EasyPlayed played;
+    options.play = [&](kiln::HeadlessHost& host) {
+        PlayEasyRace(host, backend, played);
+        return ClientPlay{};
+    };
+    std::ostringstream out, err;
+    const ClientOutcome outcome = RunClient(options, out, err);
+    ASSERT_EQ(outcome.exitCode, 0) << out.str() << err.str();
+    ASSERT_TRUE(played.activeAtHome) << "the world's player has his easy races to race; at " << played.homeState;
+    EXPECT_EQ(played.enteredBefore, 0);
+    ASSERT_TRUE(PlayedInTurn(played.stoppedAt, played.tapErrors, played.screens,
+                             {"SeriesScreen", "MatchmakingScreen", "TrackLoadingScreen", "QualifyingScreen", "RaceScreen",
+                              "RaceFinishedScreen", "RaceWinningsScreen", "HomeScreen"}));
+    EXPECT_TRUE(played.raceWasEasy) << "the race was the local easy race";
+    EXPECT_FALSE(played.raceWasOnline) << "no online search ran for a player on his easy races";
+    EXPECT_EQ(played.startsAtMatchmaking, 1) << "the matchmaking screen told the backend of the start";
+    EXPECT_EQ(played.endsBeforeWinnings, 0) << "the end waits for the winnings";
+    EXPECT_EQ(played.screenAtEnd, "RaceWinningsScreen") << "the winnings send the end";
+    EXPECT_EQ(played.endsAfterWinnings, 1);
+    EXPECT_EQ(played.enteredAfter, 1) << "the end's reply counts the race";
+    EXPECT_TRUE(played.activeAfter) << "one race of six does not end the easy races";
+
+    // A restart on the same data folder and server: the sync brings the count back.
+    int enteredAgain = -1;
+    bool activeAgain = false;
+    options.play = [&](kiln::HeadlessHost& host) {
+        boot_rig::RunUntil(host, [] { return ScreenNow() == "HomeScreen" && EasyRaces() != nullptr && boot_rig::BackendIdle(); },
+                           {.gameSeconds = 30.0, .framesPerSecond = k_fps});
+        enteredAgain = EasyRacesEntered();
+        activeAgain = EasyRacesOn();
+        return ClientPlay{};
+    };
+    std::ostringstream outAgain, errAgain;
+    const ClientOutcome restarted = RunClient(options, outAgain, errAgain);
+    std::filesystem::remove_all(data);
+    ASSERT_EQ(restarted.exitCode, 0) << outAgain.str() << errAgain.str();
+    EXPECT_EQ(enteredAgain, 1) << outAgain.str();
+    EXPECT_TRUE(activeAgain);
+}
+
+}  // namespace
+}  // namespace pitlune::client
