@@ -132,6 +132,7 @@ void MatchMakingManager::SwitchMode(Mode mode) {
 }
 
 void MatchMakingManager::FindMatch(MatchmakeType matchmakeType, std::function<void(bool)> onComplete) {
+    ReportInQueueIfDue();
     if (m_services.matchmakingStarted) m_services.matchmakingStarted();
     m_matchRequest = std::make_unique<MatchRequest>(matchmakeType, IsLocalMatch, ++m_lastRequestSerial);
     m_preMatchSoftCurrency = m_services.softCurrency ? m_services.softCurrency() : 0;
@@ -157,6 +158,7 @@ void MatchMakingManager::FindMatch(MatchmakeType matchmakeType, std::function<vo
 
 void MatchMakingManager::FindFeatureRaceMatch(const FeatureRaceSelection& featureRace, FeatureRaceDifficultyType difficulty,
                                               std::function<void(bool)> onComplete) {
+    ReportInQueueIfDue();
     if (m_services.matchmakingStarted) m_services.matchmakingStarted();
     if (IsLocalMatch) {
         // A debug race on the local race host: no search, no backend.
@@ -341,7 +343,10 @@ void MatchMakingManager::TakeMatchResponse(const pitlune::MatchmakeResponse* rep
     try {
         m_matchRequest->m_matchmakingAwaiter = std::make_shared<MatchmakingAwaiter>();
         m_matchRequest->OnComplete = std::move(onComplete);
-        if (m_services.matchmakingInQueue) m_services.matchmakingInQueue();
+        // The in-queue report (the analytics collector's player facts, a few microseconds) waits
+        // for the next frame's update: this frame has the reply to take. Anything that reports
+        // after it (a failure, a cancel, a new search, the race-ready) sends it first.
+        m_inQueueReportDue = true;
         if (m_matchRequest->IsDebugMatch) {
             if (!m_services.fakeServer || !m_services.fakeServer->Race())
                 throw base::InvalidOperationException("The local race host has no race.");
@@ -659,7 +664,13 @@ void MatchMakingManager::OnError(const std::string& error) {
     }
 }
 
+void MatchMakingManager::ReportInQueueIfDue() {
+    if (!std::exchange(m_inQueueReportDue, false)) return;
+    if (m_services.matchmakingInQueue) m_services.matchmakingInQueue();
+}
+
 void MatchMakingManager::OnMatchmakingFailed(const std::string& reason) {
+    ReportInQueueIfDue();
     Route(pitlune::MultiplayerEventCode::MatchmakingFailed);
     LogError("MatchMakingManager::onMatchmakingFailed. " + reason);
     // The searcher hears of the failure once, after the match has gone (a callback that
@@ -680,6 +691,7 @@ void MatchMakingManager::OnMatchmakingFailed(const std::string& reason) {
 }
 
 void MatchMakingManager::CancelMatchmake() {
+    ReportInQueueIfDue();
     if (!m_matchRequest) return;
     LogWarning("MatchMakingManager::CancelMatchmake");
     const std::string path(ToEndpoint(m_matchRequest->Type));
@@ -795,6 +807,7 @@ void MatchMakingManager::MonitorConnectionQuality(SessionInfo& session) {
 }
 
 void MatchMakingManager::UpdateMatchmaking() {
+    ReportInQueueIfDue();
     if (m_waitPhase != WaitPhase::None) StepWaiting();
     StepCancelHandshake();
     StepRoundupRetry();
@@ -968,6 +981,7 @@ void MatchMakingManager::HandleRoundup(const std::string& replyJson, const std::
 }
 
 void MatchMakingManager::EndMatch(std::function<void()> trackUnloaded) {
+    ReportInQueueIfDue();
     m_waitPhase = WaitPhase::None;
     m_resolve.reset();
     DestroyRaceInstance(std::move(trackUnloaded));

@@ -253,6 +253,8 @@ public:
     void OnError(const std::string& error);
     // Analytics: a search that failed or was cancelled, with the seconds since its request.
     void ReportMatchmakingFailed(const std::string& reason) const;
+    // Analytics: the search is in the queue (its reply taken), once, in the frame after the reply's.
+    void ReportInQueueIfDue();
     void LogSessionEvent(std::string record) { m_sessionLogs.push_back(std::move(record)); }
     std::vector<std::string> GetSessionLogs() const { return m_sessionLogs; }
     void WriteLogs();
@@ -387,6 +389,8 @@ private:
     };
     std::optional<ReplySession> m_replySession;
     std::optional<int32_t> m_replyPort;
+    // The reply was taken and its in-queue report not yet sent.
+    bool m_inQueueReportDue = false;
     // The cancel handshake.
     bool m_cancelRunning = false;
     int32_t m_cancelRound = 0;

@@ -958,6 +958,39 @@ TEST(MatchMakingAnalyticsTest, TheSearchReportsItsStepsAndAFailureOrACancelWithI
     }
 }
 
+// The in-queue report is not sent in the frame that takes the reply but in the next frame's
+// update, once; whatever ends or restarts the search before that frame sends it first, so the
+// reports keep their order.
+TEST(MatchMakingAnalyticsTest, TheInQueueReportWaitsForTheFrameAfterTheReplyAndStaysBeforeWhatFollows) {
+    struct Row {
+        const char* name;
+        std::function<void(ManagerStand&)> afterReply;  // in the reply's frame
+        std::vector<std::string> reports;
+    };
+    const std::vector<Row> rows = {
+        {"the next frames", [](ManagerStand& stand) { for (int32_t frame = 0; frame < 3; ++frame) stand.manager->UpdateMatchmaking(); },
+         {"started", "in queue"}},
+        {"cancelled in the reply's frame", [](ManagerStand& stand) { stand.manager->CancelMatchmake(); },
+         {"started", "in queue", "failed: User cancelled after 0.000000 s in None"}},
+        {"the match ended in the reply's frame, then a new search",
+         [](ManagerStand& stand) {
+             stand.manager->EndMatch({});
+             stand.manager->FindMatch(MatchmakeType::Duel, [](bool) {});
+             stand.manager->UpdateMatchmaking();
+         },
+         {"started", "in queue", "started"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ManagerStand stand;
+        stand.manager->FindMatch(MatchmakeType::Duel, [](bool) {});
+        stand.Reply(k_goodReply);
+        EXPECT_EQ(stand.analytics, std::vector<std::string>{"started"}) << "nothing more in the reply's own frame";
+        row.afterReply(stand);
+        EXPECT_EQ(stand.analytics, row.reports);
+    }
+}
+
 // A match leaves its race-ready message behind for the screens after the race; the next search
 // waits in the queue until its own arrives, and never reads as connected before it.
 TEST(MatchMakingStateTest, ASearchAfterAMatchWaitsInTheQueueUntilItsOwnRaceReady) {
