@@ -30,14 +30,20 @@ enum class ClubInboxEventCode : int32_t {
     SyncFailed = 2,
 };
 
-// Sends the inbox sync; the reply is routed, unparsed, to whichever inbox listens.
+// Sends the inbox sync; the reply is routed, unparsed, to whichever inbox listens. One sync is
+// in flight at a time: the game's request handler drops a second GET to a path the REST client
+// still counts active (its reply's callback included), so a sync asked meanwhile (leaving a club
+// syncs, and joining the next syncs again while that reply is awaited) waits for the one in
+// flight to end, answered or failed, and is sent in the next frame, when the REST client has let
+// the first go. Asks that pile up meanwhile are one sync.
 template <class TInboxSyncResponse>
 class InboxNetworkManager {
 public:
     static constexpr const char* k_clubInbox = "api/game/clubs/inbox";
 
-    InboxNetworkManager(pitlune::IRequestHandler* handler, pitlune::EventRouter& router)
-        : m_networkRequestHandler(handler), m_router(router) {}
+    InboxNetworkManager(pitlune::IRequestHandler* handler, pitlune::EventRouter& router,
+                        pitlune::ICoroutineScheduler& scheduler)
+        : m_networkRequestHandler(handler), m_router(router), m_scheduler(scheduler) {}
     virtual ~InboxNetworkManager() = default;
 
     void SyncInbox() {
@@ -45,16 +51,45 @@ public:
             pitlune::QZLogUtil::LogError("Inbox Network Manager - NetworkRequestHandler was null!");
             return;
         }
+        if (m_deferred) return;  // the waiting sync is sent next frame
+        if (InFlight()) {
+            m_syncAgain = true;
+            return;
+        }
+        m_syncAgain = false;
+        // Held by the request's callbacks only: a request the REST client abandons without an
+        // answer drops them, and the sync is no longer in flight.
+        auto flight = std::make_shared<Flight>();
+        m_flight = flight;
         typename pitlune::Request<TInboxSyncResponse>::Builder(pitlune::GetEndpoint(k_clubInbox))
-            .WithSuccessCallback([this, life = std::weak_ptr<int>(m_life)](const std::shared_ptr<TInboxSyncResponse>& reply) {
+            .WithSuccessCallback([this, life = std::weak_ptr<int>(m_life), flight](const std::shared_ptr<TInboxSyncResponse>& reply) {
                 if (reply && !life.expired()) ReceiveMessages(reply);
+                flight->ended = true;
+                if (!life.expired()) SendAskedSyncNextFrame();
             })
-            .WithFailureCallback([this, life = std::weak_ptr<int>(m_life)](int32_t, const std::string&) {
+            .WithFailureCallback([this, life = std::weak_ptr<int>(m_life), flight](int32_t, const std::string&) {
                 if (!life.expired()) m_router.RouteEvent(ClubInboxEventCode::SyncFailed);
+                flight->ended = true;
+                if (!life.expired()) SendAskedSyncNextFrame();
             })
             .WithQuietRequest(false)
             .Build()
             ->Execute(m_networkRequestHandler);
+    }
+
+    // True from the send until the reply's callback has returned (or the request was dropped).
+    bool InFlight() const {
+        const std::shared_ptr<Flight> flight = m_flight.lock();
+        return flight && !flight->ended;
+    }
+
+    // Forgets a sync waiting for the one in flight or for the next frame (the inbox's disposal).
+    void DropAskedSync() {
+        m_syncAgain = false;
+        m_deferred = false;
+        if (m_deferral) m_scheduler.Stop(m_deferralTask);
+        m_deferral.reset();
+        m_deferralTask = {};
     }
 
 protected:
@@ -65,6 +100,34 @@ protected:
     pitlune::IRequestHandler* m_networkRequestHandler;
     pitlune::EventRouter& m_router;
     std::shared_ptr<int> m_life = std::make_shared<int>(0);  // a reply after the inbox is gone does nothing
+
+private:
+    struct Flight {
+        bool ended = false;
+    };
+
+    static kiln::Task SyncNextFrame(InboxNetworkManager* self, std::weak_ptr<int> deferral) {
+        co_await kiln::WaitForNextFrame();
+        if (deferral.expired()) co_return;
+        self->m_deferred = false;
+        self->m_deferral.reset();
+        self->SyncInbox();
+    }
+
+    void SendAskedSyncNextFrame() {
+        if (!m_syncAgain) return;
+        m_syncAgain = false;
+        m_deferred = true;
+        m_deferral = std::make_shared<int>(0);
+        m_deferralTask = m_scheduler.Start(SyncNextFrame(this, m_deferral));
+    }
+
+    pitlune::ICoroutineScheduler& m_scheduler;
+    std::weak_ptr<Flight> m_flight;
+    bool m_syncAgain = false;  // asked while one was in flight
+    bool m_deferred = false;   // waiting for the next frame
+    std::shared_ptr<int> m_deferral;  // the waiting task's token: gone when it is dropped
+    kiln::Coroutine m_deferralTask;
 };
 
 }  // namespace QuarnClubsInbox
