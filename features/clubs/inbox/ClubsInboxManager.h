@@ -44,14 +44,16 @@ public:
     InboxNetworkManager(pitlune::IRequestHandler* handler, pitlune::EventRouter& router,
                         pitlune::ICoroutineScheduler& scheduler)
         : m_networkRequestHandler(handler), m_router(router), m_scheduler(scheduler) {}
-    virtual ~InboxNetworkManager() = default;
+    virtual ~InboxNetworkManager() {
+        if (const auto deferral = m_deferral.lock()) deferral->cancelled = true;
+    }
 
     void SyncInbox() {
         if (m_networkRequestHandler == nullptr) {
             pitlune::QZLogUtil::LogError("Inbox Network Manager - NetworkRequestHandler was null!");
             return;
         }
-        if (m_deferred) return;  // the waiting sync is sent next frame
+        if (Deferred()) return;  // the waiting sync is sent next frame
         if (InFlight()) {
             m_syncAgain = true;
             return;
@@ -86,8 +88,10 @@ public:
     // Forgets a sync waiting for the one in flight or for the next frame (the inbox's disposal).
     void DropAskedSync() {
         m_syncAgain = false;
-        m_deferred = false;
-        if (m_deferral) m_scheduler.Stop(m_deferralTask);
+        if (const auto deferral = m_deferral.lock()) {
+            deferral->cancelled = true;
+            m_scheduler.Stop(m_deferralTask);
+        }
         m_deferral.reset();
         m_deferralTask = {};
     }
@@ -105,28 +109,37 @@ private:
     struct Flight {
         bool ended = false;
     };
+    // Owned by the waiting task: a task the runner drops unrun (every task stopped at a restart)
+    // takes it along, and the inbox syncs again at the next ask.
+    struct Deferral {
+        bool cancelled = false;  // dropped by the inbox, or already run
+    };
 
-    static kiln::Task SyncNextFrame(InboxNetworkManager* self, std::weak_ptr<int> deferral) {
+    static kiln::Task SyncNextFrame(InboxNetworkManager* self, std::shared_ptr<Deferral> deferral) {
         co_await kiln::WaitForNextFrame();
-        if (deferral.expired()) co_return;
-        self->m_deferred = false;
+        if (deferral->cancelled) co_return;
+        deferral->cancelled = true;
         self->m_deferral.reset();
         self->SyncInbox();
+    }
+
+    bool Deferred() const {
+        const std::shared_ptr<Deferral> deferral = m_deferral.lock();
+        return deferral && !deferral->cancelled;
     }
 
     void SendAskedSyncNextFrame() {
         if (!m_syncAgain) return;
         m_syncAgain = false;
-        m_deferred = true;
-        m_deferral = std::make_shared<int>(0);
-        m_deferralTask = m_scheduler.Start(SyncNextFrame(this, m_deferral));
+        auto deferral = std::make_shared<Deferral>();
+        m_deferral = deferral;
+        m_deferralTask = m_scheduler.Start(SyncNextFrame(this, std::move(deferral)));
     }
 
     pitlune::ICoroutineScheduler& m_scheduler;
     std::weak_ptr<Flight> m_flight;
-    bool m_syncAgain = false;  // asked while one was in flight
-    bool m_deferred = false;   // waiting for the next frame
-    std::shared_ptr<int> m_deferral;  // the waiting task's token: gone when it is dropped
+    bool m_syncAgain = false;           // asked while one was in flight
+    std::weak_ptr<Deferral> m_deferral;  // the sync waiting for the next frame
     kiln::Coroutine m_deferralTask;
 };
 

@@ -428,5 +428,18 @@ TEST_F(InboxRig, AnAbandonedSyncFreesTheInboxAndADisposedOneSendsNothingItHeld) 
     EXPECT_EQ(handler.calls.size(), 2u);
 }
 
+// A held sync whose task the runner drops unrun (a restart stops every task) does not keep the
+// inbox from syncing at the next ask.
+TEST_F(InboxRig, AHeldSyncWhoseTaskIsDroppedFreesTheInbox) {
+    inbox->SyncInbox();
+    inbox->SyncInbox();  // held
+    handler.Succeed(0, std::make_shared<QZInboxSyncResponse>());
+    pitlune::QZStaticCoroutine::ImmediatelyStopAllCoroutines();
+    Frame(0.25);
+    EXPECT_EQ(handler.calls.size(), 1u);
+    inbox->SyncInbox();
+    EXPECT_EQ(handler.calls.size(), 2u);
+}
+
 }  // namespace
 }  // namespace QZ::Clubs
