@@ -65,6 +65,17 @@ ScreenNames CurrentScreen() {
     return screen != nullptr ? screen->ScreenName() : ScreenNames::None;
 }
 
+// How many requests to `path` the fixture received after its first request to `after`.
+std::size_t RequestsAfter(const testing::FixtureBackend& fixture, const std::string& after, const std::string& path) {
+    std::size_t count = 0;
+    bool seen = false;
+    for (const testing::RecordedRequest& request : fixture.Requests()) {
+        if (seen && request.path == path) ++count;
+        if (request.path == after) seen = true;
+    }
+    return count;
+}
+
 const char* const kRows = "Canvas/Panels/ClubsPanel/Rows/Shown/";
 
 // One row's shown texts (sender, title, body, then its buttons' captions).
@@ -107,7 +118,7 @@ TEST(ClubInboxProgramTest, AnInvitationIsAcceptedByLeavingTheOwnClubAndTheNewClu
     InboxVisit visit;
     bool opened = false, leaveOpen = false, joinedOpen = false;
     std::string joinedName, storeClub;
-    std::size_t leavesSent = 0, acceptsSent = 0;
+    std::size_t leavesSent = 0, acceptsSent = 0, inboxSyncsAfterLeave = 0;
     std::string text;
     const int code = boot_rig::BootOnFixture(fixture, "pitlune-client-club-inbox-accept-", [&](kiln::HeadlessHost& host) {
         QuarnScreenManager* screens = Game::ScreenManager();
@@ -124,6 +135,11 @@ TEST(ClubInboxProgramTest, AnInvitationIsAcceptedByLeavingTheOwnClubAndTheNewClu
         leavesSent = fixture.RequestsTo("api/game/clubs/leaveclub").size();
         acceptsSent = fixture.RequestsTo("api/game/clubs/acceptinvite").size();
         if (!joinedOpen) return;
+        // The leave syncs the inbox; the join syncs it again, for the new club's gifts and answered
+        // invitations, once the leave's sync is done.
+        boot_rig::RunUntil(host, [&] { return RequestsAfter(fixture, "api/game/clubs/leaveclub", "api/game/clubs/inbox") >= 2; },
+                           {.gameSeconds = 10.0});
+        inboxSyncsAfterLeave = RequestsAfter(fixture, "api/game/clubs/leaveclub", "api/game/clubs/inbox");
         boot_rig::RunFor(host, 0.5);
         for (const std::string& shown : ShownTexts(PopupNames::JoinedClubPopup))
             if (shown == "Apex Hunters") joinedName = shown;
@@ -140,6 +156,8 @@ TEST(ClubInboxProgramTest, AnInvitationIsAcceptedByLeavingTheOwnClubAndTheNewClu
     ASSERT_TRUE(joinedOpen) << "the joined-club popup over the new club's screen";
     EXPECT_EQ(leavesSent, 1u);
     EXPECT_EQ(acceptsSent, 1u) << "the accept follows the leave's answer";
+    EXPECT_GE(inboxSyncsAfterLeave, 2u) << "the leave's inbox sync and the join's";
+    EXPECT_EQ(text.find("two simultaneous GET requests to api/game/clubs/inbox"), std::string::npos) << text;
     EXPECT_EQ(joinedName, "Apex Hunters");
     EXPECT_EQ(storeClub, "Apex Hunters");
 }

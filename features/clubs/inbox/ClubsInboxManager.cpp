@@ -20,6 +20,11 @@ EventRouter& RouterOf(const ClubsInboxServices& services) {
     return services.router != nullptr ? *services.router : EventRouter::Global();
 }
 
+pitlune::ICoroutineScheduler& SchedulerOf(const ClubsInboxServices& services) {
+    static pitlune::QZCoroutineScheduler runner;
+    return services.scheduler != nullptr ? *services.scheduler : runner;
+}
+
 pitlune::IRequestHandler* HandlerOf(const ClubsInboxServices& services) {
     return services.requestHandler != nullptr ? services.requestHandler
                                               : pitlune::RequestHandlerWrapper::GlobalRequestHandler;
@@ -61,7 +66,7 @@ kiln::Task InboxMessageCheck(QZClubsInboxManager* inbox) {
 }
 
 QZClubsInboxManager::QZClubsInboxManager(ClubsInboxServices services)
-    : CurrentInboxNetworkManager(HandlerOf(services), RouterOf(services)),
+    : CurrentInboxNetworkManager(HandlerOf(services), RouterOf(services), SchedulerOf(services)),
       m_services(std::move(services)),
       m_inboxMessageParser(ParserContext(m_services)) {
     Subscribe();
@@ -75,10 +80,7 @@ base::DateTime QZClubsInboxManager::ServerTime() const {
 
 EventRouter& QZClubsInboxManager::Router() const { return RouterOf(m_services); }
 
-pitlune::ICoroutineScheduler& QZClubsInboxManager::Scheduler() const {
-    static pitlune::QZCoroutineScheduler runner;
-    return m_services.scheduler != nullptr ? *m_services.scheduler : runner;
-}
+pitlune::ICoroutineScheduler& QZClubsInboxManager::Scheduler() const { return SchedulerOf(m_services); }
 
 void QZClubsInboxManager::Persist() const {
     if (m_services.saveNow) m_services.saveNow();
@@ -108,6 +110,7 @@ void QZClubsInboxManager::Init() {
 void QZClubsInboxManager::Dispose() {
     for (auto& subscription : m_subscriptions) subscription.Dispose();
     m_subscriptions.clear();
+    CurrentInboxNetworkManager.DropAskedSync();
     if (m_checkRunning) {
         Scheduler().Stop(m_messageCheckCoroutine);
         m_checkRunning = false;

@@ -30,31 +30,70 @@ enum class ClubInboxEventCode : int32_t {
     SyncFailed = 2,
 };
 
-// Sends the inbox sync; the reply is routed, unparsed, to whichever inbox listens.
+// Sends the inbox sync; the reply is routed, unparsed, to whichever inbox listens. One sync is
+// in flight at a time: the game's request handler drops a second GET to a path the REST client
+// still counts active (its reply's callback included), so a sync asked meanwhile (leaving a club
+// syncs, and joining the next syncs again while that reply is awaited) waits for the one in
+// flight to end, answered or failed, and is sent in the next frame, when the REST client has let
+// the first go. Asks that pile up meanwhile are one sync.
 template <class TInboxSyncResponse>
 class InboxNetworkManager {
 public:
     static constexpr const char* k_clubInbox = "api/game/clubs/inbox";
 
-    InboxNetworkManager(pitlune::IRequestHandler* handler, pitlune::EventRouter& router)
-        : m_networkRequestHandler(handler), m_router(router) {}
-    virtual ~InboxNetworkManager() = default;
+    InboxNetworkManager(pitlune::IRequestHandler* handler, pitlune::EventRouter& router,
+                        pitlune::ICoroutineScheduler& scheduler)
+        : m_networkRequestHandler(handler), m_router(router), m_scheduler(scheduler) {}
+    virtual ~InboxNetworkManager() {
+        if (const auto deferral = m_deferral.lock()) deferral->cancelled = true;
+    }
 
     void SyncInbox() {
         if (m_networkRequestHandler == nullptr) {
             pitlune::QZLogUtil::LogError("Inbox Network Manager - NetworkRequestHandler was null!");
             return;
         }
+        if (Deferred()) return;  // the waiting sync is sent next frame
+        if (InFlight()) {
+            m_syncAgain = true;
+            return;
+        }
+        m_syncAgain = false;
+        // Held by the request's callbacks only: a request the REST client abandons without an
+        // answer drops them, and the sync is no longer in flight.
+        auto flight = std::make_shared<Flight>();
+        m_flight = flight;
         typename pitlune::Request<TInboxSyncResponse>::Builder(pitlune::GetEndpoint(k_clubInbox))
-            .WithSuccessCallback([this, life = std::weak_ptr<int>(m_life)](const std::shared_ptr<TInboxSyncResponse>& reply) {
+            .WithSuccessCallback([this, life = std::weak_ptr<int>(m_life), flight](const std::shared_ptr<TInboxSyncResponse>& reply) {
                 if (reply && !life.expired()) ReceiveMessages(reply);
+                flight->ended = true;
+                if (!life.expired()) SendAskedSyncNextFrame();
             })
-            .WithFailureCallback([this, life = std::weak_ptr<int>(m_life)](int32_t, const std::string&) {
+            .WithFailureCallback([this, life = std::weak_ptr<int>(m_life), flight](int32_t, const std::string&) {
                 if (!life.expired()) m_router.RouteEvent(ClubInboxEventCode::SyncFailed);
+                flight->ended = true;
+                if (!life.expired()) SendAskedSyncNextFrame();
             })
             .WithQuietRequest(false)
             .Build()
             ->Execute(m_networkRequestHandler);
+    }
+
+    // True from the send until the reply's callback has returned (or the request was dropped).
+    bool InFlight() const {
+        const std::shared_ptr<Flight> flight = m_flight.lock();
+        return flight && !flight->ended;
+    }
+
+    // Forgets a sync waiting for the one in flight or for the next frame (the inbox's disposal).
+    void DropAskedSync() {
+        m_syncAgain = false;
+        if (const auto deferral = m_deferral.lock()) {
+            deferral->cancelled = true;
+            m_scheduler.Stop(m_deferralTask);
+        }
+        m_deferral.reset();
+        m_deferralTask = {};
     }
 
 protected:
@@ -65,6 +104,43 @@ protected:
     pitlune::IRequestHandler* m_networkRequestHandler;
     pitlune::EventRouter& m_router;
     std::shared_ptr<int> m_life = std::make_shared<int>(0);  // a reply after the inbox is gone does nothing
+
+private:
+    struct Flight {
+        bool ended = false;
+    };
+    // Owned by the waiting task: a task the runner drops unrun (every task stopped at a restart)
+    // takes it along, and the inbox syncs again at the next ask.
+    struct Deferral {
+        bool cancelled = false;  // dropped by the inbox, or already run
+    };
+
+    static kiln::Task SyncNextFrame(InboxNetworkManager* self, std::shared_ptr<Deferral> deferral) {
+        co_await kiln::WaitForNextFrame();
+        if (deferral->cancelled) co_return;
+        deferral->cancelled = true;
+        self->m_deferral.reset();
+        self->SyncInbox();
+    }
+
+    bool Deferred() const {
+        const std::shared_ptr<Deferral> deferral = m_deferral.lock();
+        return deferral && !deferral->cancelled;
+    }
+
+    void SendAskedSyncNextFrame() {
+        if (!m_syncAgain) return;
+        m_syncAgain = false;
+        auto deferral = std::make_shared<Deferral>();
+        m_deferral = deferral;
+        m_deferralTask = m_scheduler.Start(SyncNextFrame(this, std::move(deferral)));
+    }
+
+    pitlune::ICoroutineScheduler& m_scheduler;
+    std::weak_ptr<Flight> m_flight;
+    bool m_syncAgain = false;           // asked while one was in flight
+    std::weak_ptr<Deferral> m_deferral;  // the sync waiting for the next frame
+    kiln::Coroutine m_deferralTask;
 };
 
 }  // namespace QuarnClubsInbox

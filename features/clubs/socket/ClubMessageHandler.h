@@ -40,8 +40,12 @@ protected:
     void OnSyncedClose(IGameSocket& socket, const std::string& closeMessage,
                        SocketNetwork::GameCloseStatusCode closeCode) override {
         MessageHandler::OnSyncedClose(socket, closeMessage, closeCode);
-        Router().RouteEvent(ClubEventCode::Network_ClubSocketClosed,
-                            pitlune::EventParameter(std::vector<std::any>{closeMessage, closeCode}));
+        // The payload built in place: the text is copied once, into its slot.
+        std::vector<std::any> payload;
+        payload.reserve(2);
+        payload.emplace_back(closeMessage);
+        payload.emplace_back(closeCode);
+        Router().RouteEvent(ClubEventCode::Network_ClubSocketClosed, pitlune::EventParameter(std::move(payload)));
     }
     // Socket errors of the club socket route nothing (the socket's logging handler logs them).
     void OnSyncedError(IGameSocket&, const std::string&, SocketNetwork::GameSocketErrorCode) override {}

@@ -50,6 +50,10 @@ enum class SocketEventCode : int32_t {
 
 // The member name of a close code, or its number.
 std::string CloseCodeName(GameCloseStatusCode code);
+
+// The text of the close the game asks for itself (CloseAsync, Close, the last handle let go),
+// reported with GameCloseStatusCode::Normal.
+const std::string& NormalCloseMessage();
 std::string_view StateName(GameSocketState state);
 
 class IGameSocket {

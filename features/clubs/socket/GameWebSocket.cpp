@@ -302,7 +302,7 @@ void GameWebSocket::Release() {
         std::lock_guard lock(m_handlersMutex);
         // A socket let go before its close reached the handlers reports it now, as CloseAsync would.
         if (!m_callbacksRemoved && m_clientMade.load() && m_handlers.connection) {
-            m_handlers.connection->OnClose(*this, "Normal close", GameCloseStatusCode::Normal);
+            m_handlers.connection->OnClose(*this, NormalCloseMessage(), GameCloseStatusCode::Normal);
         }
         m_callbacksRemoved = true;
         released = std::exchange(m_handlers, {});
@@ -635,7 +635,7 @@ void GameWebSocket::StartClose(std::function<void()> done) {
     // The close is reported here, on the caller's thread, and is the handlers' last call; the
     // connection itself ends on the I/O thread.
     Notify(true, [&](const Handlers& h) {
-        if (h.connection) h.connection->OnClose(*this, "Normal close", GameCloseStatusCode::Normal);
+        if (h.connection) h.connection->OnClose(*this, NormalCloseMessage(), GameCloseStatusCode::Normal);
     });
     // A caller that waits hands the close over at once; the game's frame (no one waits) leaves
     // it to the I/O thread's close watch, which sees the flag within its period.

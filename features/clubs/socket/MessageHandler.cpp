@@ -83,6 +83,12 @@ void MessageHandler::OnOpen(IGameSocket& socket) {
     EnqueueAction([this, &socket] { OnSyncedOpen(socket); });
 }
 void MessageHandler::OnClose(IGameSocket& socket, const std::string& closeMessage, GameCloseStatusCode closeCode) {
+    // The game's own close (the pause, the leave, the teardown) is reported in the frame that asks
+    // for it: its action holds no copy of the text, small enough to be queued without allocating.
+    if (closeCode == GameCloseStatusCode::Normal && closeMessage == NormalCloseMessage()) {
+        EnqueueAction([this, &socket] { OnSyncedClose(socket, NormalCloseMessage(), GameCloseStatusCode::Normal); });
+        return;
+    }
     EnqueueAction([this, &socket, closeMessage, closeCode] { OnSyncedClose(socket, closeMessage, closeCode); });
 }
 void MessageHandler::OnError(IGameSocket& socket, const std::string& errorMessage, GameSocketErrorCode errorCode) {

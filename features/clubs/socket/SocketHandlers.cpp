@@ -15,7 +15,7 @@ void LoggingGameSocketHandler::OnOpen(IGameSocket&) {
 void LoggingGameSocketHandler::OnClose(IGameSocket&, const std::string& closeMessage, GameCloseStatusCode closeCode) {
     if (!IsEnabled()) return;
     if (closeCode == GameCloseStatusCode::Normal || closeCode == GameCloseStatusCode::NoStatus) {
-        SocketLog::Log(m_debugClassName + "::OnClose - Socket closed.");
+        SocketLog::Log(m_closedLine);
     } else {
         SocketLog::Error(m_debugClassName + "::OnClose - Socket reported close error: " + closeMessage +
                          " Code = " + CloseCodeName(closeCode));

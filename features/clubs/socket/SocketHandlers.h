@@ -36,7 +36,8 @@ class LoggingGameSocketHandler : public IGameSocketConnectionHandlerPingable,
                                  public IGameSocketDataSendHandler,
                                  public IGameSocketErrorHandler {
 public:
-    explicit LoggingGameSocketHandler(std::string className) : m_debugClassName("[" + std::move(className) + "]") {}
+    explicit LoggingGameSocketHandler(std::string className)
+        : m_debugClassName("[" + std::move(className) + "]"), m_closedLine(m_debugClassName + "::OnClose - Socket closed.") {}
 
     bool IsEnabled() const { return m_isEnabled.load(); }
     void SetEnabled(bool on) { m_isEnabled.store(on); }
@@ -56,6 +57,7 @@ public:
 
 private:
     std::string m_debugClassName;
+    std::string m_closedLine;  // written once per connection, in the frame that closes it: made here
     std::atomic<bool> m_isEnabled{true};
 };
 

@@ -4,7 +4,9 @@
 #include "foundation/logging/HDebug.h"
 
 #include <atomic>
+#include <memory>
 #include <mutex>
+#include <utility>
 
 namespace Quarn::SocketNetwork {
 
@@ -14,8 +16,10 @@ std::mutex& SinkMutex() {
     static std::mutex mutex;
     return mutex;
 }
-SocketLog::Sink& CurrentSink() {
-    static SocketLog::Sink sink;
+// Held behind a shared pointer: a line takes the sink of its moment without copying the function
+// (which may allocate), and a sink replaced meanwhile lives until its last line is written.
+std::shared_ptr<const SocketLog::Sink>& CurrentSink() {
+    static std::shared_ptr<const SocketLog::Sink> sink;
     return sink;
 }
 #ifdef NDEBUG
@@ -25,13 +29,13 @@ std::atomic<bool> g_debugLines{true};
 #endif
 
 void Write(SocketLogLevel level, std::string_view line) {
-    SocketLog::Sink sink;
+    std::shared_ptr<const SocketLog::Sink> sink;
     {
         std::lock_guard lock(SinkMutex());
         sink = CurrentSink();
     }
     if (sink) {
-        sink(level, line);
+        (*sink)(level, line);
         return;
     }
     if (level == SocketLogLevel::Error) {
@@ -44,10 +48,13 @@ void Write(SocketLogLevel level, std::string_view line) {
 }  // namespace
 
 SocketLog::Sink SocketLog::SetSink(Sink sink) {
-    std::lock_guard lock(SinkMutex());
-    Sink previous = std::move(CurrentSink());
-    CurrentSink() = std::move(sink);
-    return previous;
+    auto next = sink ? std::make_shared<const Sink>(std::move(sink)) : nullptr;
+    std::shared_ptr<const Sink> previous;
+    {
+        std::lock_guard lock(SinkMutex());
+        previous = std::exchange(CurrentSink(), std::move(next));
+    }
+    return previous ? *previous : Sink();
 }
 
 void SocketLog::SetDebugLines(bool on) { g_debugLines.store(on); }
@@ -62,6 +69,11 @@ void SocketLog::Error(std::string_view line) { Write(SocketLogLevel::Error, line
 std::string WithoutQuery(std::string_view url) {
     const auto cut = url.find_first_of("?#");
     return std::string(cut == std::string_view::npos ? url : url.substr(0, cut));
+}
+
+const std::string& NormalCloseMessage() {
+    static const std::string text = "Normal close";
+    return text;
 }
 
 std::string CloseCodeName(GameCloseStatusCode code) {

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 namespace QZ::Clubs {
 namespace {
 
@@ -149,6 +151,42 @@ private:
     }
 };
 
+// The recording handler that, like the game's, refuses a GET to a path whose earlier request is
+// unanswered, its reply's callback included (the REST client counts it active until then).
+class OneGetAtATimeHandler : public pitlune::testing::RecordingRequestHandler {
+public:
+    bool TryExecuteRequest(const pitlune::RequestCall& call) override {
+        const bool get = !call.Payload.has_value();
+        for (size_t index : open) {
+            if (get && calls[index].Url == call.Url) {
+                ++dropped;
+                return false;
+            }
+        }
+        if (!RecordingRequestHandler::TryExecuteRequest(call)) return false;
+        open.insert(calls.size() - 1);
+        return true;
+    }
+    template <class T>
+    void Succeed(size_t index, std::shared_ptr<T> reply) {
+        RecordingRequestHandler::Succeed(index, std::move(reply));
+        open.erase(index);
+    }
+    void Fail(size_t index) {
+        RecordingRequestHandler::Fail(index);
+        open.erase(index);
+    }
+    // The REST client's abandon without an answer: the callbacks are dropped unrun.
+    void Abandon(size_t index) {
+        calls.at(index).Succeed = nullptr;
+        calls.at(index).Fail = nullptr;
+        open.erase(index);
+    }
+
+    std::set<size_t> open;
+    int dropped = 0;
+};
+
 // The inbox on the engine's virtual clock, its requests recorded, its save in memory.
 class InboxRig : public VirtualClockTest {
 protected:
@@ -190,7 +228,7 @@ protected:
         }
     }
 
-    pitlune::testing::RecordingRequestHandler handler;
+    OneGetAtATimeHandler handler;
     EventRouter router;
     pitlune::Save save;
     base::DateTime now = At("11:30:00");
@@ -299,11 +337,108 @@ TEST_F(InboxRig, ResyncsAfterASentMessageAndAfterLeaving) {
     router.RouteEvent(pitlune::ClubEventCode::Network_MessageSendSuccess);
     EXPECT_EQ(save.m_timeOfLastInboxMessageSent, now);
     EXPECT_EQ(handler.CountTo("api/game/clubs/inbox"), 1u);
+    handler.Succeed(0, std::make_shared<QZInboxSyncResponse>());
     router.RouteEvent(pitlune::ClubEventCode::Club_UserClubLeft);
     EXPECT_EQ(handler.CountTo("api/game/clubs/inbox"), 2u);
+    handler.Succeed(1, std::make_shared<QZInboxSyncResponse>());
     inbox->Dispose();
     router.RouteEvent(pitlune::ClubEventCode::Club_UserClubLeft);
     EXPECT_EQ(handler.CountTo("api/game/clubs/inbox"), 2u);
+}
+
+// Leaving a club syncs the inbox, and joining the next (the invitation accepted once the leave is
+// answered) syncs it again while that first sync is still awaited. The second is held, not sent
+// to be dropped, and goes out in the frame after the first ends, answered or failed: the inbox
+// ends on the new club's list. Asks piling up meanwhile are one sync.
+TEST_F(InboxRig, ASyncAskedWhileOneIsInFlightIsSentOnceThatOneEnds) {
+    for (const bool firstFails : {false, true}) {
+        SCOPED_TRACE(firstFails ? "the first sync fails" : "the first sync is answered");
+        Make();
+        handler.calls.clear();
+        handler.open.clear();
+        router.RouteEvent(pitlune::ClubEventCode::Club_UserClubLeft);
+        ASSERT_EQ(handler.calls.size(), 1u);
+        inbox->SyncInbox();  // the join's sync
+        inbox->SyncInbox();
+        EXPECT_EQ(handler.dropped, 0) << "a sync sent while the first is awaited is dropped by the game";
+        EXPECT_EQ(handler.calls.size(), 1u);
+
+        const auto oldClubs = Record(3);
+        if (firstFails) {
+            handler.Fail(0);
+        } else {
+            auto reply = std::make_shared<QZInboxSyncResponse>();
+            reply->messages = std::vector<std::shared_ptr<QZClubInboxMessage>>{oldClubs};
+            reply->pitPassActivationGifts.emplace();
+            handler.Succeed(0, reply);
+        }
+        EXPECT_EQ(handler.calls.size(), 1u) << "not from inside the first reply, which the REST client still counts active";
+        Frame(0.25);
+        ASSERT_EQ(handler.calls.size(), 2u) << "the held sync goes out the next frame";
+        EXPECT_EQ(handler.calls[1].Url, "api/game/clubs/inbox");
+        Frame(0.25);
+        EXPECT_EQ(handler.calls.size(), 2u) << "the piled-up asks were one sync";
+
+        const auto newClubs = Record(0);
+        auto reply = std::make_shared<QZInboxSyncResponse>();
+        reply->messages = std::vector<std::shared_ptr<QZClubInboxMessage>>{newClubs};
+        reply->pitPassActivationGifts.emplace();
+        handler.Succeed(1, reply);
+        ASSERT_EQ(inbox->ActiveMessageCount(), 1);
+        EXPECT_EQ(inbox->GetInboxMessageAtIndex(0)->MessageId, newClubs->messageId);
+        EXPECT_EQ(handler.dropped, 0);
+    }
+}
+
+// A screen that syncs again when the inbox updates asks from inside the reply's own callback:
+// that sync is sent the next frame. One asked during the wait joins it.
+TEST_F(InboxRig, ASyncAskedFromTheReplyItselfGoesOutTheNextFrame) {
+    int resyncs = 0;
+    RouterSubscription resync(router, EventRouter::Handler0([&] {
+                                  if (resyncs++ == 0) inbox->SyncInbox();
+                              }),
+                              std::vector<EventValue>{QuarnClubsInbox::ClubInboxEventCode::InboxMessagesUpdated});
+    inbox->SyncInbox();
+    auto reply = std::make_shared<QZInboxSyncResponse>();
+    reply->messages.emplace();
+    reply->pitPassActivationGifts.emplace();
+    handler.Succeed(0, reply);
+    EXPECT_EQ(handler.calls.size(), 1u);
+    inbox->SyncInbox();  // during the wait for the frame
+    Frame(0.25);
+    ASSERT_EQ(handler.calls.size(), 2u);
+    Frame(0.25);
+    EXPECT_EQ(handler.calls.size(), 2u);
+    EXPECT_EQ(handler.dropped, 0);
+}
+
+// A request the REST client abandons unanswered (a session restart) does not keep the inbox from
+// syncing; a disposed inbox sends nothing it held.
+TEST_F(InboxRig, AnAbandonedSyncFreesTheInboxAndADisposedOneSendsNothingItHeld) {
+    inbox->SyncInbox();
+    handler.Abandon(0);
+    inbox->SyncInbox();
+    ASSERT_EQ(handler.calls.size(), 2u);
+
+    inbox->SyncInbox();  // held behind the second
+    handler.Succeed(1, std::make_shared<QZInboxSyncResponse>());
+    inbox->Dispose();
+    Frame(0.25);
+    Frame(0.25);
+    EXPECT_EQ(handler.calls.size(), 2u);
+}
+
+// A held sync whose task the runner drops unrun (a restart stops every task) does not keep the
+// inbox from syncing at the next ask.
+TEST_F(InboxRig, AHeldSyncWhoseTaskIsDroppedFreesTheInbox) {
+    inbox->SyncInbox();
+    inbox->SyncInbox();  // held
+    handler.Succeed(0, std::make_shared<QZInboxSyncResponse>());
+    pitlune::QZStaticCoroutine::ImmediatelyStopAllCoroutines();
+    Frame(0.25);
+    EXPECT_EQ(handler.calls.size(), 1u);
+    inbox->SyncInbox();
+    EXPECT_EQ(handler.calls.size(), 2u);
 }
 
 }  // namespace

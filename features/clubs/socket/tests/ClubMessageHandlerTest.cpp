@@ -156,4 +156,21 @@ TEST(ClubMessageHandlerTest, SocketCallbacks) {
     EXPECT_EQ(std::any_cast<GameCloseStatusCode>(args[1]), GameCloseStatusCode::Abnormal);
 }
 
+// The game's own close (queued without its text) and a normal close the server names otherwise
+// both reach the router with their text and code, in their turn behind the callbacks before them.
+TEST(ClubMessageHandlerTest, NormalClosesKeepTheirTextAndTheirTurn) {
+    for (const std::string& text : {NormalCloseMessage(), std::string("bye")}) {
+        ClubMessageHandlerRig rig;
+        rig.handler->OnOpen(rig.socket);
+        rig.handler->OnClose(rig.socket, text, GameCloseStatusCode::Normal);
+        rig.handler->Process();
+        ASSERT_EQ(rig.routed.size(), 2u) << text;
+        EXPECT_EQ(rig.routed[0].code, 2);
+        EXPECT_EQ(rig.routed[1].code, 3);
+        const auto args = std::any_cast<std::vector<std::any>>(rig.routed[1].payload);
+        EXPECT_EQ(std::any_cast<std::string>(args[0]), text);
+        EXPECT_EQ(std::any_cast<GameCloseStatusCode>(args[1]), GameCloseStatusCode::Normal);
+    }
+}
+
 }  // namespace
