@@ -247,11 +247,12 @@ void CanvasGroup::Changed() {
     }
 }
 
+// The alpha and the ray-cast blocking are read where they act (drawing, ray casts); the controls
+// below read only the interactable flag (and where the groups stop), so these two tell none of
+// them: a screen's fade and its input block on opening and closing walk no hierarchy.
 void CanvasGroup::SetAlpha(float alpha) {
     alpha = std::clamp(alpha, 0.0f, 1.0f);
-    if (alpha == m_alpha) return;
     m_alpha = alpha;
-    Changed();
 }
 
 void CanvasGroup::SetInteractable(bool value) {
@@ -260,11 +261,7 @@ void CanvasGroup::SetInteractable(bool value) {
     Changed();
 }
 
-void CanvasGroup::SetBlocksRaycasts(bool value) {
-    if (value == m_blocksRaycasts) return;
-    m_blocksRaycasts = value;
-    Changed();
-}
+void CanvasGroup::SetBlocksRaycasts(bool value) { m_blocksRaycasts = value; }
 
 void CanvasGroup::SetIgnoreParentGroups(bool value) {
     if (value == m_ignoreParentGroups) return;

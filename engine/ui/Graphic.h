@@ -156,11 +156,18 @@ public:
     void OnDisable() override;
     void OnRectTransformDimensionsChange() override { SetVerticesDirty(); }
     void OnTransformParentChanged() override { SetAllDirty(); }
-    void OnCanvasHierarchyChanged() override { SetVerticesDirty(); }
+    // A canvas above was added, enabled or disabled: only a mesh that reads its canvas is built
+    // again. A label's or a plain rectangle's stays as built, so a screen shown again (its canvas
+    // enabled) draws its texts without laying them out anew.
+    void OnCanvasHierarchyChanged() override {
+        if (MeshReadsCanvas()) SetVerticesDirty();
+    }
 
 protected:
     // The graphic's own mesh: by default its rectangle in its colour.
     virtual void OnPopulateMesh(VertexHelper& mesh);
+    // Whether the mesh depends on the canvas that draws it (an image's pixels per unit).
+    virtual bool MeshReadsCanvas() const { return false; }
     Color32 VertexColor() const { return ToColor32(m_color); }
 
 private:
@@ -235,6 +242,8 @@ public:
 
 protected:
     void OnPopulateMesh(VertexHelper& mesh) override;
+    // Its pixels per unit come from its canvas (and a derived image may map its canvas position).
+    bool MeshReadsCanvas() const override { return true; }
 
 private:
     void Simple(VertexHelper& mesh, Rect rect) const;

@@ -51,10 +51,11 @@ struct StoreEntry {
     }
 };
 
-// The store every player's book starts with: coins without a limit, one crate, three lots of bucks.
+// The store every player's book starts with: coins without a limit, one crate (the first crate of the
+// content sample), three lots of bucks.
 std::vector<StoreEntry> StartingStore() {
     return {{"objectives-store-coins", "", 1, 0, 0, 0, 5000, 0, 400},
-            {"objectives-store-crate", "objectives-crate", 6, 1, 2, 0, 1, 1, 300},
+            {"objectives-store-crate", "kerb-46142", 6, 1, 2, 0, 1, 1, 300},
             {"objectives-store-bucks", "", 2, 2, 0, 0, 50, 3, 900}};
 }
 

@@ -323,9 +323,9 @@ void QuarnScreenManager::OnGoToScreen(EventValue, const EventParameter& paramete
     const EventParameter* payloadAt = &named;
     bool forward = true;
     if (const auto* request = std::any_cast<EventPayloadGoToScreen>(&parameter)) {
-        target = request->m_target;
-        payloadAt = &request->m_payload;
-        forward = request->m_isForward;
+        target = request->Target();
+        payloadAt = &request->Payload();
+        forward = request->IsForward();
     } else if (const auto* name = std::any_cast<ScreenNames>(&parameter)) {
         target = *name;
     } else if (std::any_cast<EventParameterArray>(&parameter) != nullptr) {

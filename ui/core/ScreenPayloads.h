@@ -6,10 +6,14 @@
 //   - a name-and-payload array: a std::vector<EventParameter> whose element 0 is a name value,
 //     element 1 the payload (an overlay may add element 2, a bool "immediate" flag);
 //   - an EventPayloadGoToScreen (go-to-screen only).
-// A payload record travels as std::shared_ptr<QuarnScreenData> (ScreenPayload makes one from a
-// derived record), so a typed screen can take its own record type back out of it.
+// A payload record travels as a ScreenPayloadRecord, a pointer-sized handle of its
+// std::shared_ptr<QuarnScreenData> (ScreenPayload makes one from a derived record), so a typed
+// screen can take its own record type back out of it (PayloadRecord), and the parameter holds it
+// in place: a screen's opening request allocates nothing once its record is made. The go-to-screen
+// request is such a handle too.
 
 #include "foundation/EventRouter.h"
+#include "foundation/SharedParameter.h"
 #include "foundation/localisation/LocalisationKeys.h"
 #include "ui/core/UIEnums.h"
 
@@ -55,16 +59,31 @@ public:
 };
 
 // The parameter of a go-to-screen request with its direction: forward navigation records the
-// current screen as the target's back-navigation source, back navigation leaves it alone.
+// current screen as the target's back-navigation source, back navigation leaves it alone. A
+// pointer-sized handle (copies share one read-only request), so the event's parameter holds it in
+// place.
 class EventPayloadGoToScreen {
 public:
     EventPayloadGoToScreen(ScreenNames target, EventParameter payload, bool isForward = true)
-        : m_target(target), m_payload(std::move(payload)), m_isForward(isForward) {}
+        : m_request(SharedParameter<Request>::Make(target, std::move(payload), isForward)) {}
 
-    ScreenNames m_target;
-    EventParameter m_payload;
-    bool m_isForward;
+    ScreenNames Target() const { return m_request->target; }
+    const EventParameter& Payload() const { return m_request->payload; }
+    bool IsForward() const { return m_request->isForward; }
+
+private:
+    struct Request {
+        Request(ScreenNames target, EventParameter payload, bool isForward)
+            : target(target), payload(std::move(payload)), isForward(isForward) {}
+        ScreenNames target;
+        EventParameter payload;
+        bool isForward;
+    };
+    SharedParameter<Request> m_request;
 };
+
+// A payload record as the UI events carry it (see above).
+using ScreenPayloadRecord = SharedParameter<std::shared_ptr<QuarnScreenData>>;
 
 // The array form of a parameter.
 using EventParameterArray = std::vector<EventParameter>;
@@ -74,15 +93,26 @@ template <typename T>
     requires std::is_base_of_v<QuarnScreenData, T>
 EventParameter ScreenPayload(std::shared_ptr<T> record) {
     if (!record) return {};
-    return EventParameter(std::shared_ptr<QuarnScreenData>(std::move(record)));
+    return EventParameter(ScreenPayloadRecord::Make(std::shared_ptr<QuarnScreenData>(std::move(record))));
 }
 
-// The record a payload carries, when it carries one of type T.
+// The record a payload carries, when it carries one of type T (also from a bare
+// std::shared_ptr<QuarnScreenData> or std::shared_ptr<T> put in a parameter by hand).
 template <typename T>
     requires std::is_base_of_v<QuarnScreenData, T>
 std::shared_ptr<T> PayloadRecord(const EventParameter& payload) {
-    if (const auto* record = std::any_cast<std::shared_ptr<QuarnScreenData>>(&payload)) {
-        return std::dynamic_pointer_cast<T>(*record);
+    const std::shared_ptr<QuarnScreenData>* record = nullptr;
+    if (const auto* handle = std::any_cast<ScreenPayloadRecord>(&payload); handle != nullptr && *handle) {
+        record = &**handle;
+    } else {
+        record = std::any_cast<std::shared_ptr<QuarnScreenData>>(&payload);
+    }
+    if (record != nullptr) {
+        if constexpr (std::is_same_v<T, QuarnScreenData>) {
+            return *record;
+        } else {
+            return std::dynamic_pointer_cast<T>(*record);
+        }
     }
     if (const auto* exact = std::any_cast<std::shared_ptr<T>>(&payload)) return *exact;
     return nullptr;

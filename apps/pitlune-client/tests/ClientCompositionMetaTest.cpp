@@ -1424,6 +1424,7 @@ TEST(ClientCompositionTest, TheObjectivesScreenClaimsACompleteObjectiveForItsPoi
 // section's cards and the purchase popup's buttons.
 #include "apps/pitlune-client/tests/RenderedRegions.h"
 #include "boot/TapPaths.h"
+#include "features/crates/module/CrateInfoPopupView.h"
 #include "features/progression/module/ObjectivesStoreRow.h"
 #include "features/store/module/ObjectivesSponsorOfferPopupWiring.h"
 
@@ -1484,18 +1485,20 @@ const UIGameObjectivesSponsorOfferPopup* SponsorOfferPopup() {
 // points (no note, no way to earn more); its purchase lowers the campaign's points and the
 // section's drawn points by 400 and closes the popup. The bucks are then out of reach: the popup
 // says so and offers the way to earn points, and the fixture refuses the purchase: the game's
-// notice shows the refusal over the popup, which stays open until its close button. The crate's purchase sells it out while shown: its card
-// shows it sold out and its collect animation plays once. The bucks' way to earn points closes
+// notice shows the refusal over the popup, which stays open until its close button. The crate's
+// card opens the crate's information popup, bought there for its 300 points: the purchase sells it
+// out while shown, its card shows it sold out and its collect animation plays once. The bucks' way to earn points closes
 // the popup and leaves the store for the objectives screen, which hides the section.
 TEST(ClientCompositionTest, TheStoresObjectivesSectionBuysWithCampaignPointsAtTheFixture) {
     struct Seen {
         std::string tapFailed;
         bool shown = false, coinsEnough = false, coinsNoteShown = true, coinsBought = false, coinsClosed = false,
              bucksEnough = true, bucksRefused = false, bucksOpen = false, bucksNotice = false, bucksOpenAfterNotice = false,
-             bucksClosed = false, crateBought = false, objectivesScreen = false, earnClosed = false, left = true;
+             bucksClosed = false, crateBought = false, objectivesScreen = false, earnClosed = false, left = true,
+             crateInfoOpen = false, crateSponsorOffer = true, crateInfoForPoints = false;
         size_t entries = 0;
         std::string headerBefore, headerAfterCoins, headerAfterCrate, coinsRemaining, crateRemaining, cratePrice, crateSoldOut,
-            coinsPrice, bucksNote, bucksEarn;
+            coinsPrice, bucksNote, bucksEarn, crateInfoId, crateInfoPrice;
         int64_t pointsBefore = -1, pointsAfterCoins = -1, pointsAfterBucks = -1, pointsAfterCrate = -1;
         std::vector<std::string> crateTriggers;
     } seen;
@@ -1550,9 +1553,27 @@ TEST(ClientCompositionTest, TheStoresObjectivesSectionBuysWithCampaignPointsAtTh
         seen.bucksClosed = ObjectiveFramesUntil(host, [] { return !PopupOpen(PopupNames::ObjectivesSponsorOfferPopup); });
 
         seen.cratePrice = DrawnText("StoreScreen/" + ObjectivesCard(crate) + "/Price");
-        if (!tap(ObjectivesCard(crate)) || !tap("ObjectivesSponsorOfferPopup/PurchaseButton")) return;
+        // The crate's card opens the crate's information popup for objective points (not the
+        // sponsor offer): its purchase button shows the price in points and buys it there.
+        if (!tap(ObjectivesCard(crate))) return;
+        const auto crateInfo = [] {
+            const QuarnScreenManager* screens = Game::ScreenManager();
+            const auto* info = screens->IsPopupOpen(PopupNames::CrateInfoPopup)
+                                   ? dynamic_cast<const UIGameCrateInfoPopup*>(screens->GetPopup(PopupNames::CrateInfoPopup))
+                                   : nullptr;
+            return info != nullptr && info->IsOpen() && info->Data() ? info : nullptr;
+        };
+        seen.crateInfoOpen = ObjectiveFramesUntil(host, [&] { return crateInfo() != nullptr; });
+        seen.crateSponsorOffer = PopupOpen(PopupNames::ObjectivesSponsorOfferPopup);
+        if (const UIGameCrateInfoPopup* info = crateInfo()) {
+            seen.crateInfoId = info->Data()->CrateID;
+            seen.crateInfoForPoints = info->Data()->PopupType == UICrateInfoPopup::PopupType::Objectives;
+        }
+        boot_rig::RunFor(host, 0.5);
+        seen.crateInfoPrice = DrawnText("CrateInfoPopup/PurchaseButton/Caption");
+        if (!tap("CrateInfoPopup/PurchaseButton")) return;
         seen.crateBought = ObjectiveFramesUntil(host, [&] {
-            return !PopupOpen(PopupNames::ObjectivesSponsorOfferPopup) && !store.Fetching() && !store.Entries()[crate].Triggers().empty();
+            return !PopupOpen(PopupNames::CrateInfoPopup) && !store.Fetching() && !store.Entries()[crate].Triggers().empty();
         });
         seen.pointsAfterCrate = GameObjectives()->GetCurrentObjectivePoints();
         boot_rig::RunFor(host, 1.0);
@@ -1595,6 +1616,11 @@ TEST(ClientCompositionTest, TheStoresObjectivesSectionBuysWithCampaignPointsAtTh
     EXPECT_EQ(seen.pointsAfterBucks, 796);
     EXPECT_TRUE(seen.bucksClosed);
     EXPECT_EQ(seen.cratePrice, "300");
+    EXPECT_TRUE(seen.crateInfoOpen) << text;
+    EXPECT_FALSE(seen.crateSponsorOffer) << "a crate entry opens the crate's information, not the sponsor offer";
+    EXPECT_EQ(seen.crateInfoId, "kerb-46142");
+    EXPECT_TRUE(seen.crateInfoForPoints) << "796 points cover its 300";
+    EXPECT_EQ(seen.crateInfoPrice, "Buy for 300");
     EXPECT_TRUE(seen.crateBought) << text;
     EXPECT_EQ(seen.pointsAfterCrate, 496);
     EXPECT_EQ(seen.crateTriggers, std::vector<std::string>{Objectives::UIStoreObjectivesItem::k_collectTrigger});
@@ -1653,8 +1679,8 @@ TEST(ClientCompositionTest, TheStoresObjectivesSectionIsKeptAcrossShowingsWithIt
         open(seen.second);
         const size_t crate = ObjectivesCardPriced(300);
         if (!seen.second.shown || crate == store.Items().size()) return;
-        if (!tap(ObjectivesCard(crate)) || !tap("ObjectivesSponsorOfferPopup/PurchaseButton")) return;
-        seen.crateBought = ObjectiveFramesUntil(host, [&] { return !PopupOpen(PopupNames::ObjectivesSponsorOfferPopup) && !store.Fetching(); });
+        if (!tap(ObjectivesCard(crate)) || !tap("CrateInfoPopup/PurchaseButton")) return;
+        seen.crateBought = ObjectiveFramesUntil(host, [&] { return !PopupOpen(PopupNames::CrateInfoPopup) && !store.Fetching(); });
         seen.left = leave();
         if (!seen.left) return;
         open(seen.third);

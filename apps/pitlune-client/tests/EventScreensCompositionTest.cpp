@@ -318,8 +318,8 @@ EscRun PlaySprintButton() {
                 const auto* array = std::any_cast<EventParameterArray>(&p);
                 if (array == nullptr || array->size() < 2) return;
                 const auto* name = std::any_cast<PopupNames>(&(*array)[0]);
-                const auto* data = std::any_cast<std::shared_ptr<QuarnScreenData>>(&(*array)[1]);
-                if (name != nullptr && *name == PopupNames::CrateInfoPopup && data != nullptr) crateInfos.push_back(*data);
+                const auto data = PayloadRecord<QuarnScreenData>((*array)[1]);
+                if (name != nullptr && *name == PopupNames::CrateInfoPopup && data != nullptr) crateInfos.push_back(data);
             }), std::vector<EventValue>{QuarnUIEventCode::OpenPopup});
             RouterSubscription screens(EventRouter::Global(), EventRouter::Handler2([&screensAsked](EventValue, const EventParameter& p) {
                 if (const auto* name = std::any_cast<ScreenNames>(&p)) screensAsked.push_back(*name);

@@ -867,9 +867,8 @@ TEST(FeatureRacePanelsRun, ARefusedClaimAndARaceGoneAfterTheRaceShowTheirRestart
             const auto* parts = std::any_cast<EventParameterArray>(&p);
             if (parts == nullptr || parts->size() < 2) return;
             const auto* popup = std::any_cast<PopupNames>(&(*parts)[0]);
-            const auto* payload = std::any_cast<std::shared_ptr<QuarnScreenData>>(&(*parts)[1]);
-            if (popup == nullptr || *popup != PopupNames::YesNoPopup || payload == nullptr) return;
-            auto data = std::dynamic_pointer_cast<YesNoPopupData>(*payload);
+            if (popup == nullptr || *popup != PopupNames::YesNoPopup) return;
+            auto data = PayloadRecord<YesNoPopupData>((*parts)[1]);
             if (data != nullptr && data->m_settings.Title.Value() == Game::Localise(stem + "_TITLE")) shown = std::move(data);
         }), std::vector<EventValue>{QuarnUIEventCode::OpenPopup});
         const auto open = [&](const std::string& label, const std::string& raceId, const std::string& expectedStem) {

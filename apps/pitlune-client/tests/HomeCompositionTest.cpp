@@ -1368,8 +1368,8 @@ TEST(HomeCompositionTest, APaidNameChangeShortOfTheFeeOpensTheBucksMiniStoreAndS
             if (name == nullptr || *name != PopupNames::MiniStorePopupBucks) return;
             ++miniStores;
             // The payload: the fee short by what the player lacks, in cash.
-            const auto* record = array != nullptr && array->size() > 1 ? std::any_cast<std::shared_ptr<QuarnScreenData>>(&(*array)[1]) : nullptr;
-            const auto* opening = record != nullptr ? dynamic_cast<const rows::MiniStoreOpening*>(record->get()) : nullptr;
+            const auto record = array != nullptr && array->size() > 1 ? PayloadRecord<QuarnScreenData>((*array)[1]) : nullptr;
+            const auto* opening = dynamic_cast<const rows::MiniStoreOpening*>(record.get());
             if (opening != nullptr) miniStoreOpenings.push_back(opening->Data);
         }), std::vector<EventValue>{QuarnUIEventCode::OpenPopup});
         // Opens the popup, sends `name` and waits for the confirmation.

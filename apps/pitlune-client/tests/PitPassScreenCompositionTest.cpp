@@ -651,13 +651,13 @@ TEST(PitPassScreenCompositionTest, TheRewardCellsInfoOpensTheBoostCratePowerUpAn
             const auto* array = std::any_cast<EventParameterArray>(&p);
             if (array == nullptr || array->size() < 2) return;
             const auto* name = std::any_cast<PopupNames>(&(*array)[0]);
-            const auto* data = std::any_cast<std::shared_ptr<QuarnScreenData>>(&(*array)[1]);
+            const auto data = PayloadRecord<QuarnScreenData>((*array)[1]);
             if (name == nullptr || data == nullptr) return;
-            if (const auto* crate = dynamic_cast<const CrateInfoPopupData*>(data->get()))
+            if (const auto* crate = dynamic_cast<const CrateInfoPopupData*>(data.get()))
                 seen.asked.push_back("CrateInfoPopup " + crate->CrateID);
-            else if (const auto* boost = dynamic_cast<const UIBoostOfferPopupData*>(data->get()))
+            else if (const auto* boost = dynamic_cast<const UIBoostOfferPopupData*>(data.get()))
                 seen.asked.push_back("BoostOfferPopup " + boost->BoostId);
-            else if (const auto* powerUp = dynamic_cast<const PowerUpHelpPopupData*>(data->get()))
+            else if (const auto* powerUp = dynamic_cast<const PowerUpHelpPopupData*>(data.get()))
                 seen.asked.push_back("PowerUpInfoPopup " + std::to_string(static_cast<int32_t>(powerUp->Type)));
         }), std::vector<EventValue>{QuarnUIEventCode::OpenPopup});
 
@@ -734,8 +734,7 @@ TEST(PitPassScreenCompositionTest, TheRewardCellsInfoOpensTheBoostCratePowerUpAn
         if (auto* preview = dynamic_cast<UILiveryPreviewScreen*>(screens->CurrentScreen())) {
             seen.liveryNameShown = preview->m_liveryName.Get() != nullptr ? preview->m_liveryName.Get()->GetText() : std::string();
             const EventParameter back = preview->CreateScreenPayload(ScreenNames::PitPassMilestoneScreen, nullptr);
-            const auto* data = std::any_cast<std::shared_ptr<QuarnScreenData>>(&back);
-            const auto* milestoneData = data != nullptr ? dynamic_cast<const QZ::PitPass::PitPassMilestoneScreenData*>(data->get()) : nullptr;
+            const auto milestoneData = PayloadRecord<QZ::PitPass::PitPassMilestoneScreenData>(back);
             seen.backCarriesPass = milestoneData != nullptr && milestoneData->Pass() == pass->GetActivePitPass();
         }
         RewardDataExtensions::Install(before);

@@ -196,8 +196,8 @@ TEST(StoreNewCardsCompositionTest, TheTradeTimeTheObjectivesTabAndTheFaqReachThe
         std::shared_ptr<UIObjectivesScreenData> handed;
         RouterSubscription goTo(EventRouter::Global(), EventRouter::Handler2([&](EventValue, const EventParameter& parameter) {
             const auto* payload = std::any_cast<EventPayloadGoToScreen>(&parameter);
-            if (payload != nullptr && payload->m_target == ScreenNames::ObjectivesScreen) {
-                handed = PayloadRecord<UIObjectivesScreenData>(payload->m_payload);
+            if (payload != nullptr && payload->Target() == ScreenNames::ObjectivesScreen) {
+                handed = PayloadRecord<UIObjectivesScreenData>(payload->Payload());
             }
         }), std::vector<EventValue>{QuarnUIEventCode::GoToScreen});
         bottom->ClickTab(SncTabIndex(*bottom, BottomBarTab::Objectives));

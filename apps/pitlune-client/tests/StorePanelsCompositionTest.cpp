@@ -191,8 +191,8 @@ TEST(StorePanelsCompositionTest, TheStoreScreensPanelsFollowTheGamesRoomsAndTheM
         std::shared_ptr<UIStoreScreenData> move;
         RouterSubscription moves(EventRouter::Global(), EventRouter::Handler2([&move](EventValue, const EventParameter& payload) {
                                      const auto* goTo = std::any_cast<EventPayloadGoToScreen>(&payload);
-                                     if (goTo != nullptr && goTo->m_target == ScreenNames::StoreScreen) {
-                                         move = PayloadRecord<UIStoreScreenData>(goTo->m_payload);
+                                     if (goTo != nullptr && goTo->Target() == ScreenNames::StoreScreen) {
+                                         move = PayloadRecord<UIStoreScreenData>(goTo->Payload());
                                      }
                                  }),
                                  {EventValue(QuarnUIEventCode::GoToScreen)});
@@ -337,7 +337,7 @@ TEST(StorePanelsCompositionTest, EveryWayIntoTheStoreCarriesTheWebStoreStateAndT
         RouterSubscription goTos(EventRouter::Global(), EventRouter::Handler2([&](EventValue, const EventParameter& payload) {
                                      std::shared_ptr<UIStoreScreenData> move;
                                      if (const auto* goTo = std::any_cast<EventPayloadGoToScreen>(&payload)) {
-                                         if (goTo->m_target == ScreenNames::StoreScreen) move = PayloadRecord<UIStoreScreenData>(goTo->m_payload);
+                                         if (goTo->Target() == ScreenNames::StoreScreen) move = PayloadRecord<UIStoreScreenData>(goTo->Payload());
                                      } else if (const auto* pair = std::any_cast<EventParameterArray>(&payload); pair != nullptr && pair->size() == 2) {
                                          const auto* target = std::any_cast<ScreenNames>(&(*pair)[0]);
                                          if (target != nullptr && *target == ScreenNames::StoreScreen) move = PayloadRecord<UIStoreScreenData>((*pair)[1]);
@@ -491,7 +491,7 @@ TEST(StorePanelsCompositionTest, TheTradingIntroductionAndTheQuickMenuBringTheir
         webStore->MarkFreeGiftClaimed(Game::ServerTime());
         RouterSubscription goTos(EventRouter::Global(), EventRouter::Handler2([&](EventValue, const EventParameter& payload) {
                                      if (const auto* goTo = std::any_cast<EventPayloadGoToScreen>(&payload)) {
-                                         if (goTo->m_target == ScreenNames::StoreScreen) moves.push_back(PayloadRecord<UIStoreScreenData>(goTo->m_payload));
+                                         if (goTo->Target() == ScreenNames::StoreScreen) moves.push_back(PayloadRecord<UIStoreScreenData>(goTo->Payload()));
                                      } else if (const auto* pair = std::any_cast<EventParameterArray>(&payload); pair != nullptr && pair->size() == 2) {
                                          const auto* target = std::any_cast<ScreenNames>(&(*pair)[0]);
                                          if (target != nullptr && *target == ScreenNames::StoreScreen) moves.push_back(PayloadRecord<UIStoreScreenData>((*pair)[1]));
@@ -598,7 +598,7 @@ public:
     SpcStoreMoves()
         : m_subscription(EventRouter::Global(), EventRouter::Handler2([this](EventValue, const EventParameter& payload) {
                              if (const auto* goTo = std::any_cast<EventPayloadGoToScreen>(&payload)) {
-                                 if (goTo->m_target == ScreenNames::StoreScreen) moves.push_back(PayloadRecord<UIStoreScreenData>(goTo->m_payload));
+                                 if (goTo->Target() == ScreenNames::StoreScreen) moves.push_back(PayloadRecord<UIStoreScreenData>(goTo->Payload()));
                              } else if (const auto* pair = std::any_cast<EventParameterArray>(&payload); pair != nullptr && pair->size() == 2) {
                                  const auto* target = std::any_cast<ScreenNames>(&(*pair)[0]);
                                  if (target != nullptr && *target == ScreenNames::StoreScreen) moves.push_back(PayloadRecord<UIStoreScreenData>((*pair)[1]));

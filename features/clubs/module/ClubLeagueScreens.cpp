@@ -165,8 +165,7 @@ void UIGameClubsActivityUpdateScreen::RefreshContent(const EventParameter& paylo
     QuarnScreenBase::RefreshContent(payload);
     // The navigation's list of gains (each a member model), or none.
     m_content = std::any();
-    const auto* record = std::any_cast<std::shared_ptr<QuarnScreenData>>(&payload);
-    const auto data = record != nullptr ? std::dynamic_pointer_cast<ClubsActivityUpdateData>(*record) : nullptr;
+    const auto data = PayloadRecord<ClubsActivityUpdateData>(payload);
     if (!data) return;
     std::vector<std::shared_ptr<Quarn::Clubs::ClubMemberModel>> gains;
     for (const std::any& member : data->m_changedMembers) {

@@ -196,10 +196,22 @@ std::vector<std::shared_ptr<Card>> CardManager::GetCardsEligibleForTrade() const
     std::vector<std::shared_ptr<Card>> eligible;
     for (const auto& guid : m_recordOrder) {
         auto it = m_cardRecords.find(guid);
-        if (it == m_cardRecords.end() || !DoesCardExist(guid)) {
+        if (it == m_cardRecords.end()) {
             continue;
         }
-        const auto card = GetCard(guid, it->second.Level());
+        // The card's levels looked up once, its record's level read there (the store's trading
+        // button and the bottom bar's badge ask at every showing).
+        const std::vector<std::shared_ptr<Card>>* levels = LevelsOf(guid);
+        if (levels == nullptr) {
+            continue;
+        }
+        const int32_t level = it->second.Level();
+        const auto index = static_cast<std::size_t>(std::max(0, level - 1));
+        if (index >= levels->size()) {
+            GetCard(guid, level);  // logs the missing level, as every lookup of it does
+            continue;
+        }
+        const std::shared_ptr<Card>& card = (*levels)[index];
         if (card && card->CardRarity != Rarity::Starter && card->CardsToUpgrade == 0 && card->Season == season &&
             it->second.Amount() >= GetSurplusCardsToTrade(card->CardRarity)) {
             eligible.push_back(card);

@@ -23,6 +23,7 @@
 #include "platform/social/ads/RewardedAdsManager.h"
 #include "ui/core/QuarnScreenManager.h"
 #include "ui/core/TemplateRoot.h"
+#include "ui/widgets/QuarnButton.h"
 #include "ui/widgets/QuarnText.h"
 #include "ui/widgets/TemplateBoxes.h"
 
@@ -682,10 +683,14 @@ void UIGameCrateInfoPopup::ShowChoices() {
     // A crate for sale: its purchase, or for want of objective points the way to earn them.
     const auto& data = Data();
     const UICrateInfoPopup::PopupType type = data ? data->PopupType : UICrateInfoPopup::PopupType::Info;
-    const bool forSale = data && data->StoreItem != nullptr && !data->IsSlotCrate() && m_shownCrate != nullptr &&
+    const bool forSale = data && (data->StoreItem != nullptr || data->ObjectivesItem != nullptr) && !data->IsSlotCrate() &&
+                         m_shownCrate != nullptr &&
                          (type == UICrateInfoPopup::PopupType::Store || type == UICrateInfoPopup::PopupType::Objectives);
     Show(m_purchaseButton, forSale);
-    if (forSale) SetCaptionParams(m_purchaseButton, {data->StoreItem->FormattedPrice});
+    if (forSale) {
+        SetCaptionParams(m_purchaseButton, {data->StoreItem != nullptr ? data->StoreItem->FormattedPrice
+                                                                       : WidgetText::Amount(data->ObjectivePointsPrice)});
+    }
     Show(m_completeObjectivesButton, m_shownCrate != nullptr && type == UICrateInfoPopup::PopupType::ObjectivesNotEnoughPoints);
     const auto& record = m_logic ? m_logic->Record() : nullptr;
     if (!record) return;
@@ -727,10 +732,22 @@ void UIGameCrateInfoPopup::OpenDropRates() {
 
 void UIGameCrateInfoPopup::ClickPurchaseButton() {
     const auto& data = Data();
-    if (!data || data->StoreItem == nullptr || data->IsSlotCrate()) return;
+    if (!data || data->IsSlotCrate()) return;
+    const kiln::Ref<UIGameCrateInfoPopup> self(this);
+    // The opener's purchase (the objectives store's, in points): a success closes the popup; a
+    // refusal leaves it open under the game's notice.
+    if (data->PurchaseHandler) {
+        std::shared_ptr<pitlune::StoreItem> item = data->ObjectivesItem;
+        if (item == nullptr) item = data->StoreItem;
+        if (item == nullptr) return;
+        data->PurchaseHandler(item, [self] {
+            if (UIGameCrateInfoPopup* popup = self.Get()) popup->Close();
+        }, {});
+        return;
+    }
+    if (data->StoreItem == nullptr) return;
     auto* shop = dynamic_cast<store::StoreManager*>(Game::StoreManager());
     if (shop == nullptr) return;
-    const kiln::Ref<UIGameCrateInfoPopup> self(this);
     // The store's purchase checks the price (the mini store when short) and applies the reply.
     shop->PurchaseItem(data->StoreItem, [self] {
         if (UIGameCrateInfoPopup* popup = self.Get()) popup->Close();

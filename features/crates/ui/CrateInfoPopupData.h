@@ -15,6 +15,7 @@
 namespace pitlune {
 
 class RaceWeekendPrizeDef;
+class StoreItem;
 namespace store {
 class StoreItem;
 }  // namespace store
@@ -30,6 +31,9 @@ public:
     static constexpr int32_t k_noDivisionIndex = -1;
     static constexpr int32_t k_noSlot = -1;
     using DropRatesDelegate = std::function<void(const Crate* crate, DropRatesSuccess onSuccess, DropRatesFailure onFailure)>;
+    // Buys the entry for sale in the opener's own way: (the entry, on success, on failure).
+    using PurchaseDelegate = std::function<void(const std::shared_ptr<pitlune::StoreItem>& item, std::function<void()> onSuccess,
+                                                std::function<void()> onFailure)>;
 
     CrateInfoPopupData(std::string crateId, int32_t seriesOverride, DropRatesDelegate provider, UICrateInfoPopup::PopupType type)
         : CrateID(std::move(crateId)), SeriesOverride(seriesOverride), DropRatesProvider(std::move(provider)), PopupType(type) {}
@@ -56,6 +60,13 @@ public:
     int32_t SlotIndex = k_noSlot;
     // The store entry that sells the crate (a store or objectives store crate); none elsewhere.
     std::shared_ptr<store::StoreItem> StoreItem;
+    // An objectives store entry that sells the crate for objective points (the objectives store's
+    // entries are no store::StoreItem), with its price the purchase button shows.
+    std::shared_ptr<pitlune::StoreItem> ObjectivesItem;
+    int64_t ObjectivePointsPrice = 0;
+    // The opener's purchase of the entry, the popup's close as its success; none: the store
+    // manager's purchase of StoreItem.
+    PurchaseDelegate PurchaseHandler;
 };
 
 }  // namespace pitlune

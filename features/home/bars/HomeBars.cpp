@@ -37,11 +37,11 @@ void TopBarSaleTask::Update(double realNow, const std::function<Discounts()>& di
 }
 
 std::optional<ScreenNames> PlayerBarMinify::TargetOf(const EventParameter& payload) {
-    if (const auto* request = std::any_cast<EventPayloadGoToScreen>(&payload)) return request->m_target;
+    if (const auto* request = std::any_cast<EventPayloadGoToScreen>(&payload)) return request->Target();
     if (const auto* name = std::any_cast<ScreenNames>(&payload)) return *name;
     if (const auto* list = std::any_cast<EventParameterArray>(&payload); list != nullptr && !list->empty()) {
         const EventParameter& first = list->front();
-        if (const auto* request = std::any_cast<EventPayloadGoToScreen>(&first)) return request->m_target;
+        if (const auto* request = std::any_cast<EventPayloadGoToScreen>(&first)) return request->Target();
         if (const auto* name = std::any_cast<ScreenNames>(&first)) return *name;
     }
     return std::nullopt;

@@ -239,8 +239,8 @@ public:
     void GoToScreen(ScreenNames screen, std::any payload) override {
         m_runner.Note("went to " + std::string(UIEnumName(screen)));
         // A screen record goes with the screen (the cards screen's onboarding data is not built yet).
-        if (auto* record = std::any_cast<std::shared_ptr<QuarnScreenData>>(&payload)) {
-            QuarnScreenManager::GoToScreen(screen, *record);
+        if (auto record = PayloadRecord<QuarnScreenData>(payload)) {
+            QuarnScreenManager::GoToScreen(screen, std::move(record));
             return;
         }
         QuarnScreenManager::GoToScreen(screen);

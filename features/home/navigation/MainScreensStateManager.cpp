@@ -30,16 +30,37 @@ void MainScreensStateManager::GoToCardsScreen() {
     ChangeScreenTo(ScreenNames::CardsScreen, ScreenPayload(std::make_shared<UICardScreenData>()));
 }
 
+namespace {
+
+bool SameWebStoreData(const WebStoreData& a, const WebStoreData& b) {
+    const store::FreeGiftMetadata& x = a.FreeGiftMetadata;
+    const store::FreeGiftMetadata& y = b.FreeGiftMetadata;
+    return a.FreeGiftPanelUIVisible == b.FreeGiftPanelUIVisible && a.FreeGiftButtonUIVisible == b.FreeGiftButtonUIVisible &&
+           x.IsFreeGiftClaimed == y.IsFreeGiftClaimed && x.LastClaimedTime == y.LastClaimedTime &&
+           x.TodayRefreshTime == y.TodayRefreshTime && x.NewUnlockTime == y.NewUnlockTime;
+}
+
+}  // namespace
+
 void MainScreensStateManager::GoToStoreScreen(const WebStoreData& webStoreData, StoreSection section,
                                               int32_t offerIndex, StoreScrollMode scrollMode,
                                               std::any objectivesEventStoreData) {
-    auto data = std::make_shared<UIStoreScreenData>();
-    data->m_webStoreData = webStoreData;
-    data->m_section = section;
-    data->m_offerIndex = offerIndex;
-    data->m_scrollMode = scrollMode;
-    data->m_objectivesEventStoreData = std::move(objectivesEventStoreData);
-    ChangeScreenTo(ScreenNames::StoreScreen, ScreenPayload(data));
+    // A record is never changed once routed (the store screen keeps the one it was given), so the
+    // same request as the last one (the bar's tab, every time) goes with the last record.
+    const std::shared_ptr<UIStoreScreenData>& last = m_lastStoreRequest;
+    const bool same = last != nullptr && !objectivesEventStoreData.has_value() && !last->m_objectivesEventStoreData.has_value() &&
+                      last->m_section == section && last->m_offerIndex == offerIndex && last->m_scrollMode == scrollMode &&
+                      SameWebStoreData(last->m_webStoreData, webStoreData);
+    if (!same) {
+        auto data = std::make_shared<UIStoreScreenData>();
+        data->m_webStoreData = webStoreData;
+        data->m_section = section;
+        data->m_offerIndex = offerIndex;
+        data->m_scrollMode = scrollMode;
+        data->m_objectivesEventStoreData = std::move(objectivesEventStoreData);
+        m_lastStoreRequest = std::move(data);
+    }
+    ChangeScreenTo(ScreenNames::StoreScreen, ScreenPayload(m_lastStoreRequest));
 }
 
 void MainScreensStateManager::GoToObjectivesScreen(std::any campaign, std::any storeItems,

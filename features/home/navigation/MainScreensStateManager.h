@@ -147,6 +147,8 @@ private:
     static bool Ask(const std::function<bool()>& query) { return query && query(); }
 
     MainScreensServices m_services;
+    // The store screen's last opening request (GoToStoreScreen sends it again when asked the same).
+    std::shared_ptr<UIStoreScreenData> m_lastStoreRequest;
 };
 
 }  // namespace pitlune

@@ -65,7 +65,7 @@ TEST(MainScreensStateManager, ChangeScreenToByCurrentScreen) {
             EXPECT_EQ(r.storeShows[0], std::make_pair(StoreSection::Crates, 3));
         }
         if (c.goTos == 1) {
-            EXPECT_TRUE(r.goTos[0].m_isForward);
+            EXPECT_TRUE(r.goTos[0].IsForward());
         }
     }
 }
@@ -78,8 +78,8 @@ TEST(MainScreensStateManager, StorePayloadTravelsWithTheMove) {
     gift.NewUnlockTime = base::DateTime(2030, 1, 2, 3, 4, 5);
     manager.GoToStoreScreen({true, false, gift}, StoreSection::SpecialOffer, 2, StoreScrollMode::JumpToPosition);
     ASSERT_EQ(r.goTos.size(), 1u);
-    EXPECT_EQ(r.goTos[0].m_target, ScreenNames::StoreScreen);
-    const auto data = PayloadRecord<UIStoreScreenData>(r.goTos[0].m_payload);
+    EXPECT_EQ(r.goTos[0].Target(), ScreenNames::StoreScreen);
+    const auto data = PayloadRecord<UIStoreScreenData>(r.goTos[0].Payload());
     ASSERT_TRUE(data);
     EXPECT_EQ(data->m_section, StoreSection::SpecialOffer);
     EXPECT_EQ(data->m_offerIndex, 2);
@@ -87,6 +87,39 @@ TEST(MainScreensStateManager, StorePayloadTravelsWithTheMove) {
     EXPECT_FALSE(data->m_webStoreData.FreeGiftButtonUIVisible);
     EXPECT_TRUE(data->m_webStoreData.FreeGiftMetadata.IsFreeGiftClaimed);
     EXPECT_EQ(data->m_webStoreData.FreeGiftMetadata.NewUnlockTime, gift.NewUnlockTime);
+}
+
+// The same request again goes with the record the store screen already holds; any difference
+// makes a new record and leaves the earlier one (still held by the screen) as it was.
+TEST(MainScreensStateManager, AStoreRequestAsTheLastGoesWithItsRecordAnotherMakesItsOwn) {
+    Recorder r;
+    MainScreensStateManager manager(r.Services());
+    store::FreeGiftMetadata gift;
+    gift.TodayRefreshTime = base::DateTime(2030, 1, 2, 0, 0, 0);
+    const WebStoreData web{true, false, gift};
+    store::FreeGiftMetadata laterGift = gift;
+    laterGift.TodayRefreshTime = base::DateTime(2030, 1, 3, 0, 0, 0);
+    manager.GoToStoreScreen(web, StoreSection::None, -1, StoreScrollMode::JumpToPosition);
+    manager.GoToStoreScreen(web, StoreSection::None, -1, StoreScrollMode::JumpToPosition);
+    manager.GoToStoreScreen(web, StoreSection::Crates, -1, StoreScrollMode::Scroll);
+    manager.GoToStoreScreen({true, false, laterGift}, StoreSection::Crates, -1, StoreScrollMode::Scroll);
+    manager.GoToStoreScreen({true, false, laterGift}, StoreSection::Crates, -1, StoreScrollMode::Scroll, std::any(7));
+    manager.GoToStoreScreen({true, false, laterGift}, StoreSection::Crates, -1, StoreScrollMode::Scroll, std::any(7));
+    ASSERT_EQ(r.goTos.size(), 6u);
+    std::vector<std::shared_ptr<UIStoreScreenData>> records;
+    for (const auto& move : r.goTos) records.push_back(PayloadRecord<UIStoreScreenData>(move.Payload()));
+    EXPECT_EQ(records[1], records[0]);
+    EXPECT_NE(records[2], records[1]);
+    EXPECT_EQ(records[0]->m_section, StoreSection::None);
+    EXPECT_EQ(records[2]->m_section, StoreSection::Crates);
+    EXPECT_EQ(records[2]->m_scrollMode, StoreScrollMode::Scroll);
+    EXPECT_NE(records[3], records[2]) << "a new free gift time is a new request";
+    EXPECT_EQ(records[2]->m_webStoreData.FreeGiftMetadata.TodayRefreshTime, gift.TodayRefreshTime);
+    EXPECT_EQ(records[3]->m_webStoreData.FreeGiftMetadata.TodayRefreshTime, laterGift.TodayRefreshTime);
+    // The objectives' data is never compared: each such request has its own record.
+    EXPECT_NE(records[4], records[3]);
+    EXPECT_NE(records[5], records[4]);
+    EXPECT_EQ(std::any_cast<int>(records[5]->m_objectivesEventStoreData), 7);
 }
 
 // Without a hook of its own, a move to the open store routes the store's section event with the
@@ -139,8 +172,8 @@ TEST(MainScreensStateManager, ClubsDestinationTable) {
         r.leaderboardChanged = c.changed;
         MainScreensStateManager(r.Services()).GoToClubsScreen();
         ASSERT_EQ(r.goTos.size(), 1u);
-        EXPECT_EQ(r.goTos[0].m_target, c.want);
-        const auto data = PayloadRecord<ClubsActivityUpdateData>(r.goTos[0].m_payload);
+        EXPECT_EQ(r.goTos[0].Target(), c.want);
+        const auto data = PayloadRecord<ClubsActivityUpdateData>(r.goTos[0].Payload());
         EXPECT_EQ(static_cast<bool>(data), c.payload);
         if (data) {
             EXPECT_EQ(data->m_changedMembers.size(), 1u);
@@ -163,10 +196,10 @@ TEST(MainScreensStateManager, EmptyServicesRouteTheirMovesOnTheGlobalRouter) {
         manager.GoToCardsScreen();
     }
     ASSERT_EQ(moves.size(), 2u);
-    EXPECT_EQ(moves[0].m_target, ScreenNames::ClubJoinCreateScreen);
-    EXPECT_EQ(moves[1].m_target, ScreenNames::CardsScreen);
-    EXPECT_TRUE(PayloadRecord<UICardScreenData>(moves[1].m_payload)) << "the cards screen's data travels with the move";
-    for (const auto& move : moves) EXPECT_TRUE(move.m_isForward);
+    EXPECT_EQ(moves[0].Target(), ScreenNames::ClubJoinCreateScreen);
+    EXPECT_EQ(moves[1].Target(), ScreenNames::CardsScreen);
+    EXPECT_TRUE(PayloadRecord<UICardScreenData>(moves[1].Payload())) << "the cards screen's data travels with the move";
+    for (const auto& move : moves) EXPECT_TRUE(move.IsForward());
 }
 
 TEST(UiSessionState, FreshStateStartsFromTheBoot) {

@@ -164,33 +164,45 @@ void GameObjectivesStore::OnEntryPressed(std::size_t index) {
         QZLogUtil::LogError(kObjectivesStoreRowSection, "No objectives store entry at " + std::to_string(index) + ".");
         return;
     }
-    QuarnScreenManager::OpenPopup(PopupNames::ObjectivesSponsorOfferPopup,
-                                  std::make_shared<ObjectivesSponsorOfferPopupData>(m_items[index], Data()));
+    OpenSponsorOffer(m_items[index]);
+}
+
+void GameObjectivesStore::OpenSponsorOffer(const std::shared_ptr<Objectives::ObjectiveStoreItem>& item) {
+    if (!item) return;
+    QuarnScreenManager::OpenPopup(PopupNames::ObjectivesSponsorOfferPopup, std::make_shared<ObjectivesSponsorOfferPopupData>(item, Data()));
+}
+
+void GameObjectivesStore::Purchase(const std::shared_ptr<Objectives::ObjectiveStoreItem>& item, std::function<void()> ok,
+                                   std::function<void()> fail) {
+    std::weak_ptr<int> counter = m_showing;
+    const int showing = *m_showing;
+    Objectives::PurchaseObjectiveStoreItem(
+        item,
+        [item](std::function<void()> done, std::function<void()> failed) {
+            BackendAPI::PurchaseStoreItem<ObjectiveStoreItemDTO>(std::static_pointer_cast<StoreItem>(item), false, std::move(done), std::move(failed));
+        },
+        [this, counter, showing, ok = std::move(ok)] {
+            // The purchase's reply took the price off the points; the entry's count is the
+            // server's, asked again (only while the store's showing that bought it lasts).
+            const auto alive = counter.lock();
+            if (alive && *alive == showing) {
+                Refresh();
+                if (Objectives::ObjectivesManager* manager = ObjectivesRow()) Fetch(*manager);
+            }
+            if (ok) ok();
+        },
+        std::move(fail));
+}
+
+int64_t GameObjectivesStore::CurrentPoints() const {
+    const Objectives::ObjectivesManager* manager = ObjectivesRow();
+    return manager != nullptr ? manager->GetCurrentObjectivePoints() : 0;
 }
 
 Objectives::SponsorOfferPopupServices GameObjectivesStore::SponsorOfferServices(std::function<void()> closePopup) {
     Objectives::SponsorOfferPopupServices services;
-    std::weak_ptr<int> counter = m_showing;
-    const int showing = *m_showing;
-    services.purchase = [this, counter, showing](const std::shared_ptr<Objectives::ObjectiveStoreItem>& item, std::function<void()> ok,
-                                                 std::function<void()> fail) {
-        Objectives::PurchaseObjectiveStoreItem(
-            item,
-            [item](std::function<void()> done, std::function<void()> failed) {
-                BackendAPI::PurchaseStoreItem<ObjectiveStoreItemDTO>(std::static_pointer_cast<StoreItem>(item), false, std::move(done), std::move(failed));
-            },
-            [this, counter, showing, ok = std::move(ok)] {
-                // The purchase's reply took the price off the points; the entry's count is the
-                // server's, asked again (only while the store's showing that bought it lasts).
-                const auto alive = counter.lock();
-                if (alive && *alive == showing) {
-                    Refresh();
-                    if (Objectives::ObjectivesManager* manager = ObjectivesRow()) Fetch(*manager);
-                }
-                if (ok) ok();
-            },
-            std::move(fail));
-    };
+    services.purchase = [this](const std::shared_ptr<Objectives::ObjectiveStoreItem>& item, std::function<void()> ok,
+                               std::function<void()> fail) { Purchase(item, std::move(ok), std::move(fail)); };
     services.close = std::move(closePopup);
     services.goToObjectivesScreen = [] { QuarnScreenManager::GoToScreen(ScreenNames::ObjectivesScreen); };
     services.log = [](const std::string& line) { QZLogUtil::Log(kObjectivesStoreRowSection, line); };

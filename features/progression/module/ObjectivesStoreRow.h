@@ -62,6 +62,13 @@ public:
 
     // An entry's tap: ObjectivesSponsorOfferPopup for it (logged and ignored out of range).
     void OnEntryPressed(std::size_t index);
+    // ObjectivesSponsorOfferPopup for the entry, with the store's objectives data.
+    void OpenSponsorOffer(const std::shared_ptr<Objectives::ObjectiveStoreItem>& item);
+    // The entry's purchase through the store's purchase flow; on success the section shows the
+    // new points and counts and asks the store again (while this showing of the store lasts).
+    void Purchase(const std::shared_ptr<Objectives::ObjectiveStoreItem>& item, std::function<void()> ok, std::function<void()> fail);
+    // The current campaign's objective points (0 without one).
+    int64_t CurrentPoints() const;
     // The popup's services: its purchase through the store's purchase flow (on success the
     // section shows the new points and counts and asks the store again, while the same showing
     // lasts), `closePopup` as its closing, the objectives screen as its call to action.

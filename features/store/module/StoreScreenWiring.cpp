@@ -133,6 +133,45 @@ void OpenStoreCrateInfo(const std::shared_ptr<store::StoreItem>& item) {
     QuarnScreenManager::OpenPopup(PopupNames::CrateInfoPopup, data);
 }
 
+// The objectives section's taps: a crate entry opens its information popup (bought for objective
+// points there, through the objectives store's purchase), any other entry the sponsor offer.
+store::StoreObjectivesTapServices ObjectivesTapsOfGame() {
+    store::StoreObjectivesTapServices s;
+    s.objectivePointsPrice = [](const pitlune::StoreItem& item) -> std::optional<int64_t> {
+        const auto* entry = dynamic_cast<const Objectives::ObjectiveStoreItem*>(&item);
+        return entry != nullptr ? std::optional<int64_t>(entry->ObjectivePointsPrice) : std::nullopt;
+    };
+    s.currentObjectivePoints = [] { return ObjectivesStore().CurrentPoints(); };
+    s.openCrateInfo = [](const std::shared_ptr<pitlune::StoreItem>& item, bool affordable,
+                         store::StoreObjectivesTapServices::PurchaseHandler purchase) {
+        const auto entry = std::dynamic_pointer_cast<Objectives::ObjectiveStoreItem>(item);
+        if (!entry) return;
+        CrateInfoPopupData::DropRatesDelegate provider = [](const Crate* shown, DropRatesSuccess onSuccess, DropRatesFailure onFailure) {
+            if (auto* crates = dynamic_cast<CrateManager*>(Game::CrateManager())) crates->GetDropRates(shown, std::move(onSuccess), std::move(onFailure));
+        };
+        auto data = std::make_shared<CrateInfoPopupData>(
+            entry->ItemId, CrateInfoPopupData::k_noSeriesOverride, std::move(provider),
+            affordable ? UICrateInfoPopup::PopupType::Objectives : UICrateInfoPopup::PopupType::ObjectivesNotEnoughPoints);
+        data->ObjectivesItem = entry;
+        data->ObjectivePointsPrice = entry->ObjectivePointsPrice;
+        data->PurchaseHandler = std::move(purchase);
+        QuarnScreenManager::OpenPopup(PopupNames::CrateInfoPopup, data);
+    };
+    s.openSponsorOffer = [](const std::shared_ptr<pitlune::StoreItem>& item) {
+        ObjectivesStore().OpenSponsorOffer(std::dynamic_pointer_cast<Objectives::ObjectiveStoreItem>(item));
+    };
+    s.purchaseObjectivesItem = [](const std::shared_ptr<pitlune::StoreItem>& item, std::function<void()> ok, std::function<void()> fail) {
+        if (auto entry = std::dynamic_pointer_cast<Objectives::ObjectiveStoreItem>(item)) ObjectivesStore().Purchase(entry, std::move(ok), std::move(fail));
+    };
+    s.purchaseItem = [](const std::shared_ptr<pitlune::StoreItem>& item, std::function<void()> ok, std::function<void()> fail) {
+        store::StoreManager* manager = Store();
+        if (auto entry = std::dynamic_pointer_cast<store::StoreItem>(item); entry != nullptr && manager != nullptr) {
+            manager->PurchaseItem(entry, std::move(ok), std::move(fail));
+        }
+    };
+    return s;
+}
+
 store::StoreTapServices PurchasesOfGame() {
     store::StoreTapServices s;
     s.openPopup = OpenTapPopup;
@@ -870,7 +909,8 @@ void UIGameStoreScreen::LayOutItemCards() {
 // The objectives section's cards (the sponsor campaign's store, as the objectives row holds it):
 // below the section's title its header's points, then one card per entry in the section's rows,
 // each its category, the purchases left and its price in points (sold out: the sold-out note in
-// place of the price). A card's tap opens the entry's purchase popup.
+// place of the price). A card's tap opens a crate's information popup, any other entry's
+// purchase popup.
 void UIGameStoreScreen::LayOutObjectivesCards() {
     kiln::RectTransform* root = m_sectionRoots[static_cast<std::size_t>(StoreSection::Objectives)];
     if (root == nullptr) return;
@@ -899,7 +939,11 @@ void UIGameStoreScreen::LayOutObjectivesCards() {
                                                                 width - 0.04f, 0.92f * height},
                                                                StorePageLook::ItemCard);
             // The card is the entry's tap (the objectives row outlives the page's cards).
-            button.onClick.AddListener([next] { ObjectivesStore().OnEntryPressed(next); });
+            button.onClick.AddListener([next] {
+                const GameObjectivesStore& shown = ObjectivesStore();
+                if (next >= shown.Items().size()) return;
+                store::OnObjectivesItemClicked(shown.Items()[next], ObjectivesTapsOfGame());
+            });
             kiln::GameObject& card = button.GetGameObject();
             // A card entry names its rarity and type; any other the title of its kind.
             const std::string category = entry.CategoryKey().empty() ? entry.CategoryText() : QuarnText::Localise(std::string_view(entry.CategoryKey()));

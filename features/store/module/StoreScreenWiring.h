@@ -119,8 +119,9 @@ void UseGameStorePage();
 // section's block in ItemCard, each the item's tap ("CratesItem0"). The objectives section
 // shows the campaign's points and one card per entry of the objectives row
 // (GameObjectivesStore): its category, the purchases left and its price in points
-// ("ObjectivesItem0"), whose tap opens the entry's purchase popup; the section and its quick-menu
-// button show once its entries arrived.
+// ("ObjectivesItem0"), whose tap opens a crate entry's information popup (bought there for the
+// points, or its way to earn them) and any other entry's purchase popup; the section and its
+// quick-menu button show once its entries arrived.
 struct StorePageLook {
     static constexpr kiln::Color ItemCard{0.22f, 0.34f, 0.52f, 1.0f};
 };

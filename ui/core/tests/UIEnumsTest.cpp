@@ -17,6 +17,8 @@ static_assert(UIEnumName(QuarnUIEventCode::None) == "None");
 static_assert(static_cast<int32_t>(QuarnUIEventCode::GoToScreen) == 0);
 static_assert(UIEnumFromName<QuarnUIEventCode>("OnPopupClosed") == QuarnUIEventCode::OnPopupClosed);
 
+class OtherRecord : public QuarnScreenData {};
+
 TEST(UIEnumTables, NumbersAndNamesOfTheNamedMembers) {
     struct Row {
         int32_t number;
@@ -146,13 +148,26 @@ TEST(ScreenPayloadsTest, PopupDataFromKeysAndTexts) {
     EXPECT_TRUE(empty.m_title.empty() && empty.m_localiseTitle && empty.m_localiseBody);
 
     const EventPayloadGoToScreen back(ScreenNames::HomeScreen, {}, false);
-    EXPECT_FALSE(back.m_isForward);
+    EXPECT_FALSE(back.IsForward());
 
-    // A derived record survives the trip through the event parameter; another type does not.
-    const EventParameter payload = ScreenPayload(std::make_shared<QuarnPopupData>("t", "b"));
+    // A derived record survives the trip through the event parameter, as itself and as its base,
+    // also inside a go-to-screen request copied into another parameter; another type does not.
+    // A record put in a parameter by hand is read too.
+    const auto record = std::make_shared<QuarnPopupData>("t", "b");
+    const EventParameter payload = ScreenPayload(record);
     ASSERT_NE(PayloadRecord<QuarnPopupData>(payload), nullptr);
     EXPECT_EQ(PayloadRecord<QuarnPopupData>(payload)->m_title, "t");
+    EXPECT_EQ(PayloadRecord<QuarnScreenData>(payload), record);
+    EXPECT_EQ(PayloadRecord<OtherRecord>(payload), nullptr);
     EXPECT_EQ(PayloadRecord<QuarnPopupData>(EventParameter(42)), nullptr);
+    const EventParameter request(EventPayloadGoToScreen(ScreenNames::StoreScreen, payload));
+    const EventParameter copied = request;
+    const auto* moved = std::any_cast<EventPayloadGoToScreen>(&copied);
+    ASSERT_NE(moved, nullptr);
+    EXPECT_EQ(moved->Target(), ScreenNames::StoreScreen);
+    EXPECT_TRUE(moved->IsForward());
+    EXPECT_EQ(PayloadRecord<QuarnPopupData>(moved->Payload()), record);
+    EXPECT_EQ(PayloadRecord<QuarnPopupData>(EventParameter(std::shared_ptr<QuarnScreenData>(record))), record);
     EXPECT_EQ(NameNumberOf(EventParameter(PopupNames::DevadPopup)), 106);
     EXPECT_EQ(NameNumberOf(EventParameter(UITagNames::Button1)), std::nullopt);
 }

@@ -79,7 +79,7 @@ inline std::string Describe(EventValue value, const EventParameter& parameter) {
         return {};
     }
     if (const auto* go = std::any_cast<EventPayloadGoToScreen>(&parameter)) {
-        line += " " + ToString(go->m_target) + (go->m_isForward ? " forward" : " back");
+        line += " " + ToString(go->Target()) + (go->IsForward() ? " forward" : " back");
     } else if (const auto* screen = std::any_cast<ScreenNames>(&parameter)) {
         line += " " + ToString(*screen);
     } else if (const auto* popup = std::any_cast<PopupNames>(&parameter)) {
