@@ -289,15 +289,31 @@ void HttpTransport::Step() {
     if (m_active.empty()) return;
     const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(m_settings.stepBudgetMicroseconds);
     while (true) {
-        int running = 0;
-        curl_multi_perform(static_cast<CURLM*>(m_multi), &running);
-        CollectFinished();
+        if (WorkDue()) {
+            int running = 0;
+            curl_multi_perform(static_cast<CURLM*>(m_multi), &running);
+            CollectFinished();
+        }
         if (m_settings.stepBudgetMicroseconds <= 0 || m_active.empty()) return;
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
         if (left.count() <= 0) return;
         int ready = 0;
         curl_multi_wait(static_cast<CURLM*>(m_multi), nullptr, 0, static_cast<int>(std::min<int64_t>(left.count(), 1)), &ready);
     }
+}
+
+// Whether a perform would move anything on: a libcurl timer is due (a new transfer, a time-out,
+// data already read into the TLS layer), or a socket of a transfer is ready. One poll over
+// every socket costs far less than a perform, which steps every transfer through its TLS
+// layer's reads; a caller that steps many times a frame (a sender draining its queue) spends
+// its time on the transfers that can move.
+bool HttpTransport::WorkDue() {
+    auto* multi = static_cast<CURLM*>(m_multi);
+    long dueInMs = -1;
+    if (curl_multi_timeout(multi, &dueInMs) != CURLM_OK || dueInMs == 0) return true;
+    int ready = 0;
+    if (curl_multi_wait(multi, nullptr, 0, 0, &ready) != CURLM_OK) return true;
+    return ready > 0;
 }
 
 void HttpTransport::CollectFinished() {

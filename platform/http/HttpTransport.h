@@ -163,6 +163,7 @@ public:
 
 private:
     struct Worker;
+    bool WorkDue();
     void CollectFinished();
     static void Finish(HttpExchange& exchange, int curlCode);
     static void Release(void* multi, HttpExchange& exchange);

@@ -92,7 +92,7 @@ public:
     }
 
     RequestState GetState() const override {
-        if (m_processor != nullptr && m_nextRetryTime > m_processor->Now()) return RequestState::RetryDelayed;
+        if (m_attemptCount > 0 && m_processor != nullptr && m_nextRetryTime > m_processor->Now()) return RequestState::RetryDelayed;
         if (m_read) return RequestState::Finished;
         if (m_cancelRequested && (!m_exchange || !m_exchange->IsDone())) return RequestState::Cancelled;
         if (!m_exchange) return RequestState::PendingRun;

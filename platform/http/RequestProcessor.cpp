@@ -40,17 +40,30 @@ void RequestProcessor::Update() {
         return s == RequestState::RunningRequest || s == RequestState::PendingRead || s == RequestState::ReadingResponse ||
                s == RequestState::RetryDelayed;
     };
-    size_t running = static_cast<size_t>(std::count_if(m_requests.begin(), m_requests.end(),
-                                                       [&](const auto& r) { return counts(r->GetState()); }));
-    for (const auto& request : std::vector(m_requests)) {
-        if (running >= kMaxRunning) break;
+    // The requests queued before this update: a callback below may queue more (they wait for
+    // the next update), and the finished ones are removed only at the end. Indexes, not a
+    // copy of the list: a sender with a long queue updates many times a frame.
+    const size_t queued = m_requests.size();
+    const uint64_t generation = m_generation;
+    // A callback that disposes of the processor ends this update.
+    const auto alive = [&](size_t i) { return m_generation == generation && i < m_requests.size(); };
+    size_t running = 0;
+    bool pending = false;
+    for (size_t i = 0; i < queued; ++i) {
+        const RequestState state = m_requests[i]->GetState();
+        if (counts(state)) ++running;
+        if (state == RequestState::PendingRun) pending = true;
+    }
+    for (size_t i = 0; pending && i < queued && alive(i) && running < kMaxRunning; ++i) {
+        const std::shared_ptr<BaseRequest> request = m_requests[i];
         if (request->GetState() != RequestState::PendingRun) continue;
         if (m_logHandler) request->SetLogHandler(m_logHandler.get());
         request->ExecuteRequest();
         ++running;
     }
     std::vector<std::shared_ptr<BaseRequest>> finished;
-    for (const auto& request : std::vector(m_requests)) {
+    for (size_t i = 0; i < queued && alive(i); ++i) {
+        const std::shared_ptr<BaseRequest> request = m_requests[i];
         try {
             switch (request->GetState()) {
                 case RequestState::PendingRead: request->ReadResponse(); break;
@@ -65,13 +78,15 @@ void RequestProcessor::Update() {
             finished.push_back(request);
         }
     }
-    for (const auto& request : finished) {
-        request->Dispose();
-        std::erase(m_requests, request);
-    }
+    if (finished.empty() || m_generation != generation) return;
+    for (const auto& request : finished) request->Dispose();
+    std::erase_if(m_requests, [&](const std::shared_ptr<BaseRequest>& request) {
+        return std::find(finished.begin(), finished.end(), request) != finished.end();
+    });
 }
 
 void RequestProcessor::Dispose() {
+    ++m_generation;
     for (const auto& request : m_requests) {
         request->Cancel();
         request->Dispose();

@@ -109,6 +109,7 @@ private:
     std::shared_ptr<NetworkingLogHandler> m_logHandler;
     HttpClientFactory m_clients;
     std::vector<std::shared_ptr<BaseRequest>> m_requests;
+    uint64_t m_generation = 0;  // counts the disposals: an update a callback disposed of stops
 };
 
 }  // namespace Quarn::Networking::KDP

@@ -1,6 +1,7 @@
 #include "features/platform_services/module/SignInRow.h"
 
 #include "app/compose/BootSetup.h"
+#include "app/core/NativeUtilities.h"
 #include "app/game/Game.h"
 #include "backend/rest/QuarnSocial.h"
 #include "engine/Engine.h"
@@ -55,6 +56,15 @@ private:
     }
 };
 
+// The platform's share sheet: the native-utilities layer opens it (and records it off the phone).
+class NativeShareSheet final : public QuarnSocial::IShareSheet {
+public:
+    void Share(const std::string& text, const std::string& subject, const std::string& chooserTitle, const std::string& imagePath) override {
+        (void)chooserTitle;  // the sheet shows the platform's own title
+        core::NativeUtilities::Get().ShareIntent({.subject = subject, .text = text, .imageUrl = "", .filePath = imagePath});
+    }
+};
+
 // The facade of this start and the SDK layers under it. Made once and never destroyed: the
 // process's social facade holds the providers, and its listeners must not outlive it at exit.
 struct HeldSignIn {
@@ -90,11 +100,14 @@ void CreateSocial() {
     }
     held.platform = std::make_unique<QuarnSocial::SocialPlatform>(QuarnSocial::SocialFacade::Get(), held.network, held.games,
                                                                   std::make_shared<EnginePrefsStore>(), std::move(platformSettings));
+    held.platform->SetShareSheet(std::make_shared<NativeShareSheet>());
     held.platform->Init();
     if (kiln::Engine* engine = kiln::Engine::TryCurrent()) {
         kiln::GameObject& object = engine->CreateGameObject("QuarnSocial");
         engine->DontDestroyOnLoad(&object);
         held.platform->AttachDoNotSell(object);
+        // A share sheet over the game pauses it; the share wait hears the pause and the resume.
+        held.platform->AttachApplicationPause(object);
     }
     QZLogUtil::Log(kSignInSection, std::string("sign-in over ") + (settings.network ? "the device's" : "the stand-in") +
                                        " social network SDK and " + (settings.games ? "the device's" : "the stand-in") +

@@ -10,7 +10,8 @@
 // do-not-sell decision reaches the social network as limited data use. The boot's games-services
 // sign-in goes through it (`BootServices::socialLogIn`), the game's "signed in with the social
 // network" and its profile-picture fetch are its answers, and its downloads and share waits step
-// once a frame with the platform rows' frame.
+// once a frame with the platform rows' frame. Its posts open the platform's share sheet (the
+// native-utilities layer), and the application's pause and resume reach its share wait.
 
 #include "platform/social/signin/SocialPlatform.h"
 

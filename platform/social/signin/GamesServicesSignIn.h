@@ -11,6 +11,7 @@
 
 #include "backend/rest/KeyValueStore.h"
 #include "backend/rest/QuarnSocial.h"
+#include "engine/Texture2D.h"
 
 #include <functional>
 #include <memory>
@@ -19,6 +20,16 @@
 #include <vector>
 
 namespace pitlune::QuarnSocial {
+
+// A player as the games services know him: the SDK's own profile record. The SDK loads the
+// picture from its address itself; `image` stays empty until it has (whoever waits for it
+// looks again each frame).
+struct GamesServicesProfile {
+    std::string id;
+    std::string userName;
+    std::string imageUrl;
+    std::shared_ptr<kiln::Texture2D> image;
+};
 
 // Our layer over the games-services SDK (a scripted one in tests).
 class IGamesServicesSdk {
@@ -32,6 +43,15 @@ public:
     virtual std::string PlayerName() const = 0;
     // The server auth code of the last authentication; empty when none came.
     virtual std::string ServerAuthCode() const = 0;
+    // The local user's profile once authenticated; none when the SDK gives none.
+    virtual std::shared_ptr<GamesServicesProfile> LocalUserProfile() const { return nullptr; }
+    // Loads the profiles of those players; `done` hears them (none: the load failed), on the
+    // main thread, in a later frame or at once.
+    using ProfilesDone = std::function<void(std::optional<std::vector<std::shared_ptr<GamesServicesProfile>>>)>;
+    virtual void LoadUsers(const std::vector<std::string>& ids, ProfilesDone done) {
+        (void)ids;
+        if (done) done(std::nullopt);
+    }
     // Reports a score to a board of the services (the result is not read).
     virtual void ReportScore(const std::string& leaderboardId, int64_t value) { (void)leaderboardId, (void)value; }
 };

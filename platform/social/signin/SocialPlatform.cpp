@@ -18,6 +18,15 @@ namespace {
 
 constexpr ESocialProvider k_signInProviders = ESocialProvider::k_eFacebook | ESocialProvider::k_eGooglePlayGameServices;
 
+// Hears the engine's pause and resume of the application for the facade on its scene object.
+class ApplicationPauseListener final : public kiln::Component {
+public:
+    void OnApplicationPause(bool paused) override {
+        if (onPause) onPause(paused);
+    }
+    std::function<void(bool)> onPause;
+};
+
 void LogLine(const std::string& line) { QZLogUtil::Log(line); }
 void LogErrorLine(const std::string& line) { QZLogUtil::LogError(line); }
 
@@ -48,12 +57,17 @@ SocialPlatform::SocialPlatform(SocialFacade& facade, std::shared_ptr<ISocialNetw
     m_games = std::make_shared<GamesServicesSignIn>(std::move(games), std::move(prefs), m_settings.googlePlayGameServicesActive);
     m_games->log = LogLine;
     m_games->logError = LogErrorLine;
+    // The local user signed in: the player is set up from the SDK's profile of him (an SDK
+    // without one gives his id and name), and waits for its picture.
     m_games->onUserData = [this] {
-        KnownUser& player = *m_users.front();
-        const bool onlyGames = player.providers == ESocialProvider::k_eNone || player.providers == ESocialProvider::k_eGooglePlayGameServices;
-        player.providers = player.providers | ESocialProvider::k_eGooglePlayGameServices;
-        player.googlePlayId = m_games->SocialId();
-        if (player.name.empty() || onlyGames) Rename(player, m_games->PlayerName());
+        IGamesServicesSdk* sdk = m_games->Sdk();
+        std::shared_ptr<GamesServicesProfile> profile = sdk != nullptr ? sdk->LocalUserProfile() : nullptr;
+        if (!profile) {
+            profile = std::make_shared<GamesServicesProfile>();
+            profile->userName = m_games->PlayerName();
+        }
+        if (profile->id.empty()) profile->id = m_games->SocialId().value_or("");
+        SetupUser_GPGS(*m_users.front(), std::move(profile));
         NewUserData.Invoke(ESocialProvider::k_eGooglePlayGameServices);
     };
     AddUser("Player");
@@ -180,8 +194,98 @@ void SocialPlatform::SetPictures(std::unique_ptr<ProfilePictureFetcher> pictures
 void SocialPlatform::Update() {
     m_written.RunQueued();
     if (m_pictures) m_pictures->Update();
+    UpdateGamesPictures();
     UpdateShareWaits();
 }
+
+std::shared_ptr<kiln::Texture2D> KnownUser::ProfilePicture(std::shared_ptr<kiln::Texture2D> fallback) const {
+    if (Holds(providers, ESocialProvider::k_eFacebook) && picture) return picture;
+    if (Holds(providers, ESocialProvider::k_eGooglePlayGameServices) && gamesProfile && gamesProfile->image) return gamesProfile->image;
+    return fallback;
+}
+
+void SocialPlatform::UpdateGamesPictures() {
+    if (!Holds(m_active, ESocialProvider::k_eGooglePlayGameServices)) return;
+    bool arrived = false;
+    // A listener may change the users (a sign-out): the list as it was when the frame began.
+    for (const std::shared_ptr<KnownUser>& user : std::vector(m_users)) {
+        if (!user->waitingForGamesPicture || !user->gamesProfile || !user->gamesProfile->image) continue;
+        user->waitingForGamesPicture = false;
+        if (m_settings.gamesServicesLogging) QZLogUtil::Log("QuarnSocial[GPGS]: Profile picture received for user: " + user->name);
+        arrived = true;
+        ProfilePictureLoaded.Invoke(*user);
+    }
+    if (arrived) NewUserData.Invoke(ESocialProvider::k_eGooglePlayGameServices);
+}
+
+bool SocialPlatform::SetupUser_GPGS(KnownUser& user, std::shared_ptr<GamesServicesProfile> profile) {
+    if (!profile) return false;
+    const bool takesName = user.name.empty() || user.providers == ESocialProvider::k_eNone ||
+                           user.providers == ESocialProvider::k_eGooglePlayGameServices;
+    user.providers = user.providers | ESocialProvider::k_eGooglePlayGameServices;
+    user.googlePlayId = profile->id.empty() ? std::nullopt : std::optional<std::string>(profile->id);
+    if (takesName) Rename(user, profile->userName);
+    user.gamesProfile = std::move(profile);
+    RequestUserPicture_GPGS(user);
+    return true;
+}
+
+bool SocialPlatform::RequestUserPicture_GPGS(KnownUser& user) {
+    const GamesServicesProfile* profile = user.gamesProfile.get();
+    if (!m_settings.gamesServicesDownloadProfilePictures || profile == nullptr || profile->image || profile->imageUrl.empty()) return false;
+    if (m_settings.gamesServicesLogging) {
+        QZLogUtil::Log("QuarnSocial[GPGS]: Requesting profile picture data for user:" + user.name + " at url:" + profile->imageUrl);
+    }
+    user.waitingForGamesPicture = true;
+    return true;
+}
+
+KnownUser* SocialPlatform::FindByName(const std::string& name, bool withGamesServices) {
+    const auto named = m_byName.find(name);
+    if (named == m_byName.end()) return nullptr;
+    for (KnownUser* user : named->second) {
+        if (withGamesServices || !Holds(user->providers, ESocialProvider::k_eGooglePlayGameServices)) return user;
+    }
+    return nullptr;
+}
+
+KnownUser& SocialPlatform::GetAddUser_GPGS(std::shared_ptr<GamesServicesProfile> profile) {
+    const std::string name = profile ? profile->userName : std::string();
+    KnownUser* user = FindByName(name, true);
+    if (user == nullptr) user = &AddUser(name);
+    SetupUser_GPGS(*user, std::move(profile));
+    return *user;
+}
+
+bool SocialPlatform::RequestUserData_GPGS(const std::vector<std::string>& ids) {
+    IGamesServicesSdk* sdk = m_games->Sdk();
+    if (ids.empty() || sdk == nullptr) return false;
+    std::weak_ptr<SocialPlatform*> self = m_self;
+    sdk->LoadUsers(ids, [self](std::optional<std::vector<std::shared_ptr<GamesServicesProfile>>> profiles) {
+        auto platform = self.lock();
+        if (!platform || *platform == nullptr || !profiles) return;
+        QZLogUtil::Log("QuarnSocial[GPGS]: User data received for " + std::to_string(profiles->size()) + " users.");
+        for (auto& profile : *profiles) {
+            if (profile) (*platform)->GetAddUser_GPGS(std::move(profile));
+        }
+        (*platform)->NewUserData.Invoke(ESocialProvider::k_eGooglePlayGameServices);
+    });
+    return true;
+}
+
+void SocialPlatform::RequestUserData(const std::vector<std::string>& ids, ESocialProvider providers) {
+    if (Holds(providers & m_active, ESocialProvider::k_eGooglePlayGameServices)) RequestUserData_GPGS(ids);
+}
+
+KnownUser* SocialPlatform::GetUser_GPGS(const std::string& gamesId) {
+    for (const auto& user : m_users) {
+        if (Holds(user->providers, ESocialProvider::k_eGooglePlayGameServices) && user->gamesProfile && user->gamesProfile->id == gamesId)
+            return user.get();
+    }
+    return nullptr;
+}
+
+KnownUser* SocialPlatform::GetNonGPGSUser(const std::string& name) { return FindByName(name, false); }
 
 double SocialPlatform::Clock() const {
     if (m_settings.clockSeconds) return m_settings.clockSeconds();
@@ -316,6 +420,15 @@ void SocialPlatform::AttachDoNotSell(kiln::GameObject& sceneObject) {
     };
 }
 
+void SocialPlatform::AttachApplicationPause(kiln::GameObject& sceneObject) {
+    auto& listener = sceneObject.AddComponent<ApplicationPauseListener>();
+    std::weak_ptr<SocialPlatform*> self = m_self;
+    listener.onPause = [self](bool paused) {
+        auto platform = self.lock();
+        if (platform && *platform != nullptr) (*platform)->OnApplicationPause(paused);
+    };
+}
+
 bool SocialPlatform::FBPost(const std::string& status, const std::string& imagePath) {
     (void)imagePath;  // the feed post carries the link only
     if (!Holds(m_active, ESocialProvider::k_eFacebook)) return false;
@@ -434,16 +547,46 @@ bool SocialPlatform::PostTexture(const std::string& status, const kiln::Texture2
 
 bool SocialPlatform::PostScreenShot(const std::string& status, ESocialProvider providers) {
     const ESocialProvider wanted = providers & m_active;
+    // The platform core writes the capture into its picture folder; an earlier post's file is
+    // removed first (on the core's file worker), so a capture that fails leaves no file and is
+    // never shared as this post's picture.
+    const std::filesystem::path file = std::filesystem::path(QuarnCore::GetPictureStorageDirectory()) / k_screenShotFilename;
     std::weak_ptr<SocialPlatform*> self = m_self;
-    QuarnCore::TakeScreenshot(
-        k_screenShotFilename, k_maxPostImageFileSize,
-        [self, status, wanted] {
+    const auto poster = m_written.GetPoster();
+    core::CoreFileWorker().Post([poster, self, status, wanted, file] {
+        std::error_code ignored;
+        std::filesystem::remove(file, ignored);
+        poster.Append([poster, self, status, wanted, file] {
             auto platform = self.lock();
             if (!platform || *platform == nullptr) return;
-            (*platform)->Post(status, (*platform)->PictureDirectory() + "/" + k_screenShotFilename, wanted);
-        },
-        2);
+            QuarnCore::TakeScreenshot(
+                k_screenShotFilename, k_maxPostImageFileSize,
+                [poster, self, status, wanted, file] {
+                    core::CoreFileWorker().Post([poster, self, status, wanted, file] {
+                        std::error_code error;
+                        const bool taken = std::filesystem::is_regular_file(file, error);
+                        poster.Append([self, status, wanted, file, taken] {
+                            auto alive = self.lock();
+                            if (!alive || *alive == nullptr) return;
+                            (*alive)->ScreenShotTaken(status, wanted, taken ? std::optional<std::string>(file.string()) : std::nullopt);
+                        });
+                    });
+                },
+                2);
+        });
+    });
     return true;
+}
+
+void SocialPlatform::ScreenShotTaken(const std::string& status, ESocialProvider providers, std::optional<std::string> path) {
+    if (path) {
+        Post(status, *path, providers);
+        return;
+    }
+    // The feed post carries the link only and still goes; the share has no picture and fails.
+    QZLogUtil::LogError("QuarnSocial.PostScreenShot: the screen could not be captured.");
+    if (Holds(providers, ESocialProvider::k_eFacebook)) Post(status, "", ESocialProvider::k_eFacebook);
+    if (Holds(providers, ESocialProvider::k_eShare)) PostFail.Invoke(ESocialProvider::k_eShare);
 }
 
 bool SocialPlatform::SendRequest(const std::string& message, const std::string& title, EAudienceFilter filter, ESocialProvider providers) {
@@ -590,6 +733,8 @@ void SocialPlatform::RemoveUsers(ESocialProvider providers) {
             user->providers =
                 static_cast<ESocialProvider>(static_cast<int32_t>(user->providers) & ~static_cast<int32_t>(ESocialProvider::k_eGooglePlayGameServices));
             user->googlePlayId.reset();
+            user->gamesProfile.reset();
+            user->waitingForGamesPicture = false;
         }
     }
     const size_t before = m_users.size();

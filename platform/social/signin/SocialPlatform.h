@@ -57,14 +57,19 @@ struct SocialPlatformSettings {
     bool leaderboardLogging = false;
     // Seconds since 1970 (UTC): the leaderboards' days and expiry (default: the system clock).
     std::function<int64_t()> nowSeconds;
+    // Users wait for their games-services pictures (the SDK loads them), and the games
+    // services' extra log lines.
+    bool gamesServicesDownloadProfilePictures = true;
+    bool gamesServicesLogging = true;
     // The link of a feed post.
     std::string postAppUrl = "https://store.invalid/pitlune";
     // A clock in seconds for the share wait (default: a steady clock); the program and the
     // tests give the engine's unscaled time.
     std::function<double()> clockSeconds;
-    // Where a post's picture is written: the platform core's picture folder (posted images and
-    // screen captures) and the application's persistent folder (posted textures); the platform
-    // core's and the engine's when empty.
+    // Where a post's picture is written: the platform core's picture folder (posted images) and
+    // the application's persistent folder (posted textures); the platform core's and the
+    // engine's when empty. A screen capture is shared from the folder the platform core writes
+    // it to, whatever these say.
     std::string pictureDirectory;
     std::string persistentDirectory;
 };
@@ -91,6 +96,13 @@ struct KnownUser {
     std::string pictureUrl;
     std::shared_ptr<kiln::Texture2D> picture;
     bool downloading = false;
+    // The games services' profile of the user, and whether the user waits for its picture.
+    std::shared_ptr<GamesServicesProfile> gamesProfile;
+    bool waitingForGamesPicture = false;
+
+    // The social network's picture when the user carries it and it came, else the games
+    // services' when the user carries them and the SDK has loaded it, else `fallback`.
+    std::shared_ptr<kiln::Texture2D> ProfilePicture(std::shared_ptr<kiln::Texture2D> fallback = nullptr) const;
 };
 
 // The platform's share sheet (a recording one in tests).
@@ -146,6 +158,22 @@ public:
     // Starts the picture download of every social-network user without one.
     void RequestUserPictures();
 
+    // Games-services users. A profile applied to a user: the bit, the profile, the profile's
+    // name unless the user carries another provider's, and the wait for its picture (false
+    // for a missing user or profile).
+    bool SetupUser_GPGS(KnownUser& user, std::shared_ptr<GamesServicesProfile> profile);
+    // Marks the user as waiting for the picture the SDK loads (true when the wait starts).
+    bool RequestUserPicture_GPGS(KnownUser& user);
+    // The user of that name (added when new) set up from the profile.
+    KnownUser& GetAddUser_GPGS(std::shared_ptr<GamesServicesProfile> profile);
+    // Asks the SDK for those players; their profiles become users and NewUserData follows
+    // (false for an empty list).
+    bool RequestUserData_GPGS(const std::vector<std::string>& ids);
+    // RequestUserData_GPGS when the games services are requested and active.
+    void RequestUserData(const std::vector<std::string>& ids, ESocialProvider providers);
+    KnownUser* GetUser_GPGS(const std::string& gamesId);
+    KnownUser* GetNonGPGSUser(const std::string& name);
+
     SocialLeaderboards& Leaderboards() { return *m_boards; }
 
     // Posts: a feed post on the social network, and the share sheet (whose outcome is whether
@@ -186,6 +214,9 @@ public:
     void SetShareSheet(std::shared_ptr<IShareSheet> sheet) { m_shareSheet = std::move(sheet); }
     // The application's pause and resume: a dialog or sheet covering the game pauses it.
     void OnApplicationPause(bool paused) { m_dialogVisible = !paused; }
+    // Adds the component that hands the engine's pause and resume of the application to
+    // OnApplicationPause (the share wait reads what they leave).
+    void AttachApplicationPause(kiln::GameObject& sceneObject);
 
     base::Event<ESocialProvider> PostSuccess;
     base::Event<ESocialProvider> PostFail;
@@ -203,6 +234,8 @@ public:
     SocialFacade& Facade() { return m_facade; }
 
 private:
+    // A screen capture for a post ended: its file, or none when the capture failed.
+    void ScreenShotTaken(const std::string& status, ESocialProvider providers, std::optional<std::string> path);
     // The share part of a post once its picture is written (none: it could not be).
     void ShareWritten(const std::string& status, std::optional<std::string> path);
     // Writes the picture on the core's file worker, then shares it.
@@ -211,6 +244,9 @@ private:
     KnownUser& AddUser(std::string name);
     double Clock() const;
     void UpdateShareWaits();
+    // The games-services pictures the SDK has loaded since the last frame.
+    void UpdateGamesPictures();
+    KnownUser* FindByName(const std::string& name, bool withGamesServices);
     void ApplyRecord(KnownUser& user, const nlohmann::json& record);
     void Rename(KnownUser& user, std::string name);
     void SetFacebookId(KnownUser& user, std::optional<std::string> id);

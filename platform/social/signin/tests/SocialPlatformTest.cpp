@@ -25,6 +25,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <thread>
 
 #include <unistd.h>
@@ -351,6 +352,119 @@ TEST_F(SocialPlatformTest, TheGamesServicesCodeIsKeptAfterSignOutAndTheOutcomeIs
     social.LogIn(k_gp, false);
     EXPECT_EQ(events.back(), "success k_eGooglePlayGameServices");
     EXPECT_EQ(social.AccessToken(k_gp), std::optional<std::string>(""));
+}
+
+// A games-services SDK that knows profiles: the local user's, and the players LoadUsers asks
+// for (answered at once; an unknown id is left out, and a null entry is passed on as the SDK
+// may give one).
+class ProfileGamesServices final : public IGamesServicesSdk {
+public:
+    std::shared_ptr<GamesServicesProfile> Profile(const std::string& id, const std::string& name, bool withAddress) {
+        auto profile = std::make_shared<GamesServicesProfile>();
+        profile->id = id;
+        profile->userName = name;
+        if (withAddress) profile->imageUrl = "https://games.invalid/" + id + ".png";
+        known[id] = profile;
+        return profile;
+    }
+    bool IsAuthenticated() const override { return m_authenticated; }
+    void Authenticate(bool, std::function<void(bool)> done) override {
+        m_authenticated = true;
+        done(true);
+    }
+    void SignOut() override { m_authenticated = false; }
+    std::string PlayerId() const override { return m_authenticated ? "g-local" : ""; }
+    std::string PlayerName() const override { return m_authenticated ? "Ana GP" : ""; }
+    std::string ServerAuthCode() const override { return ""; }
+    std::shared_ptr<GamesServicesProfile> LocalUserProfile() const override { return m_authenticated ? known.at("g-local") : nullptr; }
+    void LoadUsers(const std::vector<std::string>& ids, ProfilesDone done) override {
+        loads.push_back(ids);
+        std::vector<std::shared_ptr<GamesServicesProfile>> profiles{nullptr};
+        for (const std::string& id : ids)
+            if (known.count(id) != 0) profiles.push_back(known.at(id));
+        done(profiles);
+    }
+    std::map<std::string, std::shared_ptr<GamesServicesProfile>> known;
+    std::vector<std::vector<std::string>> loads;
+
+private:
+    bool m_authenticated = false;
+};
+
+// The games services' users: the player set up from the local user's profile, players loaded
+// by id (a name already known takes the profile), each waiting for the picture the SDK loads
+// and heard once when it comes; a sign-out drops the profiles and the users left with none.
+TEST_F(SocialPlatformTest, GamesServicesUsersTakeTheirProfilesAndHearTheirPicturesOnce) {
+    for (const bool downloads : {true, false}) {
+        SCOPED_TRACE(downloads ? "pictures asked" : "pictures not asked");
+        auto sdk = std::make_shared<ProfileGamesServices>();
+        const auto local = sdk->Profile("g-local", "Ana GP", true);
+        const auto bo = sdk->Profile("g-bo", "Bo Reis", true);
+        const auto cy = sdk->Profile("g-cy", "Cy Melo", true);
+        cy->image = std::make_shared<kiln::Texture2D>(2, 2);  // loaded already: nothing to wait for
+        sdk->Profile("g-di", "Di Sousa", false);  // no picture address
+        handles.clear();
+        current.reset();
+        facade = std::make_unique<SocialFacade>();
+        network = std::make_shared<GraphNetworkSdk>(graph, kept);
+        SocialPlatformSettings settings;
+        settings.gamesServicesDownloadProfilePictures = downloads;
+        current = std::make_unique<SocialPlatform>(*facade, network, sdk, prefs, settings);
+        SocialPlatform& social = *current;
+        std::vector<std::string> heard, data;
+        handles.emplace_back(social.ProfilePictureLoaded.Subscribe([&](const KnownUser& user) { heard.push_back(user.name); }));
+        handles.emplace_back(social.NewUserData.Subscribe([&](P providers) { data.push_back(ProviderName(providers)); }));
+        social.Init();
+        // A player of the name known before (from a score, without the games services).
+        const KnownUser& named = social.FBGetAddUser(nlohmann::json{{"name", "Bo Reis"}});
+        social.LogIn(k_gp, false);
+        const KnownUser& player = social.PlayerUser();
+        EXPECT_EQ(player.name, "Ana GP");
+        EXPECT_EQ(player.googlePlayId, "g-local");
+        EXPECT_EQ(player.gamesProfile, local);
+        EXPECT_EQ(player.waitingForGamesPicture, downloads);
+
+        social.RequestUserData({"g-bo"}, k_fb);
+        EXPECT_TRUE(sdk->loads.empty()) << "the games services were not asked for";
+        EXPECT_FALSE(social.RequestUserData_GPGS({}));
+        EXPECT_TRUE(social.RequestUserData_GPGS({"g-bo", "g-cy", "g-di", "g-none"}));
+        EXPECT_EQ(sdk->loads, (std::vector<std::vector<std::string>>{{"g-bo", "g-cy", "g-di", "g-none"}}));
+        ASSERT_EQ(social.GetUser_GPGS("g-bo"), &named) << "the known name took the profile";
+        EXPECT_TRUE(Holds(named.providers, k_fb | k_gp));
+        EXPECT_EQ(named.waitingForGamesPicture, downloads);
+        ASSERT_NE(social.GetUser_GPGS("g-cy"), nullptr);
+        EXPECT_FALSE(social.GetUser_GPGS("g-cy")->waitingForGamesPicture);
+        EXPECT_EQ(social.GetUser_GPGS("g-cy")->ProfilePicture(), cy->image);
+        ASSERT_NE(social.GetUser_GPGS("g-di"), nullptr);
+        EXPECT_FALSE(social.GetUser_GPGS("g-di")->waitingForGamesPicture) << "no address to load from";
+        EXPECT_EQ(social.GetUser_GPGS("g-none"), nullptr);
+        EXPECT_EQ(social.GetNonGPGSUser("Bo Reis"), nullptr);
+        EXPECT_EQ(data.back(), "k_eGooglePlayGameServices");
+
+        // The SDK loads two pictures: each heard once, in the users' order.
+        host.RunFrames(2, 30.0);
+        EXPECT_TRUE(heard.empty());
+        local->image = std::make_shared<kiln::Texture2D>(3, 3);
+        bo->image = std::make_shared<kiln::Texture2D>(4, 4);
+        data.clear();
+        host.RunFrames(3, 30.0);
+        if (downloads) {
+            EXPECT_EQ(heard, (std::vector<std::string>{"Ana GP", "Bo Reis"}));
+            EXPECT_EQ(data, std::vector<std::string>{"k_eGooglePlayGameServices"}) << "one notice for the frame's pictures";
+        } else {
+            EXPECT_TRUE(heard.empty());
+        }
+        EXPECT_EQ(player.ProfilePicture(), local->image) << "the picture is the profile's once loaded, waited for or not";
+
+        // Signing out of the games services: the users with nothing else go; the player and
+        // the social network's user stay without the profile.
+        social.LogOut(k_gp);
+        EXPECT_EQ(social.Users().size(), 2u);
+        EXPECT_FALSE(player.gamesProfile);
+        EXPECT_FALSE(named.gamesProfile);
+        EXPECT_FALSE(named.waitingForGamesPicture);
+        EXPECT_EQ(social.GetUser_GPGS("g-bo"), nullptr);
+    }
 }
 
 TEST_F(SocialPlatformTest, PicturesArriveOncePerUserAtTheSizeOfTheQualityLevel) {
