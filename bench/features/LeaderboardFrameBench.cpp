@@ -3,25 +3,11 @@
 // must allocate nothing and cost the same with an empty league board and with 100 rows.
 
 #include "features/season/LeaderboardManager.h"
+#include "base/testing/AllocationCounter.h"
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
-namespace {
-thread_local bool t_counting = false;
-std::atomic<int64_t> g_allocations{0};
-}  // namespace
-
-void* operator new(std::size_t size) {
-    if (t_counting) g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include <cstdint>
 
 namespace {
 
@@ -65,17 +51,16 @@ void BM_LeaderboardFrameGated(benchmark::State& state) {
     manager.UpdateLeagueStatusAndRegistration();  // settles the prize state
 
     int64_t frames = 0;
-    g_allocations = 0;
-    t_counting = true;
+    const long long before = base::testing::AllocationCount();
     for (auto _ : state) {
         manager.UpdateCooldownTimers(0.016f);
         manager.UpdateLeagueStatusAndRegistration();
         benchmark::DoNotOptimize(manager.GetLeagueLeaderboardRefreshCooldown());
         ++frames;
     }
-    t_counting = false;
+    const long long allocations = base::testing::AllocationCount() - before;
     state.counters["allocations_per_frame"] =
-        benchmark::Counter(static_cast<double>(g_allocations.load()) / static_cast<double>(frames > 0 ? frames : 1));
+        benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(frames > 0 ? frames : 1));
     state.counters["board_rows"] = static_cast<double>(manager.GetLeaderboardNumEntries(ELeaderboardType::League));
 }
 BENCHMARK(BM_LeaderboardFrameGated)->Arg(0)->Arg(100);

@@ -2,25 +2,11 @@
 // every frame): it must allocate nothing and cost the same with 1 and with 20 synced events.
 
 #include "features/race_weekends/RaceWeekendManager.h"
+#include "base/testing/AllocationCounter.h"
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
-namespace {
-thread_local bool t_counting = false;
-std::atomic<int64_t> g_allocations{0};
-}  // namespace
-
-void* operator new(std::size_t size) {
-    if (t_counting) g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include <cstdint>
 
 namespace {
 
@@ -58,15 +44,14 @@ void BM_RaceWeekendUpdateBetweenPasses(benchmark::State& state) {
     for (int i = 0; i < state.range(0); ++i) events.push_back(Event(i, 15 - i % 14));
     manager.SetRaceWeekendDataFromServer(SyncRecords<RaceWeekendDTO>(std::move(events)));
     manager.Update(0.0f);  // the first pass runs at once; the next is 30 s away
-    t_counting = true;
-    g_allocations = 0;
+    const long long before = base::testing::AllocationCount();
     for (auto _ : state) {
         manager.Update(1e-6f);
         benchmark::ClobberMemory();
     }
-    t_counting = false;
-    state.counters["allocations"] = static_cast<double>(g_allocations.load());
-    if (g_allocations.load() != 0) state.SkipWithError("the update between passes allocated");
+    const long long allocations = base::testing::AllocationCount() - before;
+    state.counters["allocations"] = static_cast<double>(allocations);
+    if (allocations != 0) state.SkipWithError("the update between passes allocated");
 }
 BENCHMARK(BM_RaceWeekendUpdateBetweenPasses)->Arg(1)->Arg(20);
 

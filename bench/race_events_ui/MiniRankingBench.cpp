@@ -4,25 +4,11 @@
 
 #include "features/race_events/ui/MiniRaceRanking.h"
 #include "features/race_events/ui/testing/ScriptedRankingSource.h"
+#include "base/testing/AllocationCounter.h"
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
-namespace {
-thread_local bool t_counting = false;
-std::atomic<int64_t> g_allocations{0};
-}  // namespace
-
-void* operator new(std::size_t size) {
-    if (t_counting) g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include <cstdint>
 
 namespace {
 
@@ -50,8 +36,7 @@ void BM_MiniRanking(benchmark::State& state) {
     ranking.Init();
     for (int i = 0; i < 6; ++i) ranking.Update(0.1f);  // past the first five refreshes
     int64_t step = 0;
-    g_allocations = 0;
-    t_counting = true;
+    const long long before = base::testing::AllocationCount();
     for (auto _ : state) {
         Shuffle(race, ranking, step++);
         if (Forced) {
@@ -61,9 +46,9 @@ void BM_MiniRanking(benchmark::State& state) {
         }
         benchmark::DoNotOptimize(ranking.Rows().data());
     }
-    t_counting = false;
-    state.counters["allocations"] = static_cast<double>(g_allocations.load());
-    if (!Forced && g_allocations.load() != 0) state.SkipWithError("the steady tick allocated");
+    const long long allocations = base::testing::AllocationCount() - before;
+    state.counters["allocations"] = static_cast<double>(allocations);
+    if (!Forced && allocations != 0) state.SkipWithError("the steady tick allocated");
 }
 
 BENCHMARK(BM_MiniRanking<false>)->Name("MiniRanking/SteadyTick");

@@ -1,5 +1,6 @@
 #include "features/race_weekends/RaceWeekendManager.h"
 
+#include "backend/request/RequestHandlerOrGlobal.h"
 #include "base/WireTextOr.h"
 
 #include "app/QZEventCode.h"
@@ -77,7 +78,7 @@ void RaceWeekendManager::TriggerRaceWeekendChanged() {
 
 template <class T>
 bool RaceWeekendManager::Send(const std::shared_ptr<Request<T>>& request) {
-    IRequestHandler* handler = m_services.requestHandler ? m_services.requestHandler : RequestHandlerWrapper::GlobalRequestHandler;
+    IRequestHandler* handler = RequestHandlerOrGlobal(m_services.requestHandler);
     if (request->Execute(handler)) return true;
     Log("request dropped: " + request->Url);
     return false;

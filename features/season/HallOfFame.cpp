@@ -1,6 +1,7 @@
 #include "features/season/HallOfFame.h"
 
 #include "backend/request/EndPoints.h"
+#include "backend/request/RequestHandlerOrGlobal.h"
 #include "base/WireInt.h"
 
 #include <algorithm>
@@ -67,8 +68,7 @@ void RemoteHallOfFameInventoryDataSource::FetchLoadout(const std::string& userId
                 if (m_onFailure) m_onFailure(season);
             })
             .Build();
-    IRequestHandler* handler =
-        m_services.requestHandler ? m_services.requestHandler : RequestHandlerWrapper::GlobalRequestHandler;
+    IRequestHandler* handler = RequestHandlerOrGlobal(m_services.requestHandler);
     if (!request->Execute(handler)) {
         // Dropped: no callback will run; the loading popup must not stay up.
         if (m_services.closeLoadingPopup) m_services.closeLoadingPopup();

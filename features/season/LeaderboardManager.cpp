@@ -1,5 +1,6 @@
 #include "features/season/LeaderboardManager.h"
 
+#include "backend/request/RequestHandlerOrGlobal.h"
 #include "base/WireTextOr.h"
 
 #include "backend/persistence/Save.h"
@@ -192,8 +193,7 @@ void LeaderboardManager::StartRequest(LeaderboardRequestState state, float coold
 
 template <class T>
 void LeaderboardManager::Send(std::shared_ptr<Request<T>> request) {
-    IRequestHandler* handler =
-        m_services.requestHandler ? m_services.requestHandler : RequestHandlerWrapper::GlobalRequestHandler;
+    IRequestHandler* handler = RequestHandlerOrGlobal(m_services.requestHandler);
     if (!request->Execute(handler)) {
         Log("request dropped: " + request->Url);
         m_requestState = LeaderboardRequestState::None;
@@ -422,8 +422,7 @@ void LeaderboardManager::ClaimFirstLeaguePrize(std::function<void(bool)> onCompl
                            m_requestState = LeaderboardRequestState::None;
                        })
                        .Build();
-    IRequestHandler* handler =
-        m_services.requestHandler ? m_services.requestHandler : RequestHandlerWrapper::GlobalRequestHandler;
+    IRequestHandler* handler = RequestHandlerOrGlobal(m_services.requestHandler);
     if (!request->Execute(handler)) {
         // Dropped: no callback will run, so the caller hears of it here.
         Log("request dropped: " + request->Url);

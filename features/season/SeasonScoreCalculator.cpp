@@ -2,6 +2,7 @@
 
 #include "app/QZEventCode.h"
 #include "backend/request/EndPoints.h"
+#include "backend/request/RequestHandlerOrGlobal.h"
 
 #include <cstdio>
 
@@ -93,8 +94,7 @@ void RemoteSeasonScoreProgressSource::RequestScoreProgress(SeasonScoreSuccessFn 
                 }
             })
             .Build();
-    IRequestHandler* handler =
-        m_services.requestHandler ? m_services.requestHandler : RequestHandlerWrapper::GlobalRequestHandler;
+    IRequestHandler* handler = RequestHandlerOrGlobal(m_services.requestHandler);
     if (!request->Execute(handler)) {
         // Dropped: no callback will run, so the queued callers hear of it as a failure now.
         m_requestPending = false;

@@ -1,6 +1,7 @@
 #include "features/season/SeasonTransition.h"
 
 #include "backend/request/EndPoints.h"
+#include "backend/request/RequestHandlerOrGlobal.h"
 #include "wire/core/messages/ChangeContext.h"
 
 namespace pitlune {
@@ -94,8 +95,7 @@ nlohmann::ordered_json SeasonRewardsJson(const SeasonRefreshResponse& reply, con
 }
 
 bool SeasonTransitionService::Send(const RequestCall& call) {
-    IRequestHandler* handler =
-        m_services.requestHandler ? m_services.requestHandler : RequestHandlerWrapper::GlobalRequestHandler;
+    IRequestHandler* handler = RequestHandlerOrGlobal(m_services.requestHandler);
     return handler != nullptr && handler->TryExecuteRequest(call);
 }
 

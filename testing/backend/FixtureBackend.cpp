@@ -348,6 +348,11 @@ void FixtureBackend::UseWorldSeasonStage(int32_t stage) {
     m_game.UseWorldSeasonStage(stage);
 }
 
+void FixtureBackend::SetWorldSeasonRaceCounts(int64_t races, int64_t wins) {
+    std::lock_guard lock(m_mutex);
+    m_game.SetWorldSeasonRaceCounts(races, wins);
+}
+
 void FixtureBackend::OpenWorldPitPass() {
     std::lock_guard lock(m_mutex);
     m_game.worldPitPassOpen = true;

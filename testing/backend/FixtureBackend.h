@@ -163,6 +163,9 @@ public:
     // The coherent world's season at a later stage (1: the next season announced, 2: the score hub
     // open; FixtureGame::UseWorldSeasonStage). Call after UseCoherentWorld.
     void UseWorldSeasonStage(int32_t stage);
+    // His races completed and won in that season's score (FixtureGame::SetWorldSeasonRaceCounts).
+    // Call after UseWorldSeasonStage.
+    void SetWorldSeasonRaceCounts(int64_t races, int64_t wins);
     static constexpr const char* kWorldFolder = "world";
 
     // The game side (FixtureGame.h), off until enabled: without it the fixture keeps its plain

@@ -369,6 +369,9 @@ public:
     };
     std::optional<WorldSeason> worldSeason;
     void UseWorldSeasonStage(int32_t stage);
+    // The world player's races completed and won in his season score (42 and 17 unless set),
+    // with their category shares.
+    void SetWorldSeasonRaceCounts(int64_t races, int64_t wins);
     std::optional<Reply> WorldSeasonAnswer(const std::string& method, const std::string& path);
     std::string WorldSeasonSync(std::string sync) const;
     // The coherent world's collection milestones (FixtureWorldMilestones.cpp), on with the world

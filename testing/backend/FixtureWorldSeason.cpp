@@ -58,6 +58,15 @@ void FixtureGame::UseWorldSeasonStage(int32_t stage) {
     worldSeason = std::move(world);
 }
 
+void FixtureGame::SetWorldSeasonRaceCounts(int64_t races, int64_t wins) {
+    if (!worldSeason || !worldSeason->score.contains("results")) return;
+    nlohmann::ordered_json& results = worldSeason->score["results"];
+    results["raceCompleted"] = races;
+    results["raceCompletedScore"] = Share(races, 120);
+    results["raceWon"] = wins;
+    results["raceWonScore"] = Share(wins, 60);
+}
+
 std::optional<FixtureGame::Reply> FixtureGame::WorldSeasonAnswer(const std::string& method, const std::string& path) {
     if (!worldSeason || method != "GET" || path != "api/game/seasonscore") return std::nullopt;
     nlohmann::ordered_json reply = worldSeason->score;

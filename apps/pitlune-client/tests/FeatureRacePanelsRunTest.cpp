@@ -4,6 +4,7 @@
 // weekend's field and the player's two); the ranking's window and target row are checked
 // against the live standings at many moments of the race, for both of the player's drivers.
 
+#include "analytics/QuarnAnalytics.h"
 #include "apps/pitlune-client/ClientRun.h"
 #include "apps/pitlune-client/tests/ClientBootRig.h"
 #include "app/game/Game.h"
@@ -333,6 +334,7 @@ void PlayTheFeatureRace(PanelsRunRig& rig, kiln::HeadlessHost& engine, PanelsRun
 }
 
 TEST(FeatureRacePanelsRun, AFeatureRaceOnTheRaceServersHostShowsItsOpenChallengesAndTheRankingWindowAroundTheSelectedCar) {
+    const Quarn::Analytics::InspectedProviderEvents analytics("OfflineProductAnalytics");
     PanelsRunRig rig;
     const boot_rig::ProgramRows programRows;
     const std::filesystem::path data = boot_rig::FreshDataFolder("pitlune-client-race-panels-");
@@ -361,6 +363,16 @@ TEST(FeatureRacePanelsRun, AFeatureRaceOnTheRaceServersHostShowsItsOpenChallenge
     EXPECT_EQ(seen.raceMoments, (std::vector<std::string>{"attribute QZMoments_FeatureEnabled=True",
                                                           R"(event QZMoments_RaceStart {"event_name":"panels-race-moment"})"}))
         << "the boot tells the marketing SDK the feature is on; the feature race's live race reaches it once, by its internal name";
+    // The analytics collector hears of the live race's start once, with the race, its tier and
+    // its four challenges (a designers' race has no internal name of the server's).
+    std::vector<Quarn::Analytics::EventParameters> starts;
+    for (const auto& [name, payload] : analytics.Events())
+        if (name == "QZMRace.Start") starts.push_back(payload);
+    ASSERT_EQ(starts.size(), 1u);
+    const Quarn::Analytics::EventParameters& start = starts.front();
+    EXPECT_EQ(start.value("QZMID", std::string()), "panels-race") << start.dump();
+    EXPECT_EQ(start.value("Difficulty", std::string()), "Contender") << start.dump();
+    EXPECT_TRUE(start.contains("Goal4Name") && !start.contains("Goal5Name")) << start.dump();
     EXPECT_FALSE(seen.panelsAtHome) << "no race, no panels";
     EXPECT_TRUE(seen.panelsGoneAfterEnd) << "the panels go with the race";
     // The three open challenges by their own index (the one done before the race left out): a

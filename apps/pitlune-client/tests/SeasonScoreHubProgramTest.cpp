@@ -7,6 +7,9 @@
 // series threw on its highlight), the races and wins views have a row for each of the content's
 // five steps and highlight the step the player reached, and the popup closes by its own button
 // back to the hub; the milestone screen marks the first milestone reached and the second next.
+// A player whose races stand exactly at the races ladder's lowest step sees that step highlighted
+// in the bottom row, and one whose wins fall short of the wins ladder's lowest step sees no row
+// highlighted (every step's row shown) rather than a row out of the ladder.
 
 #include "app/game/Game.h"
 #include "apps/pitlune-client/tests/ClientBootRig.h"
@@ -113,6 +116,45 @@ void WalkTheHub(kiln::HeadlessHost& host, HubWalk& walk) {
     }
 }
 
+// A ladder view of the open category popup once it shows the count it was opened with: its rows,
+// whether a row is highlighted (which one is hidden for it, and the highlight's title) and the
+// ladder's titles as drawn.
+struct ShpLadderSeen {
+    std::size_t rows = 0;
+    bool highlighted = false;
+    std::vector<int> hiddenRows;
+    std::string title;
+    std::vector<std::string> stepTitles;
+};
+
+template <class View>
+std::optional<ShpLadderSeen> ShpLadder(kiln::HeadlessHost& host, QuarnScreenManager& screens, const std::string& button,
+                                       const std::string& count) {
+    if (!tappaths::TapPath(host, screens, "SeasonScoreHubScreen/" + button, 30.0).empty()) return std::nullopt;
+    std::optional<ShpLadderSeen> seen;
+    boot_rig::RunUntil(host, [&] {
+        auto* popup = screens.GetPopupIfOpen(PopupNames::SeasonScoreCategoryPopup);
+        if (popup == nullptr) return false;
+        for (View* view : popup->GetGameObject().GetComponentsInChildren<View>(true)) {
+            if (ShpText(view->m_countLabel) != count || view->m_rows.empty()) continue;
+            ShpLadderSeen now;
+            now.rows = view->m_rows.size();
+            now.highlighted = view->m_highlightedRow != nullptr && view->m_highlightedRow->IsActiveSelf();
+            for (std::size_t r = 0; r < view->m_rows.size(); ++r)
+                if (!view->m_rows[r]->IsActiveSelf()) now.hiddenRows.push_back(static_cast<int>(r));
+            if (now.highlighted) now.title = ShpText(view->m_highlightedTitle);
+            for (const QuarnText* title : view->m_ladderTitles) now.stepTitles.push_back(ShpText(title));
+            seen = std::move(now);
+            return true;
+        }
+        return false;
+    }, {.gameSeconds = 10.0});
+    tappaths::TapPath(host, screens, "SeasonScoreCategoryPopup/CloseButton", 30.0);
+    boot_rig::RunUntil(host, [&] { return !screens.IsPopupOpen(PopupNames::SeasonScoreCategoryPopup); }, {.gameSeconds = 10.0});
+    boot_rig::RunFor(host, 1.0);  // past the buttons' debounce
+    return seen;
+}
+
 TEST(SeasonScoreHubProgramTest, TheHubOfTheWorldsEndedSeasonShowsThePlayersScoreDivisionSeriesAndMilestones) {
     boot_rig::ProgramRows rows;  // the program's settings of the rows (the season score's among them)
     testing::FixtureBackend fixture;
@@ -159,6 +201,51 @@ TEST(SeasonScoreHubProgramTest, TheHubOfTheWorldsEndedSeasonShowsThePlayersScore
     ASSERT_TRUE(walk.milestones);
     using State = UISeasonScoreMilestoneItem::State;
     EXPECT_EQ(walk.states, (std::map<int32_t, State>{{0, State::Current}, {1, State::Next}, {2, State::Locked}}));
+}
+
+// The ladders' lowest step, by taps: his 10 races are the races ladder's first step (10 of 10,
+// 30, 60, 120, 200), which sits in the bottom row; his 4 wins are short of the wins ladder's first
+// step (5), so no row is highlighted and every step's row shows.
+TEST(SeasonScoreHubProgramTest, TheLaddersLowestStepIsTheBottomRowAndACountShortOfItHighlightsNoRow) {
+    boot_rig::ProgramRows rows;
+    testing::FixtureBackend fixture;
+    fixture.UseCoherentWorld();
+    fixture.UseWorldSeasonStage(2);
+    fixture.SetWorldSeasonRaceCounts(10, 4);
+    std::optional<ShpLadderSeen> races, wins;
+    bool hub = false;
+    std::string text;
+    const int code = boot_rig::BootOnFixture(fixture, "pitlune-client-score-ladder-", [&](kiln::HeadlessHost& host) {
+        QuarnScreenManager* screens = Game::ScreenManager();
+        ASSERT_NE(screens, nullptr);
+        const bool arrived = boot_rig::RunUntil(host, [&] {
+            return ShpScreen() == ScreenNames::HomeScreen && screens->IsPopupOpen(PopupNames::SeasonScoreArrivedPopup);
+        }, {.gameSeconds = 60.0});
+        if (!arrived || !tappaths::TapPath(host, *screens, "SeasonScoreArrivedPopup/CloseButton", 30.0).empty()) return;
+        boot_rig::RunFor(host, 1.0);
+        if (!tappaths::TapPath(host, *screens, "HomeScreen/CCStoreButton", 30.0).empty()) return;
+        hub = boot_rig::RunUntil(host, [&] { return ShpScreen() == ScreenNames::SeasonScoreHubScreen && !screens->IsAnyPopupOpen(); },
+                                 {.gameSeconds = 30.0});
+        if (!hub) return;
+        boot_rig::RunFor(host, 1.0);
+        races = ShpLadder<SeasonCategoryRacesItem>(host, *screens, "RaceCountButton", "10");
+        wins = ShpLadder<SeasonCategoryWinsItem>(host, *screens, "WinCountButton", "4");
+    }, text, [](ProgramOptions& options) { options.client.virtualTransferPacing = 1.0; });
+    ASSERT_EQ(code, 0) << text;
+    ASSERT_TRUE(hub) << "the CC store entry opens the hub";
+
+    ASSERT_TRUE(races.has_value()) << "the races view shows his 10 races";
+    EXPECT_EQ(races->rows, 5u);
+    EXPECT_EQ(races->stepTitles, (std::vector<std::string>{"10", "30", "60", "120", "200"}));
+    EXPECT_TRUE(races->highlighted) << "a count equal to the lowest step has reached it";
+    EXPECT_EQ(races->hiddenRows, std::vector<int>{4}) << "the lowest step is the bottom row";
+    EXPECT_EQ(races->title, "10");
+
+    ASSERT_TRUE(wins.has_value()) << "the wins view shows his 4 wins";
+    EXPECT_EQ(wins->rows, 5u);
+    EXPECT_FALSE(wins->highlighted) << "4 wins are short of the first step (5)";
+    EXPECT_TRUE(wins->hiddenRows.empty()) << "every step's row shows";
+    EXPECT_EQ(text.find("Highlighted item's index"), std::string::npos) << "no view was out of its rows";
 }
 
 }  // namespace

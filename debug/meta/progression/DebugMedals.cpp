@@ -1,8 +1,10 @@
 #include "debug/meta/progression/DebugMedals.h"
 
 #include "backend/request/EndPoints.h"
+#include "backend/request/RequestHandlerOrGlobal.h"
 #include "base/Format.h"
 #include "base/Guid.h"
+#include "base/WireTextOr.h"
 #include "wire/core/messages/DebugMessages.h"
 #include "features/season/SeasonScoreCalculator.h"
 
@@ -10,8 +12,6 @@
 
 namespace pitlune {
 namespace {
-
-std::string DebugMedalsText(const base::WireText& text) { return text.value_or(std::string()); }
 
 bool ReadsAsGuid(const std::string& text) {
     return base::Guid::TryParse(text).has_value();
@@ -42,7 +42,7 @@ bool DebugMedals::IsEmptyOrEmptyGuid(const std::string& eventId) {
 }
 
 IRequestHandler* DebugMedals::Handler() const {
-    return m_services.requestHandler ? m_services.requestHandler : RequestHandlerWrapper::GlobalRequestHandler;
+    return RequestHandlerOrGlobal(m_services.requestHandler);
 }
 
 void DebugMedals::LogError(const std::string& message) const {
@@ -120,7 +120,7 @@ void DebugMedals::GetGpEventInfo(const std::string& themeCode, std::function<voi
     Request<DebugGetGPEventIdResponse>::Builder(FormatPath(EndPoints::k_debugGetGPFromSeasonAndTheme, key.Season, themeCode))
         .WithSuccessCallback([this, alive, key, onComplete](const std::shared_ptr<DebugGetGPEventIdResponse>& reply) {
             if (!alive.lock()) return;
-            const std::string id = reply ? DebugMedalsText(reply->id) : std::string();
+            const std::string id = reply ? base::TextOrEmpty(reply->id) : std::string();
             if (IsEmptyOrEmptyGuid(id)) {
                 _gpEventsCache[key] = {id, "None"};
                 onComplete({}, {});
@@ -145,7 +145,7 @@ void DebugMedals::GetGPEventFromServer(const std::string& id, std::function<void
     auto log = m_services.logError;
     Request<DebugGetGPEventResponse>::Builder(FormatPath(EndPoints::k_debugGetGPEventDetails, id))
         .WithSuccessCallback([alive, id, onComplete](const std::shared_ptr<DebugGetGPEventResponse>& reply) {
-            if (alive.lock()) onComplete(id, reply ? DebugMedalsText(reply->name) : std::string());
+            if (alive.lock()) onComplete(id, reply ? base::TextOrEmpty(reply->name) : std::string());
         })
         .WithFailureCallback([log, id](int32_t code, const std::string& message) {
             if (log)
@@ -209,7 +209,7 @@ void DebugMedals::DrawRandomGpEventIdButton() {
             FormatPath(EndPoints::k_debugFetchRecentGPEvents, kNumberOfGpEventsToFetchAtStart))
             .WithSuccessCallback([this, alive](const std::shared_ptr<DebugFetchRecentGPEventsResponse>& reply) {
                 if (!alive.lock() || !reply || !reply->events) return;
-                for (const auto& event : *reply->events) _pastGpsCache[DebugMedalsText(event.id)] = DebugMedalsText(event.name);
+                for (const auto& event : *reply->events) _pastGpsCache[base::TextOrEmpty(event.id)] = base::TextOrEmpty(event.name);
             })
             .WithFailureCallback([log](int32_t code, const std::string& message) {
                 if (log)

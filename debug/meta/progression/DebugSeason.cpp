@@ -1,6 +1,7 @@
 #include "debug/meta/progression/DebugSeason.h"
 
 #include "backend/request/EndPoints.h"
+#include "backend/request/RequestHandlerOrGlobal.h"
 #include "base/Format.h"
 #include "debug/meta/progression/ProgressionText.h"
 
@@ -32,7 +33,7 @@ void SeasonScheduleDebugRequests::RefreshTestingSeason() {
             if (log) log(k_logSectionName, base::Format("Season refresh failed. Error code: {0}. Description: {1}.", code, message));
         })
         .Build()
-        ->Execute(m_handler ? m_handler : RequestHandlerWrapper::GlobalRequestHandler);
+        ->Execute(RequestHandlerOrGlobal(m_handler));
 }
 
 void SeasonScheduleDebugRequests::SendOverride(std::optional<int32_t> season) {
@@ -49,7 +50,7 @@ void SeasonScheduleDebugRequests::SendOverride(std::optional<int32_t> season) {
             if (log) log(k_logSectionName, base::Format("Setting the testing season failed. Error code: {0}. Description: {1}.", code, message));
         })
         .Build()
-        ->Execute(m_handler ? m_handler : RequestHandlerWrapper::GlobalRequestHandler);
+        ->Execute(RequestHandlerOrGlobal(m_handler));
 }
 
 DebugSeason::DebugSeason(DebugGui& gui, DebugSeasonServices services)

@@ -1,13 +1,12 @@
 #include "features/club_chat/tournaments/ClubTournamentModels.h"
 
 #include "base/Format.h"
+#include "base/WireTextOr.h"
 #include "foundation/logging/QZLogUtil.h"
 
 namespace QZ::ClubTournaments {
 
 namespace {
-std::string ClubTournamentModelsText(const base::WireText& text) { return text.value_or(std::string()); }
-
 template <class Rows, class Pred>
 int32_t IndexOf(const Rows& rows, Pred pred) {
     for (size_t i = 0; i < rows.size(); ++i) {
@@ -33,8 +32,8 @@ ClubTournamentDivisionPrizeModel::ClubTournamentDivisionPrizeModel(const ClubTou
                                                                    ClubTournamentLogger logger)
     : Index(dto.index),
       DataVersion(dto.dataVersion),
-      Name(ClubTournamentModelsText(dto.name)),
-      Icon(ClubTournamentModelsText(dto.icon)),
+      Name(base::TextOrEmpty(dto.name)),
+      Icon(base::TextOrEmpty(dto.icon)),
       MinClubRewardReputation(dto.minClubRewardReputation),
       ClubRewards(RewardsFrom(dto.clubRewards)),
       MinMemberRewardReputation(dto.minMemberRewardReputation),
@@ -67,8 +66,8 @@ ClubTournamentModel::ClubTournamentModel(const ClubTournamentDTO& dto)
       Version(dto.version),
       StartDate(dto.startDate),
       EndDate(dto.endDate),
-      Name(ClubTournamentModelsText(dto.name)),
-      Description(ClubTournamentModelsText(dto.description)),
+      Name(base::TextOrEmpty(dto.name)),
+      Description(base::TextOrEmpty(dto.description)),
       EventType(dto.eventType),
       State(dto.state),
       BucketSize(dto.bucketSize),
@@ -84,13 +83,13 @@ ClubTournamentDataModel::ClubTournamentDataModel(const ClubTournamentDataDTO& dt
       EventId(dto.eventId),
       BucketId(dto.bucketId),
       EntryDateTime(dto.entryDateTime),
-      Region(ClubTournamentModelsText(dto.region)),
+      Region(base::TextOrEmpty(dto.region)),
       Division(dto.division) {}
 
 QZClubPropertiesModel::QZClubPropertiesModel(const std::shared_ptr<QZClubProperties>& dto) {
     if (!dto) return;
     ClubId = dto->ClubId();
-    ClubName = ClubTournamentModelsText(dto->clubName);
+    ClubName = base::TextOrEmpty(dto->clubName);
     ClubBadge = dto->clubBadge;
 }
 
@@ -99,25 +98,25 @@ ClubTournamentClubLeaderboardEntryModel::ClubTournamentClubLeaderboardEntryModel
       ClubId(dto.clubId),
       m_score(dto.score),
       LastDelta(dto.lastDelta),
-      Region(ClubTournamentModelsText(dto.region)),
+      Region(base::TextOrEmpty(dto.region)),
       ClubProperties(dto.clubProperties),
-      Location(ClubTournamentModelsText(dto.location)),
+      Location(base::TextOrEmpty(dto.location)),
       NumMembers(dto.numMembers),
       IsFake(dto.isFake),
-      ETag(ClubTournamentModelsText(dto.eTag)) {}
+      ETag(base::TextOrEmpty(dto.eTag)) {}
 
 ClubTournamentMemberLeaderboardEntryModel::ClubTournamentMemberLeaderboardEntryModel(const Record& dto)
     : BucketId(dto.bucketId),
       ClubId(dto.clubId),
       QuarnId(dto.quarnId),
       m_score(dto.score),
-      SocialId(ClubTournamentModelsText(dto.socialId)),
-      SocialName(ClubTournamentModelsText(dto.socialName)),
-      ProfileFrame(ClubTournamentModelsText(dto.profileFrame)),
-      PitPassProId(ClubTournamentModelsText(dto.pitPassProId)),
+      SocialId(base::TextOrEmpty(dto.socialId)),
+      SocialName(base::TextOrEmpty(dto.socialName)),
+      ProfileFrame(base::TextOrEmpty(dto.profileFrame)),
+      PitPassProId(base::TextOrEmpty(dto.pitPassProId)),
       LastDelta(dto.lastDelta),
-      Region(ClubTournamentModelsText(dto.region)),
-      LastStorageSync(ClubTournamentModelsText(dto.lastStorageSync)),
+      Region(base::TextOrEmpty(dto.region)),
+      LastStorageSync(base::TextOrEmpty(dto.lastStorageSync)),
       IsFake(dto.isFake) {}
 
 ClubTournamentGlobalLeaderboardEntryModel::ClubTournamentGlobalLeaderboardEntryModel(
@@ -127,9 +126,9 @@ ClubTournamentGlobalLeaderboardEntryModel::ClubTournamentGlobalLeaderboardEntryM
       ClubId(dto.clubId),
       m_score(dto.score),
       LastDelta(dto.lastDelta),
-      Region(ClubTournamentModelsText(dto.region)),
+      Region(base::TextOrEmpty(dto.region)),
       ClubProperties(dto.clubProperties),
-      Location(ClubTournamentModelsText(dto.location)),
+      Location(base::TextOrEmpty(dto.location)),
       NumMembers(dto.numMembers),
       IsFake(dto.isFake) {}
 
@@ -138,7 +137,7 @@ ClubTournamentMemberResultModel::ClubTournamentMemberResultModel(const ClubTourn
       QuarnId(dto.quarnId),
       EventId(dto.eventId),
       ClubId(dto.clubId),
-      EventName(ClubTournamentModelsText(dto.eventName)),
+      EventName(base::TextOrEmpty(dto.eventName)),
       EventStartDate(dto.eventStartDate),
       EventEndDate(dto.eventEndDate),
       Index(dto.index),

@@ -2,6 +2,7 @@
 
 #include "base/Exceptions.h"
 #include "base/Format.h"
+#include "base/WireTextOr.h"
 #include "foundation/logging/QZLogUtil.h"
 
 #include <algorithm>
@@ -14,8 +15,6 @@ using pitlune::QZLogUtil;
 using pitlune::RewardData;
 
 namespace {
-
-std::string ObjectiveText(const base::WireText& text) { return text.value_or(std::string()); }
 
 const char* TrueFalse(bool value) { return value ? "True" : "False"; }
 
@@ -84,10 +83,10 @@ Objective::Objective(const ObjectiveDTO& dto, ProgressPtr progress,
       RequiredProgress(dto.requiredProgress),
       AdRequiredToClaim(dto.adRequiredToClaim),
       Type(static_cast<ObjectiveType>(dto.objectiveType)),
-      TitleLocKey(ObjectiveText(dto.name)),
-      DescriptionLocKey(ObjectiveText(dto.description)),
-      RequirementsLocKey(ObjectiveText(dto.requirementsLoc)),
-      NarrativeLocKey(ObjectiveText(dto.narrative)),
+      TitleLocKey(base::TextOrEmpty(dto.name)),
+      DescriptionLocKey(base::TextOrEmpty(dto.description)),
+      RequirementsLocKey(base::TextOrEmpty(dto.requirementsLoc)),
+      NarrativeLocKey(base::TextOrEmpty(dto.narrative)),
       Progress(progress ? std::move(progress) : std::make_shared<Objectives::Progress>(dto.objectiveId)),
       MiniNotificationId(base::Guid::NewGuid()),
       m_time(std::move(time)) {
@@ -203,10 +202,10 @@ void ObjectiveCampaign::SetFields(const ObjectiveCampaignDTO& dto) {
     ID = dto.id;
     StartDate = dto.startDate;
     EndDate = dto.endDate;
-    Name = ObjectiveText(dto.name);
-    Description = ObjectiveText(dto.description);
+    Name = base::TextOrEmpty(dto.name);
+    Description = base::TextOrEmpty(dto.description);
     Theme = nullptr;
-    if (m_services && m_services->palette) m_services->palette->TryGetTheme(ObjectiveText(dto.theme), Theme);
+    if (m_services && m_services->palette) m_services->palette->TryGetTheme(base::TextOrEmpty(dto.theme), Theme);
 }
 
 void ObjectiveCampaign::Fill(std::vector<ObjectivePtr> objectives) {

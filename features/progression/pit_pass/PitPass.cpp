@@ -1,5 +1,6 @@
 #include "features/progression/pit_pass/PitPass.h"
 
+#include "base/WireTextOr.h"
 #include "foundation/logging/QZLogUtil.h"
 #include "foundation/utilities/ConvertUtils.h"
 
@@ -11,8 +12,6 @@ namespace QZ::PitPass {
 
 namespace {
 constexpr const char* k_logSection = "PitPass";
-
-std::string PitPassText(const base::WireText& text) { return text.value_or(std::string()); }
 
 size_t RewardCount(const base::WireRecordArray<pitlune::RewardDataDTO>& dtos) {
     return dtos ? static_cast<size_t>(std::count_if(dtos->begin(), dtos->end(), [](const auto& d) { return d != nullptr; })) : 0;
@@ -51,8 +50,8 @@ PitPassEvent::PitPassEvent(const PitPassEventDTO& dto, std::shared_ptr<const Pit
       Index(dto.index),
       StartDate(dto.startDate),
       EndDate(dto.endDate),
-      Theme(PitPassText(dto.theme)),
-      IAPCode(PitPassText(dto.iapCode)),
+      Theme(base::TextOrEmpty(dto.theme)),
+      IAPCode(base::TextOrEmpty(dto.iapCode)),
       DebugCalendarDaySpanInMinutes(dto.debugCalendarDaySpanInMinutes.value_or(0.0f)),
       ClubReputationPercentageIncrease(dto.clubReputationPercentageIncrease),
       BonusBankMaxBucks(dto.bonusBankMaxBucks),
@@ -153,8 +152,8 @@ std::vector<int32_t> PitPassEvent::GetFeaturedMilestoneIndicesReversed() const {
 // ---- player data ----
 
 PitPassPlayerData::PitPassPlayerData(const PitPassPlayerDataDTO& dto)
-    : QuarnId(PitPassText(dto.quarnId)),
-      PassId(PitPassText(dto.passId)),
+    : QuarnId(base::TextOrEmpty(dto.quarnId)),
+      PassId(base::TextOrEmpty(dto.passId)),
       CurrentPoints(dto.currentPoints),
       IsPremiumUnlocked(dto.isPro),
       PrizeLevelsClaimed(dto.prizeLevelsClaimed.value_or(std::vector<int32_t>())),
@@ -339,11 +338,11 @@ int32_t PitPass::GetTrophiesForWinning() const { return m_event ? m_event->Troph
 // ---- themes ----
 
 PitPassThemeMetadata::PitPassThemeMetadata(const pitlune::PitPassThemeMetadataDTO& dto)
-    : ThemeName(PitPassText(dto.theme)),
-      TeamPrincipalName(PitPassText(dto.teamPrincipalName)),
-      TeamName(PitPassText(dto.teamName)),
-      TeamPrincipalIcon(PitPassText(dto.teamPrincipalIcon)),
-      LiveryId(PitPassText(dto.liveryId)) {}
+    : ThemeName(base::TextOrEmpty(dto.theme)),
+      TeamPrincipalName(base::TextOrEmpty(dto.teamPrincipalName)),
+      TeamName(base::TextOrEmpty(dto.teamName)),
+      TeamPrincipalIcon(base::TextOrEmpty(dto.teamPrincipalIcon)),
+      LiveryId(base::TextOrEmpty(dto.liveryId)) {}
 
 void PitPassThemeCache::GetThemesFromServer(const base::WireRecordArray<pitlune::PitPassThemeMetadataDTO>& dtos) {
     m_pitPassThemes.clear();

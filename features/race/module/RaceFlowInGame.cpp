@@ -1065,9 +1065,11 @@ std::string GameRaceFlow::Status(ScreenNames screen, PopupNames popup) {
 
 bool GameRaceFlow::Offered(ScreenNames screen, PopupNames popup, const std::string& action) {
     Parts& p = *m_parts;
-    // The rankings offer the tab not shown.
-    if (popup == PopupNames::RankingPopup && (action == "Teams" || action == "Drivers"))
+    // The rankings offer the tab not shown; a feature race has no teams tab to offer.
+    if (popup == PopupNames::RankingPopup && (action == "Teams" || action == "Drivers")) {
+        if (action == "Teams" && !p.rankings->TeamsTabShown()) return false;
         return (p.rankings->ChosenTab() == UIRankingsPopup::Tab::Teams) != (action == "Teams");
+    }
     if (popup != PopupNames::None) return true;
     QZSimulation::ClientRace* race = CurrentRace();
     const std::vector<std::string> parts = SplitAction(action);

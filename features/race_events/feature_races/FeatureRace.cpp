@@ -25,7 +25,7 @@ const std::vector<std::shared_ptr<T>>& Entries(const base::WireRecordArray<T>& a
 
 // A server tier: null when it has no challenges.
 std::shared_ptr<FeatureRaceDifficulty> MakeTier(const std::string& raceId, const FeatureRaceDifficultyTierDTO& dto,
-                                                const FeatureRaceDifficultyProgressDTO* progress,
+                                                const FeatureRaceDifficultyProgressDTO* progress, bool isSingleDriverRace,
                                                 const FeatureRace::BuildServices& services) {
     auto tier = std::make_shared<FeatureRaceDifficulty>();
     tier->Type = FeatureRaceDifficultyRules::GetDifficultyTypeFromMinSeries(dto.minSeries);
@@ -41,6 +41,7 @@ std::shared_ptr<FeatureRaceDifficulty> MakeTier(const std::string& raceId, const
     for (size_t i = 0; i < challenges.size(); ++i) {
         const int32_t index = static_cast<int32_t>(i);
         ClientRaceChallenge challenge;
+        challenge.IsPartOfSingleDriverRace = isSingleDriverRace;
         if (challenges[i]) {
             challenge.Type = challenges[i]->type;
             challenge.Amount = challenges[i]->amount;
@@ -129,6 +130,10 @@ QZSimulation::FeatureRaces::RaceChallenges::RaceChallengeSetup ClientRaceChallen
     return setup;
 }
 
+bool ClientRaceChallenge::IsAvailableWithLoadout(const TeamLoadoutData& loadout) const {
+    return !SimSetup().IsChallengeBlocked(loadout, IsPartOfSingleDriverRace);
+}
+
 float FeatureRaceDifficulty::NormalisedProgress() const {
     if (RaceChallenges->empty()) return 0.0f;
     return static_cast<float>(CompletedRaceChallenges) / static_cast<float>(RaceChallenges->size());
@@ -199,7 +204,7 @@ std::shared_ptr<FeatureRace> FeatureRace::TryCreateFromDto(const FeatureRaceDTO&
                                             " for feature race with id: [" + race->Id + "]");
             }
         }
-        auto tier = tierRecords[i] ? MakeTier(race->Id, *tierRecords[i], tierProgress, services) : nullptr;
+        auto tier = tierRecords[i] ? MakeTier(race->Id, *tierRecords[i], tierProgress, race->IsSingleDriverRace, services) : nullptr;
         if (!tier) return nullptr;
         tiers.push_back(std::move(tier));
     }

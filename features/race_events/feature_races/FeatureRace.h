@@ -46,10 +46,16 @@ public:
     Team TargetTeam = Team::Player;
     int32_t TargetDriverIndex = 0;
     std::vector<std::string> RequiredDrivers;
+    // The challenge belongs to a race the player drives one car in: one that only his second
+    // driver may complete cannot be completed there.
+    bool IsPartOfSingleDriverRace = false;
 
     // Stored clamped to 0..Amount.
     void SetProgress(int32_t progress);
     QZSimulation::FeatureRaces::RaceChallenges::RaceChallengeSetup SimSetup() const;
+    // Whether the loadout's drivers can complete it: any of them, or the one it requires (the
+    // second only in a two-driver race).
+    bool IsAvailableWithLoadout(const TeamLoadoutData& loadout) const;
     bool IsCompleted() const { return IsServerCompleted || Progress >= Amount; }
     bool HasToClaimReward() const { return IsCompleted() && !IsRewardClaimed; }
 };

@@ -54,7 +54,7 @@ std::shared_ptr<RewardDataDTO> ClientFeatureRaceRewardSetup::GetReward() const {
     return reward;
 }
 
-std::shared_ptr<FeatureRaceDifficulty> ClientFeatureRaceSetup::Difficulty::GetDifficulty() const {
+std::shared_ptr<FeatureRaceDifficulty> ClientFeatureRaceSetup::Difficulty::GetDifficulty(bool isSingleDriverRace) const {
     auto tier = std::make_shared<FeatureRaceDifficulty>();
     tier->Type = DifficultyType;
     tier->SuggestedTeamScore = SuggestedTeamScore;
@@ -62,6 +62,7 @@ std::shared_ptr<FeatureRaceDifficulty> ClientFeatureRaceSetup::Difficulty::GetDi
     for (size_t i = 0; i < ClientRaceChallengeSetups.size(); ++i) {
         const auto& goal = ClientRaceChallengeSetups[i].RaceChallengeSetup;
         ClientRaceChallenge challenge;
+        challenge.IsPartOfSingleDriverRace = isSingleDriverRace;
         challenge.Index = static_cast<int32_t>(i);
         challenge.Type = goal.Type;
         challenge.Amount = goal.Amount;
@@ -139,7 +140,7 @@ FeatureRaceDebug::FeatureRaceDebug(std::string id, const ClientFeatureRaceSetup&
     RivalTeamLoadout = setup.RivalLoadout;
     std::vector<std::shared_ptr<FeatureRaceDifficulty>> tiers;
     for (const auto& tier : setup.DificultyTiersSetup) {
-        tiers.push_back(tier.GetDifficulty());
+        tiers.push_back(tier.GetDifficulty(setup.IsOneDriverRace));
         if (FindSetup(tier.DifficultyType) == nullptr)
             m_debugDifficultySetup.emplace_back(tier.DifficultyType, DebugDifficultySetup{tier.DebugTeamLoadout, tier.DebugAiStats});
     }

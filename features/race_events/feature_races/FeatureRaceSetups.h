@@ -73,8 +73,9 @@ struct ClientFeatureRaceSetup {
         // simulation data (none: the track's own for the tier).
         std::optional<std::string> DebugAiStats;
 
-        // The tier as a race keeps it: each challenge with its position as its index.
-        std::shared_ptr<FeatureRaceDifficulty> GetDifficulty() const;
+        // The tier as a race keeps it: each challenge with its position as its index, marked as
+        // part of a one-driver race when the race is one.
+        std::shared_ptr<FeatureRaceDifficulty> GetDifficulty(bool isSingleDriverRace) const;
         BASE_RECORD(Difficulty, DifficultyType, RaceTitle, NarrativeDialog, SuggestedTeamScore, ClientRaceChallengeSetups,
                     CompletionBonusSettings, ThemeName, DebugTeamLoadout, DebugAiStats)
     };

@@ -1,6 +1,7 @@
 #include "features/race_events/feature_races/FeatureRacesRewardsManager.h"
 
 #include "backend/request/EndPoints.h"
+#include "backend/request/RequestHandlerOrGlobal.h"
 
 namespace pitlune {
 
@@ -90,7 +91,7 @@ void FeatureRacesRewardsManager::Send(const std::shared_ptr<const Claim>& claim)
         LogError("Error (" + std::to_string(status) + ") getting Feature Race Rewards: " + message);
         if (!claim->all && claim->onFailure) claim->onFailure();
     };
-    IRequestHandler* handler = m_services.requestHandler ? m_services.requestHandler : RequestHandlerWrapper::GlobalRequestHandler;
+    IRequestHandler* handler = RequestHandlerOrGlobal(m_services.requestHandler);
     std::shared_ptr<Request<FeatureRaceClaimRewardsResponseDTO>> request;
     if (claim->all) {
         request = Request<FeatureRaceClaimRewardsResponseDTO>::Builder(EndPoints::k_featureRaceClaimAllPendingRewards)

@@ -102,8 +102,7 @@ bool UIRaceChallengesPanelItem::IsAvailableWithCurrentLoadout(const ClientRaceCh
     const std::optional<TeamLoadoutData> loadout =
         panel != nullptr && panel->LoadoutSource ? panel->LoadoutSource() : RaceChallengesPanelGameLoadout();
     if (!loadout) return true;
-    const bool singleDriver = panel != nullptr && panel->IsSingleDriverRace();
-    return !challenge.SimSetup().IsChallengeBlocked(*loadout, singleDriver);
+    return challenge.IsAvailableWithLoadout(*loadout);
 }
 
 void UIRaceChallengesPanelItem::StopAnimation() {
@@ -185,7 +184,6 @@ void UIRaceChallengesPanel::RemapReferences(const kiln::ReferenceRemap& remap) {
 
 void UIRaceChallengesPanel::Init(std::vector<ClientRaceChallenge> raceChallenges, bool isSingleDriverRace) {
     _raceChallenges = std::move(raceChallenges);
-    // The flag first: rows spawned over an earlier list refresh while they spawn.
     m_isSingleDriverRace = isSingleDriverRace;
     // The rows of the earlier list end what they were animating (their callbacks run), so a row
     // hidden now does not keep a wait open.

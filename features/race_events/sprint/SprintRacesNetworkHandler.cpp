@@ -1,12 +1,13 @@
 #include "features/race_events/sprint/SprintRacesNetworkHandler.h"
 
 #include "backend/request/EndPoints.h"
+#include "backend/request/RequestHandlerOrGlobal.h"
 
 namespace pitlune {
 
 template <class T>
 void SprintRacesNetworkHandler::Send(const std::shared_ptr<Request<T>>& request, const Failure& onFailure) {
-    IRequestHandler* handler = m_requestHandler ? m_requestHandler : RequestHandlerWrapper::GlobalRequestHandler;
+    IRequestHandler* handler = RequestHandlerOrGlobal(m_requestHandler);
     if (handler && request->Execute(handler)) return;
     if (onFailure) onFailure(0, k_droppedMessage);
 }

@@ -213,7 +213,7 @@ TEST_F(FeatureRacePaletteTest, ATierTakesItsThemeAndItsSpeakersIconFromTheInstal
         setup.ThemeName = c.themeName;
         setup.NarrativeDialog.CharacterName = c.characterName;
         setup.NarrativeDialog.CharacterType = c.characterType;
-        const std::shared_ptr<FeatureRaceDifficulty> tier = setup.GetDifficulty();
+        const std::shared_ptr<FeatureRaceDifficulty> tier = setup.GetDifficulty(false);
         ASSERT_NE(tier->Theme, nullptr) << c.themeName;
         EXPECT_EQ(tier->Theme->ThemeName, c.theme);
         EXPECT_EQ(tier->GetCharacterIcon(), c.icon) << c.characterName;

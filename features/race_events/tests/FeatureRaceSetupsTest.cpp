@@ -280,6 +280,47 @@ TEST(FeatureRaceSetups, ServerProgressReachesTheTierOfItsTypeAfterARepeatWasDrop
     EXPECT_EQ((*race->TryGetDifficulty(FT::Challenger)->RaceChallenges)[0].Progress, 4);
 }
 
+// A one-driver race's challenges know it, whether the race comes from a set-up (the debug race)
+// or from the server's record (the set-up's export read back): a challenge that only the
+// player's second driver may complete cannot be completed there, and can in a two-driver race;
+// one his first driver may complete can in both.
+TEST(FeatureRaceSetups, AChallengeForTheSecondDriverIsOutOfAOneDriverRaceFromASetUpAndFromTheServer) {
+    TeamLoadoutData loadout;
+    loadout.m_driver1Component = CardIdentifier("driver-one", 2);
+    loadout.m_driver2Component = CardIdentifier("driver-two", 2);
+    const auto requiring = [](const std::string& driver) {
+        ClientRaceChallengeSetup goal = Goal(CT::FinishOnThePodium, 1, 100);
+        goal.RaceChallengeSetup.RequiredDrivers = std::vector<std::optional<std::string>>{driver};
+        return goal;
+    };
+    for (const bool oneDriver : {false, true}) {
+        ClientFeatureRaceSetup setup;
+        setup.Track = "track-a";
+        setup.IsOneDriverRace = oneDriver;
+        setup.DificultyTiersSetup = {Tier(FT::Junior, {requiring("driver-two"), requiring("driver-one")})};
+        const FeatureRaceDebug debugRace("Debug Feature Race 0", setup, nullptr);
+        const auto dto = base::ReadWire<FeatureRaceDTO>(
+            SerialiseFeatureRaceSetup(setup, "race-1", base::DateTime(2026, 12, 31, 18, 0, 0, base::DateTimeKind::Local)).dump(),
+            "featureRace");
+        FeatureRace::BuildServices services;
+        services.trackExists = [](const std::string&) { return true; };
+        const auto serverRace = FeatureRace::TryCreateFromDto(*dto, nullptr, services);
+        ASSERT_NE(serverRace, nullptr);
+        for (const FeatureRace* race : std::vector<const FeatureRace*>{&debugRace, serverRace.get()}) {
+            SCOPED_TRACE(std::string(oneDriver ? "one-driver " : "two-driver ") + (race->IsDebug() ? "set-up" : "server record"));
+            const auto tier = race->TryGetDifficulty(FT::Junior);
+            ASSERT_NE(tier, nullptr);
+            ASSERT_EQ(tier->RaceChallenges->size(), 2u);
+            const ClientRaceChallenge& second = (*tier->RaceChallenges)[0];
+            const ClientRaceChallenge& first = (*tier->RaceChallenges)[1];
+            EXPECT_EQ(second.IsPartOfSingleDriverRace, oneDriver);
+            EXPECT_EQ(first.IsPartOfSingleDriverRace, oneDriver);
+            EXPECT_EQ(second.IsAvailableWithLoadout(loadout), !oneDriver);
+            EXPECT_TRUE(first.IsAvailableWithLoadout(loadout));
+        }
+    }
+}
+
 TEST(FeatureRaceSetups, AMalformedFileIsRefusedNamingTheField) {
     const std::string goal = R"({"RaceChallengeSetup": {"Type": 1, "Amount": 1}})";
     const auto asset = [](const std::string& data) { return R"({"Name": "a", "Data": )" + data + "}"; };

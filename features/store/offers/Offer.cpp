@@ -1,6 +1,7 @@
 #include "features/store/offers/Offer.h"
 
 #include "base/AsciiCase.h"
+#include "base/WireTextOr.h"
 #include "engine/Log.h"
 
 #include <algorithm>
@@ -14,8 +15,6 @@ namespace {
 constexpr const char* kLogSection = "Offer: ";
 constexpr int64_t kNewFromRecordSeconds = 120;
 constexpr int64_t kNewFromOfferSeconds = 30;
-
-std::string OfferText(const base::WireText& text) { return text.value_or(std::string()); }
 
 // An empty text stays empty; a localisation key gives its text; anything else is shown as sent.
 std::string Resolve(const std::string& text, const OfferContext& context) {
@@ -66,15 +65,15 @@ base::DateTime AddMinutesSaturating(base::DateTime date, int64_t minutes) {
 Offer::Offer(const OfferDTO& dto, const OfferContext& context) {
     Type = EStoreItemServerEnum::Offer;
     Record = std::make_shared<OfferDTO>(dto);
-    Id = ItemId = OfferText(dto.id);
+    Id = ItemId = base::TextOrEmpty(dto.id);
     Version = dto.version;
-    NameKey = OfferText(dto.name);
+    NameKey = base::TextOrEmpty(dto.name);
     DisplayName = Resolve(NameKey, context);
-    DescriptionKey = OfferText(dto.description);
+    DescriptionKey = base::TextOrEmpty(dto.description);
     DescriptionLocalised = Resolve(DescriptionKey, context);
     OfferType = static_cast<store::OfferType>(dto.type);
-    m_offerAnalyticsName = OfferText(dto.internalName);
-    OfferAnalyticsCategory = OfferText(dto.analyticsCategory);
+    m_offerAnalyticsName = base::TextOrEmpty(dto.internalName);
+    OfferAnalyticsCategory = base::TextOrEmpty(dto.analyticsCategory);
     MaxAmount = dto.maxClaims;
     SoftCurrencyPrice = dto.softCurrency1Cost;
     HardCurrencyPrice = dto.hardCurrency1Cost;
@@ -83,29 +82,29 @@ Offer::Offer(const OfferDTO& dto, const OfferContext& context) {
     ExpiryDate = dto.expiryDate;
     Priority = dto.priority;
     IsKilled = dto.isKilled;
-    IAPId = OfferText(dto.iap);
+    IAPId = base::TextOrEmpty(dto.iap);
     Cooldown = dto.cooldown;
     ClaimCooldown = dto.claimCooldown;
-    TriggerEvent = OfferText(dto.triggerEvent);
-    StoreId = OfferText(dto.storeId);
+    TriggerEvent = base::TextOrEmpty(dto.triggerEvent);
+    StoreId = base::TextOrEmpty(dto.storeId);
     if (dto.rewards) {
         for (const auto& reward : *dto.rewards) {
             if (reward) Rewards.push_back(std::make_shared<RewardData>(*reward));
         }
     }
     PrimaryRewardIndex = dto.primaryRewardIndex;
-    BackgroundImage = OfferText(dto.backgroundImage);
-    BadgeTextKey = OfferText(dto.badgeText);
+    BackgroundImage = base::TextOrEmpty(dto.backgroundImage);
+    BadgeTextKey = base::TextOrEmpty(dto.badgeText);
     BadgeTextLocalised = Resolve(BadgeTextKey, context);
     NonDiscountedCost = dto.NonDiscountedCost();
-    ButtonTextKey = OfferText(dto.buttonText);
+    ButtonTextKey = base::TextOrEmpty(dto.buttonText);
     ButtonTextLocalised = Resolve(ButtonTextKey, context);
-    ButtonIconType = OfferText(dto.buttonIcon);
-    ButtonSpriteName = OfferText(dto.buttonBackground);
-    GroupId = OfferText(dto.groupId);
+    ButtonIconType = base::TextOrEmpty(dto.buttonIcon);
+    ButtonSpriteName = base::TextOrEmpty(dto.buttonBackground);
+    GroupId = base::TextOrEmpty(dto.groupId);
     IsPlayerCompensation = SoftCurrencyPrice == 0 && HardCurrencyPrice == 0 && IAPId.empty();
     if (IAPId.empty()) FormattedPrice = FormatN0(static_cast<int64_t>(Price()));
-    OfferDetailsKey = OfferText(dto.offerDetails);
+    OfferDetailsKey = base::TextOrEmpty(dto.offerDetails);
     if (!OfferDetailsKey.empty()) OfferDetailsLocalised = Localised(OfferDetailsKey.c_str(), context);
     else if (MaxAmount > 1) OfferDetailsLocalised = Localised("STORE_OFFER_PURCHASES_AVAILABLE", context);
     else if (MaxAmount == 1) OfferDetailsLocalised = Localised("STORE_OFFER_MESSAGE", context);

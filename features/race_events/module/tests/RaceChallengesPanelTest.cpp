@@ -338,7 +338,9 @@ TEST_F(RaceChallengesPanelTest, AChallengeThePlayersTeamCannotCompleteIsDimmed) 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         if (!c.withLoadout) panel->LoadoutSource = nullptr;  // and no game's loadout manager here
-        panel->Init({ChallengesPanelOvertakes(3, 1, c.required)}, c.singleDriverRace);
+        ClientRaceChallenge challenge = ChallengesPanelOvertakes(3, 1, c.required);
+        challenge.IsPartOfSingleDriverRace = c.singleDriverRace;
+        panel->Init({challenge}, c.singleDriverRace);
         EXPECT_FLOAT_EQ(Row(0).m_contentCanvasGroup->GetAlpha(), c.alpha);
     }
 }
