@@ -50,7 +50,15 @@
 namespace pitlune::client {
 namespace {
 
-using namespace race_taps;
+// The shared race taps by name (not a using-directive: a test compiled in one unit with this one
+// may declare a name of its own that would hide the directive's).
+using race_taps::EmbeddedOptions;
+using race_taps::PlayedInTurn;
+using race_taps::PopupOpen;
+using race_taps::ScreenNow;
+using race_taps::TapRun;
+using race_taps::Tappable;
+using race_taps::k_fps;
 
 // The player's standing on the home screen: coins, trophies over all series and the crates held
 // by slot (their definitions' ids, empty for a free slot).

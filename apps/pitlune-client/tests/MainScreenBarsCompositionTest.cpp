@@ -45,7 +45,9 @@ namespace {
 ClientOutcome MsbBoot(testing::FixtureBackend& fixture, const std::filesystem::path& data,
                       const std::function<void(kiln::HeadlessHost&)>& play, std::ostringstream& out,
                       std::optional<int> ageGroup = std::nullopt) {
-    return boot_rig::BootOnFolder(fixture, data, play, out, {.options = [&](ProgramOptions& options) { options.ageGroup = ageGroup; }});
+    boot_rig::FolderBoot boot;
+    boot.options = [&](ProgramOptions& options) { options.ageGroup = ageGroup; };
+    return boot_rig::BootOnFolder(fixture, data, play, out, boot);
 }
 
 ScreenNames MsbCurrentScreen() {
