@@ -5,8 +5,9 @@
 // personalised-ads question first), the backend grants one more of a boost the player holds, and
 // the popup names the boost earned with the boosts left one fewer; a tap on the boost shows its
 // information. Closed, the popup leaves home tappable; a second lost race offers it again, with
-// nothing shown before its own video. A restart on the same data folder and server reads the
-// boost's count and the adverts watched back from the server.
+// nothing shown before its own video, and its videos run to the period's last, whose boost plays
+// the final reward with the button disabled. A restart on the same data folder and server reads
+// the boost's count and the adverts watched back from the server.
 
 #include "apps/pitlune-client/ClientRun.h"
 #include "apps/pitlune-client/tests/ClientFrameLoop.h"
@@ -88,9 +89,9 @@ struct FbSeen {
     std::vector<std::string> tapErrors;
     LastRaceResult result = LastRaceResult::NotRaced;
     bool offered = false;
-    std::string leftBefore, leftAfter, leftAtTheEnd, boostName, rewardTrigger, infoBoost;
+    std::string leftBefore, leftAfter, leftAfterSecond, leftAtTheEnd, boostName, rewardTrigger, triggerAfterSecond, triggerAtTheEnd, infoBoost;
     int32_t ownedBefore = -1, ownedAfter = -1, ownedAtTheEnd = -1, watchedBefore = -1, watchedAfter = -1;
-    bool consentAsked = false, loadingClosed = false, closedToHome = false, homeTappable = false, secondOpenedEmpty = false;
+    bool consentAsked = false, loadingClosed = false, closedToHome = false, homeTappable = false, secondOpenedEmpty = false, buttonTappableAtTheEnd = true;
 };
 
 struct FbTaps {
@@ -206,7 +207,23 @@ void FbPlay(kiln::HeadlessHost& host, FbSeen& seen) {
     if (!taps.TapWhen("W2EBoostPopup/FreeBoostButton", 10.0)) return;
     seen.stoppedAt = "the second boost earned";
     if (!taps.Until([] { return FbBoostPopup() != nullptr && !FbBoostPopup()->ShownBoostId().empty(); }, 60.0)) return;
+    seen.leftAfterSecond = FbTextOf(FbBoostPopup()->m_freeBoostButton.Get()->m_freeBoostsRemaining);
+    seen.triggerAfterSecond = FbBoostPopup()->RewardTrigger();
+    // The period's last two videos: the last one plays the final reward, and the button is
+    // disabled with none left.
+    // (A press soon after the last one is refused, as on the phone: the player presses again.)
+    for (int32_t watched = FbBoostAdsWatched(); watched < 5; ++watched) {
+        seen.stoppedAt = "video " + std::to_string(watched + 1);
+        bool claimed = false;
+        for (int press = 0; press < 5 && !claimed; ++press) {
+            if (!taps.TapWhen("W2EBoostPopup/FreeBoostButton", 10.0)) return;
+            claimed = taps.Until([watched] { return FbBoostAdsWatched() == watched + 1 && !FbPopupOpen(PopupNames::LoadingPopup); }, 5.0);
+        }
+        if (!claimed) return;
+    }
     seen.leftAtTheEnd = FbTextOf(FbBoostPopup()->m_freeBoostButton.Get()->m_freeBoostsRemaining);
+    seen.triggerAtTheEnd = FbBoostPopup()->RewardTrigger();
+    seen.buttonTappableAtTheEnd = FbTappable(host, "W2EBoostPopup/FreeBoostButton");
     if (!taps.TapWhen("W2EBoostPopup/BoostReward", 10.0)) return;
     seen.stoppedAt = "the boost's information";
     const auto info = [] {
@@ -240,7 +257,7 @@ TEST(FreeBoostAdvertProgram, ALostRaceOffersAFreeBoostWhoseAdvertGrantsTheBoostA
     std::ostringstream out, err;
     const ClientOutcome outcome = RunClient(options, out, err);
     ASSERT_EQ(outcome.exitCode, 0) << out.str() << err.str();
-    ASSERT_TRUE(seen.stoppedAt.empty()) << "stopped at " << seen.stoppedAt;
+    ASSERT_TRUE(seen.stoppedAt.empty()) << "stopped at " << seen.stoppedAt << (seen.tapErrors.empty() ? std::string() : "; " + seen.tapErrors.front());
     EXPECT_TRUE(seen.tapErrors.empty()) << seen.tapErrors.front();
     EXPECT_EQ(seen.result, LastRaceResult::RivalWon) << "a forfeit loses";
     ASSERT_TRUE(seen.offered);
@@ -257,8 +274,12 @@ TEST(FreeBoostAdvertProgram, ALostRaceOffersAFreeBoostWhoseAdvertGrantsTheBoostA
     EXPECT_TRUE(seen.loadingClosed);
     EXPECT_TRUE(seen.closedToHome);
     EXPECT_TRUE(seen.secondOpenedEmpty) << "a new opening shows no boost before its own video";
-    EXPECT_EQ(seen.leftAtTheEnd, "2");
-    EXPECT_EQ(seen.ownedAtTheEnd, seen.ownedBefore + 2);
+    EXPECT_EQ(seen.leftAfterSecond, "2");
+    EXPECT_EQ(seen.triggerAfterSecond, rows::UIWTEBoostPopup::k_rewardTrigger);
+    EXPECT_EQ(seen.leftAtTheEnd, "0");
+    EXPECT_EQ(seen.triggerAtTheEnd, rows::UIWTEBoostPopup::k_rewardFinalTrigger) << "the period's last boost";
+    EXPECT_FALSE(seen.buttonTappableAtTheEnd) << "no advert is left this period";
+    EXPECT_EQ(seen.ownedAtTheEnd, seen.ownedBefore + 4);
     EXPECT_EQ(seen.infoBoost, k_worldBoost) << "the boost's picture opens its information";
 
     // A restart: the server's count of the boost and of the adverts watched.
@@ -279,7 +300,7 @@ TEST(FreeBoostAdvertProgram, ALostRaceOffersAFreeBoostWhoseAdvertGrantsTheBoostA
     ASSERT_EQ(restarted.exitCode, 0) << outAgain.str() << errAgain.str();
     ASSERT_TRUE(home) << outAgain.str();
     EXPECT_EQ(ownedAgain, seen.ownedAtTheEnd);
-    EXPECT_EQ(watchedAgain, 3);
+    EXPECT_EQ(watchedAgain, 5);
 }
 
 }  // namespace
