@@ -453,23 +453,32 @@ void UICardsScreenComponentsOverlay::Refresh() {
             slots.pop_back();
         }
         while (slots.size() < shown.size()) slots.push_back(MakeCardSlot(*list, part, slots.size()));
-        for (std::size_t index = 0; index < shown.size(); ++index) {
-            const ComponentsTabCard& entry = shown[index];
-            const CardSlot& slot = slots[index];
-            const std::string& guid = entry.card->GUID;
-            // Found by its card's GUID (the tests, the crawl's paths, the tutorials' tag).
-            if (slot.object->GetName() != guid) slot.object->SetName(guid);
-            slot.tag->SetCustomTag(guid);
-            const bool restricted = entry.restriction != 0;
-            slot.image->SetColor(restricted ? CardsScreenLook::RestrictedEntry : CardsScreenLook::CardEntry);
-            if (restricted) slot.restricted->SetText(QuarnText::Localise(CardsTabRestrictionKey(entry.restriction)));
-            if (slot.restricted->GetGameObject().IsActiveSelf() != restricted) slot.restricted->GetGameObject().SetActive(restricted);
-            slot.name->SetText(entry.card->Name);
-            slot.level->SetText(entry.levelText);
-            slot.view->View().SetItem(entry.card, entry.amount, entry.level, false);
-            slot.view->View().SetAssetRestricted(entry.restriction);
-        }
+        for (std::size_t index = 0; index < shown.size(); ++index) BindCardSlot(slots[index], shown[index]);
     }
+}
+
+void UICardsScreenComponentsOverlay::BindCardSlot(CardSlot& slot, const ComponentsTabCard& entry) {
+    const std::string& guid = entry.card->GUID;
+    if (slot.boundCard == entry.card.get() && slot.boundAmount == entry.amount && slot.boundLevel == entry.level &&
+        slot.boundRestriction == entry.restriction) {
+        if (slot.level->GetText() != entry.levelText) slot.level->SetText(entry.levelText);
+        return;
+    }
+    // Found by its card's GUID (the tests, the crawl's paths, the tutorials' tag).
+    if (slot.object->GetName() != guid) slot.object->SetName(guid);
+    if (slot.tag->CustomTag() != guid) slot.tag->SetCustomTag(guid);
+    const bool restricted = entry.restriction != 0;
+    slot.image->SetColor(restricted ? CardsScreenLook::RestrictedEntry : CardsScreenLook::CardEntry);
+    if (restricted) slot.restricted->SetText(QuarnText::Localise(CardsTabRestrictionKey(entry.restriction)));
+    if (slot.restricted->GetGameObject().IsActiveSelf() != restricted) slot.restricted->GetGameObject().SetActive(restricted);
+    slot.name->SetText(entry.card->Name);
+    slot.level->SetText(entry.levelText);
+    slot.view->View().SetItem(entry.card, entry.amount, entry.level, false);
+    slot.view->View().SetAssetRestricted(entry.restriction);
+    slot.boundCard = entry.card.get();
+    slot.boundAmount = entry.amount;
+    slot.boundLevel = entry.level;
+    slot.boundRestriction = entry.restriction;
 }
 
 void UICardsScreenComponentsOverlay::ScrollToCarPart(ComponentCard::CarpartType part) {

@@ -121,8 +121,14 @@ private:
         QuarnText* restricted = nullptr;
         UITag* tag = nullptr;
         UILootCardObject* view = nullptr;
+        // What the loot card was last bound to: an unchanged card is not set up again.
+        const ComponentCard* boundCard = nullptr;
+        int64_t boundAmount = -1;
+        int32_t boundLevel = -1;
+        uint32_t boundRestriction = 0;
     };
     CardSlot MakeCardSlot(kiln::GameObject& list, std::size_t part, std::size_t index);
+    static void BindCardSlot(CardSlot& slot, const ComponentsTabCard& entry);
     void OnCardTapped(std::size_t part, std::size_t index) const;
 
     RouterSubscription m_changes;
