@@ -5,14 +5,17 @@
 // shown tab is bound again on the composed screen (the overlay's Refresh: its page worked out
 // and bound to its entries), and its logic page alone is worked out from the same card manager
 // (BuildCardsTabPage with the overlay's own query), in turns, many times each; the medians are
-// compared. The drivers tab (the screen's first) and the boosts tab are measured. Then the
+// compared. The drivers tab (the screen's first), the boosts tab and the components tab (its
+// lists of loot cards, against BuildComponentsTabLists with the overlay's restriction) are
+// measured. Then the
 // screen's idle frames: their allocations on the game's thread, each frame counted.
 // Counters:
 //   <tab>_rebind_us        the composed tab's rebind after a sync (median)
 //   <tab>_logic_us         its logic page's rebind (median)
 //   <tab>_over_logic       rebind / logic; should be at most 2
 //   <tab>_rebind_allocs    allocations of one composed rebind (median), for the record
-//   <tab>_entries          the entries on the page measured (a page of none fails the run)
+//   <tab>_entries          the entries on the page measured, the components tab's cards over
+//                          all its lists (none fails the run)
 //   idle_frame_us          the cards screen's idle frame (median)
 //   idle_allocs_max        the most allocations one idle frame made; should be 0 (a frame in
 //                          which an exchange with the backend is under way is not idle)
@@ -142,7 +145,7 @@ struct TabFigures {
 };
 
 struct Figures {
-    TabFigures drivers, boosts;
+    TabFigures drivers, boosts, components;
     std::vector<double> idle;
     long long idleAllocationsMax = 0;
     int busyFrames = 0;  // left out of the idle frames: an exchange with the backend under way
@@ -150,27 +153,55 @@ struct Figures {
     std::string failure;
 };
 
-// The composed tab's rebind and its logic page's, in turns.
-void MeasureTab(pitlune::UICardsScreenListOverlay& tab, TabFigures& figures) {
-    const auto* cards = dynamic_cast<const pitlune::CardManager*>(pitlune::Game::CardManager());
-    if (cards == nullptr) return;
-    pitlune::CardsTabPage page;
+// The composed tab's rebind and its logic's, in turns.
+void MeasureRebinds(const std::function<void()>& rebind, const std::function<void()>& logic, TabFigures& figures) {
     for (int turn = 0; turn < k_turnsPerSync; ++turn) {
         const long long before = g_gameThreadAllocations.load(std::memory_order_relaxed);
         t_countHere = true;
         auto at = Clock::now();
-        tab.Refresh();
-        const double rebind = std::chrono::duration<double>(Clock::now() - at).count();
+        rebind();
+        const double rebound = std::chrono::duration<double>(Clock::now() - at).count();
         t_countHere = false;
         figures.rebindAllocations.push_back(static_cast<double>(g_gameThreadAllocations.load(std::memory_order_relaxed) - before));
         at = Clock::now();
-        pitlune::BuildCardsTabPage(*cards, tab.PageQuery(), page);
-        const double logic = std::chrono::duration<double>(Clock::now() - at).count();
-        benchmark::DoNotOptimize(page.entries.data());
-        figures.rebinds.push_back(rebind);
-        figures.logic.push_back(logic);
+        logic();
+        const double worked = std::chrono::duration<double>(Clock::now() - at).count();
+        figures.rebinds.push_back(rebound);
+        figures.logic.push_back(worked);
     }
+}
+
+void MeasureTab(pitlune::UICardsScreenListOverlay& tab, TabFigures& figures) {
+    const auto* cards = dynamic_cast<const pitlune::CardManager*>(pitlune::Game::CardManager());
+    if (cards == nullptr) return;
+    pitlune::CardsTabPage page;
+    MeasureRebinds([&tab] { tab.Refresh(); },
+                   [&] {
+                       pitlune::BuildCardsTabPage(*cards, tab.PageQuery(), page);
+                       benchmark::DoNotOptimize(page.entries.data());
+                   },
+                   figures);
     figures.entries = tab.ShownPage().entries.size();
+}
+
+void MeasureComponentsTab(pitlune::UICardsScreenComponentsOverlay& tab, TabFigures& figures) {
+    const auto* cards = dynamic_cast<const pitlune::CardManager*>(pitlune::Game::CardManager());
+    if (cards == nullptr) return;
+    pitlune::ComponentsTabLists lists;
+    MeasureRebinds([&tab] { tab.Refresh(); },
+                   [&] {
+                       pitlune::BuildComponentsTabLists(*cards, tab.RestrictionQuery(), lists);
+                       benchmark::DoNotOptimize(lists.lists.data());
+                   },
+                   figures);
+    figures.entries = 0;
+    for (const auto& list : tab.ShownLists().lists) figures.entries += list.size();
+}
+
+pitlune::UICardsScreenComponentsOverlay* OpenComponentsTab() {
+    pitlune::QuarnScreenManager* screens = pitlune::Game::ScreenManager();
+    if (screens == nullptr || !screens->IsOverlayOpen(pitlune::OverlayNames::CardsScreenComponentsOverlay)) return nullptr;
+    return dynamic_cast<pitlune::UICardsScreenComponentsOverlay*>(screens->GetOverlay(pitlune::OverlayNames::CardsScreenComponentsOverlay));
 }
 
 // A sync with the backend, its reply applied and the cards changed.
@@ -201,7 +232,10 @@ bool ShowTab(kiln::HeadlessHost& host, pitlune::UICardScreen::Tab tab, pitlune::
         return false;
     }
     screen->ShowTab(tab);
-    if (!FramesUntil(host, [name] { return OpenTab(name) != nullptr; })) {
+    if (!FramesUntil(host, [name] {
+            pitlune::QuarnScreenManager* now = pitlune::Game::ScreenManager();
+            return now != nullptr && now->IsOverlayOpen(name);
+        })) {
         figures.failure = "a tab of the cards screen never opened";
         return false;
     }
@@ -245,6 +279,16 @@ void Play(kiln::HeadlessHost& host, Figures& figures) {
             }
             MeasureTab(*tab, *shown.figures);
         }
+    }
+    if (!ShowTab(host, pitlune::UICardScreen::Tab::Components, pitlune::OverlayNames::CardsScreenComponentsOverlay, figures)) return;
+    for (int round = 0; round < k_syncs; ++round) {
+        if (!Sync(host, figures)) return;
+        pitlune::UICardsScreenComponentsOverlay* tab = OpenComponentsTab();
+        if (tab == nullptr) {
+            figures.failure = "the components tab closed during a sync";
+            return;
+        }
+        MeasureComponentsTab(*tab, figures.components);
     }
     // The screen at rest on its drivers tab.
     // Twenty seconds first: the syncs' follow-ups and the lines they logged have passed (the debug
@@ -329,6 +373,7 @@ void BM_CardsScreenRebindAfterSync(benchmark::State& state) {
     };
     report("drivers", figures.drivers);
     report("boosts", figures.boosts);
+    report("components", figures.components);
     state.counters["idle_frame_us"] = Median(figures.idle) * 1e6;
     state.counters["idle_allocs_max"] = static_cast<double>(figures.idleAllocationsMax);
     state.counters["syncs"] = figures.syncs;

@@ -1,6 +1,7 @@
 // The coherent world's crates on the fixture backend: the world player's crate records kept on
 // the crate side (FixtureCrates) with the world content's definitions, his profile, deck and
-// crate-timer adverts changed by the crate routes as the backend would, and the sync that
+// crate-timer adverts changed by the crate routes as the backend would, his free-boost adverts
+// (each claim grants one of the first boost of his deck, up to the sync's cap), and the sync that
 // serves them as they stand.
 #include "testing/backend/FixtureBackend.h"
 #include "testing/backend/FixtureCrates.h"
@@ -14,7 +15,8 @@ namespace pitlune::testing {
 
 namespace {
 
-constexpr const char* kWorldCratePaths[] = {"api/game/unlockcrate", "api/game/opencrate", "api/game/claimcratetimereductionad_v2"};
+constexpr const char* kWorldCratePaths[] = {"api/game/unlockcrate", "api/game/opencrate", "api/game/claimcratetimereductionad_v2",
+                                            "api/game/claimfreeboostad_v2"};
 
 // Seconds of an opening time as the content writes it ("PT3H", "PT1H30M", "P1DT2H", "PT0S").
 int64_t DurationSeconds(std::string_view text) {
@@ -150,6 +152,20 @@ std::optional<FixtureGame::Reply> FixtureGame::WorldCrateAnswer(const std::strin
         crates->PutRecord(world.quarnId, *target);
         progress["numAdsWatched"] = watched + 1;
         reply["adRewardCrateTimeReduction"] = world.rewardedAd["adRewardCrateTimeReduction"];
+    } else if (path == "api/game/claimfreeboostad_v2") {
+        nlohmann::ordered_json& boostAd = world.rewardedAd["adRewardBoost"];
+        const int32_t cap = boostAd.contains("adRewardConfig") ? boostAd["adRewardConfig"].value("cap", 0) : 0;
+        nlohmann::ordered_json& progress = boostAd["adRewardProgress"];
+        const int32_t watched = progress.value("numAdsWatched", 0);
+        if (watched >= cap) return refused(400, "No free boost advert is left today.");
+        if (!world.deck.contains("boosts") || !world.deck["boosts"].is_array() || world.deck["boosts"].empty())
+            return refused(400, "The player holds no boost to grant more of.");
+        nlohmann::ordered_json& boost = world.deck["boosts"][0];
+        boost["amount"] = boost.value("amount", 0) + 1;
+        progress["numAdsWatched"] = watched + 1;
+        reply["adRewardBoost"] = boostAd;
+        reply["reward"] = {{"itemGUID", boost.value("cardId", std::string())}, {"type", 2}, {"amount", 1}, {"displayIcon", ""}};
+        reply["cardRecords"] = nlohmann::ordered_json::array({boost});
     } else {
         const int64_t cash = world.user.value("hardCurrency", int64_t{0});
         std::optional<FixtureCrates::Answer> answer = crates->Handle(path, body, world.quarnId, cash);

@@ -25,9 +25,9 @@ namespace {
 
 // The heavy player lands on home: the launch's arrival chain finds nothing to show. The player
 // then starts a race, loses it to the rival and comes back home: the next arrival answers the
-// new race with the boost offer (boost ads remain), which shows by name and, closed by the
-// player, runs the closed-popup chain; the per-second task ticks while home is shown. What the
-// chains opened is what the player saw, in the same order.
+// new race with the boost offer (boost ads remain), which shows by name and is closed by the
+// player; the per-second task ticks while home is shown. What the chains opened is what the
+// player saw, in the same order.
 TEST(ClientCompositionTest, TheHeavyPlayerAtHomeRunsThePopupChainsInOrder) {
     const std::filesystem::path data = boot_rig::FreshDataFolder("pitlune-client-home-chains-");
     int frames = 0;
@@ -58,8 +58,10 @@ TEST(ClientCompositionTest, TheHeavyPlayerAtHomeRunsThePopupChainsInOrder) {
     const std::string line = LineOf(boot.text, "home chains: ");
     ASSERT_FALSE(line.empty()) << boot.text;
     EXPECT_EQ(line.rfind("home chains: 2 arrivals, ", 0), 0u) << line;
-    EXPECT_NE(line.find(", home shown; arrival > arrival > opened W2EBoostPopup > closed W2EBoostPopup"), std::string::npos)
-        << line;
+    // The free-boost offer is a screen object of its own, not a popup base: its close raises no
+    // popup-closed event, so the closed-popup chain does not run after it.
+    EXPECT_NE(line.find(", home shown; arrival > arrival > opened W2EBoostPopup"), std::string::npos) << line;
+    EXPECT_EQ(line.find("closed W2EBoostPopup"), std::string::npos) << line;
     // The per-second task: at once on each arrival and then each second home was shown. Home
     // leaves on the 5th frame (before its first second) and is back on the 10th, a third of a
     // second in: once on the first arrival, then at once and at 1.33, 2.33 and 3.33 s of the 4.

@@ -124,36 +124,6 @@ void BuildComponentsTab(kiln::GameObject& root) {
     }
 }
 
-// One card of a list: the loot card, a picture to be tapped, and the tag the blocker cuts out.
-void AddCardsTabCard(kiln::GameObject& list, const std::shared_ptr<ComponentCard>& card, const CardManager& cards, const UICardScreenTabData* tab) {
-    kiln::GameObject& object = list.GetEngine().CreateGameObject(card->GUID, &list);
-    kiln::EnsureRectTransform(object).SetLayout({0, 0}, {0, 1}, {0, 0}, {kCardsTabCardWidth, 0}, {0.5f, 0.5f});
-    object.AddComponent<kiln::LayoutElement>().SetPreferredWidth(kCardsTabCardWidth);
-    const uint32_t restriction = tab != nullptr ? tab->RestrictionOf(*card) : 0U;
-    const bool restrictionsActive = tab != nullptr && tab->RestrictionsActive();
-    object.AddComponent<QuarnImage>().SetColor(restriction != 0 ? CardsScreenLook::RestrictedEntry : CardsScreenLook::CardEntry);
-    auto& tag = object.AddComponent<UITag>();
-    tag.m_tagName = UITagNamesClass(UITagNames::Custom);
-    tag.SetCustomTag(card->GUID);
-    // A tap opens the card stats popup for the part at the player's level.
-    object.AddComponent<kiln::Button>().onClick.AddListener([guid = card->GUID, restrictionsActive] {
-        if (const auto* now = dynamic_cast<const CardManager*>(Game::CardManager())) OpenPlayerCardStats(*now, guid, restrictionsActive);
-    });
-    MarkCardsTabEntryRestricted(object, restriction);
-    template_boxes::LiteralWhiteLabel(object, "Name", {0.05f, 0.55f, 0.9f, 0.3f}).SetText(card->Name);
-    template_boxes::LiteralWhiteLabel(object, "Level", {0.05f, 0.2f, 0.9f, 0.25f})
-        .SetText(QuarnText::Localise("HOF_CARD_LEVEL", std::to_string(cards.GetCardRecordLevel(card->GUID))));
-    auto& view = object.AddComponent<UILootCardObject>();
-    LootCardContentServices content;
-    content.doesOwnCard = [](const std::string& guid) {
-        const auto* manager = dynamic_cast<const CardManager*>(Game::CardManager());
-        return manager != nullptr && manager->DoesOwnCard(guid);
-    };
-    view.View().m_content = std::move(content);
-    view.View().SetItem(card, cards.GetCardRecordAmount(card->GUID), cards.GetCardRecordLevel(card->GUID), false);
-    view.View().SetAssetRestricted(restriction);
-}
-
 template <class T>
 T* CardsTabCurrentScreen() {
     QuarnScreenManager* screens = Game::ScreenManager();
@@ -422,22 +392,93 @@ void UICardsScreenComponentsOverlay::OnDestroy() {
     QuarnScreenBaseOf<UICardScreenTabData>::OnDestroy();
 }
 
+std::function<uint32_t(const Card&)> UICardsScreenComponentsOverlay::RestrictionQuery() const {
+    const UICardScreenTabData* tab = HasData() ? m_data.get() : nullptr;
+    if (tab == nullptr || !tab->RestrictionsActive()) return {};
+    return [tab](const Card& card) { return tab->RestrictionOf(card); };
+}
+
+UICardsScreenComponentsOverlay::CardSlot UICardsScreenComponentsOverlay::MakeCardSlot(kiln::GameObject& list, std::size_t part, std::size_t index) {
+    CardSlot slot;
+    kiln::GameObject& object = list.GetEngine().CreateGameObject("Card" + std::to_string(index), &list);
+    slot.object = &object;
+    kiln::EnsureRectTransform(object).SetLayout({0, 0}, {0, 1}, {0, 0}, {kCardsTabCardWidth, 0}, {0.5f, 0.5f});
+    object.AddComponent<kiln::LayoutElement>().SetPreferredWidth(kCardsTabCardWidth);
+    slot.image = &object.AddComponent<QuarnImage>();
+    slot.image->SetColor(CardsScreenLook::CardEntry);
+    slot.tag = &object.AddComponent<UITag>();
+    slot.tag->m_tagName = UITagNamesClass(UITagNames::Custom);
+    // A tap opens the card stats popup for the part the slot shows at that moment, at the
+    // player's level.
+    object.AddComponent<kiln::Button>().onClick.AddListener([this, part, index] { OnCardTapped(part, index); });
+    slot.restricted = &template_boxes::LiteralWhiteLabel(object, "Restricted", {0.05f, 0.88f, 0.9f, 0.11f});
+    slot.restricted->GetGameObject().SetActive(false);
+    slot.name = &template_boxes::LiteralWhiteLabel(object, "Name", {0.05f, 0.55f, 0.9f, 0.3f});
+    slot.level = &template_boxes::LiteralWhiteLabel(object, "Level", {0.05f, 0.2f, 0.9f, 0.25f});
+    slot.view = &object.AddComponent<UILootCardObject>();
+    LootCardContentServices content;
+    content.doesOwnCard = [](const std::string& guid) {
+        const auto* manager = dynamic_cast<const CardManager*>(Game::CardManager());
+        return manager != nullptr && manager->DoesOwnCard(guid);
+    };
+    slot.view->View().m_content = std::move(content);
+    return slot;
+}
+
+void UICardsScreenComponentsOverlay::OnCardTapped(std::size_t part, std::size_t index) const {
+    if (part >= m_shown.lists.size() || index >= m_shown.lists[part].size()) return;
+    const ComponentsTabCard& shown = m_shown.lists[part][index];
+    if (shown.card == nullptr) return;
+    const UICardScreenTabData* tab = HasData() ? m_data.get() : nullptr;
+    if (const auto* now = dynamic_cast<const CardManager*>(Game::CardManager()))
+        OpenPlayerCardStats(*now, shown.card->GUID, tab != nullptr && tab->RestrictionsActive());
+}
+
 void UICardsScreenComponentsOverlay::Refresh() {
-    for (auto& list : m_lists) {
-        if (kiln::GameObject* object = list.Get()) {
-            const std::vector<kiln::GameObject*> old = object->GetChildren();
-            for (kiln::GameObject* card : old) GetEngine().DestroyImmediate(card);
-        }
-    }
     const UICardScreenTabData* tab = HasData() ? m_data.get() : nullptr;
     m_raceEntry.Refresh(tab);
     const auto* cards = dynamic_cast<const CardManager*>(Game::CardManager());
-    if (cards == nullptr) return;
-    for (const std::shared_ptr<ComponentCard>& card : cards->GetOwnedComponents()) {
-        const auto part = static_cast<int32_t>(card->ComponentType());
-        if (part < 0 || part >= k_partTypes) continue;
-        if (kiln::GameObject* list = m_lists[static_cast<std::size_t>(part)].Get()) AddCardsTabCard(*list, card, *cards, tab);
+    if (cards != nullptr) {
+        BuildComponentsTabLists(*cards, RestrictionQuery(), m_shown);
+    } else {
+        for (auto& list : m_shown.lists) list.clear();
     }
+    for (std::size_t part = 0; part < m_slots.size(); ++part) {
+        kiln::GameObject* list = m_lists[part].Get();
+        std::vector<CardSlot>& slots = m_slots[part];
+        const std::vector<ComponentsTabCard>& shown = m_shown.lists[part];
+        if (list == nullptr) continue;
+        while (slots.size() > shown.size()) {
+            GetEngine().DestroyImmediate(slots.back().object);
+            slots.pop_back();
+        }
+        while (slots.size() < shown.size()) slots.push_back(MakeCardSlot(*list, part, slots.size()));
+        for (std::size_t index = 0; index < shown.size(); ++index) BindCardSlot(slots[index], shown[index]);
+    }
+}
+
+void UICardsScreenComponentsOverlay::BindCardSlot(CardSlot& slot, const ComponentsTabCard& entry) {
+    const std::string& guid = entry.card->GUID;
+    if (slot.boundCard == entry.card.get() && slot.boundAmount == entry.amount && slot.boundLevel == entry.level &&
+        slot.boundRestriction == entry.restriction) {
+        if (slot.level->GetText() != entry.levelText) slot.level->SetText(entry.levelText);
+        return;
+    }
+    // Found by its card's GUID (the tests, the crawl's paths, the tutorials' tag).
+    if (slot.object->GetName() != guid) slot.object->SetName(guid);
+    if (slot.tag->CustomTag() != guid) slot.tag->SetCustomTag(guid);
+    const bool restricted = entry.restriction != 0;
+    slot.image->SetColor(restricted ? CardsScreenLook::RestrictedEntry : CardsScreenLook::CardEntry);
+    if (restricted) slot.restricted->SetText(QuarnText::Localise(CardsTabRestrictionKey(entry.restriction)));
+    if (slot.restricted->GetGameObject().IsActiveSelf() != restricted) slot.restricted->GetGameObject().SetActive(restricted);
+    slot.name->SetText(entry.card->Name);
+    slot.level->SetText(entry.levelText);
+    slot.view->View().SetItem(entry.card, entry.amount, entry.level, false);
+    slot.view->View().SetAssetRestricted(entry.restriction);
+    slot.boundCard = entry.card.get();
+    slot.boundAmount = entry.amount;
+    slot.boundLevel = entry.level;
+    slot.boundRestriction = entry.restriction;
 }
 
 void UICardsScreenComponentsOverlay::ScrollToCarPart(ComponentCard::CarpartType part) {

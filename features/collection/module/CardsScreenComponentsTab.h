@@ -7,6 +7,7 @@
 
 #include "features/collection/cards/Card.h"
 #include "features/collection/module/CardsScreenTabs.h"
+#include "features/collection/ui/CardsTabPage.h"
 #include "features/collection/ui/CardScreen.h"
 #include "features/home/navigation/MainScreensStateManager.h"
 #include "ui/core/QuarnScreenBase.h"
@@ -22,7 +23,10 @@ class ScrollRect;
 
 namespace pitlune {
 
+class QuarnImage;
 class QuarnText;
+class UILootCardObject;
+class UITag;
 
 namespace Tutorials {
 struct TutorialServices;
@@ -97,11 +101,40 @@ public:
     // None do nothing, any other value is logged as out of range.
     void ScrollToCarPart(ComponentCard::CarpartType part);
     // One loot card per owned component of each part type, in the collection's order, each
-    // marked when the tab's restriction forbids it.
+    // marked when the tab's restriction forbids it. The cards of a list are kept from one
+    // refresh to the next and bound again in place (a sync or an upgrade changes what they show,
+    // not their objects); a list with fewer cards drops the last ones, one with more adds them.
     void Refresh();
+    // The tab data's restriction as the lists are worked out with it (empty without one).
+    std::function<uint32_t(const Card&)> RestrictionQuery() const;
+    // The lists the cards show (as the last refresh made them).
+    const ComponentsTabLists& ShownLists() const { return m_shown; }
 
 private:
+    // One card of a list: its object ("<GUID>", a button panel with the loot card), its labels,
+    // its restricted mark and the tag the first-run overlay's blocker cuts out.
+    struct CardSlot {
+        kiln::GameObject* object = nullptr;
+        QuarnImage* image = nullptr;
+        QuarnText* name = nullptr;
+        QuarnText* level = nullptr;
+        QuarnText* restricted = nullptr;
+        UITag* tag = nullptr;
+        UILootCardObject* view = nullptr;
+        // What the loot card was last bound to: an unchanged card is not set up again.
+        const ComponentCard* boundCard = nullptr;
+        int64_t boundAmount = -1;
+        int32_t boundLevel = -1;
+        uint32_t boundRestriction = 0;
+    };
+    CardSlot MakeCardSlot(kiln::GameObject& list, std::size_t part, std::size_t index);
+    static void BindCardSlot(CardSlot& slot, const ComponentsTabCard& entry);
+    void OnCardTapped(std::size_t part, std::size_t index) const;
+
     RouterSubscription m_changes;
+    // Made by the refreshes of this instance (a copy of the template starts with none).
+    std::array<std::vector<CardSlot>, k_partTypes> m_slots;
+    ComponentsTabLists m_shown;
 };
 
 // The program's templates of the cards screen and its components tab (loaded with the front end,

@@ -128,4 +128,24 @@ void BuildCardsTabPage(const CardManager& cards, const CardsTabQuery& query, Car
     }
 }
 
+void BuildComponentsTabLists(const CardManager& cards, const std::function<uint32_t(const Card&)>& restrictionOf,
+                             ComponentsTabLists& lists) {
+    std::array<std::size_t, ComponentsTabLists::k_partTypes> filled{};
+    for (const std::shared_ptr<ComponentCard>& card : cards.GetOwnedComponents()) {
+        if (card == nullptr) continue;
+        const auto part = static_cast<int32_t>(card->ComponentType());
+        if (part < 0 || part >= static_cast<int32_t>(ComponentsTabLists::k_partTypes)) continue;
+        std::vector<ComponentsTabCard>& list = lists.lists[static_cast<std::size_t>(part)];
+        std::size_t& at = filled[static_cast<std::size_t>(part)];
+        if (at == list.size()) list.emplace_back();
+        ComponentsTabCard& entry = list[at++];
+        entry.card = card;
+        entry.amount = cards.GetCardRecordAmount(card->GUID);
+        entry.level = cards.GetCardRecordLevel(card->GUID);
+        entry.levelText = QuarnText::Localise("HOF_CARD_LEVEL", std::to_string(entry.level));
+        entry.restriction = restrictionOf ? restrictionOf(*card) : 0U;
+    }
+    for (std::size_t part = 0; part < ComponentsTabLists::k_partTypes; ++part) lists.lists[part].resize(filled[part]);
+}
+
 }  // namespace pitlune

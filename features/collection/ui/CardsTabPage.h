@@ -14,7 +14,9 @@
 
 #include "features/collection/ui/DriverListSort.h"
 
+#include <array>
 #include <cstdint>
+#include <memory>
 #include <functional>
 #include <string>
 #include <vector>
@@ -23,6 +25,7 @@ namespace pitlune {
 
 class Card;
 class CardManager;
+class ComponentCard;
 
 enum class CardsTabKind { Drivers, Boosts };
 
@@ -76,5 +79,27 @@ struct CardsTabPage {
 
 // The page for the query, into `page` (its buffers reused).
 void BuildCardsTabPage(const CardManager& cards, const CardsTabQuery& query, CardsTabPage& page);
+
+// The components tab: the player's component cards in one list per part type (Gearbox ..
+// RearWing, by ComponentCard::CarpartType), each in the collection's order with what its loot
+// card reads.
+struct ComponentsTabCard {
+    std::shared_ptr<ComponentCard> card;
+    std::string levelText;  // "HOF_CARD_LEVEL" with the level
+    int64_t amount = 0;
+    int32_t level = 0;
+    // The limits the card breaks (RaceWeekendLimitationType flags; 0: none).
+    uint32_t restriction = 0;
+};
+
+struct ComponentsTabLists {
+    static constexpr std::size_t k_partTypes = 6;
+    std::array<std::vector<ComponentsTabCard>, k_partTypes> lists;
+};
+
+// The lists for the card manager's owned components, into `lists` (its buffers reused); a card of
+// no part type is left out. `restrictionOf` may be empty (no restriction).
+void BuildComponentsTabLists(const CardManager& cards, const std::function<uint32_t(const Card&)>& restrictionOf,
+                             ComponentsTabLists& lists);
 
 }  // namespace pitlune

@@ -170,7 +170,10 @@ void UseRewardedAdRequests(ads::RewardedAdsHandlerServices& services, std::share
             SendRewardedClaim<ClaimAdBoostResponse>(
                 path, payload, false,
                 [](const ClaimAdBoostResponse& reply) {
-                    if (reply.reward) ClaimedBoostSlot() = ClaimedBoost{reply.reward->itemGUID.value_or(""), reply.reward->amount};
+                    if (reply.reward) {
+                        const int64_t replies = ClaimedBoostSlot() ? ClaimedBoostSlot()->reply : 0;
+                        ClaimedBoostSlot() = ClaimedBoost{reply.reward->itemGUID.value_or(""), reply.reward->amount, replies + 1};
+                    }
                     return reply.adRewardBoost;
                 },
                 std::move(onSuccess), std::move(onFailure));

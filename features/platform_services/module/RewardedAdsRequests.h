@@ -30,10 +30,13 @@ private:
     std::vector<Due> m_pending;
 };
 
-// The boost of the last free-boost claim reply (item id, amount); none before one.
+// The boost of the last free-boost claim reply (item id, amount); none before one. `reply`
+// counts the replies that named a boost, so a screen can tell its own claim's boost from an
+// earlier one (a failed claim leaves it as it was).
 struct ClaimedBoost {
     std::string itemId;
     int64_t amount = 0;
+    int64_t reply = 0;
 };
 const std::optional<ClaimedBoost>& LastClaimedBoost();
 

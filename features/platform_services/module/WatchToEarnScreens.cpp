@@ -9,7 +9,16 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
+#include "analytics/GameAnalyticsCollector.h"
+#include "features/collection/cards/CardManager.h"
 #include "features/crates/CrateManager.h"
+#include "features/platform_services/module/RewardedAdsRequests.h"
+#include "ui/widgets/CountdownTimer.h"
+#include "ui/widgets/Palette.h"
+#include "ui/widgets/QuarnButton.h"
+#include "ui/widgets/QuarnImage.h"
+#include "ui/widgets/QuarnTextPro.h"
+#include "ui/widgets/WidgetServices.h"
 #include "app/compose/RowSupport.h"
 #include "features/platform_services/module/PlatformRowTypes.h"
 #include "foundation/logging/QZLogUtil.h"
@@ -26,6 +35,8 @@ namespace {
 
 constexpr std::string_view kWatchToEarnLog = "WatchToEarn";
 constexpr ads::RewardedAdType kLadderType = ads::RewardedAdType::WatchToEarnAd;
+constexpr std::string_view kFreeBoostLog = "WatchToEarnBoost";
+constexpr ads::RewardedAdType kBoostType = ads::RewardedAdType::BoostAd;
 
 ads::RewardedAdsManager* WatchManager() {
     auto* row = dynamic_cast<RewardedAdsRow*>(Game::RewardedAdsManager());
@@ -36,6 +47,18 @@ ads::RewardedAdsHandler* LadderHandler() {
     auto* row = dynamic_cast<RewardedAdsRow*>(Game::RewardedAdsManager());
     return row != nullptr ? row->Handler(kLadderType) : nullptr;
 }
+
+ads::RewardedAdsHandler* BoostAdHandler() {
+    auto* row = dynamic_cast<RewardedAdsRow*>(Game::RewardedAdsManager());
+    return row != nullptr ? row->Handler(kBoostType) : nullptr;
+}
+
+int32_t BoostAdsRemaining() {
+    const ads::RewardedAdsHandler* handler = BoostAdHandler();
+    return handler != nullptr ? std::max(handler->GetNumRemainingAds(), 0) : 0;
+}
+
+CardManager* BoostPopupCards() { return dynamic_cast<CardManager*>(Game::CardManager()); }
 
 void SetWatchLabel(QuarnText* label, const std::string& text) {
     if (label == nullptr) return;
@@ -121,6 +144,56 @@ void BuildLadderPopup(kiln::GameObject& root) {
     popup.m_earnedSection = &earned;
     popup.m_earnReward = &WteStretched(earned, "EarnReward").AddComponent<QuarnText>();
     popup.m_watchNext = &WteStretched(canvas, "WatchNext");
+}
+
+// The free-boost popup: a backdrop over a blocker (the screen below takes no taps), the title and
+// the offer, the boost earned (hidden until a claim names one), the free-boost button with the
+// boosts left and, once none is left, the time to the next period; the close button.
+void BuildBoostAdPopup(kiln::GameObject& root) {
+    kiln::GameObject& canvas = WtePopupRoot(root);
+    template_boxes::TapBlocker(canvas);
+    template_boxes::Panel(canvas, "Backdrop", {0.1f, 0.2f, 0.8f, 0.6f}, kiln::Color{0.14f, 0.16f, 0.24f, 1.0f});
+    auto& popup = root.AddComponent<UIWTEBoostPopup>();
+    popup.SetAnimationType(ScreenAnimationNames::None);
+    popup.SetPopupName(PopupNames::W2EBoostPopup);
+    template_boxes::WhiteLabel(canvas, "Title", {0.15f, 0.7f, 0.7f, 0.07f}).SetCustomKey("W2E_BOOST_TITLE");
+    template_boxes::WhiteLabel(canvas, "Offer", {0.15f, 0.62f, 0.7f, 0.07f}).SetCustomKey("W2E_BOOST_OFFER");
+
+    kiln::Button& reward = template_boxes::ButtonPanel(canvas, "BoostReward", {0.4f, 0.44f, 0.2f, 0.14f}, kiln::Color::White());
+    reward.GetGameObject().AddComponent<kiln::Animator>();
+    popup.m_animator = &reward.GetGameObject().AddComponent<QuarnAnimatedUI>();
+    popup.m_boostReward = reward.GetGameObject().GetComponent<QuarnImage>();
+    popup.m_rewardButton = &reward;
+    reward.GetGameObject().SetActive(false);
+    QuarnText& name = template_boxes::LiteralWhiteLabel(canvas, "BoostName", {0.15f, 0.37f, 0.7f, 0.06f});
+    name.SetAlignment(kiln::TextAnchor::MiddleCenter);
+    popup.m_boostName = &name;
+
+    kiln::GameObject& free = template_boxes::Panel(canvas, "FreeBoostButton", {0.3f, 0.25f, 0.4f, 0.1f}, kiln::Color{0.15f, 0.60f, 0.25f, 1.0f});
+    free.AddComponent<kiln::CanvasGroup>();
+    // Its press action is the popup's (set as the popup wakes).
+    auto& press = free.AddComponent<QuarnButton>();
+    press.SetTransition(kiln::Selectable::Transition::None);
+    template_boxes::WhiteLabel(free, "Caption", {0.05f, 0.45f, 0.6f, 0.5f}).SetCustomKey("W2E_BOOST_WATCH");
+    auto& left = template_boxes::Box(free, "Left", {0.7f, 0.45f, 0.25f, 0.5f}).AddComponent<QuarnTextPro>();
+    left.SetNoLocalisationNeeded(true);
+    kiln::GameObject& badge = template_boxes::Panel(free, "Badge", {0.9f, 0.8f, 0.08f, 0.18f}, kiln::Color{0.85f, 0.15f, 0.15f, 1.0f});
+    QuarnText& countdown = template_boxes::LiteralWhiteLabel(free, "NextBoost", {0.05f, 0.05f, 0.9f, 0.4f});
+    auto& button = free.AddComponent<UIFreeBoostButton>();
+    button.m_buttonState = &press;
+    button.m_freeBoostsRemaining = &left;
+    button.m_notificationBadge = &badge;
+    button.m_countdownTimer = &countdown.GetGameObject().AddComponent<CountdownTimer>();
+    button.m_services.adsRemaining = BoostAdsRemaining;
+    button.m_services.secondsUntilRefresh = [] {
+        const ads::RewardedAdsHandler* handler = BoostAdHandler();
+        return handler != nullptr ? handler->TimeRemaining() : 0.0;
+    };
+    button.m_services.serverTime = [] { return Game::ServerTime(); };
+    popup.m_freeBoostButton = &button;
+
+    popup.m_closeButton = &template_boxes::ButtonPanel(canvas, "CloseButton", {0.72f, 0.72f, 0.14f, 0.06f}, kiln::Color{0.45f, 0.45f, 0.50f, 1.0f});
+    template_boxes::Caption(*popup.m_closeButton, "W2E_BOOST_CLOSE");
 }
 
 }  // namespace
@@ -386,7 +459,133 @@ void UIWTEPopup::WatchNextVideo() {
         });
 }
 
+// ---- the free boost ----
+
+UIWTEBoostPopup::UIWTEBoostPopup(const UIWTEBoostPopup& other)
+    : QuarnScreenBase(other),
+      m_animator(other.m_animator),
+      m_boostReward(other.m_boostReward),
+      m_boostName(other.m_boostName),
+      m_freeBoostButton(other.m_freeBoostButton),
+      m_rewardButton(other.m_rewardButton),
+      m_closeButton(other.m_closeButton) {}
+
+void UIWTEBoostPopup::RemapReferences(const kiln::ReferenceRemap& remap) {
+    QuarnScreenBase::RemapReferences(remap);
+    remap(m_animator);
+    remap(m_boostReward);
+    remap(m_boostName);
+    remap(m_freeBoostButton);
+    remap(m_rewardButton);
+    remap(m_closeButton);
+}
+
+void UIWTEBoostPopup::Awake() {
+    QuarnScreenBase::Awake();
+    if (m_closeButton != nullptr) m_closeButton->onClick.AddListener([this] { Close(); });
+    if (m_rewardButton != nullptr) m_rewardButton->onClick.AddListener([this] {
+        if (!m_shownBoostIcon.empty()) ShowBoostInfo(m_shownBoostIcon);
+    });
+    UIFreeBoostButton* button = m_freeBoostButton.Get();
+    if (QuarnButton* press = button != nullptr ? button->m_buttonState.Get() : nullptr) {
+        kiln::UIEvent<> watch;
+        watch.AddListener([this] { WatchNextVideo(); });
+        press->SetCustomAction(watch);
+    }
+}
+
+void UIWTEBoostPopup::ResetTriggers(bool rewardToo) {
+    QuarnAnimatedUI* animator = m_animator.Get();
+    if (animator != nullptr) animator->ResetTrigger(std::string_view(k_rewardFinalTrigger));
+    if (rewardToo && animator != nullptr) animator->ResetTrigger(std::string_view(k_rewardTrigger));
+    if (rewardToo || m_rewardTrigger == k_rewardFinalTrigger) m_rewardTrigger.clear();
+}
+
+void UIWTEBoostPopup::OnWillTransitionIn() {
+    QuarnScreenBase::OnWillTransitionIn();
+    ResetTriggers(true);
+    if (UIFreeBoostButton* button = m_freeBoostButton.Get()) button->Refresh();
+}
+
+void UIWTEBoostPopup::OnHasTransitionedIn() {
+    QuarnScreenBase::OnHasTransitionedIn();
+    ResetTriggers(true);
+}
+
+void UIWTEBoostPopup::OnWillTransitionOut() {
+    ResetTriggers(false);
+    QuarnScreenBase::OnWillTransitionOut();
+}
+
+void UIWTEBoostPopup::OnHasTransitionedOut() {
+    QuarnScreenBase::OnHasTransitionedOut();
+    // A claim that replies after the popup closed shows nothing here: the next opening is a new
+    // alive flag. The next opening starts without a boost shown.
+    m_alive = std::make_shared<bool>(true);
+    m_shownBoostId.clear();
+    m_shownBoostIcon.clear();
+    if (QuarnImage* reward = m_boostReward.Get()) reward->GetGameObject().SetActive(false);
+    if (QuarnText* name = m_boostName.Get()) name->SetText(std::string());
+}
+
+void UIWTEBoostPopup::WatchNextVideo() {
+    auto* row = dynamic_cast<RewardedAdsRow*>(Game::RewardedAdsManager());
+    ads::RewardedAdsManager* manager = row != nullptr ? row->Manager() : nullptr;
+    if (manager == nullptr) {
+        QZLogUtil::LogWarning(kFreeBoostLog, "No ads available to watch!");
+        QuarnScreenManager::OpenPopup(PopupNames::RewardedAdsErrorPopup);
+        return;
+    }
+    const std::weak_ptr<bool> alive = m_alive;
+    const int64_t repliesBefore = LastClaimedBoost() ? LastClaimedBoost()->reply : 0;
+    manager->WatchAd(kBoostType, "{}", [this, alive, repliesBefore] {
+        if (alive.expired() || !IsOpen()) return;
+        QZLogUtil::Log(kFreeBoostLog, "[WTEBoost] OnAdClaimedOnServer");
+        // Only this claim's reply names a boost to show; a failed claim only refreshes.
+        const std::optional<ClaimedBoost>& boost = LastClaimedBoost();
+        if (boost && boost->reply > repliesBefore) ShowBoost(boost->itemId, boost->amount);
+        if (UIFreeBoostButton* button = m_freeBoostButton.Get()) button->Refresh();
+    });
+}
+
+void UIWTEBoostPopup::ShowBoost(const std::string& itemId, int64_t amount) {
+    QuarnImage* picture = m_boostReward.Get();
+    if (picture == nullptr) return;
+    const CardManager* cards = BoostPopupCards();
+    const std::shared_ptr<BoostCard> boost = cards != nullptr ? cards->GetBoostCard(itemId) : nullptr;
+    std::string key;
+    const bool named = cards != nullptr && cards->TryGetBoostLocKey(itemId, key);
+    if (boost != nullptr) {
+        if (const Palette* palette = WidgetServices::GamePalette()) picture->SetSprite(palette->BoostImage(boost->Icon));
+        picture->GetGameObject().SetActive(true);
+        m_shownBoostId = itemId;
+        m_shownBoostIcon = boost->Icon;
+        if (QuarnText* name = m_boostName.Get())
+            name->SetText(QuarnText::Localise("BOOSTS_OFFER_ITEM_TITLE", {std::to_string(amount), named ? QuarnText::Localise(key) : boost->Name}));
+    }
+    const bool last = BoostAdsRemaining() < 1;
+    m_rewardTrigger = last ? k_rewardFinalTrigger : k_rewardTrigger;
+    if (QuarnAnimatedUI* animator = m_animator.Get()) {
+        animator->SetTrigger(std::string_view(last ? k_rewardFinalTrigger : k_rewardTrigger));
+        animator->ResetTrigger(std::string_view(last ? k_rewardTrigger : k_rewardFinalTrigger));
+    }
+    if (!named) return;
+    if (auto* collector = dynamic_cast<Quarn::Analytics::GameAnalyticsCollector*>(Game::Setup().analyticsCollector.get()))
+        collector->BoostGained(key, amount, std::string("RewardedAds"), std::string("AdBoost"));
+}
+
+void UIWTEBoostPopup::ShowBoostInfo(const std::string& boostIcon) {
+    const CardManager* cards = BoostPopupCards();
+    if (cards == nullptr) return;
+    for (const std::shared_ptr<BoostCard>& boost : cards->Boosts()) {
+        if (boost == nullptr || boost->Icon != boostIcon) continue;
+        if (!boost->GUID.empty()) QuarnScreenManager::OpenPopup(PopupNames::BoostOfferPopup, std::make_shared<UIBoostOfferPopupData>(boost->GUID));
+        return;
+    }
+}
+
 void UseWatchToEarnScreens() {
+    ScreenTemplates::UsePopup(PopupNames::W2EBoostPopup, BuildBoostAdPopup);
     ScreenTemplates::UsePopup(PopupNames::RewardedAdsPopup, BuildOptInPopup);
     ScreenTemplates::UsePopup(PopupNames::CCPARewardedAdsPopup, BuildCcpaPopup);
     ScreenTemplates::UsePopup(PopupNames::WTEPopup, BuildLadderPopup);

@@ -8,6 +8,13 @@
 // AdvertStateChanged while it is open redraws it. The rows are remade when the ladder's length
 // changes. Claiming the last stage closes it.
 //
+// The free-boost popup ("W2EBoostPopup", home's offer after a race the rival won) earns a boost
+// per video: its free-boost button ("FreeBoostButton", with the boosts left this period, or the
+// time to the next period once none is left) runs the rewarded-ads row's watch routine for the
+// boost advert, and the backend's claim reply names the boost earned, which the popup then shows
+// ("BoostReward": its picture, tapped for the boost's information; "BoostName": "amount x name").
+// A reply that comes after the popup closed shows nothing.
+//
 // The opt-in popups ("RewardedAdsPopup", "CCPARewardedAdsPopup") are what the personalised-ads
 // consent asks before a rewarded video: agree or decline, each answered once per opening, then
 // the continuation (the video). The CCPA popup's do-not-sell tick starts at the stored choice and
@@ -18,6 +25,7 @@
 // popup closed before the answer is handed on.
 
 #include "platform/social/ads/WatchToEarn.h"
+#include "features/collection/ui/BoostDisplays.h"
 #include "ui/core/QuarnPopupBase.h"
 #include "ui/widgets/QuarnText.h"
 
@@ -29,6 +37,11 @@
 namespace kiln {
 class Button;
 }  // namespace kiln
+
+namespace pitlune {
+class QuarnAnimatedUI;
+class QuarnImage;
+}  // namespace pitlune
 
 namespace pitlune::rows {
 
@@ -169,7 +182,51 @@ private:
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
-// The four popups' templates in the program's scene.
+class UIWTEBoostPopup : public QuarnScreenBase {
+public:
+    static constexpr const char* k_rewardTrigger = "BoostReward";
+    static constexpr const char* k_rewardFinalTrigger = "BoostRewardFinal";
+
+    UIWTEBoostPopup() = default;
+    UIWTEBoostPopup(const UIWTEBoostPopup& other);
+    void RemapReferences(const kiln::ReferenceRemap& remap) override;
+    void Awake() override;
+    void OnWillTransitionIn() override;
+    void OnHasTransitionedIn() override;
+    void OnWillTransitionOut() override;
+    void OnHasTransitionedOut() override;
+
+    // The free-boost button's press: one video of the boost advert, claimed at the backend.
+    void WatchNextVideo();
+    // The boost information of the first boost card whose icon is `boostIcon` (nothing for an
+    // icon no boost has).
+    void ShowBoostInfo(const std::string& boostIcon);
+    // The boost earned (item id, amount): its picture and "amount x name", and the reward's
+    // animation (the final one once no boost advert is left this period).
+    void ShowBoost(const std::string& itemId, int64_t amount);
+
+    // What the popup shows now: the boost earned last (empty before one), its line, and the
+    // animation trigger last set ("BoostReward", "BoostRewardFinal"; empty when reset).
+    const std::string& ShownBoostId() const { return m_shownBoostId; }
+    const std::string& ShownBoostIcon() const { return m_shownBoostIcon; }
+    const std::string& RewardTrigger() const { return m_rewardTrigger; }
+
+    // Designer data: the reward's animation, picture (a button: its tap shows the boost's
+    // information) and name; the free-boost button; the close button.
+    kiln::Ref<QuarnAnimatedUI> m_animator;
+    kiln::Ref<QuarnImage> m_boostReward;
+    kiln::Ref<QuarnText> m_boostName;
+    kiln::Ref<UIFreeBoostButton> m_freeBoostButton;
+    kiln::Button* m_rewardButton = nullptr;
+    kiln::Button* m_closeButton = nullptr;
+
+private:
+    void ResetTriggers(bool rewardToo);
+    std::string m_shownBoostId, m_shownBoostIcon, m_rewardTrigger;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+};
+
+// The popups' templates in the program's scene.
 void UseWatchToEarnScreens();
 // Opens the consent popup of that name ("RewardedAdsPopup", "CCPARewardedAdsPopup") with the
 // continuation its answer calls; another name runs the continuation at once (logged).

@@ -122,5 +122,58 @@ TEST(CardsTabPageTest, EntriesCarryTheirRestrictionAndTheLoadoutsCars) {
     EXPECT_TRUE(page.entries[2].detail.empty());
 }
 
+// The components tab's lists from the owned components: one list per part type in the
+// collection's order, a card of no part type left out, each card's count, level and restriction;
+// worked out again into the same lists, a shorter list drops its last entries and a longer one
+// grows, the entries of the others rebound to what is owned now.
+TEST(CardsTabPageTest, TheComponentsListsHoldTheOwnedPartsByTypeAndFollowTheRecordsIntoTheSameLists) {
+    testing::TestCardCatalogue catalogue;
+    catalogue.Component("gear-a", "Gear A", Rarity::Common, 0, 3);
+    catalogue.Component("gear-b", "Gear B", Rarity::Rare, 0, 3);
+    catalogue.Component("wing-a", "Wing A", Rarity::Epic, 5, 3);
+    catalogue.Component("odd", "No Part", Rarity::Common, 9, 3);
+    CardManager cards;
+    catalogue.InstallIn(cards);
+    const auto record = [](const std::string& id, int32_t wireLevel, int32_t amount) {
+        auto dto = std::make_shared<CardRecordDTO>();
+        dto->cardId = id;
+        dto->level = wireLevel;
+        dto->amount = amount;
+        return dto;
+    };
+    cards.UpdateCardRecordsFromServerAndTriggerEvents({record("gear-a", 1, 4), record("gear-b", 0, 1), record("wing-a", 2, 7), record("odd", 0, 2)});
+    const auto restriction = [](const Card& card) { return card.GUID == "wing-a" ? 4U : 0U; };
+    const auto guids = [](const std::vector<ComponentsTabCard>& list) {
+        std::vector<std::string> out;
+        for (const ComponentsTabCard& entry : list) out.push_back(entry.card != nullptr ? entry.card->GUID : "(none)");
+        return out;
+    };
+
+    ComponentsTabLists lists;
+    BuildComponentsTabLists(cards, restriction, lists);
+    EXPECT_EQ(guids(lists.lists[0]), (std::vector<std::string>{"gear-a", "gear-b"}));
+    EXPECT_EQ(guids(lists.lists[5]), (std::vector<std::string>{"wing-a"}));
+    for (std::size_t part : {1, 2, 3, 4}) EXPECT_TRUE(lists.lists[part].empty()) << "part " << part << "; the odd card is in none";
+    ASSERT_EQ(lists.lists[0].size(), 2u);
+    EXPECT_EQ(lists.lists[0][0].level, 2);
+    EXPECT_EQ(lists.lists[0][0].amount, 4);
+    EXPECT_EQ(lists.lists[0][0].restriction, 0u);
+    ASSERT_EQ(lists.lists[5].size(), 1u);
+    EXPECT_EQ(lists.lists[5][0].level, 3);
+    EXPECT_EQ(lists.lists[5][0].restriction, 4u);
+
+    // Without a restriction nothing is marked; a second wing owned grows its list, the gearboxes
+    // keep their two entries with the counts of now.
+    catalogue.Component("wing-b", "Wing B", Rarity::Common, 5, 3);
+    CardManager more;
+    catalogue.InstallIn(more);
+    more.UpdateCardRecordsFromServerAndTriggerEvents({record("gear-a", 1, 9), record("wing-a", 2, 7), record("wing-b", 0, 1)});
+    BuildComponentsTabLists(more, {}, lists);
+    EXPECT_EQ(guids(lists.lists[0]), (std::vector<std::string>{"gear-a"})) << "gear-b is not owned here: its entry goes";
+    EXPECT_EQ(guids(lists.lists[5]), (std::vector<std::string>{"wing-a", "wing-b"}));
+    EXPECT_EQ(lists.lists[0][0].amount, 9);
+    EXPECT_EQ(lists.lists[5][0].restriction, 0u);
+}
+
 }  // namespace
 }  // namespace pitlune
