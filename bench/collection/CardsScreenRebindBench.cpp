@@ -39,7 +39,9 @@
 #include "features/collection/ui/CardsTabPage.h"
 #include "foundation/EventRouter.h"
 #include "foundation/RouterSubscription.h"
+#include "platform/data/ClientFolders.h"
 #include "testing/backend/FixtureBackend.h"
+#include "testing/clubsocket/WorldSocketServers.h"
 #include "ui/core/QuarnScreenManager.h"
 
 #include <benchmark/benchmark.h>
@@ -327,6 +329,10 @@ void BM_CardsScreenRebindAfterSync(benchmark::State& state) {
     for (auto _ : state) {
         pitlune::testing::FixtureBackend fixture;
         fixture.UseCoherentWorld();
+        // The world's club and chat servers, as the program's embedded world runs them: the world
+        // player's club socket connects at the boot's end, not retrying in the frames measured.
+        const auto sockets = pitlune::testing::WorldSocketServers::Start(fixture, pitlune::clientfolders::InSource("/data/client/game_sockets.json"),
+                                                                         pitlune::clientfolders::InSource("/data/client/club_badge_palette.json"));
         const std::filesystem::path data =
             std::filesystem::temp_directory_path() / ("pitlune-bench-cards-rebind-" + std::to_string(::getpid()));
         std::filesystem::remove_all(data);
@@ -335,6 +341,10 @@ void BM_CardsScreenRebindAfterSync(benchmark::State& state) {
         options.client.quiet = true;
         options.client.dataFolder = data.string();
         options.client.textsFolder = pitlune::client::DefaultTextsFolder();
+        if (sockets) {
+            options.socketEndpoints = sockets->EndpointsFile();
+            options.socketCaFile = sockets->CaFile();
+        }
         pitlune::client::ClientPlatform platform(fixture.BaseUrl(), options);
         pitlune::ClientParties parties = platform.Parties(fixture.BaseUrl(), fixture.CaFile());
         parties.clock = kiln::ClockMode::Virtual;

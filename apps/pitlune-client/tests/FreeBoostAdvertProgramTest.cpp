@@ -11,6 +11,7 @@
 
 #include "apps/pitlune-client/ClientRun.h"
 #include "apps/pitlune-client/tests/ClientFrameLoop.h"
+#include "apps/pitlune-client/tests/ProgramRaceTaps.h"
 #include "app/game/Game.h"
 #include "backend/sync/SessionState.h"
 #include "boot/TapPaths.h"
@@ -42,17 +43,14 @@
 namespace pitlune::client {
 namespace {
 
-constexpr double k_fps = 30.0;
+using race_taps::EmbeddedOptions;
+using race_taps::k_fps;
+using race_taps::ScreenNow;
+using race_taps::Tappable;
 // The first boost of the world player's deck: the world's free-boost advert grants one more.
 constexpr const char* k_worldBoost = "5a062320-197e-5b37-be4e-7cca1b73e48b";
 
 QuarnScreenManager* FbScreens() { return Game::ScreenManager(); }
-
-std::string FbScreenNow() {
-    const QuarnScreenManager* screens = FbScreens();
-    const QuarnScreenBase* current = screens != nullptr ? screens->CurrentScreen() : nullptr;
-    return current != nullptr ? std::string(UIEnumName(current->ScreenName())) : std::string("none");
-}
 
 bool FbPopupOpen(PopupNames name) {
     const QuarnScreenManager* screens = FbScreens();
@@ -62,13 +60,6 @@ bool FbPopupOpen(PopupNames name) {
 rows::UIWTEBoostPopup* FbBoostPopup() {
     return FbPopupOpen(PopupNames::W2EBoostPopup) ? dynamic_cast<rows::UIWTEBoostPopup*>(FbScreens()->GetPopup(PopupNames::W2EBoostPopup))
                                                 : nullptr;
-}
-
-bool FbTappable(kiln::HeadlessHost& host, const std::string& path) {
-    const QuarnScreenManager* screens = FbScreens();
-    if (screens == nullptr) return false;
-    const std::vector<std::string> controls = tappaths::TappableControls(host.GetEngine(), *screens);
-    return std::find(controls.begin(), controls.end(), path) != controls.end();
 }
 
 int32_t FbOwnedWorldBoosts() {
@@ -104,7 +95,7 @@ struct FbTaps {
     // Taps the control once it can be tapped; false (noted) when it never could or the tap failed.
     bool TapWhen(const std::string& path, double gameSeconds) const {
         seen.stoppedAt = path;
-        if (!Until([&] { return FbTappable(host, path); }, gameSeconds)) {
+        if (!Until([&] { return Tappable(host, path); }, gameSeconds)) {
             for (const std::string& control : tappaths::TappableControls(host.GetEngine(), *FbScreens())) seen.stoppedAt += " " + control;
             for (const std::string& popup : tappaths::OpenNow(*FbScreens()).popups) seen.stoppedAt += " [" + popup + "]";
             return false;
@@ -124,13 +115,13 @@ bool FbLoseARace(const FbTaps& taps) {
     if (!taps.TapWhen("HomeScreen/RaceButton", 10.0) || !taps.TapWhen("GameModeScreen/DuelButton", 10.0) ||
         !taps.TapWhen("SeriesScreen/SeriesItem1/Series/Button", 10.0))
         return false;
-    taps.Until([] { return FbPopupOpen(PopupNames::YesNoPopup) || FbScreenNow() == "MatchmakingScreen"; }, 5.0);
+    taps.Until([] { return FbPopupOpen(PopupNames::YesNoPopup) || ScreenNow() == "MatchmakingScreen"; }, 5.0);
     if (FbPopupOpen(PopupNames::YesNoPopup) && !taps.TapWhen("YesNoPopup/Yes", 5.0)) return false;
     if (!taps.TapWhen("QualifyingScreen/Ready", 120.0)) return false;
     taps.seen.stoppedAt = "the race";
     if (!taps.Until([] {
             const auto* race = dynamic_cast<const QZSimulation::ClientRace*>(Game::Race());
-            return FbScreenNow() == "RaceScreen" && race != nullptr && race->GetRaceMode() == RaceMode::Race;
+            return ScreenNow() == "RaceScreen" && race != nullptr && race->GetRaceMode() == RaceMode::Race;
         }, 60.0))
         return false;
     if (!taps.TapWhen("RaceScreen/SettingsButton", 10.0) || !taps.TapWhen("InRaceSettingsPopup/Forfeit", 10.0) ||
@@ -149,18 +140,18 @@ void FbPlay(kiln::HeadlessHost& host, FbSeen& seen) {
     seen.stoppedAt = "home";
     if (!taps.Until([] {
             const auto* crates = dynamic_cast<const CrateManager*>(Game::CrateManager());
-            return FbScreenNow() == "HomeScreen" && crates != nullptr && crates->HasServerData() && boot_rig::BackendIdle();
+            return ScreenNow() == "HomeScreen" && crates != nullptr && crates->HasServerData() && boot_rig::BackendIdle();
         }, 20.0))
         return;
     if (!FbLoseARace(taps)) return;
 
     // Home offers the free boost after the lost race.
     seen.stoppedAt = "the free-boost offer";
-    const auto offered = [] { return FbScreenNow() == "HomeScreen" && FbBoostPopup() != nullptr && FbBoostPopup()->IsOpen(); };
-    seen.offered = taps.Until([&] { return offered() || FbScreenNow() == "CardsScreen"; }, 30.0) && offered();
+    const auto offered = [] { return ScreenNow() == "HomeScreen" && FbBoostPopup() != nullptr && FbBoostPopup()->IsOpen(); };
+    seen.offered = taps.Until([&] { return offered() || ScreenNow() == "CardsScreen"; }, 30.0) && offered();
     // The race unlocked the legendary drivers: home's first arrival shows them on the cards
     // screen first, and the player goes home again.
-    if (!seen.offered && FbScreenNow() == "CardsScreen") {
+    if (!seen.offered && ScreenNow() == "CardsScreen") {
         if (!taps.TapWhen("CardsScreen/HomeTab", 10.0)) return;
         seen.stoppedAt = "the free-boost offer";
         seen.offered = taps.Until(offered, 30.0);
@@ -175,11 +166,11 @@ void FbPlay(kiln::HeadlessHost& host, FbSeen& seen) {
     seen.leftBefore = FbTextOf(popup->m_freeBoostButton.Get()->m_freeBoostsRemaining);
     seen.ownedBefore = FbOwnedWorldBoosts();
     seen.watchedBefore = FbBoostAdsWatched();
-    seen.homeTappable = FbTappable(host, "HomeScreen/RaceButton");
+    seen.homeTappable = Tappable(host, "HomeScreen/RaceButton");
 
     if (!taps.TapWhen("W2EBoostPopup/FreeBoostButton", 10.0)) return;
     // A fresh install is asked about personalised adverts first, and declines.
-    seen.consentAsked = taps.Until([&host] { return FbTappable(host, "RewardedAdsPopup/OptOut"); }, 10.0);
+    seen.consentAsked = taps.Until([&host] { return Tappable(host, "RewardedAdsPopup/OptOut"); }, 10.0);
     if (seen.consentAsked && !taps.TapWhen("RewardedAdsPopup/OptOut", 5.0)) return;
     seen.stoppedAt = "the boost earned";
     if (!taps.Until([] { return FbBoostPopup() != nullptr && !FbBoostPopup()->ShownBoostId().empty(); }, 60.0)) {
@@ -196,7 +187,7 @@ void FbPlay(kiln::HeadlessHost& host, FbSeen& seen) {
 
     // Closed, home takes the taps again.
     if (!taps.TapWhen("W2EBoostPopup/CloseButton", 10.0)) return;
-    seen.closedToHome = taps.Until([&host] { return !FbPopupOpen(PopupNames::W2EBoostPopup) && FbTappable(host, "HomeScreen/RaceButton"); }, 10.0);
+    seen.closedToHome = taps.Until([&host] { return !FbPopupOpen(PopupNames::W2EBoostPopup) && Tappable(host, "HomeScreen/RaceButton"); }, 10.0);
 
     // A second lost race offers it again, opened without the last boost shown; its second video
     // earns another, and the boost's picture opens the boost's information.
@@ -223,7 +214,7 @@ void FbPlay(kiln::HeadlessHost& host, FbSeen& seen) {
     }
     seen.leftAtTheEnd = FbTextOf(FbBoostPopup()->m_freeBoostButton.Get()->m_freeBoostsRemaining);
     seen.triggerAtTheEnd = FbBoostPopup()->RewardTrigger();
-    seen.buttonTappableAtTheEnd = FbTappable(host, "W2EBoostPopup/FreeBoostButton");
+    seen.buttonTappableAtTheEnd = Tappable(host, "W2EBoostPopup/FreeBoostButton");
     if (!taps.TapWhen("W2EBoostPopup/BoostReward", 10.0)) return;
     seen.stoppedAt = "the boost's information";
     const auto info = [] {
@@ -240,13 +231,7 @@ void FbPlay(kiln::HeadlessHost& host, FbSeen& seen) {
 TEST(FreeBoostAdvertProgram, ALostRaceOffersAFreeBoostWhoseAdvertGrantsTheBoostAndItOutlivesARestart) {
     const std::filesystem::path data = std::filesystem::temp_directory_path() / ("pitlune-client-free-boost-" + std::to_string(::getpid()));
     std::filesystem::remove_all(data);
-    ProgramOptions options;
-    options.client.dataFolder = data.string();
-    options.client.textsFolder = DefaultTextsFolder();
-    options.client.deviceCulture = "en-US";
-    options.client.quiet = true;
-    options.client.virtualTransferPacing = 1.0;
-    options.virtualClock = true;
+    ProgramOptions options = EmbeddedOptions(data);
     // One server for both runs of the program, as a restart meets it.
     options.embeddedBackend = StartEmbeddedFixture({}, EmbeddedWorld::Coherent);
     FbSeen seen;
@@ -288,7 +273,7 @@ TEST(FreeBoostAdvertProgram, ALostRaceOffersAFreeBoostWhoseAdvertGrantsTheBoostA
     options.play = [&](kiln::HeadlessHost& host) {
         home = static_cast<bool>(boot_rig::RunUntil(host, [] {
             const auto* crates = dynamic_cast<const CrateManager*>(Game::CrateManager());
-            return FbScreenNow() == "HomeScreen" && crates != nullptr && crates->HasServerData() && boot_rig::BackendIdle();
+            return ScreenNow() == "HomeScreen" && crates != nullptr && crates->HasServerData() && boot_rig::BackendIdle();
         }, {.gameSeconds = 30.0, .framesPerSecond = k_fps}));
         ownedAgain = FbOwnedWorldBoosts();
         watchedAgain = FbBoostAdsWatched();

@@ -97,22 +97,10 @@ nlohmann::json HccOffer(const std::string& id, int64_t coins, int64_t cash, int6
 ClientOutcome HccBoot(testing::FixtureBackend& fixture, const std::filesystem::path& data,
                       const std::function<void(kiln::HeadlessHost&)>& play, std::ostringstream& out,
                       const std::string& caFile = {}, const std::function<void(ClientParties&)>& prepare = {}) {
-    ProgramOptions options;
-    options.client.dataFolder = data.string();
-    options.client.textsFolder = DefaultTextsFolder();
-    options.client.virtualTransferPacing = 1.0;
-    ClientPlatform platform(fixture.BaseUrl(), options);
-    ClientParties parties = platform.Parties(fixture.BaseUrl(), caFile.empty() ? fixture.CaFile() : caFile);
-    parties.clock = kiln::ClockMode::Virtual;
-    if (prepare) prepare(parties);
-    parties.playAtFirstScreen = [&](kiln::HeadlessHost& host) {
-        play(host);
-        return ClientPlay{};
-    };
-    std::ostringstream err;
-    ClientOutcome outcome = RunComposedClient(options.client, parties, out, err);
-    out << err.str();
-    return outcome;
+    boot_rig::FolderBoot boot;
+    boot.caFile = caFile;
+    boot.parties = prepare;
+    return boot_rig::BootOnFolder(fixture, data, play, out, boot);
 }
 
 // Frames on the shared loop until `done` holds: at most `seconds` of game time; while an exchange

@@ -108,22 +108,11 @@ ClientOutcome SpcBoot(testing::FixtureBackend& fixture, const std::filesystem::p
     SpcGameSeconds() = 0.0;
     const int64_t start = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
     fixture.SetClock([start] { return start + static_cast<int64_t>(SpcGameSeconds().load()); });
-    ProgramOptions options;
-    options.client.dataFolder = data.string();
-    options.client.textsFolder = DefaultTextsFolder();
-    options.client.virtualTransferPacing = 1.0;
-    ClientPlatform platform(fixture.BaseUrl(), options);
-    ClientParties parties = platform.Parties(fixture.BaseUrl(), fixture.CaFile());
-    parties.clock = kiln::ClockMode::Virtual;
-    parties.onEngine = [](kiln::HeadlessHost& host) { host.GetEngine().GetExtension<SpcFrameClock>(); };
-    parties.playAtFirstScreen = [&](kiln::HeadlessHost& host) {
-        play(host);
-        return ClientPlay{};
+    boot_rig::FolderBoot boot;
+    boot.parties = [](ClientParties& parties) {
+        parties.onEngine = [](kiln::HeadlessHost& host) { host.GetEngine().GetExtension<SpcFrameClock>(); };
     };
-    std::ostringstream err;
-    ClientOutcome outcome = RunComposedClient(options.client, parties, out, err);
-    out << err.str();
-    return outcome;
+    return boot_rig::BootOnFolder(fixture, data, play, out, boot);
 }
 
 ScreenNames SpcCurrentScreen() {

@@ -206,6 +206,11 @@ std::shared_ptr<kiln::Texture2D> KnownUser::ProfilePicture(std::shared_ptr<kiln:
 
 void SocialPlatform::UpdateGamesPictures() {
     if (!Holds(m_active, ESocialProvider::k_eGooglePlayGameServices)) return;
+    const auto pictureArrived = [](const std::shared_ptr<KnownUser>& user) {
+        return user->waitingForGamesPicture && user->gamesProfile && user->gamesProfile->image;
+    };
+    // Most frames none has arrived: the list is copied only in a frame that tells of one.
+    if (std::none_of(m_users.begin(), m_users.end(), pictureArrived)) return;
     bool arrived = false;
     // A listener may change the users (a sign-out): the list as it was when the frame began.
     for (const std::shared_ptr<KnownUser>& user : std::vector(m_users)) {
