@@ -383,6 +383,12 @@ void FixtureBackend::OpenWorldEasyRaces() {
     std::lock_guard lock(m_mutex);
     m_game.newPlayerFtueFlags = std::move(flags);
     m_game.worldEasyRaces = true;
+    // The easy races end where the game's designers' set-up ends them (data/client/ftue/
+    // easy_races.json: five races, or the 2 + 3 wins of its two phases), so the server's
+    // "EasyRaces" Completed comes with the reply to the race after which the game counts them
+    // finished.
+    m_game.easyRacesToWin = 5;
+    m_game.easyRacesToEnter = 5;
 }
 
 void FixtureBackend::EnableRaceSide(bool enabled) {

@@ -2,7 +2,8 @@
 // series tap from the home screen plays an easy race (no online search, the backend told of its
 // start, the race on the local race host) on the game's race screens to the winnings and home,
 // the race's end reaches the backend, and the easy races' count the end's reply brought is read
-// back from the sync after a restart.
+// back from the sync after a restart. Played to the last of the five the designers' set-up gives,
+// the easy races end with that race's reply, and the next series tap searches online.
 
 #include "apps/pitlune-client/ClientRun.h"
 #include "apps/pitlune-client/tests/ClientFrameLoop.h"
@@ -144,7 +145,7 @@ TEST(EasyRaceProgram, ASeriesTapPlaysAnEasyRaceToTheWinningsAndItsCountOutlivesA
     EXPECT_EQ(played.screenAtEnd, "RaceWinningsScreen") << "the winnings send the end";
     EXPECT_EQ(played.endsAfterWinnings, 1);
     EXPECT_EQ(played.enteredAfter, 1) << "the end's reply counts the race";
-    EXPECT_TRUE(played.activeAfter) << "one race of six does not end the easy races";
+    EXPECT_TRUE(played.activeAfter) << "one race of five does not end the easy races";
 
     // A restart on the same data folder and server: the sync brings the count back.
     int enteredAgain = -1;
@@ -162,6 +163,68 @@ TEST(EasyRaceProgram, ASeriesTapPlaysAnEasyRaceToTheWinningsAndItsCountOutlivesA
     ASSERT_EQ(restarted.exitCode, 0) << outAgain.str() << errAgain.str();
     EXPECT_EQ(enteredAgain, 1) << outAgain.str();
     EXPECT_TRUE(activeAgain);
+}
+
+// Home's popups after a race (the free-boost offer after a lost one), each closed by its close
+// button, once home has had a moment to open them.
+void CloseHomePopups(const TapRun& taps) {
+    const auto open = [] { return tappaths::OpenNow(*Game::ScreenManager()).popups; };
+    taps.Until([] { return ScreenNow() == "HomeScreen" && boot_rig::BackendIdle(); }, 10.0);
+    taps.Until([&] { return !open().empty(); }, 2.0);
+    for (int popups = 0; popups < 5 && !open().empty(); ++popups)
+        if (!taps.TapWhen(open().back() + "/CloseButton", 5.0)) return;
+}
+
+TEST(EasyRaceProgram, TheFifthEasyRaceEndsTheEasyRacesAndTheNextSeriesTapSearchesOnline) {
+    const std::filesystem::path data = std::filesystem::temp_directory_path() / ("pitlune-client-easy-races-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(data);
+    ProgramOptions options = EmbeddedOptions(data);
+    options.embeddedBackend = StartEmbeddedFixture({}, EmbeddedWorld::CoherentEasyRacesOpen);
+    const EmbeddedBackend& backend = *options.embeddedBackend;
+    std::vector<EasyPlayed> races;
+    std::string stoppedAt = "the sixth series tap";
+    std::vector<std::string> screens, tapErrors;
+    bool finishedAfter = false, flagCompleted = false, online = false;
+    int startsAfter = -1;
+    options.play = [&](kiln::HeadlessHost& host) {
+        const TapRun taps{host, screens, stoppedAt, tapErrors};
+        for (int race = 0; race < 5; ++race) {
+            if (race > 0) CloseHomePopups(taps);
+            races.emplace_back();
+            PlayEasyRace(host, backend, races.back());
+            if (!races.back().stoppedAt.empty()) return ClientPlay{};
+        }
+        const EasyRacesManager* easy = EasyRaces();
+        finishedAfter = easy != nullptr && easy->HasFinishedEasyRaces();
+        const FTUEManager* ftue = ComposedFtueManager();
+        flagCompleted = ftue != nullptr && ftue->GetFTUEFlagState(EFTUEServerFlag::EasyRaces) == EFTUEFlagState::Completed;
+        CloseHomePopups(taps);
+        if (!taps.TapToTheSeriesSearch("SeriesItem1")) return ClientPlay{};
+        online = static_cast<bool>(taps.Until([&] { return Requests(backend, "POST api/game/matchmake") > 0; }, 30.0));
+        startsAfter = Requests(backend, "POST api/game/startftuematch_v2");
+        stoppedAt.clear();
+        return ClientPlay{};
+    };
+    std::ostringstream out, err;
+    const ClientOutcome outcome = RunClient(options, out, err);
+    std::filesystem::remove_all(data);
+    ASSERT_EQ(outcome.exitCode, 0) << out.str() << err.str();
+    ASSERT_EQ(races.size(), 5u) << "race " << races.size() << " stopped at " << (races.empty() ? std::string() : races.back().stoppedAt)
+                                << (races.empty() || races.back().tapErrors.empty() ? std::string() : "; " + races.back().tapErrors.front());
+    for (std::size_t i = 0; i < races.size(); ++i) {
+        const EasyPlayed& played = races[i];
+        ASSERT_TRUE(played.stoppedAt.empty()) << "race " << i + 1 << " stopped at " << played.stoppedAt;
+        EXPECT_TRUE(played.activeAtHome) << "race " << i + 1;
+        EXPECT_TRUE(played.raceWasEasy) << "race " << i + 1;
+        EXPECT_FALSE(played.raceWasOnline) << "race " << i + 1;
+        EXPECT_EQ(played.enteredAfter, static_cast<int>(i) + 1) << "race " << i + 1;
+        EXPECT_EQ(played.activeAfter, i + 1 < races.size()) << "race " << i + 1 << ": the fifth's reply ends the easy races";
+    }
+    EXPECT_TRUE(finishedAfter) << "the game counts them finished";
+    EXPECT_TRUE(flagCompleted) << "the server's \"EasyRaces\" flag came Completed";
+    EXPECT_TRUE(stoppedAt.empty()) << stoppedAt << (tapErrors.empty() ? std::string() : "; " + tapErrors.front());
+    EXPECT_TRUE(online) << "the sixth series tap searches online";
+    EXPECT_EQ(startsAfter, 5) << "no sixth easy race was started";
 }
 
 }  // namespace
