@@ -10,6 +10,7 @@
 
 #include "app/core/NativeUtilities.h"
 #include "apps/pitlune-client/ClientRun.h"
+#include "apps/pitlune-client/tests/ClientBootRig.h"
 #include "apps/pitlune-client/tests/ClientFrameLoop.h"
 #include "engine/Engine.h"
 #include "engine/HeadlessHost.h"
@@ -47,25 +48,13 @@ TEST(SocialPlatformProgramTest, AScreenCaptureIsSharedAndTheShareFollowsThePause
     testing::FixtureBackend fixture;
     fixture.EnableGameSide();
     SetSignInRowSettings({});
-    const std::filesystem::path data =
-        std::filesystem::temp_directory_path() / ("pitlune-client-share-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(data);
-    ProgramOptions options;
-    options.client.dataFolder = (data / "client").string();
-    options.client.textsFolder = DefaultTextsFolder();
-    ClientPlatform platform(fixture.BaseUrl(), options);
-    ClientParties parties = platform.Parties(fixture.BaseUrl(), fixture.CaFile());
-    parties.clock = kiln::ClockMode::Virtual;
-
-    bool reached = false;
     int screenWidth = 0, screenHeight = 0;
     std::string pictureFolder;
     // First the sheet never covers the game, then it does (the host pauses and resumes).
     std::vector<PostSeen> seen(2);
-    parties.playAtFirstScreen = [&](kiln::HeadlessHost& host) {
-        reached = true;
+    const auto play = [&](kiln::HeadlessHost& host) {
         QuarnSocial::SocialPlatform* social = ComposedSocialPlatform();
-        if (social == nullptr) return ClientPlay{};
+        if (social == nullptr) return;
         screenWidth = host.GetEngine().GetScreen().GetWidth();
         screenHeight = host.GetEngine().GetScreen().GetHeight();
         pictureFolder = host.GetEngine().GetApplication().GetPersistentDataPath();
@@ -94,13 +83,9 @@ TEST(SocialPlatformProgramTest, AScreenCaptureIsSharedAndTheShareFollowsThePause
             post.outcomeAfter = host.GetEngine().GetTime().GetUnscaledTimeAsDouble() - openedAt;
             boot_rig::RunFor(host, 1.0);  // nothing further comes
         }
-        return ClientPlay{};
     };
-    std::ostringstream out, err;
-    RunComposedClient(options.client, parties, out, err);
-    std::filesystem::remove_all(data);
-    const std::string text = out.str() + err.str();
-    ASSERT_TRUE(reached) << text;
+    std::string text;
+    ASSERT_NE(boot_rig::BootOnFixture(fixture, "pitlune-client-share-", play, text), -1) << text;
     ASSERT_FALSE(pictureFolder.empty()) << "no social facade was composed\n" << text;
 
     const std::string file = (std::filesystem::path(pictureFolder) / "PostScreenshot.png").string();
@@ -181,24 +166,12 @@ TEST(SocialPlatformProgramTest, TheBootsGamesServicesSignInMakesThePlayerTheLoca
     fixture.EnableGameSide();
     auto games = std::make_shared<DeviceGamesSdk>();
     SetSignInRowSettings({nullptr, games, {}});
-    const std::filesystem::path data =
-        std::filesystem::temp_directory_path() / ("pitlune-client-games-user-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(data);
-    ProgramOptions options;
-    options.client.dataFolder = (data / "client").string();
-    options.client.textsFolder = DefaultTextsFolder();
-    ClientPlatform platform(fixture.BaseUrl(), options);
-    ClientParties parties = platform.Parties(fixture.BaseUrl(), fixture.CaFile());
-    parties.clock = kiln::ClockMode::Virtual;
-
-    bool reached = false;
     int32_t kept = 0;
     PlayerSeen atFirstScreen, afterLoad;
     std::vector<std::string> picturesHeard;
-    parties.playAtFirstScreen = [&](kiln::HeadlessHost& host) {
-        reached = true;
+    const auto play = [&](kiln::HeadlessHost& host) {
         QuarnSocial::SocialPlatform* social = ComposedSocialPlatform();
-        if (social == nullptr) return ClientPlay{};
+        if (social == nullptr) return;
         kept = host.GetEngine().GetPrefs().GetInt("AuthenticatedGPGS", 0);
         base::ScopedEventHandle heard =
             social->ProfilePictureLoaded.Subscribe([&](const QuarnSocial::KnownUser& user) { picturesHeard.push_back(user.name); });
@@ -207,14 +180,11 @@ TEST(SocialPlatformProgramTest, TheBootsGamesServicesSignInMakesThePlayerTheLoca
         games->PictureLoaded();
         boot_rig::RunFor(host, 0.5);
         afterLoad = SeenOf(social->PlayerUser());
-        return ClientPlay{};
     };
-    std::ostringstream out, err;
-    RunComposedClient(options.client, parties, out, err);
+    std::string text;
+    const int boot = boot_rig::BootOnFixture(fixture, "pitlune-client-games-user-", play, text);
     SetSignInRowSettings({});
-    std::filesystem::remove_all(data);
-    const std::string text = out.str() + err.str();
-    ASSERT_TRUE(reached) << text;
+    ASSERT_NE(boot, -1) << text;
 
     EXPECT_EQ(games->asked, std::vector<bool>{false}) << "the boot signs in once, not silently only";
     EXPECT_EQ(kept, 1);

@@ -214,7 +214,7 @@ void SocialPlatform::UpdateGamesPictures() {
     bool arrived = false;
     // A listener may change the users (a sign-out): the list as it was when the frame began.
     for (const std::shared_ptr<KnownUser>& user : std::vector(m_users)) {
-        if (!user->waitingForGamesPicture || !user->gamesProfile || !user->gamesProfile->image) continue;
+        if (!pictureArrived(user)) continue;
         user->waitingForGamesPicture = false;
         if (m_settings.gamesServicesLogging) QZLogUtil::Log("QuarnSocial[GPGS]: Profile picture received for user: " + user->name);
         arrived = true;
