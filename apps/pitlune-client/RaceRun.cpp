@@ -15,14 +15,12 @@
 #include "backend/sync/SessionState.h"
 #include "app/game/PlayerProfile.h"
 #include "features/collection/cards/CardManager.h"
-#include "features/collection/module/DebriefCardFacts.h"
 #include "features/collection/loadouts/LoadoutManager.h"
-#include "features/collection/powerups/PowerUpsManager.h"
-#include "features/crates/CrateManager.h"
 #include "features/collection/ui/BoostPopups.h"
 #include "features/collection/module/LoadoutsRow.h"
 #include "features/race/module/LocalRaceRow.h"
 #include "features/race/module/RaceFlowInGame.h"
+#include "features/race/module/RaceResultsWidgets.h"
 #include "features/race/module/MatchMakingRow.h"
 #include "features/ftue/FTUEManager.h"
 #include "features/platform_services/module/CampaignsRow.h"
@@ -54,7 +52,6 @@
 #include "race/ui/hud/RaceHudCapture.h"
 #include "sim/cars/TrackLayout.h"
 #include "ui/widgets/QuarnAudioEventCode.h"
-#include "wire/core/messages/RewardData.h"
 
 #include <algorithm>
 #include <any>
@@ -123,16 +120,6 @@ const char* ResultName(RaceResult result) {
         case RaceResult::RivalWon: return "RivalWon";
         default: return "Draw";
     }
-}
-
-// The game's power-up behind a winnings figure's.
-pitlune::PowerUpType GamePowerUp(WinningsPowerUp kind) {
-    switch (kind) {
-        case WinningsPowerUp::Coins: return pitlune::PowerUpType::PowerUpCoins;
-        case WinningsPowerUp::Flags: return pitlune::PowerUpType::PowerUpFlags;
-        case WinningsPowerUp::Reputation: return pitlune::PowerUpType::PowerUpReputation;
-    }
-    return pitlune::PowerUpType::None;
 }
 
 std::string FormatSeconds(double seconds) {
@@ -1603,266 +1590,39 @@ ForfeitFacts RaceRun::ProgramForfeitFacts() const {
 }
 
 void RaceRun::ComposeWinningsWidgets() {
-    UIRaceWinningsScreen::Widgets widgets;
-    auto print = [this](std::string line) {
-        if (!m_options.quiet) m_out << "winnings panel: " << line << "\n";
-    };
-    widgets.playerClubBadge = [print](const QZClubBadge& badge) { print("player club badge " + std::to_string(badge.foregroundIcon)); };
-    widgets.rivalClubBadge = [print](const QZClubBadge& badge) { print("rival club badge " + std::to_string(badge.foregroundIcon)); };
-    // The bonus panels on the winnings screen's template: each side's panel shows the bonus its
-    // side earned, and the run prints what it shows (without a game, the bonus's amount alone).
+    // The bonus panels on a winnings screen template of the booted game's engine (none without a
+    // game: the widgets then report the bonus's amount alone).
     if (m_game) {
         m_winningsTemplate = &m_game->GetEngine().CreateGameObject("RaceWinningsScreen");
         m_game->GetEngine().DontDestroyOnLoad(m_winningsTemplate);  // the race's scene changes leave it
         m_loadoutChallengePanels = BuildRaceWinningsLoadoutChallengePanels(*m_winningsTemplate);
     }
-    for (std::size_t side = 0; side < m_loadoutChallengePanels.size(); ++side) {
-        UILoadoutChallengeRaceWinningsPanel* panel = m_loadoutChallengePanels[side];
-        const std::string name = side == 0 ? "player" : "rival";
-        LoadoutChallengePanelHooks hooks;
-        hooks.setActive = [panel](bool active) {
-            if (panel != nullptr) panel->GetGameObject().SetActive(active);
-        };
-        hooks.setUp = [panel, print, name](const RewardDataDTO& reward) {
-            if (panel == nullptr) {
-                print(name + " loadout challenge bonus " + std::to_string(reward.amount));
-                return;
-            }
-            panel->SetUp(RewardData(reward));
-            const std::string shown = ShownLoadoutChallengeBonus(*panel);
-            print(name + " loadout challenge bonus " + std::to_string(reward.amount) + ", shown " + (shown.empty() ? std::string("none") : shown));
-        };
-        hooks.playAnimation = [panel] {
-            if (panel != nullptr) panel->PlayAnimation();
-        };
-        (side == 0 ? widgets.playerLoadoutChallenge : widgets.rivalLoadoutChallenge) = std::move(hooks);
-    }
-    // The support marks: the pit pass room's team principal widget over the game's theme cache,
-    // configured for the side that holds the premium pass; the run prints what each shows, and
-    // the best-lap label and the reminder banner as they show.
-    for (const bool rival : {false, true}) {
-        const std::string side = rival ? "rival" : "player";
-        TeamPrincipalMarkHooks& mark = rival ? widgets.pitPass.rivalMark : widgets.pitPass.playerMark;
-        mark.setActive = [print, side](bool active) {
-            if (active) print(side + " team principal mark");
-        };
-        mark.configure = [print, side](const std::string& theme, float percentage) {
-            auto* manager = dynamic_cast<QZ::PitPass::PitPassManager*>(pitlune::Game::PitPassManager());
-            if (manager == nullptr) return;
-            QZ::PitPass::TeamPrincipalWidgets looks;
-            looks.setIcon = [print, side](const std::string& sprite) { print(side + " team principal icon " + sprite); };
-            looks.setPercentageText = [print, side](const std::string& text) { print(side + " team principal bonus " + text); };
-            QZ::PitPass::TeamPrincipalSupportWidget(manager->Themes(), std::move(looks)).Configure(theme, percentage);
-        };
-    }
-    widgets.pitPass.setBestLapLabelParameter = [print](const std::string& trophies) { print("best lap trophies " + trophies); };
-    widgets.pitPass.setReminderBannerActive = [print](bool active) {
-        if (active) print("pit pass reminder banner");
+    RaceWinningsSources sources;
+    sources.onGame = m_game != nullptr;
+    sources.panels = [this] { return m_loadoutChallengePanels; };
+    sources.shown = [this](const std::string& line) {
+        if (!m_options.quiet) m_out << "winnings panel: " << line << "\n";
     };
-    widgets.pitPass.pitPassShown = [](std::string_view source, int32_t index) {
-        if (auto* collector = GameCollector()) collector->PitPassShown(std::string(source), index);
-    };
-    widgets.sessionTotalFlags = [this]() -> int32_t {
-        SessionState* session = m_game ? pitlune::Game::BackendSessionState() : nullptr;
-        return session ? session->GetTotalFlags() : INT32_MAX;
-    };
-    // What the booted game keeps of the race: the session's last race result (the home screen's
-    // chain after a loss reads it), the rival profile's flags within the series' most, and the
-    // balance the match's session log ends with.
-    widgets.setLastRaceResult = [this](bool won) {
-        if (SessionState* session = m_game ? pitlune::Game::BackendSessionState() : nullptr)
-            session->LastRaceResult = won ? pitlune::LastRaceResult::PlayerWon : pitlune::LastRaceResult::RivalWon;
-    };
-    widgets.maxFlags = [this]() -> int32_t {
-        const auto rival = m_game ? pitlune::Game::RivalProfile() : nullptr;
-        return rival ? rival->GetMaxFlags() : INT32_MAX;
-    };
-    widgets.setRivalFlagCount = [this](int32_t flags) {
-        if (const auto rival = m_game ? pitlune::Game::RivalProfile() : nullptr) rival->SetFlagCountCapped(flags, rival->GetMaxFlags());
-    };
-    widgets.softCurrency = [this]() -> int64_t {
-        const SessionState* session = m_game ? pitlune::Game::BackendSessionState() : nullptr;
-        return session ? session->SoftCurrency : 0;
-    };
-    // The power-ups of the booted game's power-ups manager (none active without one), the
-    // feature flag that lets race weekends double coins, and the pit pass's club reputation bonus.
-    auto powerUps = [this] { return m_game ? dynamic_cast<pitlune::PowerUpsManager*>(pitlune::Game::PowerUpsManager()) : nullptr; };
-    widgets.powerUpActive = [powerUps](WinningsPowerUp kind) {
-        const pitlune::PowerUpsManager* manager = powerUps();
-        return manager != nullptr && manager->HasEffect(GamePowerUp(kind));
-    };
-    widgets.buffByPowerUp = [powerUps](WinningsPowerUp kind, int64_t value) {
-        int64_t buffed = value;
-        if (const pitlune::PowerUpsManager* manager = powerUps()) manager->TryBuff(GamePowerUp(kind), value, buffed);
-        return buffed;
-    };
-    widgets.raceWeekendCoinsDoubled = [this] {
-        const auto* flags = m_game ? pitlune::Game::FeatureFlagsManager() : nullptr;
-        return flags != nullptr && flags->IsFeatureEnabled(FeatureFlagKey::GPCoinRewardsDoubledByPowerUps);
-    };
-    widgets.clubReputationBonus = [](int32_t baseReputation, float percentage) {
-        return QZ::PitPass::PitPassEvent::GetClubReputationBonus(baseReputation, percentage);
-    };
-    // The crates of the booted game's crate manager: a won record's name (its crate's), the
-    // filled slots, the first-run crate; the collector's reports of a missing reward.
-    auto crates = [this] { return m_game ? dynamic_cast<pitlune::CrateManager*>(pitlune::Game::CrateManager()) : nullptr; };
-    widgets.crateName = [crates](const std::string& record) {
-        const pitlune::CrateManager* manager = crates();
-        const auto found = manager != nullptr ? manager->GetCrateRecord(record) : nullptr;
-        return found ? found->LocalisedName() : record;
-    };
-    widgets.filledCrateSlots = [crates] {
-        const pitlune::CrateManager* manager = crates();
-        return manager != nullptr ? manager->NumCrates() : 0;
-    };
-    widgets.firstRunCrate = [crates]() -> std::optional<std::string> {
-        const pitlune::CrateManager* manager = crates();
-        const auto record = manager != nullptr ? manager->GetFTUECrateRecord() : nullptr;
-        if (!record) return std::nullopt;
-        return record->GUID();
-    };
-    widgets.raceRewardError = [](RaceResult result, int32_t cratesAwarded) {
-        using Reported = Quarn::Analytics::RaceResult;
-        const Reported reported = result == RaceResult::PlayerWon  ? Reported::PlayerWon
-                                  : result == RaceResult::RivalWon ? Reported::RivalWon
-                                                                   : Reported::Draw;
-        if (auto* collector = GameCollector()) collector->LogRaceRewardError(reported, cratesAwarded);
-    };
-    widgets.currencyRewardError = [](int64_t currencyChange) {
-        if (auto* collector = GameCollector()) collector->LogCurrencyRewardError(currencyChange);
-    };
-    widgets.userUpdateEvent = [] {
-        if (auto* collector = GameCollector()) collector->UserUpdateEvent();
-    };
-    m_winnings->SetWidgets(std::move(widgets));
+    m_winnings->SetWidgets(GameRaceWinningsWidgets(std::move(sources)));
 }
 
 void RaceRun::ComposeDebriefDrivers() {
     // The race of the debrief: the current one, else the last the match made.
     auto race = [this]() -> const ClientRace* { return Race() ? Race() : m_lastRace.get(); };
-    // A side's loadout: the debrief payload's (captured as the debrief opened), else the race's.
-    auto loadout = [this, race](bool rival) -> std::optional<pitlune::TeamLoadoutData> {
-        const auto& payload = m_winnings->DebriefPayload();
-        if (payload && !payload->UseRandomData) return rival ? payload->RivalPlayerLoadout : payload->LocalPlayerLoadout;
+    DebriefPanelSources sources;
+    sources.onGame = m_game != nullptr;
+    sources.teams = [race]() -> std::shared_ptr<const QZSimulation::ClientRaceTeamsData> {
         const ClientRace* r = race();
-        const auto& teams = r ? r->TeamsData() : nullptr;
-        const auto team = teams ? teams->TryGetTeam(rival ? pitlune::Team::Rival : pitlune::Team::Player) : nullptr;
-        if (!team) return std::nullopt;
-        return team->LoadoutData;
+        return r ? r->TeamsData() : nullptr;
     };
-    auto cards = [this]() { return m_game ? dynamic_cast<pitlune::CardManager*>(pitlune::Game::CardManager()) : nullptr; };
-    auto card = [cards, loadout](int32_t slot) -> std::shared_ptr<pitlune::DriverCard> {
-        auto* all = cards();
-        const auto data = loadout(slot >= 2);
-        if (!all || !data) return nullptr;
-        const pitlune::CardIdentifier& driver = slot % 2 == 0 ? data->m_driver1Component : data->m_driver2Component;
-        return all->GetDriverCard(driver.Guid, driver.Level);
-    };
-    auto driverBuffed = [](const pitlune::DriverCard& driver) {
-        DriverStats stats;
-        stats.Overtaking = driver.OvertakingBuffed();
-        stats.Blocking = driver.BlockingBuffed();
-        stats.Qualifying = driver.QualifyingBuffed();
-        stats.TyreUse = driver.TyreUseBuffed();
-        stats.RaceStart = driver.RaceStartBuffed();
-        return stats;
-    };
-    DebriefDriversPanelServices services;
-    services.card.palette = &hud::HudPalette();
-    services.card.openCardPopup = [this](const DebriefCardPopupRequest& request) { Command("card popup " + request.guid); };
-    services.driverCard = [card](int32_t slot) -> std::optional<DebriefCardFacts> {
-        const auto driver = card(slot);
-        if (!driver) return std::nullopt;
-        return pitlune::rows::DebriefFactsOfDriver(*driver);
-    };
-    services.cardBuffedStats = [card, driverBuffed](int32_t slot) -> std::optional<DriverStats> {
-        const auto driver = card(slot);
-        if (!driver) return std::nullopt;
-        return driverBuffed(*driver);
-    };
-    // The loadouts' stats as the race's teams hold them.
-    services.loadoutStats = [race](bool rival) -> std::optional<CarStats> {
+    sources.rules = [race]() -> std::shared_ptr<pitlune::GameRules> {
         const ClientRace* r = race();
-        const auto& teams = r ? r->TeamsData() : nullptr;
-        const auto team = teams ? teams->TryGetTeam(rival ? pitlune::Team::Rival : pitlune::Team::Player) : nullptr;
-        if (!team) return std::nullopt;
-        return team->GetCarStats();
+        return r ? r->Rules() : nullptr;
     };
-    // Sample data: the booted game's unique drivers of the session's season (none on the
-    // command's own composition, which holds no cards). The program plays duels only, so no
-    // loadout challenge's stats are composed.
-    services.uniqueDrivers = [cards, driverBuffed]() {
-        std::vector<DebriefDriverCard> drivers;
-        auto* all = cards();
-        const SessionState* session = pitlune::Game::BackendSessionState();
-        if (!all || !session) return drivers;
-        for (const auto& driver : all->GetUniqueDrivers(session->UserSeason))
-            if (driver) drivers.push_back({pitlune::rows::DebriefFactsOfDriver(*driver), driverBuffed(*driver)});
-        return drivers;
-    };
-    services.random01 = m_flow.random01;
-    // The caps: the race's game rules' maxed values for a driver card.
-    services.caps = [race] {
-        const ClientRace* r = race();
-        const pitlune::MaxedLoadoutSetting maxed =
-            (r && r->Rules() ? r->Rules()->MinMaxStats : pitlune::MinMaxStats::Defaults()).MaxedStatValues;
-        DriverStats caps;
-        caps.Overtaking = maxed.GetForDriverCard(ECarStat::Overtaking);
-        caps.Blocking = maxed.GetForDriverCard(ECarStat::Blocking);
-        caps.Qualifying = maxed.GetForDriverCard(ECarStat::Qualifying);
-        caps.TyreUse = maxed.GetForDriverCard(ECarStat::TyreUse);
-        caps.RaceStart = maxed.GetForDriverCard(ECarStat::RaceStart);
-        return caps;
-    };
-    services.powerLevel = [cards, loadout](bool rival) -> std::optional<int64_t> {
-        auto* all = cards();
-        const auto data = loadout(rival);
-        if (!all || !data) return std::nullopt;
-        return pitlune::LoadoutManager::GetPowerLevelUnbuffed(*data, *all);
-    };
-    const auto openCardPopup = services.card.openCardPopup;
-    const auto loadoutStats = services.loadoutStats;
-    m_debrief->SetDriversPanel(std::move(services));
-
-    // The Cars tab: the booted game's cards of the loadouts' components, in the tab's order.
-    DebriefCarsPanelServices cars;
-    cars.card.palette = &hud::HudPalette();
-    cars.card.openCardPopup = openCardPopup;
-    cars.componentCard = [cards, loadout](bool rival, int32_t index) -> std::optional<DebriefCardFacts> {
-        auto* all = cards();
-        const auto data = loadout(rival);
-        if (!all || !data) return std::nullopt;
-        const std::array<const pitlune::CardIdentifier*, 6> order = {&data->m_brakesComponent, &data->m_gearboxComponent,
-                                                                     &data->m_rearWingComponent, &data->m_frontWingComponent,
-                                                                     &data->m_suspensionComponent, &data->m_engineComponent};
-        const pitlune::CardIdentifier& id = *order[static_cast<std::size_t>(index)];
-        const auto part = all->GetComponentCard(id.Guid, id.Level);
-        if (!part) return std::nullopt;
-        return pitlune::rows::DebriefFactsOfComponent(*part);
-    };
-    // Sample data: all the booted game's components of the part type at the tab's index.
-    cars.allComponents = [cards](int32_t index) {
-        using Part = pitlune::ComponentCard::CarpartType;
-        static constexpr std::array<Part, 6> order = {Part::Brakes, Part::Gearbox, Part::RearWing, Part::FrontWing, Part::Suspension, Part::Engine};
-        std::vector<DebriefCardFacts> parts;
-        auto* all = cards();
-        if (!all || index < 0 || index >= static_cast<int32_t>(order.size())) return parts;
-        for (const auto& part : all->GetAllComponents(order[static_cast<std::size_t>(index)]))
-            if (part) parts.push_back(pitlune::rows::DebriefFactsOfComponent(*part));
-        return parts;
-    };
-    cars.random01 = m_flow.random01;
-    cars.loadoutStats = loadoutStats;
-    cars.caps = [race] {
-        const ClientRace* r = race();
-        const pitlune::MaxedLoadoutSetting maxed =
-            (r && r->Rules() ? r->Rules()->MinMaxStats : pitlune::MinMaxStats::Defaults()).MaxedStatValues;
-        return DebriefComponentCaps{maxed.GetForComponentCard(ECarStat::Speed), maxed.GetForComponentCard(ECarStat::Cornering),
-                                    maxed.GetForComponentCard(ECarStat::PowerUnit), maxed.GetForComponentCard(ECarStat::Qualifying),
-                                    maxed.GetForComponentCard(ECarStat::Drs)};
-    };
-    cars.palette = &hud::HudPalette();
-    m_debrief->SetCarsPanel(std::move(cars));
+    sources.card.palette = &hud::HudPalette();
+    sources.card.openCardPopup = [this](const DebriefCardPopupRequest& request) { Command("card popup " + request.guid); };
+    sources.random01 = m_flow.random01;
+    ComposeGameDebriefPanels(*m_debrief, *m_winnings, std::move(sources));
 }
 
 void RaceRun::PrintDebriefCars() {

@@ -18,6 +18,8 @@
 #include "race/live/ClientRace.h"
 #include "race/live/SimDataManager.h"
 #include "race/live/testing/DesignContent.h"
+#include "race/ui/DebriefCarsPanel.h"
+#include "race/ui/DebriefDriversPanel.h"
 #include "race/ui/RacePopups.h"
 #include "ui/core/QuarnScreenBase.h"
 #include "ui/core/QuarnScreenManager.h"
@@ -26,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -65,6 +68,11 @@ struct SeriesRaceRun {
     bool raceFinished = false;
     std::size_t roundups = 0, matchmakes = 0;
     std::optional<QZSimulation::MatchmakeType> searchType;
+    // The debrief's Drivers and Cars tabs as the taps showed them: the slots showing a driver's
+    // card, each side's parts showing a card, and whether the player's power shows on each.
+    int32_t debriefDrivers = 0;
+    std::array<int32_t, 2> debriefParts{};
+    bool driversPowerShown = false, carsPowerShown = false;
 };
 
 using Tap = std::function<bool(const std::string&)>;
@@ -180,7 +188,22 @@ void PlayRace(boot_rig::MatchedRaceRig& rig, kiln::HeadlessHost& host, const Rac
     };
     if (!tapWhen("RaceWinningsScreen/Debrief", winningsReady, 20000)) return;
     run.stoppedAt = "debrief";
-    if (!tapWhen("DebriefScreen/Back", [] { return ScreenNow() == "DebriefScreen"; }, 3000)) return;
+    if (!tapWhen("DebriefScreen/Drivers", [] { return ScreenNow() == "DebriefScreen"; }, 3000)) return;
+    until([&] { return flow.Debrief().Shown() == UIDebriefScreen::Panel::Drivers; }, 30);
+    if (const DebriefDriversPanel* drivers = flow.Debrief().DriversPanel()) {
+        for (int32_t slot = 0; slot < DebriefDriversPanel::k_drivers; ++slot)
+            if (drivers->Card(slot).Showing() == DebriefCard::Shows::Driver) ++run.debriefDrivers;
+        run.driversPowerShown = drivers->PlayerTeamScore().Shown();
+    }
+    tap("DebriefScreen/Cars");
+    until([&] { return flow.Debrief().Shown() == UIDebriefScreen::Panel::Cars; }, 30);
+    if (const DebriefCarsPanel* cars = flow.Debrief().CarsPanel()) {
+        for (const bool rival : {false, true})
+            for (int32_t i = 0; i < DebriefCarsPanel::k_components; ++i)
+                if (cars->Card(rival, i).Showing() == DebriefCard::Shows::Component) ++run.debriefParts[rival ? 1 : 0];
+        run.carsPowerShown = cars->PlayerTeamScore().Shown();
+    }
+    if (!tap("DebriefScreen/Back")) return;
     run.stoppedAt = "winnings again";
     if (!tapWhen("RaceWinningsScreen/Continue", winningsReady, 3000)) return;
     run.stoppedAt = "after the results";
@@ -280,6 +303,12 @@ TEST(ProgramRaceFlow, ARaceTapPlaysTheRaceOnTheGamesScreensToTheDebriefAndBack) 
         EXPECT_GE(run.roundups, 1u);
         EXPECT_FALSE(run.lastMatchId.empty());
         EXPECT_NE(run.coinsAtHome, run.coinsAtRace) << "the round-up changed the balance";
+
+        // The debrief's tabs show the game's cards of both loadouts and the player's power.
+        EXPECT_EQ(run.debriefDrivers, DebriefDriversPanel::k_drivers);
+        EXPECT_EQ(run.debriefParts, (std::array<int32_t, 2>{DebriefCarsPanel::k_components, DebriefCarsPanel::k_components}));
+        EXPECT_TRUE(run.driversPowerShown);
+        EXPECT_TRUE(run.carsPowerShown);
     }
 }
 

@@ -23,9 +23,11 @@
 #include "features/ftue/module/FirstRunRow.h"
 #include "features/ftue/module/FtueRowTypes.h"
 #include "features/platform_services/module/PlatformCollector.h"
+#include "features/race/module/RaceResultsWidgets.h"
 #include "features/race/module/TrackLoaderRow.h"
 #include "features/race_events/module/FeatureRaceWinningsScreen.h"
 #include "features/race_weekends/MedalManager.h"
+#include "features/race_weekends/module/RaceWeekendLoadoutChallengePanels.h"
 #include "features/season/SeriesList.h"
 #include "foundation/EventRouter.h"
 #include "foundation/logging/QZLogUtil.h"
@@ -119,6 +121,11 @@ struct GameRaceFlow::Parts {
     // The debug panel's made-up results, shown by the next arrival at the winnings.
     std::optional<RaceWinningsScreenPayload> debugWinnings;
     UIDebriefScreen* debrief = nullptr;
+    // The shown winnings screen's two loadout challenge bonus panels (null: none shown).
+    std::array<UILoadoutChallengeRaceWinningsPanel*, 2> winningsPanels{};
+    // The last race's teams and rules: the debrief reads them after the race is gone.
+    std::shared_ptr<const QZSimulation::ClientRaceTeamsData> lastTeams;
+    std::shared_ptr<GameRules> lastRules;
     std::array<std::unique_ptr<hud::DriverWidget>, 2> driverWidgets;
     std::array<std::unique_ptr<hud::UIPitControls>, 2> pitControls;
     std::array<std::unique_ptr<hud::UIDrivingStyleControls>, 2> styleControls;
@@ -516,30 +523,12 @@ GameRaceFlow::GameRaceFlow() : m_parts(std::make_unique<Parts>()) {
     p.winnings = static_cast<UIRaceWinningsScreen*>(add(std::make_unique<UIRaceWinningsScreen>(f)));
     p.debrief = static_cast<UIDebriefScreen*>(add(std::make_unique<UIDebriefScreen>(f, *p.winnings)));
 
-    // The winnings keep the session's last result and the rival's flags.
-    UIRaceWinningsScreen::Widgets widgets;
-    widgets.sessionTotalFlags = []() -> int32_t {
-        SessionState* session = Game::BackendSessionState();
-        return session ? session->GetTotalFlags() : INT32_MAX;
-    };
-    widgets.setLastRaceResult = [](bool won) {
-        if (SessionState* session = Game::BackendSessionState())
-            session->LastRaceResult = won ? LastRaceResult::PlayerWon : LastRaceResult::RivalWon;
-    };
-    widgets.maxFlags = []() -> int32_t {
-        const auto rival = Game::RivalProfile();
-        return rival ? rival->GetMaxFlags() : INT32_MAX;
-    };
-    widgets.setRivalFlagCount = [](int32_t flags) {
-        if (const auto rival = Game::RivalProfile()) rival->SetFlagCountCapped(flags, rival->GetMaxFlags());
-    };
-    widgets.softCurrency = []() -> int64_t {
-        const SessionState* session = Game::BackendSessionState();
-        return session ? session->SoftCurrency : 0;
-    };
-    widgets.userUpdateEvent = [] {
-        if (auto* collector = GameCollector()) collector->UserUpdateEvent();
-    };
+    // The winnings over the game's managers: the session's last result and the rival's flags, the
+    // loadout challenge's bonus panels of the shown screen, the pit pass's marks, the power-ups
+    // and the crates.
+    RaceWinningsSources winningsSources;
+    winningsSources.panels = [&p] { return p.winningsPanels; };
+    UIRaceWinningsScreen::Widgets widgets = GameRaceWinningsWidgets(std::move(winningsSources));
     // An easy race's end: the crates the reply holds in a slot that was empty or held another
     // crate are the race's prizes, taken before the reply's boosts and crates are applied.
     widgets.endEasyRace = [](const EasyRaceEnd& end, std::function<void(std::vector<std::string>)> onSuccess,
@@ -573,6 +562,20 @@ GameRaceFlow::GameRaceFlow() : m_parts(std::make_unique<Parts>()) {
             });
     };
     p.winnings->SetWidgets(std::move(widgets));
+    // The debrief's Drivers and Cars tabs over the game's cards and the race's teams (the last
+    // race's once it is gone); a card's tap opens its card popup.
+    DebriefPanelSources debriefSources;
+    debriefSources.teams = [&p]() -> std::shared_ptr<const QZSimulation::ClientRaceTeamsData> {
+        const QZSimulation::ClientRace* race = CurrentRace();
+        return race != nullptr ? race->TeamsData() : p.lastTeams;
+    };
+    debriefSources.rules = [&p]() -> std::shared_ptr<GameRules> {
+        const QZSimulation::ClientRace* race = CurrentRace();
+        return race != nullptr ? race->Rules() : p.lastRules;
+    };
+    debriefSources.card = FeatureRaceWinningsCardServices();
+    debriefSources.random01 = f.random01;
+    ComposeGameDebriefPanels(*p.debrief, *p.winnings, std::move(debriefSources));
 
     // The qualifying screen's driver panels and result rows over the game's cards; a panel's boost
     // button opens the equip popup.
@@ -753,6 +756,8 @@ void GameRaceFlow::GoToDebugRaceWeekendWinnings(bool playerWon, bool wonBestLap)
     QuarnScreenManager::GoToScreen(ScreenNames::RaceWinningsScreen);
 }
 
+void GameRaceFlow::SetWinningsPanels(std::array<UILoadoutChallengeRaceWinningsPanel*, 2> panels) { m_parts->winningsPanels = panels; }
+
 void GameRaceFlow::Left(ScreenNames name) {
     Parts& p = *m_parts;
     RaceFlowScreen* screen = Screen(name);
@@ -787,6 +792,10 @@ void GameRaceFlow::Frame(ScreenNames name) {
     // A joined search found its match once the race is made.
     if (p.joinedSearch && manager != nullptr && manager->Race())
         if (auto done = std::exchange(p.joinedSearch, nullptr)) done(true);
+    if (race != nullptr) {
+        p.lastTeams = race->TeamsData();
+        p.lastRules = race->Rules();
+    }
     if (race != nullptr && !p.qualified && manager != nullptr) {
         const RaceMode mode = race->GetRaceMode();
         if (mode != RaceMode::None && mode != RaceMode::WaitingForConnection && mode != RaceMode::Matchmaking) {
@@ -1206,6 +1215,14 @@ int32_t SavedFavouriteBoostIndex(const std::string& guid) {
 void UIRaceFlowScreenHost::OnWillTransitionIn() {
     QuarnScreenBase::OnWillTransitionIn();
     m_in = true;
+    // The winnings screen's bonus panels are this template's.
+    if (ScreenName() == ScreenNames::RaceWinningsScreen) {
+        std::array<UILoadoutChallengeRaceWinningsPanel*, 2> panels{};
+        const std::vector<UILoadoutChallengeRaceWinningsPanel*> found =
+            GetGameObject().GetComponentsInChildren<UILoadoutChallengeRaceWinningsPanel>(true);
+        for (std::size_t i = 0; i < panels.size() && i < found.size(); ++i) panels[i] = found[i];
+        GameRaceFlow::Get().SetWinningsPanels(panels);
+    }
     GameRaceFlow::Get().Entered(ScreenName(), GetEngine());
 }
 
@@ -1214,6 +1231,7 @@ void UIRaceFlowScreenHost::OnWillTransitionOut() {
     if (!m_in) return;
     m_in = false;
     GameRaceFlow::Get().Left(ScreenName());
+    if (ScreenName() == ScreenNames::RaceWinningsScreen) GameRaceFlow::Get().SetWinningsPanels({});
 }
 
 // The phone's back button: the matchmaking screen's leaves the search while it may, qualifying's
@@ -1378,7 +1396,12 @@ void UseRaceFlowScreens() {
                                                                                                   {"SettingsButton", "Settings"}}));
     ScreenTemplates::UseScreen(ScreenNames::RaceFinishedScreen, ScreenBuilder(ScreenNames::RaceFinishedScreen, {{"Continue", "Continue"}}));
     ScreenTemplates::UseScreen(ScreenNames::RaceWinningsScreen,
-                               ScreenBuilder(ScreenNames::RaceWinningsScreen, {{"Skip", "Skip"}, {"Debrief", "Debrief"}, {"Continue", "Continue"}}));
+                               [builder = ScreenBuilder(ScreenNames::RaceWinningsScreen,
+                                                        {{"Skip", "Skip"}, {"Debrief", "Debrief"}, {"Continue", "Continue"}})](kiln::GameObject& root) {
+                                   builder(root);
+                                   // The player's and the rival's loadout challenge bonus panels, hidden until a bonus shows.
+                                   BuildRaceWinningsLoadoutChallengePanels(root);
+                               });
     ScreenTemplates::UseScreen(ScreenNames::DebriefScreen, ScreenBuilder(ScreenNames::DebriefScreen, {{"Strategy", "Strategy"},
                                                                                                        {"Drivers", "Drivers"},
                                                                                                        {"Cars", "Cars"},

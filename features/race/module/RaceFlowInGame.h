@@ -18,6 +18,7 @@
 #include "ui/core/QuarnScreenBase.h"
 #include "ui/widgets/QuarnText.h"
 
+#include <array>
 #include <memory>
 #include <optional>
 #include <string>
@@ -37,6 +38,7 @@ class UIRankingsPopup;
 class UIRaceForfeitPopup;
 class UIInRaceSettingsPopup;
 class UIEquipBoostPopup;
+class UILoadoutChallengeRaceWinningsPanel;
 
 // What the flow did, for the program's tests.
 struct RaceFlowShown {
@@ -76,6 +78,8 @@ public:
     void Left(ScreenNames name);
     void Frame(ScreenNames name);
     void PopupOpened(PopupNames name);
+    // The shown winnings screen's bonus panels, the player's and the rival's (null: none shown).
+    void SetWinningsPanels(std::array<UILoadoutChallengeRaceWinningsPanel*, 2> panels);
     void PopupClosed(PopupNames name);
 
     // The taps the templates' buttons make, by the flow's action names ("Ready", "Tyre/0/Medium",
