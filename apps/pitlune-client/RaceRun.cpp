@@ -20,6 +20,7 @@
 #include "features/collection/module/LoadoutsRow.h"
 #include "features/race/module/LocalRaceRow.h"
 #include "features/race/module/RaceFlowInGame.h"
+#include "features/race/module/RaceFlowOverlays.h"
 #include "features/race/module/RaceResultsWidgets.h"
 #include "features/race/module/MatchMakingRow.h"
 #include "features/ftue/FTUEManager.h"
@@ -441,17 +442,10 @@ private:
     std::unique_ptr<hud::UIPitControls> m_pitControls[2];
     std::unique_ptr<hud::UIDrivingStyleControls> m_styleControls[2];
     std::unique_ptr<hud::UIDRSButton> m_drsButtons[2];
-    // The race screen's weather and safety-car overlays.
-    std::unique_ptr<hud::UIRaceHUDWeatherOverlay> m_weather;
-    hud::UIRaceHUDSafetyCarOverlay m_safetyCar;
-    // The commentary line and the player bar (the program's player is in no club).
-    hud::UIRaceHUDCommentaryOverlay m_commentary;
-    std::unique_ptr<hud::UIRaceHUDPlayerBarOverlay> m_playerBar;
-    // The track loading step's header and qualifying's overview (the world map's globe is
-    // RaceRunQualifying's).
-    std::unique_ptr<UITrackLoadingHeaderOverlay> m_header;
-    std::unique_ptr<UITrackOverviewOverlay> m_overview;
-    bool m_safetyCarShown = false;
+    // The track loading step's header, qualifying's overview (the world map's globe is
+    // RaceRunQualifying's) and the race screen's weather, safety-car, commentary and player bar
+    // overlays.
+    std::unique_ptr<RaceFlowOverlays> m_overlays;
     // The race screen's driver-indicators overlay and its race view.
     std::unique_ptr<hud::UIRaceHUDDriverIndicatorsOverlay> m_indicators;
     hud::CameraView m_raceView;
@@ -905,26 +899,15 @@ void RaceRun::Compose() {
     forfeit.localise = m_flow.localise;
     forfeit.analyticsRaceForfeited = [this](std::string_view reason) { Command("forfeit analytics: " + std::string(reason)); };
     m_forfeitPopup = std::make_unique<UIRaceForfeitPopup>(m_flow, std::move(forfeit));
-    hud::UIRaceHUDWeatherOverlay::Services weather;
-    weather.race = [this] { return Race(); };
-    weather.realTime = [this] { return m_world.Now(); };
-    weather.weatherName = [](WeatherType type) { return std::string(pitlune::ToString(type)); };
-    m_weather = std::make_unique<hud::UIRaceHUDWeatherOverlay>(std::move(weather), &hud::HudPalette());
+    RaceFlowOverlays::Services overlays;
+    overlays.race = [this] { return Race(); };
+    overlays.realTime = [this] { return m_world.Now(); };
+    overlays.localise = m_flow.localise;
+    overlays.logError = m_flow.logError;
+    overlays.trackPalette = m_flow.trackPalette;
+    overlays.currentScreen = [this] { return m_current ? m_current->Name() : ScreenNames::None; };
+    m_overlays = std::make_unique<RaceFlowOverlays>(std::move(overlays), *m_router);
     m_indicators = std::make_unique<hud::UIRaceHUDDriverIndicatorsOverlay>();
-    m_commentary.Commentary().localise = m_flow.localise;
-    m_commentary.Commentary().logError = m_flow.logError;
-    hud::UIRaceHUDPlayerBarOverlay::Services bar;
-    bar.race = [this] { return Race(); };
-    bar.realTime = [this] { return m_world.Now(); };
-    m_playerBar = std::make_unique<hud::UIRaceHUDPlayerBarOverlay>(std::move(bar));
-    TrackLoadingOverlayServices step;
-    step.race = [this] { return Race(); };
-    step.trackPalette = m_flow.trackPalette;
-    step.localise = m_flow.localise;
-    step.currentScreen = [this] { return m_current ? m_current->Name() : ScreenNames::None; };
-    m_header = std::make_unique<UITrackLoadingHeaderOverlay>(step, *m_router, &hud::HudPalette());
-    m_header->OnFirstActive();
-    m_overview = std::make_unique<UITrackOverviewOverlay>(step, *m_router, &hud::HudPalette());
     hud::IndicatorScene scene;
     // The program's feature flags have the duel feedback on; it plays no first-run practice race.
     scene.duelFeedbackEnabled = [] { return true; };
@@ -965,20 +948,7 @@ void RaceRun::OpenOverlay(OverlayNames overlay) {
     switch (overlay) {
         // The labels follow their cars from here.
         case OverlayNames::RaceHUDDriverIndicatorsOverlay: m_indicators->TransitionIn(hud::ReadHudFrame(m_hudServices)); break;
-        case OverlayNames::RaceHUDWeatherOverlay: m_weather->TransitionIn(); break;
-        case OverlayNames::RaceHUDSafetyCarOverlay:
-            if (Race()) m_safetyCar.TransitionIn(*Race());
-            break;
-        case OverlayNames::RaceHUDCommentaryOverlay:
-            if (Race()) m_commentary.TransitionIn(*Race());
-            break;
-        case OverlayNames::RaceHUDPlayerBarOverlay: m_playerBar->TransitionIn(); break;
-        case OverlayNames::TrackLoadingHeaderOverlay:
-            m_header->TransitionIn();
-            m_header->RefreshContent();
-            break;
-        case OverlayNames::TrackOverviewOverlay: m_overview->TransitionIn(); break;
-        default: break;
+        default: m_overlays->Open(overlay); break;
     }
 }
 
@@ -988,28 +958,27 @@ void RaceRun::CloseOverlay(OverlayNames overlay) {
     m_qualifyingRun->OverlayClosed(overlay);
     switch (overlay) {
         case OverlayNames::RaceHUDDriverIndicatorsOverlay: m_indicators->TransitionOut(); break;
-        case OverlayNames::RaceHUDWeatherOverlay: m_weather->TransitionOut(); break;
-        case OverlayNames::RaceHUDSafetyCarOverlay: m_safetyCar.TransitionOut(); break;
-        case OverlayNames::RaceHUDCommentaryOverlay: m_commentary.TransitionOut(); break;
-        case OverlayNames::RaceHUDPlayerBarOverlay: m_playerBar->TransitionOut(); break;
         case OverlayNames::TrackLoadingHeaderOverlay: {
-            m_header->TransitionOut();
+            m_overlays->Close(overlay);
+            const UITrackLoadingHeaderOverlay* header = &m_overlays->Header();
             static constexpr const char* k_steps[] = {"Hidden", "Matchmaking", "Qualifying", "TyreSelection"};
             if (m_options.quiet) break;
-            m_out << "track loading header: laps " << m_header->LapCount() << ", forecast";
-            for (const auto& slot : m_header->WeatherRace())
+            m_out << "track loading header: laps " << header->LapCount() << ", forecast";
+            for (const auto& slot : header->WeatherRace())
                 m_out << " " << pitlune::ToString(slot.m_weatherIndicator.Weather()) << " " << slot.m_temperature << slot.m_temperatureSymbol
                       << " for " << slot.m_time;
-            m_out << "; step " << k_steps[static_cast<int32_t>(m_header->State())] << "\n";
+            m_out << "; step " << k_steps[static_cast<int32_t>(header->State())] << "\n";
             break;
         }
-        case OverlayNames::TrackOverviewOverlay:
-            m_overview->TransitionOut();
+        case OverlayNames::TrackOverviewOverlay: {
+            m_overlays->Close(overlay);
+            const UITrackOverviewOverlay& overview = m_overlays->Overview();
             if (!m_options.quiet)
-                m_out << "track overview: qualifying weather " << pitlune::ToString(m_overview->Weather().Weather()) << ", temperature "
-                      << m_overview->Temperature() << m_overview->TemperatureSymbol() << "\n";
+                m_out << "track overview: qualifying weather " << pitlune::ToString(overview.Weather().Weather()) << ", temperature "
+                      << overview.Temperature() << overview.TemperatureSymbol() << "\n";
             break;
-        default: break;
+        }
+        default: m_overlays->Close(overlay); break;
     }
 }
 
@@ -1030,12 +999,14 @@ void RaceRun::PrintHud() {
               << m_duelFeedback[d]->Indicators()[0].Plays() + m_duelFeedback[d]->Indicators()[1].Plays() << "\n";
     }
     m_out << "hud: labels shown at most " << m_mostLabelsShown << ", driver feedback lines " << m_feedbackLinesShown << "\n";
-    m_out << "hud: weather " << m_weather->CurrentWeatherName() << ", next change in " << m_weather->TimeToNextWeather()
-          << ", temperature " << m_weather->Temperature() << ", wetness " << m_weather->Wetness() << ", refreshes "
-          << m_weather->Refreshes() << "; safety car banner " << (m_safetyCarShown ? "shown" : "never shown") << "\n";
-    const char* leading = m_playerBar->LeadingPlayer().Value() ? "player" : m_playerBar->LeadingRival().Value() ? "rival" : "neither";
-    m_out << "hud: commentary lines " << m_commentary.LinesShown() << ", player bar leading " << leading << " (changed "
-          << m_playerBar->LeadingPlayer().Writes() + m_playerBar->LeadingRival().Writes() << " times)\n";
+    const hud::UIRaceHUDWeatherOverlay& weather = m_overlays->Weather();
+    m_out << "hud: weather " << weather.CurrentWeatherName() << ", next change in " << weather.TimeToNextWeather()
+          << ", temperature " << weather.Temperature() << ", wetness " << weather.Wetness() << ", refreshes "
+          << weather.Refreshes() << "; safety car banner " << (m_overlays->SafetyCarShown() ? "shown" : "never shown") << "\n";
+    const hud::UIRaceHUDPlayerBarOverlay& bar = m_overlays->PlayerBar();
+    const char* leading = bar.LeadingPlayer().Value() ? "player" : bar.LeadingRival().Value() ? "rival" : "neither";
+    m_out << "hud: commentary lines " << m_overlays->Commentary().LinesShown() << ", player bar leading " << leading << " (changed "
+          << bar.LeadingPlayer().Writes() + bar.LeadingRival().Writes() << " times)\n";
     for (int32_t d = 0; d < 2; ++d) {
         const std::string& stop = m_pitStopTexts[static_cast<std::size_t>(d)];
         m_out << "hud: pit panel driver " << d << (stop.empty() ? " never shown" : " shown, stop text \"" + stop + "\"") << "\n";
@@ -1866,10 +1837,7 @@ void RaceRun::Frame() {
     // After all frame updates: the qualifying screen's labels while it is current, the race
     // screen's overlays while they are open.
     if (m_current == m_qualifying && hudFrame.race) m_qualifying->LateUpdate(LabelsFrame(hudFrame));
-    if (OverlayOpen(OverlayNames::RaceHUDWeatherOverlay)) m_weather->Update();
-    if (OverlayOpen(OverlayNames::RaceHUDSafetyCarOverlay)) m_safetyCarShown = m_safetyCarShown || m_safetyCar.On();
-    if (OverlayOpen(OverlayNames::RaceHUDPlayerBarOverlay)) m_playerBar->Update();
-    if (OverlayOpen(OverlayNames::TrackLoadingHeaderOverlay)) m_header->Update();
+    m_overlays->Update();
     m_qualifyingRun->LateUpdate();
     if (OverlayOpen(OverlayNames::RaceHUDDriverIndicatorsOverlay)) {
         m_indicators->AfterFrame(LabelsFrame(hudFrame));

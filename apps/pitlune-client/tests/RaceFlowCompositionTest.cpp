@@ -9,6 +9,7 @@
 #include "backend/sync/SessionState.h"
 #include "boot/TapPaths.h"
 #include "features/race/module/RaceFlowInGame.h"
+#include "features/race/module/RaceFlowOverlays.h"
 #include "features/race_weekends/RaceWeekendManager.h"
 #include "features/race_weekends/module/RaceWeekendPopups.h"
 #include "features/season/SeriesList.h"
@@ -73,6 +74,11 @@ struct SeriesRaceRun {
     int32_t debriefDrivers = 0;
     std::array<int32_t, 2> debriefParts{};
     bool driversPowerShown = false, carsPowerShown = false;
+    // The race screen's overlays during the race: the weather overlay's weather, the commentary
+    // lines and the track loading header's laps.
+    std::string weatherShown;
+    int32_t commentaryLines = 0;
+    std::string headerLaps;
 };
 
 using Tap = std::function<bool(const std::string&)>;
@@ -160,6 +166,10 @@ void PlayRace(boot_rig::MatchedRaceRig& rig, kiln::HeadlessHost& host, const Rac
             return ScreenNow() == "RaceScreen" && race != nullptr && race->GetRaceMode() == RaceMode::Race;
         }, 40000))
         return;
+    // The race's overlays came in with the race screen and are refreshed by its frames.
+    until([&] { return !flow.Overlays().Weather().CurrentWeatherName().empty(); }, 300);
+    run.weatherShown = flow.Overlays().IsOpen(OverlayNames::RaceHUDWeatherOverlay) ? flow.Overlays().Weather().CurrentWeatherName() : "";
+    run.headerLaps = flow.Overlays().Header().LapCount();
     tap("RaceScreen/Driver0Attack");
     tap("RaceScreen/RankingsButton");
     until([] { return PopupOpen(PopupNames::RankingPopup); }, 30);
@@ -182,6 +192,7 @@ void PlayRace(boot_rig::MatchedRaceRig& rig, kiln::HeadlessHost& host, const Rac
                  [&] { return ScreenNow() == "RaceFinishedScreen" && flow.Finished().Continue().ContinueShown(); }, 200000))
         return;
     run.raceFinished = true;
+    run.commentaryLines = flow.Overlays().Commentary().LinesShown();
     run.stoppedAt = "winnings";
     const auto winningsReady = [&] {
         return ScreenNow() == "RaceWinningsScreen" && flow.Winnings().Winnings() && !flow.Winnings().WaitingForTrackUnload();
@@ -303,6 +314,11 @@ TEST(ProgramRaceFlow, ARaceTapPlaysTheRaceOnTheGamesScreensToTheDebriefAndBack) 
         EXPECT_GE(run.roundups, 1u);
         EXPECT_FALSE(run.lastMatchId.empty());
         EXPECT_NE(run.coinsAtHome, run.coinsAtRace) << "the round-up changed the balance";
+
+        // The race screen's overlays showed the race's weather and commentary, the header its laps.
+        EXPECT_FALSE(run.weatherShown.empty());
+        EXPECT_GT(run.commentaryLines, 0);
+        EXPECT_FALSE(run.headerLaps.empty());
 
         // The debrief's tabs show the game's cards of both loadouts and the player's power.
         EXPECT_EQ(run.debriefDrivers, DebriefDriversPanel::k_drivers);

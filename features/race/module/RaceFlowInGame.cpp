@@ -23,6 +23,7 @@
 #include "features/ftue/module/FirstRunRow.h"
 #include "features/ftue/module/FtueRowTypes.h"
 #include "features/platform_services/module/PlatformCollector.h"
+#include "features/race/module/RaceFlowOverlays.h"
 #include "features/race/module/RaceResultsWidgets.h"
 #include "features/race/module/TrackLoaderRow.h"
 #include "features/race_events/module/FeatureRaceWinningsScreen.h"
@@ -143,6 +144,9 @@ struct GameRaceFlow::Parts {
     std::shared_ptr<InRaceBoostPurchase> purchase;
     const QZSimulation::ClientRace* purchaseOf = nullptr;
     std::set<OverlayNames> openOverlays;
+    // The track loading header, qualifying's overview and the race screen's weather, safety-car,
+    // commentary and player bar overlays, in and out with their names.
+    std::unique_ptr<RaceFlowOverlays> overlays;
     std::optional<ScreenNames> current;
     // A search the matchmaking screen asked while another was running (the tap's): its report.
     std::function<void(bool)> joinedSearch;
@@ -188,6 +192,7 @@ UIRankingsPopup& GameRaceFlow::Rankings() { return *m_parts->rankings; }
 UICountdownScreen& GameRaceFlow::Countdown() { return *m_parts->countdown; }
 UIRaceForfeitPopup& GameRaceFlow::Forfeit() { return *m_parts->forfeit; }
 UIInRaceSettingsPopup& GameRaceFlow::Settings() { return *m_parts->settings; }
+const RaceFlowOverlays& GameRaceFlow::Overlays() const { return *m_parts->overlays; }
 UIEquipBoostPopup* GameRaceFlow::BoostPopup() {
     const QuarnScreenManager* screens = Game::ScreenManager();
     if (screens == nullptr || !screens->IsPopupOpen(PopupNames::EquipBoostPopup)) return nullptr;
@@ -451,7 +456,9 @@ GameRaceFlow::GameRaceFlow() : m_parts(std::make_unique<Parts>()) {
     };
     f.localise = [](std::string_view key) { return Game::Localise(key); };
     // The countdown's start lights are the game's overlay; the HUD's other overlays are the
-    // flow's own marks (opened and closed by the race screen's widget rule).
+    // flow's own (opened and closed by the race screen's widget rule): the header, the overview,
+    // the weather, safety-car, commentary and player bar overlays come in and go with their
+    // names, the others are marks.
     f.overlayOpen = [&p](OverlayNames overlay) {
         if (overlay == OverlayNames::CountdownOverlay) {
             const QuarnScreenManager* screens = Game::ScreenManager();
@@ -460,12 +467,20 @@ GameRaceFlow::GameRaceFlow() : m_parts(std::make_unique<Parts>()) {
         return p.openOverlays.count(overlay) != 0;
     };
     f.openOverlay = [&p](OverlayNames overlay) {
-        if (overlay == OverlayNames::CountdownOverlay) QuarnScreenManager::OpenOverlay(overlay);
-        else p.openOverlays.insert(overlay);
+        if (overlay == OverlayNames::CountdownOverlay) {
+            QuarnScreenManager::OpenOverlay(overlay);
+            return;
+        }
+        p.openOverlays.insert(overlay);
+        if (p.overlays) p.overlays->Open(overlay);
     };
     f.closeOverlay = [&p](OverlayNames overlay) {
-        if (overlay == OverlayNames::CountdownOverlay) QuarnScreenManager::CloseOverlay(overlay);
-        else p.openOverlays.erase(overlay);
+        if (overlay == OverlayNames::CountdownOverlay) {
+            QuarnScreenManager::CloseOverlay(overlay);
+            return;
+        }
+        p.openOverlays.erase(overlay);
+        if (p.overlays) p.overlays->Close(overlay);
     };
     f.defaultCameraMode = [] { return QZSimulation::CameraController::CameraMode::AerialDefault; };
     f.setRaceCameraMode = [](QZSimulation::CameraController::CameraMode mode) {
@@ -698,6 +713,15 @@ GameRaceFlow::GameRaceFlow() : m_parts(std::make_unique<Parts>()) {
         },
         std::move(settings));
 
+    RaceFlowOverlays::Services overlays;
+    overlays.race = [] { return CurrentRace(); };
+    overlays.realTime = [&p] { return p.RealNow(); };
+    overlays.localise = f.localise;
+    overlays.logError = f.logError;
+    overlays.trackPalette = f.trackPalette;
+    overlays.currentScreen = [&p] { return p.current.value_or(ScreenNames::None); };
+    p.overlays = std::make_unique<RaceFlowOverlays>(std::move(overlays), EventRouter::Global());
+
     // A joined search ends with the race made (found) or with the search's failure.
     p.subscriptions.emplace_back(EventRouter::Global(), EventRouter::Handler1([&p](EventValue) {
                                      if (auto done = std::exchange(p.joinedSearch, nullptr)) done(false);
@@ -803,6 +827,7 @@ void GameRaceFlow::Frame(ScreenNames name) {
             manager->OnEnterQualifying();
         }
     }
+    p.overlays->Update();
     if (p.purchase) p.purchase->Update(static_cast<float>(p.engine != nullptr ? p.engine->GetTime().GetUnscaledDeltaTime() : 0.0));
     if (p.transitionRunning) {
         p.transition->Update();

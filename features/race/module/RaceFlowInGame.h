@@ -39,6 +39,7 @@ class UIRaceForfeitPopup;
 class UIInRaceSettingsPopup;
 class UIEquipBoostPopup;
 class UILoadoutChallengeRaceWinningsPanel;
+class RaceFlowOverlays;
 
 // What the flow did, for the program's tests.
 struct RaceFlowShown {
@@ -70,6 +71,8 @@ public:
     UICountdownScreen& Countdown();
     UIRaceForfeitPopup& Forfeit();
     UIInRaceSettingsPopup& Settings();
+    // The track loading header, qualifying's overview and the race screen's overlays.
+    const RaceFlowOverlays& Overlays() const;
     // The open equip popup (null: none open).
     UIEquipBoostPopup* BoostPopup();
 
