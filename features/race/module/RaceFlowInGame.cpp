@@ -164,16 +164,31 @@ struct GameRaceFlow::Parts {
     double RealNow() const { return engine != nullptr ? engine->GetTime().GetUnscaledTimeAsDouble() : 0.0; }
 };
 
+namespace {
+
+// The process's flow and the game it was made for.
+struct FlowOfGame {
+    std::unique_ptr<GameRaceFlow> flow;
+    const Game* of = nullptr;
+};
+FlowOfGame& CurrentFlow() {
+    static FlowOfGame current;
+    return current;
+}
+
+}  // namespace
+
 GameRaceFlow& GameRaceFlow::Get() {
-    // One flow per game: a restarted game (a new composition) starts with screens of its own.
-    static std::unique_ptr<GameRaceFlow> flow;
-    static const Game* of = nullptr;
-    if (!flow || of != Game::Instance()) {
-        flow.reset();
-        flow.reset(new GameRaceFlow());
-        of = Game::Instance();
+    // One flow per game: a restarted game (a new composition) starts with screens of its own. A
+    // new composition forgets the last flow (UseRaceFlowScreens), since its game may sit where
+    // the last one was.
+    FlowOfGame& current = CurrentFlow();
+    if (!current.flow || current.of != Game::Instance()) {
+        current.flow.reset();
+        current.flow.reset(new GameRaceFlow());
+        current.of = Game::Instance();
     }
-    return *flow;
+    return *current.flow;
 }
 
 GameRaceFlow::~GameRaceFlow() = default;
@@ -1391,6 +1406,8 @@ kiln::Resources::TemplateBuilder PopupBuilder(PopupNames name, std::vector<Butto
 }  // namespace
 
 void UseRaceFlowScreens() {
+    // The composition's game gets a flow of its own at its first use.
+    CurrentFlow().flow.reset();
     // The start lights over the race screen (the first run's practice race opens them).
     ScreenTemplates::UseOverlay(OverlayNames::CountdownOverlay, [](kiln::GameObject& root) {
         TemplateCanvas(root);
