@@ -20,6 +20,7 @@
 #include "features/collection/module/LoadoutsRow.h"
 #include "features/race/module/LocalRaceRow.h"
 #include "features/race/module/RaceFlowInGame.h"
+#include "features/race/module/RaceDriverHud.h"
 #include "features/race/module/RaceFlowOverlays.h"
 #include "features/race/module/RaceResultsWidgets.h"
 #include "features/race/module/MatchMakingRow.h"
@@ -435,8 +436,6 @@ private:
     UIRaceFinishedScreen* m_finished = nullptr;
     UIRaceFinishedTransitionScreen* m_transition = nullptr;
     std::unique_ptr<hud::DriverWidget> m_driverWidgets[2];
-    // Each driver widget's duel results: two pop-ups in turn.
-    std::unique_ptr<hud::UIDriverDuelFeedbackSystem> m_duelFeedback[2];
     // Each driver's controls on the race screen: the pit controls, the driving-style buttons, the
     // DRS button; the script's race taps go to them.
     std::unique_ptr<hud::UIPitControls> m_pitControls[2];
@@ -458,14 +457,13 @@ private:
     int32_t m_feedbackLinesShown = 0;
     bool m_hudPrinted = false;
     std::set<OverlayNames> m_openOverlays;
-    std::unique_ptr<hud::UIRacePitAnimation> m_pitAnimations[2];
+    // Each driver's pit panel (its stop text as it first showed) and duel result pop-ups.
+    std::unique_ptr<RaceDriverHud> m_driverHud;
     // The race screen's emote panel: made as the race screen first opens (with the race at hand),
     // brought in as it opens and out as it goes; the script's emote taps press its buttons.
     std::unique_ptr<hud::UIRaceChatOverlay> m_chatOverlay;
     bool m_chatOverlayIn = false;
     int32_t m_emotesPressed = 0;
-    // Each driver's pit panel's stop text, as it first showed.
-    std::array<std::string, 2> m_pitStopTexts;
     std::unique_ptr<hud::UILiveRankings> m_rankings;
     std::set<PopupNames> m_openPopups;
     std::unique_ptr<UIRankingsPopup> m_rankingsPopup;
@@ -867,13 +865,6 @@ void RaceRun::Compose() {
     for (int32_t d = 0; d < 2; ++d) {
         // The widgets take the race screen's cached percentage and lap texts.
         m_driverWidgets[d] = std::make_unique<hud::DriverWidget>(d, m_raceScreen->Texts());
-        m_pitAnimations[d] = std::make_unique<hud::UIRacePitAnimation>(
-            d, hud::PitAnimationServices{&hud::HudPalette(), m_flow.localise, m_flow.log, m_flow.logError, {}});
-        std::vector<hud::UIDriverDuelFeedbackIndicator> pops;
-        for (int32_t i = 0; i < 2; ++i) pops.emplace_back(m_flow.localise("DUEL_FEEDBACK_ATTACK"), m_flow.localise("DUEL_FEEDBACK_DEFENSE"));
-        m_duelFeedback[d] = std::make_unique<hud::UIDriverDuelFeedbackSystem>(std::move(pops), [this] { return m_world.Now(); });
-        m_driverWidgets[d]->m_isDuelFeedbackEnabled = true;
-        m_driverWidgets[d]->m_duelFeedbackSystem = m_duelFeedback[d].get();
         hud::PitControlsServices pit;
         pit.race = [this] { return Race(); };
         pit.localise = m_flow.localise;
@@ -883,6 +874,10 @@ void RaceRun::Compose() {
         // The program's feature flags have the DRS mechanic on.
         m_drsButtons[d] = std::make_unique<hud::UIDRSButton>(d, [this] { return Race(); }, [] { return true; });
     }
+    // Each driver's pit panel and duel result pop-ups.
+    m_driverHud = std::make_unique<RaceDriverHud>(
+        RaceDriverHud::Services{m_flow.localise, m_flow.log, m_flow.logError, [this] { return m_world.Now(); }},
+        std::array<hud::DriverWidget*, 2>{m_driverWidgets[0].get(), m_driverWidgets[1].get()});
     m_raceScreen->SetDriverWidgets(m_driverWidgets[0].get(), m_driverWidgets[1].get());
     // The race screen hides them instantly as it opens and with their driver's column.
     m_raceScreen->SetPitControls(m_pitControls[0].get(), m_pitControls[1].get());
@@ -996,7 +991,7 @@ void RaceRun::PrintHud() {
         m_out << "hud: driver " << d << " start lights " << m_mostStartLights[static_cast<std::size_t>(d)] << ", race start "
               << (widget.RaceStartedShown() ? "shown" : "not shown") << " grade " << widget.RaceStartGrade() << " \""
               << widget.RaceStartText() << "\", team radio lines " << widget.TeamRadioMessages().size() << ", duel results "
-              << m_duelFeedback[d]->Indicators()[0].Plays() + m_duelFeedback[d]->Indicators()[1].Plays() << "\n";
+              << m_driverHud->DuelResultsPlayed(d) << "\n";
     }
     m_out << "hud: labels shown at most " << m_mostLabelsShown << ", driver feedback lines " << m_feedbackLinesShown << "\n";
     const hud::UIRaceHUDWeatherOverlay& weather = m_overlays->Weather();
@@ -1008,7 +1003,7 @@ void RaceRun::PrintHud() {
     m_out << "hud: commentary lines " << m_overlays->Commentary().LinesShown() << ", player bar leading " << leading << " (changed "
           << bar.LeadingPlayer().Writes() + bar.LeadingRival().Writes() << " times)\n";
     for (int32_t d = 0; d < 2; ++d) {
-        const std::string& stop = m_pitStopTexts[static_cast<std::size_t>(d)];
+        const std::string& stop = m_driverHud->FirstPitStopText(d);
         m_out << "hud: pit panel driver " << d << (stop.empty() ? " never shown" : " shown, stop text \"" + stop + "\"") << "\n";
     }
     if (m_chatOverlay) {
@@ -1815,9 +1810,7 @@ void RaceRun::Frame() {
     for (int32_t d = 0; d < 2; ++d) {
         m_driverWidgets[d]->Tick(hudFrame);
         m_driverWidgets[d]->FrameUpdate(hudFrame);
-        m_pitAnimations[d]->Update(hudFrame);
-        if (m_pitAnimations[d]->Visible() && m_pitStopTexts[static_cast<std::size_t>(d)].empty())
-            m_pitStopTexts[static_cast<std::size_t>(d)] = m_pitAnimations[d]->PitStopNumberText();
+        m_driverHud->UpdatePit(d, hudFrame);
     }
     m_rankings->Tick(hudFrame);
     // The rankings popup's object is active while it is open.
@@ -1830,7 +1823,7 @@ void RaceRun::Frame() {
         }
     }
     for (int32_t d = 0; d < 2; ++d) {
-        m_duelFeedback[d]->Update();
+        m_driverHud->UpdateDuels(d);
         auto& most = m_mostStartLights[static_cast<std::size_t>(d)];
         most = std::max(most, m_driverWidgets[d]->StartLights());
     }

@@ -23,6 +23,7 @@
 #include "features/ftue/module/FirstRunRow.h"
 #include "features/ftue/module/FtueRowTypes.h"
 #include "features/platform_services/module/PlatformCollector.h"
+#include "features/race/module/RaceDriverHud.h"
 #include "features/race/module/RaceFlowOverlays.h"
 #include "features/race/module/RaceResultsWidgets.h"
 #include "features/race/module/TrackLoaderRow.h"
@@ -128,6 +129,8 @@ struct GameRaceFlow::Parts {
     std::shared_ptr<const QZSimulation::ClientRaceTeamsData> lastTeams;
     std::shared_ptr<GameRules> lastRules;
     std::array<std::unique_ptr<hud::DriverWidget>, 2> driverWidgets;
+    // Each driver's pit panel and duel result pop-ups.
+    std::unique_ptr<RaceDriverHud> driverHud;
     std::array<std::unique_ptr<hud::UIPitControls>, 2> pitControls;
     std::array<std::unique_ptr<hud::UIDrivingStyleControls>, 2> styleControls;
     std::array<std::unique_ptr<hud::UIDRSButton>, 2> drsButtons;
@@ -208,6 +211,7 @@ UICountdownScreen& GameRaceFlow::Countdown() { return *m_parts->countdown; }
 UIRaceForfeitPopup& GameRaceFlow::Forfeit() { return *m_parts->forfeit; }
 UIInRaceSettingsPopup& GameRaceFlow::Settings() { return *m_parts->settings; }
 const RaceFlowOverlays& GameRaceFlow::Overlays() const { return *m_parts->overlays; }
+const RaceDriverHud& GameRaceFlow::DriverHud() const { return *m_parts->driverHud; }
 UIEquipBoostPopup* GameRaceFlow::BoostPopup() {
     const QuarnScreenManager* screens = Game::ScreenManager();
     if (screens == nullptr || !screens->IsPopupOpen(PopupNames::EquipBoostPopup)) return nullptr;
@@ -693,6 +697,8 @@ GameRaceFlow::GameRaceFlow() : m_parts(std::make_unique<Parts>()) {
         p.styleControls[d] = std::make_unique<hud::UIDrivingStyleControls>(d, [] { return CurrentRace(); });
         p.drsButtons[d] = std::make_unique<hud::UIDRSButton>(d, [] { return CurrentRace(); }, [] { return true; });
     }
+    p.driverHud = std::make_unique<RaceDriverHud>(RaceDriverHud::Services{f.localise, f.log, f.logError, [&p] { return p.Now(); }},
+                                                  std::array<hud::DriverWidget*, 2>{p.driverWidgets[0].get(), p.driverWidgets[1].get()});
     p.raceScreen->SetDriverWidgets(p.driverWidgets[0].get(), p.driverWidgets[1].get());
     p.raceScreen->SetPitControls(p.pitControls[0].get(), p.pitControls[1].get());
 
@@ -865,9 +871,11 @@ void GameRaceFlow::Frame(ScreenNames name) {
     for (int32_t d = 0; d < 2; ++d) {
         p.driverWidgets[d]->Tick(frame);
         p.driverWidgets[d]->FrameUpdate(frame);
+        p.driverHud->UpdatePit(d, frame);
         p.pitControls[d]->Update(frame);
         p.styleControls[d]->Update();
         p.drsButtons[d]->Update();
+        p.driverHud->UpdateDuels(d);
     }
     const QuarnScreenManager* screens = Game::ScreenManager();
     if (screens != nullptr && screens->IsPopupOpen(PopupNames::RankingPopup))

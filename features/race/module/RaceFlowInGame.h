@@ -40,6 +40,7 @@ class UIInRaceSettingsPopup;
 class UIEquipBoostPopup;
 class UILoadoutChallengeRaceWinningsPanel;
 class RaceFlowOverlays;
+class RaceDriverHud;
 
 // What the flow did, for the program's tests.
 struct RaceFlowShown {
@@ -73,6 +74,8 @@ public:
     UIInRaceSettingsPopup& Settings();
     // The track loading header, qualifying's overview and the race screen's overlays.
     const RaceFlowOverlays& Overlays() const;
+    // Each driver's pit panel and duel result pop-ups on the race screen.
+    const RaceDriverHud& DriverHud() const;
     // The open equip popup (null: none open).
     UIEquipBoostPopup* BoostPopup();
 
