@@ -163,6 +163,7 @@ TEST_P(ProfilePictureProgramTest, ALinkedPlayersPictureIsDrawnInHisProfileOrNone
     bool linked = false, settled = false, onProfile = false, closed = false, profileOpen = false, settledAgain = false;
     std::shared_ptr<kiln::Texture2D> drawn;
     std::string afterwards, openAfterClosing;
+    size_t endedFetches = 0;
     const auto play = [&](kiln::HeadlessHost& host) {
         Tap(host, "SettingsButton");
         Tap(host, "AccountSettingsButton");
@@ -179,6 +180,7 @@ TEST_P(ProfilePictureProgramTest, ALinkedPlayersPictureIsDrawnInHisProfileOrNone
         profileOpen = static_cast<bool>(RunUntil(host, [] { return Screens().IsPopupOpen(PopupNames::PlayerProfilePopup); }));
         // The popup asks the cache for the picture: a cached one at once, else a fetch again.
         settledAgain = static_cast<bool>(UntilPictureSettled(host));
+        endedFetches = pictures.Requests().size();  // none of them is on its way now
         host.RunFrames(2, 30.0);
         drawn = ProfilePopupPicture();
         // The game goes on: the profile closes and home takes taps again.
@@ -229,7 +231,9 @@ TEST_P(ProfilePictureProgramTest, ALinkedPlayersPictureIsDrawnInHisProfileOrNone
     } else {
         EXPECT_FALSE(onProfile) << "no picture on the profile";
         EXPECT_FALSE(drawn) << "no picture drawn";
-        EXPECT_EQ(warnings, requests.size()) << "a line for each fetch\n" << text;
+        // A line for each fetch that ended (one started later may have been cut by the exit).
+        EXPECT_GE(warnings, endedFetches) << text;
+        EXPECT_LE(warnings, requests.size()) << text;
     }
     EXPECT_EQ(afterwards.find("PlayerProfilePopup"), std::string::npos) << afterwards;
     EXPECT_EQ(text.find("device-social-token-picture-41"), std::string::npos) << "the token is in no output line";
