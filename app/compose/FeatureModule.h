@@ -51,6 +51,10 @@ struct ModuleParties {
     // The websocket endpoint table and the certificates its servers chain to (empty: the system's).
     std::string socketEndpoints;
     std::string socketCaFile;
+    // The social network's picture service ("https://host[:port]") and the certificates it chains
+    // to (empty: the system's); no origin: other players' pictures answer none.
+    std::string pictureOrigin;
+    std::string pictureCaFile;
 };
 
 struct FeatureModule {

@@ -6,6 +6,7 @@
 #include "app/game/Game.h"
 #include "app/game/GameParts.h"
 #include "app/game/GameSessionState.h"
+#include "app/game/PlayerProfile.h"
 #include "app/game/QZRemoteConfig.h"
 
 #include "app/QZEventCode.h"
@@ -280,6 +281,10 @@ void Game::BuildParts() {
     social.setCollectionMilestonesImplementation = [](bool enabled) {
         Game* game = Instance();
         if (IGameRow* wrapper = game ? game->RowSteps(39) : nullptr) wrapper->SwitchImplementation(enabled);
+    };
+    // A linked social account gives the player's profile its social id (and so its picture).
+    social.refreshSocialId = [] {
+        if (const std::shared_ptr<pitlune::PlayerProfile> profile = Game::PlayerProfile()) profile->RefreshSocialID();
     };
     social.isLoggedInWithFacebook = setup.isLoggedInWithFacebook;
     social.tryProcessDeepLinkData = setup.tryProcessDeepLinkData;

@@ -54,6 +54,7 @@ struct ClientPlatform::Parts {
     std::string firstRunConfiguration;
     bool debugPanelDrawing = false;
     ClubRowsSettings sockets;
+    std::string pictureOrigin, pictureCaFile;
     DataPlatformWiring dataPlatform;
     ServiceStrategiesWiring services;
     FlagSourcesWiring flagSources;
@@ -170,6 +171,8 @@ ClientPlatform::ClientPlatform(const std::string& backendUrl, const ProgramOptio
                                           ? clientfolders::InSource("/data/client/game_sockets.json")
                                           : options.socketEndpoints,
                                       options.socketCaFile};
+    parts->pictureOrigin = options.pictureOrigin;
+    parts->pictureCaFile = options.pictureCaFile;
     // The age gates: answered at once from the option, or left to the player's taps on the
     // gate's screen (without taps the run ends naming it).
     parts->social.GameGate()->onShown = [group = options.ageGroup](QZAgeGateStrategy& gate) {
@@ -204,7 +207,8 @@ pitlune::ClientParties ClientPlatform::Parties(const std::string& backendUrl, co
     // The features' modules: their templates and hooks now, their rows, sync, content and
     // descriptions at their stages of the composition.
     ComposeClientFeatures(parties, {&m_parts->social, &m_parts->data, m_parts->store.get(), m_parts->firstRunConfiguration,
-                                    m_parts->sockets.socketEndpointsFile, m_parts->sockets.caFile});
+                                    m_parts->sockets.socketEndpointsFile, m_parts->sockets.caFile,
+                                    m_parts->pictureOrigin, m_parts->pictureCaFile});
     // The program's own parts of each full sync around the features': the content's feature
     // flags and remote settings first, the data platform and the service strategies last.
     parties.connectSync = [parts = m_parts.get(), features = std::move(parties.connectSync)](SyncReceivers& receivers) {
@@ -312,6 +316,11 @@ pitlune::ClientOutcome RunClient(const ProgramOptions& options, std::ostream& ou
     if (fixture && options.socketEndpoints.empty() && !fixture->ClubSocketEndpoints().empty()) {
         platformOptions.socketEndpoints = fixture->ClubSocketEndpoints();
         platformOptions.socketCaFile = fixture->ClubSocketCaFile();
+    }
+    // Other players' pictures from the embedded backend's picture server (unless named).
+    if (fixture && options.pictureOrigin.empty() && !fixture->PictureOrigin().empty()) {
+        platformOptions.pictureOrigin = fixture->PictureOrigin();
+        platformOptions.pictureCaFile = fixture->PictureCaFile();
     }
     ClientPlatform platform(url, platformOptions);
     pitlune::ClientParties parties = platform.Parties(url, caFile);

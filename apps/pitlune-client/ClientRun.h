@@ -81,6 +81,11 @@ struct ProgramOptions {
     // data/client/game_sockets.json and the system's CAs.
     std::string socketEndpoints;
     std::string socketCaFile;
+    // The social network's picture service ("https://host[:port]") and the CA file it chains to;
+    // empty: the embedded backend's picture server on the fixture backend, else none (other
+    // players' pictures answer none).
+    std::string pictureOrigin;
+    std::string pictureCaFile;
     // The player's taps after the first screen (--input FILE); none: the run ends there.
     std::vector<pitlune::HeadlessTap> taps;
     // A picture of the screen the taps ended on goes here (--png-after FILE); empty: none.
@@ -142,6 +147,10 @@ public:
     // that names them and the CA file they are trusted by (empty: none).
     virtual std::string ClubSocketEndpoints() const { return {}; }
     virtual std::string ClubSocketCaFile() const { return {}; }
+    // The picture server beside the backend, when it runs one: the social network's picture
+    // path answered with a small PNG for every id, over TLS trusted by its CA file (empty: none).
+    virtual std::string PictureOrigin() const { return {}; }
+    virtual std::string PictureCaFile() const { return {}; }
 };
 // Starts it with the replies scripted per path ("hold", "default" or a status), in order, on
 // that world; with a region answer (JSON text), the consent region check gets it; with a season

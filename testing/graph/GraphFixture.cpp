@@ -38,6 +38,12 @@ void GraphFixture::AddUser(GraphUser user) {
     m_users.push_back(std::move(user));
 }
 
+void GraphFixture::ServeAnyPicture(std::string picture, std::string type) {
+    std::lock_guard lock(m_mutex);
+    m_anyPicture = std::move(picture);
+    m_anyPictureType = std::move(type);
+}
+
 std::string GraphFixture::IssueToken(const std::string& userId) {
     std::random_device device;
     std::mt19937_64 random(device());
@@ -145,6 +151,7 @@ GraphFixture::Answer GraphFixture::Route(const GraphRecordedRequest& request) {
         const std::string id = request.path.substr(picturePrefix.size(), request.path.size() - picturePrefix.size() - pictureSuffix.size());
         for (const GraphUser& user : m_users)
             if (user.id == id && !user.picture.empty()) return {200, user.picture, user.pictureType};
+        if (!m_anyPicture.empty()) return {200, m_anyPicture, m_anyPictureType};
         return {404, R"({"error":{"message":"Unsupported get request.","type":"GraphMethodException","code":100}})"};
     }
     const GraphUser* user = UserOfToken(request);

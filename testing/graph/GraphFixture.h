@@ -10,7 +10,8 @@
 //   GET  {app}/scores        {"data": [{"user": {"id", "name"}, "score"}...]} of the app's board
 //   POST me/scores           sets the token's user's score ("score" form value) on every board
 //                            (also as {user id}/scores)
-//   GET  v4.0/{id}/picture   the user's picture bytes (no token needed)
+//   GET  v4.0/{id}/picture   the user's picture bytes (no token needed), else the picture
+//                            served for any id, else 404
 // Every route but the picture needs a known "access_token" (query or form): without one it
 // answers 400 with the service's OAuth error. A test may script replies per path (status, body,
 // delay), played before the fixture's own answers. Every request is recorded.
@@ -75,6 +76,9 @@ public:
     const std::string& CaFile() const { return m_certs->CaFile(); }
 
     void AddUser(GraphUser user);
+    // The picture route's answer for an id whose user has no picture, or that no user has
+    // (none set: 404).
+    void ServeAnyPicture(std::string picture, std::string type = "image/png");
     // A fresh access token of the user (recorded as an issued secret).
     std::string IssueToken(const std::string& userId);
     // Every token issued so far.
@@ -109,6 +113,7 @@ private:
     int m_port = 0;
     mutable std::mutex m_mutex;
     std::vector<GraphUser> m_users;
+    std::string m_anyPicture, m_anyPictureType;
     std::map<std::string, std::string> m_tokens;  // token -> user id
     std::vector<std::string> m_issued;
     // app id -> (user id, score JSON) in insertion order

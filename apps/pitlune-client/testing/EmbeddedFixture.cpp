@@ -8,6 +8,7 @@
 #include "apps/pitlune-client/ClientRun.h"
 
 #include "app/content/RestService.h"
+#include "base/DurableFile.h"
 #include "app/game/Game.h"
 #include "features/collection/cards/CardManager.h"
 #include "net/realtime/codec/testing/RecordingLogger.h"
@@ -22,6 +23,7 @@
 #include "testing/backend/FixtureBackend.h"
 #include "testing/backend/FixtureClubRest.h"
 #include "testing/clubsocket/WorldSocketServers.h"
+#include "testing/graph/GraphFixture.h"
 
 #include <chrono>
 #include <cmath>
@@ -107,6 +109,7 @@ public:
         // Both coherent worlds hold the world's clubs (the heavy player's has none to serve).
         if (world == EmbeddedWorld::Coherent || world == EmbeddedWorld::CoherentPitPassOpen || world == EmbeddedWorld::CoherentClubsOpen)
             StartSocketServers();
+        StartPictureServer();
         // The consent region check, asked once a day (the answer carries its moment).
         if (!regionAnswer.empty()) {
             testing::ScriptedReply region;
@@ -116,6 +119,8 @@ public:
     }
     std::string ClubSocketEndpoints() const override { return m_sockets ? m_sockets->EndpointsFile() : std::string(); }
     std::string ClubSocketCaFile() const override { return m_sockets ? m_sockets->CaFile() : std::string(); }
+    std::string PictureOrigin() const override { return m_pictures ? m_pictures->Origin() : std::string(); }
+    std::string PictureCaFile() const override { return m_pictures ? m_pictures->CaFile() : std::string(); }
     std::string BaseUrl() const override { return m_fixture.BaseUrl(); }
     std::string CaFile() const override { return m_fixture.CaFile(); }
     std::vector<std::string> RequestLines() const override {
@@ -237,7 +242,18 @@ private:
                                                        clientfolders::InSource("/data/client/club_badge_palette.json"));
     }
 
+    // The social network's picture path on a server of its own: every id the world's players
+    // carry (a linked player's is made from his id) gets the same small PNG. Without the
+    // picture file no server runs.
+    void StartPictureServer() {
+        const std::optional<std::string> picture = base::ReadWholeFile(clientfolders::InSource("/apps/pitlune-client/testing/pictures/player.png"));
+        if (!picture) return;
+        m_pictures = std::make_unique<testing::GraphFixture>();
+        m_pictures->ServeAnyPicture(*picture);
+    }
+
     testing::FixtureBackend m_fixture;
+    std::unique_ptr<testing::GraphFixture> m_pictures;
     std::unique_ptr<testing::WorldSocketServers> m_sockets;  // after the backend: they serve its store and ask it for tokens
     std::shared_ptr<testing::SteppedSessionClock> m_clock = std::make_shared<testing::SteppedSessionClock>();
     std::unique_ptr<testing::MatchedRaceHost> m_host;

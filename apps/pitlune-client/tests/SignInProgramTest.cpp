@@ -131,7 +131,7 @@ TEST_P(SignInProgramTest, TheAccountPopupsConnectSignsInOrSaysWhyNot) {
     fixture.EnableGameSide();
     std::shared_ptr<DeviceNetworkSdk> device;
     if (c.deviceGrants) device = std::make_shared<DeviceNetworkSdk>(*c.deviceGrants);
-    SetSignInRowSettings({device, nullptr, {}});
+    SetSignInRowSettings({device, nullptr, {}, {}});
 
     const std::filesystem::path data = std::filesystem::temp_directory_path() / ("pitlune-client-signin-" + std::string(c.name) + "-" + std::to_string(::getpid()));
     std::filesystem::remove_all(data);

@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -111,6 +112,46 @@ TEST(SocialPlatformProgramTest, AScreenCaptureIsSharedAndTheShareFollowsThePause
     EXPECT_LT(seen[1].outcomeAfter, 1.0) << "the resume after the sheet ends the wait";
 }
 
+// A capture the platform core cannot write (its file's place in the picture folder is taken by a
+// folder that holds a file, which the post's clean-up cannot remove): the share fails at once,
+// no sheet opens, the error is logged, and a stale picture is never shared as this post's.
+TEST(SocialPlatformProgramTest, AScreenCaptureThatCannotBeWrittenFailsTheShareWithoutASheet) {
+    testing::FixtureBackend fixture;
+    fixture.EnableGameSide();
+    SetSignInRowSettings({});
+    bool composed = false, answeredAtOnce = false, ended = false;
+    size_t sheets = 0;
+    std::vector<std::string> outcomes;
+    const auto play = [&](kiln::HeadlessHost& host) {
+        QuarnSocial::SocialPlatform* social = ComposedSocialPlatform();
+        if (social == nullptr) return;
+        composed = true;
+        const std::filesystem::path blocked =
+            std::filesystem::path(host.GetEngine().GetApplication().GetPersistentDataPath()) / "PostScreenshot.png";
+        std::filesystem::create_directories(blocked);
+        std::ofstream(blocked / "kept.txt") << "not a picture";
+        auto& shares = core::NativeUtilities::Get().shares;
+        const size_t before = shares.size();
+        std::vector<base::ScopedEventHandle> handles;
+        handles.emplace_back(social->PostSuccess.Subscribe([&](ESocialProvider p) { outcomes.push_back("ok " + std::string(QuarnSocial::ProviderName(p))); }));
+        handles.emplace_back(social->PostFail.Subscribe([&](ESocialProvider p) { outcomes.push_back("fail " + std::string(QuarnSocial::ProviderName(p))); }));
+        answeredAtOnce = social->PostScreenShot("Pole at Lisbon", ESocialProvider::k_eShare);
+        // The capture and its file work run in real time: game time waits for the outcome.
+        ended = static_cast<bool>(boot_rig::RunUntil(host, [&] { return !outcomes.empty(); },
+                                                     {.gameSeconds = 20.0, .waiting = [&] { return outcomes.empty(); }}));
+        boot_rig::RunFor(host, 6.0);  // past the share's wait: nothing further comes
+        sheets = shares.size() - before;
+    };
+    std::string text;
+    ASSERT_NE(boot_rig::BootOnFixture(fixture, "pitlune-client-share-fails-", play, text), -1) << text;
+    ASSERT_TRUE(composed) << "no social facade was composed\n" << text;
+    EXPECT_TRUE(answeredAtOnce);
+    EXPECT_TRUE(ended) << text;
+    EXPECT_EQ(outcomes, std::vector<std::string>{"fail k_eShare"});
+    EXPECT_EQ(sheets, 0u) << "no sheet without a picture";
+    EXPECT_NE(text.find("QuarnSocial.PostScreenShot: the screen could not be captured."), std::string::npos) << text;
+}
+
 // A device's games-services SDK: the authentication is granted, the local user's profile is
 // known at once and its picture loads later (when the device has fetched it).
 class DeviceGamesSdk final : public QuarnSocial::IGamesServicesSdk {
@@ -165,7 +206,7 @@ TEST(SocialPlatformProgramTest, TheBootsGamesServicesSignInMakesThePlayerTheLoca
     testing::FixtureBackend fixture;
     fixture.EnableGameSide();
     auto games = std::make_shared<DeviceGamesSdk>();
-    SetSignInRowSettings({nullptr, games, {}});
+    SetSignInRowSettings({nullptr, games, {}, {}});
     int32_t kept = 0;
     PlayerSeen atFirstScreen, afterLoad;
     std::vector<std::string> picturesHeard;

@@ -7,6 +7,7 @@
 #include "app/game/ProfilePictureCache.h"
 #include "backend/persistence/Save.h"
 #include "backend/persistence/SaveManager.h"
+#include "backend/rest/QuarnBackend.h"
 #include "features/clubs/module/ClubUiRow.h"
 #include "features/clubs/IClubServices.h"
 #include "features/progression/pit_pass/PitPassManager.h"
@@ -50,6 +51,13 @@ void UseHomeWidgets() {
     PlayerProfile::Hooks().hasCurrentPitPass = [](const std::string& pitPassId) {
         const auto* passes = dynamic_cast<const QZ::PitPass::PitPassManager*>(Game::PitPassManager());
         return passes != nullptr && passes->HasCurrentPitPass(pitPassId);
+    };
+    // The social-network id the backend token links (the player's profile reads it after a
+    // login, with each profile the server sends, and once an account is linked).
+    PlayerProfile::Hooks().associatedSocialId = []() -> std::optional<std::string> {
+        const auto& backend = Game::Setup().backend;
+        const QuarnBackend* facade = backend ? backend() : nullptr;
+        return facade != nullptr ? facade->GetAssociatedSocialID(QuarnSocial::ESocialProvider::k_eFacebook) : std::nullopt;
     };
     // Social-network pictures through the composition root's shared cache: each id is fetched
     // once; the widget's continuation holds the widget weakly.

@@ -306,7 +306,7 @@ void RegisterPlatformRows(GameRowFactories& f, PlatformRowParties parties) {
     RegisterUserDetailsRow(f);
     ConfigureCampaigns(data);
     RegisterMarketingRow(data);
-    RegisterSignInRow();
+    RegisterSignInRow(parties.pictures);
     FrameData() = data;
 }
 
@@ -335,7 +335,7 @@ void ConnectPlatformSync(SyncReceivers& receivers) {
 
 namespace {
 void RegisterPlatformRowsOfModule(GameRowFactories& factories, const compose::ModuleParties& parties) {
-    RegisterPlatformRows(factories, PlatformRowParties{parties.social, parties.data});
+    RegisterPlatformRows(factories, PlatformRowParties{parties.social, parties.data, {parties.pictureOrigin, parties.pictureCaFile}});
 }
 }  // namespace
 

@@ -12,6 +12,7 @@
 #include "app/game/GameRows.h"
 #include "app/compose/FeatureModule.h"
 #include "backend/sync/SyncReceivers.h"
+#include "features/platform_services/module/SignInRow.h"
 
 #include <string>
 #include <vector>
@@ -26,6 +27,8 @@ class PlatformDataServices;
 struct PlatformRowParties {
     PlatformSocialServices* social = nullptr;
     PlatformDataServices* data = nullptr;
+    // Where the sign-in row's facade fetches other players' pictures.
+    SignInPictureSource pictures;
 };
 
 void RegisterPlatformRows(GameRowFactories& factories, PlatformRowParties parties);

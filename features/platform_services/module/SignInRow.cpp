@@ -8,7 +8,9 @@
 #include "engine/GameObject.h"
 #include "engine/PlayerPrefs.h"
 #include "foundation/logging/QZLogUtil.h"
+#include "platform/http/HttpTransport.h"
 #include "platform/social/signin/DeviceStandInSdks.h"
+#include "platform/social/signin/ProfilePictures.h"
 
 #include <utility>
 
@@ -22,6 +24,12 @@ constexpr std::string_view kSignInSection = "QuarnSocial";
 SignInRowSettings& Settings() {
     static SignInRowSettings settings;
     return settings;
+}
+
+// The picture source the program's composition gives (RegisterSignInRow).
+SignInPictureSource& ProgramPictures() {
+    static SignInPictureSource pictures;
+    return pictures;
 }
 
 // The engine's key-value store as the games services keep "AuthenticatedGPGS" in it; reads
@@ -101,8 +109,23 @@ void CreateSocial() {
     held.platform = std::make_unique<QuarnSocial::SocialPlatform>(QuarnSocial::SocialFacade::Get(), held.network, held.games,
                                                                   std::make_shared<EnginePrefsStore>(), std::move(platformSettings));
     held.platform->SetShareSheet(std::make_shared<NativeShareSheet>());
+    kiln::Engine* engine = kiln::Engine::TryCurrent();
+    const SignInPictureSource& pictures = settings.pictures.graphOrigin.empty() ? ProgramPictures() : settings.pictures;
+    if (engine != nullptr && !pictures.graphOrigin.empty()) {
+        // Received on the transport's own thread; each picture ends in the facade's frame step.
+        platform::HttpTransportSettings transport;
+        transport.caFile = pictures.caFile;
+        transport.receiveOnWorker = true;
+        QuarnSocial::ProfilePictureSettings pictureSettings;
+        pictureSettings.graphOrigin = pictures.graphOrigin;
+        held.platform->SetPictures(std::make_unique<QuarnSocial::ProfilePictureFetcher>(
+            *engine, std::make_shared<platform::HttpTransport>(std::move(transport)), std::move(pictureSettings)));
+        QZLogUtil::Log(kSignInSection, "profile pictures from " + pictures.graphOrigin);
+    } else {
+        QZLogUtil::Log(kSignInSection, "profile pictures: no picture service, every picture answers none");
+    }
     held.platform->Init();
-    if (kiln::Engine* engine = kiln::Engine::TryCurrent()) {
+    if (engine != nullptr) {
         kiln::GameObject& object = engine->CreateGameObject("QuarnSocial");
         engine->DontDestroyOnLoad(&object);
         held.platform->AttachDoNotSell(object);
@@ -128,7 +151,8 @@ void SetSignInRowSettings(SignInRowSettings settings) {
     Settings() = std::move(settings);
 }
 
-void RegisterSignInRow() {
+void RegisterSignInRow(const SignInPictureSource& programPictures) {
+    ProgramPictures() = programPictures;
     BootServices& services = BootSetup::Get().services;
     services.createSocial = CreateSocial;
     services.socialLogIn = [](int32_t provider, bool silentOnly) {

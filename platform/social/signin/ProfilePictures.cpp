@@ -2,6 +2,7 @@
 
 #include "engine/Engine.h"
 #include "engine/QualitySettings.h"
+#include "foundation/logging/QZLogUtil.h"
 #include "platform/social/signin/ProfilePictureDecoder.h"
 #include "platform/social/signin/SocialFormats.h"
 
@@ -11,6 +12,8 @@
 namespace pitlune::QuarnSocial {
 namespace {
 
+constexpr std::string_view k_logSection = "QuarnSocial";
+
 bool IsHttps(const std::string& url) {
     static constexpr std::string_view k_scheme = "https://";
     if (url.size() <= k_scheme.size()) return false;
@@ -18,6 +21,9 @@ bool IsHttps(const std::string& url) {
         if (std::tolower(static_cast<unsigned char>(url[i])) != k_scheme[i]) return false;
     return true;
 }
+
+// An address as the log shows it: without its query, which a picture host may sign.
+std::string WithoutQuery(const std::string& url) { return url.substr(0, url.find('?')); }
 
 }  // namespace
 
@@ -44,6 +50,8 @@ void ProfilePictureFetcher::FetchFacebookProfilePic(const std::string& facebookI
 
 void ProfilePictureFetcher::FetchUrl(const std::string& url, Done done) {
     if (!m_transport || !IsHttps(url)) {
+        QZLogUtil::LogWarning(k_logSection, m_transport ? "no profile picture from " + WithoutQuery(url) + ": not an https address"
+                                                        : std::string("no profile picture: no picture service"));
         if (done) done(nullptr);
         return;
     }
@@ -51,7 +59,9 @@ void ProfilePictureFetcher::FetchUrl(const std::string& url, Done done) {
     spec.url = url;
     // A real-time bound as well, should the frames stop.
     spec.timeoutMs = static_cast<int64_t>(m_settings.timeoutSeconds * 1000.0) + 1000;
-    m_pending.push_back({m_transport->Start(spec), Now(), std::move(done)});
+    // The transport stops receiving past the decoder's bound.
+    spec.maxBodyBytes = ProfilePictureLimits::k_maxBytes;
+    m_pending.push_back({m_transport->Start(spec), Now(), std::move(done), WithoutQuery(url)});
 }
 
 void ProfilePictureFetcher::Update() {
@@ -69,11 +79,21 @@ void ProfilePictureFetcher::Update() {
             continue;
         }
         std::shared_ptr<kiln::Texture2D> picture;
+        std::string failure;
         if (!exchange.IsDone()) {
             m_transport->Cancel(pending.exchange);
-        } else if (!exchange.Failed() && exchange.CurlStatus() == 200) {
-            picture = DecodeProfilePicture(exchange.Body());
+            failure = oversize ? "the reply is longer than " + std::to_string(ProfilePictureLimits::k_maxBytes) + " bytes"
+                               : "no reply within " + std::to_string(static_cast<int64_t>(m_settings.timeoutSeconds)) + " s";
+        } else if (exchange.BodyTooLong()) {
+            failure = "the reply is longer than " + std::to_string(ProfilePictureLimits::k_maxBytes) + " bytes";
+        } else if (exchange.Failed()) {
+            failure = exchange.ErrorText();
+        } else if (exchange.CurlStatus() != 200) {
+            failure = "status " + std::to_string(exchange.CurlStatus());
+        } else if (!(picture = DecodeProfilePicture(exchange.Body()))) {
+            failure = "not a PNG or JPEG of at most " + std::to_string(ProfilePictureLimits::k_maxSide) + " pixels a side";
         }
+        if (!failure.empty()) QZLogUtil::LogWarning(k_logSection, "no profile picture from " + pending.url + ": " + failure);
         answers.emplace_back(std::move(pending.done), std::move(picture));
         m_pending.erase(m_pending.begin() + static_cast<std::ptrdiff_t>(i));
     }

@@ -4,7 +4,8 @@
 // replies. Each download is bounded: the REST client's time-out on the engine's unscaled
 // clock, at most ProfilePictureLimits::k_maxBytes of body, and a PNG or JPEG of at most 1024 x
 // 1024 pixels (the decoder). Anything else, a failed exchange, a reply other than 200, and an
-// address that is not https answer null. Answers come in Update (once per frame), on the
+// address that is not https answer null, each with a warning naming the address and the reason.
+// Answers come in Update (once per frame), on the
 // caller's thread; a fetcher that goes cancels its downloads and calls nobody.
 
 #include "engine/Texture2D.h"
@@ -53,6 +54,7 @@ private:
         std::shared_ptr<platform::HttpExchange> exchange;
         double startedAt = 0.0;
         Done done;
+        std::string url;  // for the log line of a failure
     };
     double Now() const;
 
