@@ -147,6 +147,7 @@ ClientRace::BoostChange ClientRace::ApplyBoost(ClientCar& car, const ClientCar* 
     if (boostGuid.empty() || (guid && guid->IsEmpty())) {
         SendNetworkedMessage(std::make_shared<SetBoost>(team, driver, base::Guid::Empty));
         car.Boost = nullptr;
+        car.CountLabelChange();
         if (m_tickSmoother && IsUsingTickSmoother()) m_tickSmoother->SetBoost(team, driver, nullptr);
         return BoostChange::Removed;
     }
@@ -163,6 +164,7 @@ ClientRace::BoostChange ClientRace::ApplyBoost(ClientCar& car, const ClientCar* 
         return BoostChange::Refused;
     }
     car.Boost = std::move(boost);
+    car.CountLabelChange();
     if (m_tickSmoother && IsUsingTickSmoother()) m_tickSmoother->SetBoost(team, driver, GetBoostInstance(boostGuid));
     if (LocalRaceHostRunning) car.Boost->ActivateBoostWithoutConsuming();
     return BoostChange::Equipped;

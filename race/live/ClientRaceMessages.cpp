@@ -371,6 +371,7 @@ void ClientRace::RpcUpdateOpponentBoosts(const UpdateOpponentBoosts& msg) {
         ClientCar* car = Cars.GetRivalCar(driver);
         if (!car) continue;
         car->Boost = boost;
+        car->CountLabelChange();
         // The prediction takes a record of its own: its cars use up their boosts as the race
         // server's do, which must not change the record the screen shows.
         if (m_tickSmoother && IsUsingTickSmoother())

@@ -43,6 +43,7 @@ void ClientCar::SetParameters(const ClientCarParams& params) {
     m_totalQualifyingStat = params.TotalQualifyingStat;
     m_tagName.clear();
     if (m_changes) ++m_changes->identities;  // the names the HUD shows
+    CountLabelChange();
 }
 
 void ClientCar::Init(std::shared_ptr<const pitlune::GameRules> rules, std::shared_ptr<const TrackLayout> layout,
@@ -55,6 +56,7 @@ void ClientCar::Init(std::shared_ptr<const pitlune::GameRules> rules, std::share
         ++m_changes->ranks;
     }
     CountStandingsChange();
+    CountLabelChange();
     m_rules = std::move(rules);
     m_layout = std::move(layout);
     m_carIndex = carIndex;
@@ -165,7 +167,9 @@ void ClientCar::FastUpdate(const Messages::CarTickFast& tick, float dt) {
     if (tick.PitProgress == 0 || inBay) m_serverYaw = tick.Yaw * k_radToDeg;
     Skidding = tick.Skidding;
     m_prevServerPosition = m_serverPosition;
-    TyreCondition = std::min(static_cast<float>(tick.TyreCondition) / 100.0f, 1.0f);
+    const float tyreCondition = std::min(static_cast<float>(tick.TyreCondition) / 100.0f, 1.0f);
+    if (std::bit_cast<uint32_t>(tyreCondition) != std::bit_cast<uint32_t>(TyreCondition)) CountLabelChange();
+    TyreCondition = tyreCondition;
     if (tick.PitProgress == 0) {
         m_serverPosition = HVector2(tick.WorldPosX, tick.WorldPosY);
     } else if (inBay) {
@@ -269,7 +273,9 @@ void ClientCar::CheckAutoPitStop() {
 
 void ClientCar::SlowUpdate(const Messages::CarTickSlow& record) {
     using Helpers::MathHelpers;
-    PowerUnitBattery = std::clamp(MathHelpers::ToNormalisedFloat(record.PowerUnitBattery), 0.0f, 1.0f);
+    const float battery = std::clamp(MathHelpers::ToNormalisedFloat(record.PowerUnitBattery), 0.0f, 1.0f);
+    if (std::bit_cast<uint32_t>(battery) != std::bit_cast<uint32_t>(PowerUnitBattery)) CountLabelChange();
+    PowerUnitBattery = battery;
     DrsBoostTimeProgress = std::clamp(MathHelpers::ToNormalisedFloat(record.DrsBoostTimeProgress), 0.0f, 1.0f);
     DrsCooldownProgress = std::clamp(MathHelpers::ToNormalisedFloat(record.DrsCooldownProgress), 0.0f, 1.0f);
     GapTime = record.GapTime;
@@ -289,24 +295,24 @@ void ClientCar::StartRequest(Request which) {
 }
 
 void ClientCar::OnServerSetPitState(ETyreType tyres) {
-    if (!RequestPending(PitRequest)) NextPitTyres = tyres;
+    if (!RequestPending(PitRequest)) SetLabelFact(NextPitTyres, tyres);
 }
 void ClientCar::OnServerSetDrivingStyle(EDrivingStyle style) {
-    if (!RequestPending(StyleRequest)) DrivingStyle = style;
+    if (!RequestPending(StyleRequest)) SetLabelFact(DrivingStyle, style);
 }
 void ClientCar::OnServerSetDrsState(DrsState state) {
-    if (!RequestPending(DrsRequest)) Drs = state;
+    if (!RequestPending(DrsRequest)) SetLabelFact(Drs, state);
 }
 void ClientCar::OnPlayerSetPitState(ETyreType tyres) {
-    NextPitTyres = tyres;
+    SetLabelFact(NextPitTyres, tyres);
     StartRequest(PitRequest);
 }
 void ClientCar::OnPlayerSetDrivingStyle(EDrivingStyle style) {
-    DrivingStyle = style;
+    SetLabelFact(DrivingStyle, style);
     StartRequest(StyleRequest);
 }
 void ClientCar::OnPlayerSetDrsState(DrsState state) {
-    Drs = state;
+    SetLabelFact(Drs, state);
     StartRequest(DrsRequest);
 }
 
@@ -314,16 +320,16 @@ void ClientCar::OnPitStateChanged(EPitState newState) {
     const bool wasInBay = InPitBay();
     const bool nowInBay = newState == EPitState::TyreChange || newState == EPitState::Repairing;
     if (wasInBay != nowInBay) ElapsedPitTime = 0.0f;
-    PitState = newState;
+    SetLabelFact(PitState, newState);
 }
 
 void ClientCar::SetRetiredState(pitlune::ERetiredState state) {
-    if (state != RetiredState) CountStandingsChange();
+    if (state != RetiredState) CountStandingsChange(), CountLabelChange();
     RetiredState = state;
 }
 
 void ClientCar::SetCurrentTyres(ETyreType tyres) {
-    if (tyres != CurrentTyres) CountStandingsChange();
+    if (tyres != CurrentTyres) CountStandingsChange(), CountLabelChange();
     CurrentTyres = tyres;
 }
 
@@ -337,6 +343,7 @@ void ClientCar::SetRaceRankFast(int32_t rank) {
 
 void ClientCar::SetTyres(ETyreType tyres) {
     CountStandingsChange();
+    CountLabelChange();
     CurrentTyres = tyres;
     NextPitTyres = ETyreType::None;
     TyreCondition = 1.0f;
@@ -357,6 +364,7 @@ void ClientCar::RaceStarted() {
 
 void ClientCar::TryUseBoost() {
     if (!Boost) return;
+    CountLabelChange();
     if (IsBot() || IsRival()) {
         Boost->ActivateBoostWithoutConsuming();
     } else {
@@ -530,6 +538,7 @@ void ClientCar::SetPlace(float trackDistance, int32_t raceRank) {
     if (raceRank != m_raceRank) {
         CountStandingsChange();
         CountRankChange();
+        CountLabelChange();
     }
     m_trackDistance = trackDistance;
     m_raceRank = raceRank;

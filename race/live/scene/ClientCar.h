@@ -57,10 +57,13 @@ struct ClientCarParams {
 // pit lane changes, and when it is initialised again or starts or ends qualifying. The manager's
 // look-ups by player and rival, its compact places, the HUD's adjacent-car choice and the live
 // rankings read them to tell whether anything they depend on changed since they last looked.
+// `labels` goes up with every change of what the HUD's car labels show of any car (see
+// ClientCar::LabelVersion).
 struct ClientCarChangeCounters {
     uint64_t places = 0;
     uint64_t identities = 0;
     uint64_t standings = 0;
+    uint64_t labels = 0;
     // Every change of a car's race rank or fast-tick rank (also counted in `standings`): while it
     // and `identities` stay, the cars holding each rank stay, and the live rankings need only
     // look at their own rows' cars' `StandingsVersion`.
@@ -211,6 +214,18 @@ public:
     // sector times, ranks, tyres, pit stops, retirement, the pit lane at its spans, a new
     // initialisation); the car manager's `standings` counter counts the same changes of all cars.
     uint64_t StandingsVersion() const { return m_standingsVersion; }
+    // Goes up with every change of what the HUD's car labels show of the car: its race rank,
+    // tyres and their wear, battery, DRS state, driving style, pit state and pit tyres,
+    // retirement, boost (a new one, or one used through the car), its names and a new
+    // initialisation. The client's own copies of the race server's facts (ticks, the server's
+    // and the player's settings, the setters below) count their changes here; code that writes
+    // one of those fields directly calls CountLabelChange after it. A label whose car's version
+    // has not moved since it last wrote its texts keeps them.
+    uint64_t LabelVersion() const { return m_labelVersion; }
+    void CountLabelChange() {
+        ++m_labelVersion;
+        if (m_changes) ++m_changes->labels;
+    }
     void SetRaceRankFast(int32_t rank);
 
     // ---- times ----
@@ -377,6 +392,12 @@ private:
         ++m_standingsVersion;
         if (m_changes) m_changes->CountStandingsChange(m_carIndex);
     }
+    // Writes a fact the HUD's labels show, counting a change.
+    template <typename T>
+    void SetLabelFact(T& field, T value) {
+        if (field != value) CountLabelChange();
+        field = value;
+    }
     // Counts a change of one of the car's ranks (with the standings change that goes with it).
     void CountRankChange() {
         if (m_changes) ++m_changes->ranks;
@@ -396,6 +417,8 @@ private:
     std::shared_ptr<ClientCarChangeCounters> m_changes;
     // How many changes of what the live rankings show of this car were counted; never goes back.
     uint64_t m_standingsVersion = 0;
+    // How many changes of what the HUD's labels show of this car were counted; never goes back.
+    uint64_t m_labelVersion = 0;
     std::optional<InitArgs> m_firstInit;
     std::shared_ptr<const pitlune::GameRules> m_rules;
     std::shared_ptr<const TrackLayout> m_layout;

@@ -198,12 +198,12 @@ bool IndicatorPositions::Contains(const UIDriverIndicator* indicator) const {
 }
 
 void IndicatorPositions::Add(UIDriverIndicator* indicator) {
-    if (!Contains(indicator)) m_items.push_back(indicator);
+    if (!Contains(indicator)) m_items.push_back(indicator), ++m_revision;
 }
 
 void IndicatorPositions::Remove(const UIDriverIndicator* indicator) {
     const auto it = std::find(m_items.begin(), m_items.end(), indicator);
-    if (it != m_items.end()) m_items.erase(it);
+    if (it != m_items.end()) m_items.erase(it), ++m_revision;
 }
 
 IndicatorPositions& IndicatorPositions::Shared() {
@@ -315,10 +315,12 @@ void UIDriverIndicator::SetName(std::string_view name) {
 void UIDriverIndicator::SetDriverName(std::string_view name) {
     SetName(name);
     m_lastDriverName.assign(name.data(), name.size());
+    m_infoCar = nullptr;
 }
 
 void UIDriverIndicator::SetCarToFollow(ClientCar* car, bool fade, ClientCar* selectedCar, const IndicatorScene* scene) {
     m_selectedPlayerCar = selectedCar;
+    m_infoCar = nullptr;
     if (fade && car != m_car) {
         // A shown label fades the old car out from its present alpha.
         m_fadeTime = m_inPositions ? -m_fadeTime : 0.0f;
@@ -341,6 +343,11 @@ void UIDriverIndicator::SetCarToFollow(ClientCar* car, bool fade, ClientCar* sel
 void UIDriverIndicator::ToggleIndicatorVisible(bool isVisible) { m_objectActive = isVisible; }
 
 void UIDriverIndicator::ToggleHighlight(bool isOn) {
+    m_infoCar = nullptr;
+    SetHighlight(isOn);
+}
+
+void UIDriverIndicator::SetHighlight(bool isOn) {
     if (m_highlight == isOn) return;
     m_highlight = isOn;
     ++m_highlightWrites;
@@ -392,7 +399,7 @@ void UIDriverIndicator::Hide(const ClientCar* car) {
     m_labelActive = false;
     m_markerActive = false;
     LeavePositions();
-    ToggleHighlight(false);
+    ToggleHighlight(false);  // the next shown frame writes the texts again
     if (m_adjacentIndicator && car && car->TrackDistance() < 0.0f) m_fadeTime = 0.0f;
 }
 
@@ -427,7 +434,7 @@ void UIDriverIndicator::UpdateInfo(const ClientCar& car, const IndicatorFrame& f
         }
     }
     const int32_t selectedDriver = frame.hud ? frame.hud->selectedDriver : 0;
-    ToggleHighlight(car.Team() == pitlune::Team::Player && car.DriverIndex() == selectedDriver);
+    SetHighlight(car.Team() == pitlune::Team::Player && car.DriverIndex() == selectedDriver);
     if (!car.IsSafetyCar() && !car.IsPlayerOrRival()) {
         const std::string& name = car.DriverName3LetterRef();
         if (name != m_lastDriverName) [[unlikely]]
@@ -444,28 +451,52 @@ void UIDriverIndicator::UpdateInfo(const ClientCar& car, const IndicatorFrame& f
     bool fadeCrossed = false;
     // 2. Adjacent labels fade with the swap and by their lap gap to the selected car.
     if (m_adjacentIndicator) {
-        m_fadeAlpha = std::fabs(m_fadeTime);
-        if (m_selectedPlayerCar && car) {
-            const float lap = hud.lapLength;
-            float g = 0.0f;
-            if (lap > 0.0f) {
-                if (lap != m_lapDividerLength) [[unlikely]] {
-                    m_lapDivider = QZSimulation::LapDivider(lap);
-                    m_lapDividerLength = lap;
-                }
-                g = std::fabs(m_lapDivider.Remainder(m_selectedPlayerCar->TrackDistance()) - m_lapDivider.Remainder(car->TrackDistance()));
-                d = std::min(g, lap - g);
-            } else {
-                d = std::fabs(m_selectedPlayerCar->TrackDistance() - car->TrackDistance());
-            }
-            const float span = m_distanceFadeEnd - m_distanceFadeStart;
-            const float t = span != 0.0f ? (d - m_distanceFadeStart) / span : (d > m_distanceFadeEnd ? 1.0f : 0.0f);
-            const float f = 1.0f - std::clamp(t, 0.0f, 1.0f);
-            m_fadeAlpha *= f;
-            m_scale = m_distanceFadeEndScale + f * (1.0f - m_distanceFadeEndScale);
+        // With no swap fading, the same two cars at the same distances, the same lap and fade
+        // settings: the gap, alpha and scale of the last frame again.
+        const float lap = hud.lapLength;
+        const bool gapKept = m_fadeTime == 1.0f && m_gapKnown && car == m_gapCar && m_selectedPlayerCar == m_gapSelected && car &&
+                             m_selectedPlayerCar && SameBits(car->TrackDistance(), m_gapCarDistance) &&
+                             SameBits(m_selectedPlayerCar->TrackDistance(), m_gapSelectedDistance) && SameBits(lap, m_gapLap) &&
+                             SameBits(m_distanceFadeStart, m_gapFadeStart) && SameBits(m_distanceFadeEnd, m_gapFadeEnd) &&
+                             SameBits(m_distanceFadeEndScale, m_gapFadeEndScale);
+        if (gapKept) [[likely]] {
+            d = m_gapDistance;
         } else {
-            m_scale = 1.0f;
-            d = 0.0f;
+            m_gapKnown = false;
+            m_fadeAlpha = std::fabs(m_fadeTime);
+            if (m_selectedPlayerCar && car) {
+                if (lap > 0.0f) {
+                    if (lap != m_lapDividerLength) [[unlikely]] {
+                        m_lapDivider = QZSimulation::LapDivider(lap);
+                        m_lapDividerLength = lap;
+                    }
+                    const float g = std::fabs(m_lapDivider.Remainder(m_selectedPlayerCar->TrackDistance()) -
+                                              m_lapDivider.Remainder(car->TrackDistance()));
+                    d = std::min(g, lap - g);
+                } else {
+                    d = std::fabs(m_selectedPlayerCar->TrackDistance() - car->TrackDistance());
+                }
+                const float span = m_distanceFadeEnd - m_distanceFadeStart;
+                const float t = span != 0.0f ? (d - m_distanceFadeStart) / span : (d > m_distanceFadeEnd ? 1.0f : 0.0f);
+                const float f = 1.0f - std::clamp(t, 0.0f, 1.0f);
+                m_fadeAlpha *= f;
+                m_scale = m_distanceFadeEndScale + f * (1.0f - m_distanceFadeEndScale);
+                if (m_fadeTime == 1.0f) {
+                    m_gapKnown = true;
+                    m_gapCar = car;
+                    m_gapSelected = m_selectedPlayerCar;
+                    m_gapCarDistance = car->TrackDistance();
+                    m_gapSelectedDistance = m_selectedPlayerCar->TrackDistance();
+                    m_gapLap = lap;
+                    m_gapFadeStart = m_distanceFadeStart;
+                    m_gapFadeEnd = m_distanceFadeEnd;
+                    m_gapFadeEndScale = m_distanceFadeEndScale;
+                    m_gapDistance = d;
+                }
+            } else {
+                m_scale = 1.0f;
+                d = 0.0f;
+            }
         }
         if (m_parts.canvasGroup) m_alpha = m_fadeAlpha;
         if (m_fadeTime < 1.0f) {
@@ -493,8 +524,26 @@ void UIDriverIndicator::UpdateInfo(const ClientCar& car, const IndicatorFrame& f
         Hide(car);
         return;
     }
-    // 4. Shown.
-    UpdateInfo(*car, frame);
+    // 4. Shown. The texts and icons are written again only when the car, its label facts (the
+    // car's label version), the boost it shows or the selected driver changed since they were.
+    const int32_t selectedDriver = hud.selectedDriver;
+    const pitlune::BoostRaceData* boost = car->Boost.get();
+    const bool infoKept = car == m_infoCar && car->LabelVersion() == m_infoVersion && selectedDriver == m_infoSelected &&
+                          boost == m_infoBoost && (boost && boost->IsActive()) == m_infoBoostActive;
+    if (!infoKept) [[unlikely]] {
+        UpdateInfo(*car, frame);
+        if (m_parts.drsAnimator) {
+            const auto state = car->Drs;
+            m_drs = {state == ClientCar::DrsState::Inactive, state == ClientCar::DrsState::OnCooldown,
+                     state == ClientCar::DrsState::Ready, state == ClientCar::DrsState::Active};
+        }
+        m_infoCar = car;
+        m_infoVersion = car->LabelVersion();
+        m_infoSelected = selectedDriver;
+        m_infoBoost = boost;
+        m_infoBoostActive = boost && boost->IsActive();
+        ++m_infoWrites;
+    }
     JoinPositions();
     m_lineEnabled = m_parts.lineImage;
     m_labelActive = true;
@@ -542,8 +591,15 @@ void UIDriverIndicator::UpdateInfo(const ClientCar& car, const IndicatorFrame& f
                                       : kiln::Vector3{v.x * frame.screenWidth, v.y * frame.screenHeight, 100.0f};
         m_position = anchor;
     }
+    // 6. Clear of the other labels' targets, pass by pass. The target is a function of the anchor,
+    // the passes and the other shown labels' targets: while none of them changed (the shared
+    // list's revision and the anchor are those the target was taken for) it stays.
+    if (SameBits(anchor, m_overlapAnchor) && m_positions.Revision() == m_overlapRevision &&
+        m_collisionPreventionPasses == m_overlapPasses) [[likely]] {
+        MoveLabel(fadeCrossed, frame);
+        return;
+    }
     const kiln::Vector3 target = anchor + kInfoOffsetFromCar;
-    // 6. Clear of the other labels' targets, pass by pass.
     float y = target.y;
     // The horizontal test does not change between passes: the others within the window are
     // found once, in list order, and the passes read only them.
@@ -588,7 +644,19 @@ void UIDriverIndicator::UpdateInfo(const ClientCar& car, const IndicatorFrame& f
         }
         if (y == passFrom) break;
     }
-    m_targetPosition = {target.x, y, target.z};
+    const kiln::Vector3 newTarget{target.x, y, target.z};
+    if (!SameBits(newTarget, m_targetPosition)) {
+        m_targetPosition = newTarget;
+        m_positions.CountMove();
+    }
+    m_overlapAnchor = anchor;
+    m_overlapPasses = m_collisionPreventionPasses;
+    m_overlapRevision = m_positions.Revision();
+    ++m_overlapPassRuns;
+    MoveLabel(fadeCrossed, frame);
+}
+
+[[gnu::hot]] void UIDriverIndicator::MoveLabel(bool fadeCrossed, const IndicatorFrame& frame) {
     // 7. The label moves towards its target (x at once); it jumps there when the swap fade
     // crosses to the new car or the whole-track camera comes or goes.
     bool jump = fadeCrossed;
@@ -614,12 +682,6 @@ void UIDriverIndicator::UpdateInfo(const ClientCar& car, const IndicatorFrame& f
                 ++m_lineWidthWrites;
             }
         }
-    }
-    // 8. DRS.
-    if (m_parts.drsAnimator) {
-        const auto state = car->Drs;
-        m_drs = {state == ClientCar::DrsState::Inactive, state == ClientCar::DrsState::OnCooldown,
-                 state == ClientCar::DrsState::Ready, state == ClientCar::DrsState::Active};
     }
 }
 

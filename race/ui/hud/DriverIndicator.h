@@ -14,7 +14,11 @@
 // What each shows is kept as state (texts, animator bools, positions) for the captures and the
 // tests, as the rest of the HUD keeps it. A label's frame allocates nothing: texts are written
 // only when they change, number texts come from a shared cache, and the cameras are read once a
-// frame by the labels' owner (`IndicatorFrame`).
+// frame by the labels' owner (`IndicatorFrame`). Each step of a label's frame keeps what it gave
+// while what it reads stays: the texts and icons while the car's label version
+// (ClientCar::LabelVersion), its boost and the selected driver stay, the projection while the
+// car's point and the views stay, the target while the anchor and the shared list's revision
+// stay, the line while the label has not moved. A label at rest is a few compares a frame.
 
 #include "engine/Math.h"
 #include "race/live/RaceEventData.h"
@@ -36,6 +40,10 @@ class Camera;
 namespace QZSimulation {
 struct DriverFeedback;
 class TrackLayout;
+}
+
+namespace pitlune {
+class BoostRaceData;
 }
 
 namespace pitlune::hud {
@@ -151,11 +159,16 @@ public:
     void Add(UIDriverIndicator* indicator);
     void Remove(const UIDriverIndicator* indicator);
     const std::vector<UIDriverIndicator*>& Items() const { return m_items; }
+    // Goes up whenever a label joins or leaves the list or a listed label's target moves: while
+    // it stays, every label's overlap passes would give what they gave.
+    uint64_t Revision() const { return m_revision; }
+    void CountMove() { ++m_revision; }
     // The list every label joins unless given another.
     static IndicatorPositions& Shared();
 
 private:
     std::vector<UIDriverIndicator*> m_items;
+    uint64_t m_revision = 1;
 };
 
 // The race-position texts "1" to "99", built once and shared.
@@ -327,6 +340,10 @@ public:
     int32_t BoostImageLookups() const { return m_boostLookups; }
     // How many frames projected the car through the cameras (the rest kept the last projection).
     int32_t Projections() const { return m_projections; }
+    // How many shown frames wrote the texts and icons again (the rest found nothing they show
+    // changed), and how many ran the overlap passes (the rest kept the target).
+    int32_t InfoWrites() const { return m_infoWrites; }
+    int32_t OverlapPassRuns() const { return m_overlapPassRuns; }
 
 private:
     void Hide(const QZSimulation::ClientCar* car);
@@ -339,6 +356,9 @@ private:
     }
     void UpdateInfo(const QZSimulation::ClientCar& car, const IndicatorFrame& frame);
     void SetName(std::string_view name);
+    void SetHighlight(bool isOn);
+    // Steps 7 on of the frame: the label's motion towards its target and the line's width.
+    void MoveLabel(bool fadeCrossed, const IndicatorFrame& frame);
 
     // What a frame's step reads and writes, together and first (after a race step the labels
     // are out of the caches, and the step then touches fewer lines); the rest after.
@@ -352,6 +372,19 @@ private:
     // The lap length's divider (fmod's remainder, bit for bit), kept while the length stays.
     float m_lapDividerLength = 0.0f;
     QZSimulation::LapDivider m_lapDivider{1.0f};
+    // An adjacent label's lap gap to the selected car and what it was taken from, with no swap
+    // fading: while the two cars, their distances, the lap and the fade settings stay, the gap,
+    // the alpha and the scale stay too.
+    bool m_gapKnown = false;
+    const QZSimulation::ClientCar* m_gapCar = nullptr;
+    const QZSimulation::ClientCar* m_gapSelected = nullptr;
+    float m_gapCarDistance = 0.0f;
+    float m_gapSelectedDistance = 0.0f;
+    float m_gapLap = 0.0f;
+    float m_gapFadeStart = 0.0f;
+    float m_gapFadeEnd = 0.0f;
+    float m_gapFadeEndScale = 0.0f;
+    float m_gapDistance = 0.0f;
     Parts m_parts;
     bool m_objectActive = true;
     bool m_labelActive = true;
@@ -387,6 +420,17 @@ private:
     bool m_projectedBehind = false;
     const kiln::Camera* m_worldCamera = nullptr;
     IndicatorPositions& m_positions;
+    // What the texts and icons were last written from (m_infoCar null: write them next time).
+    const QZSimulation::ClientCar* m_infoCar = nullptr;
+    uint64_t m_infoVersion = 0;
+    const pitlune::BoostRaceData* m_infoBoost = nullptr;
+    int32_t m_infoSelected = 0;
+    bool m_infoBoostActive = false;
+    // What the target was last taken for: the anchor, the shared list's revision after it was
+    // written, and the passes (revision 0: never taken).
+    kiln::Vector3 m_overlapAnchor{};
+    uint64_t m_overlapRevision = 0;
+    int32_t m_overlapPasses = -1;
     std::string m_lastDriverName;
     // The rest.
     const kiln::Camera* m_camera = nullptr;
@@ -402,6 +446,8 @@ private:
     int32_t m_highlightWrites = 0;
     int32_t m_boostLookups = 0;
     int32_t m_projections = 0;
+    int32_t m_infoWrites = 0;
+    int32_t m_overlapPassRuns = 0;
 };
 
 // A simple label that follows one car on screen and shows its attack style.

@@ -21,6 +21,9 @@
 #include "sim/cars/TrackLayout.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -345,6 +348,7 @@ TEST(DriverIndicatorTest, TheInfoFollowsTheCarAndWritesRankNameAndHighlightOnlyO
                                                  {ClientCar::DrsState::Ready, {false, false, true, false}},
                                                  {ClientCar::DrsState::Active, {false, false, false, true}}}) {
         car->Drs = c.state;
+        car->CountLabelChange();
         label.LateUpdate(s.Frame());
         EXPECT_EQ(label.Drs(), c.bools) << static_cast<int>(c.state);
     }
@@ -362,9 +366,10 @@ TEST(DriverIndicatorTest, TheInfoFollowsTheCarAndWritesRankNameAndHighlightOnlyO
     EXPECT_EQ(label.PositionWrites(), positionWrites + 1);
     EXPECT_EQ(label.PositionText(), std::to_string(car->RaceRank()));
     car->SetRaceRank(rank);
-    // Tyre and power unit follow the car each frame.
+    // Tyre and power unit follow the car's values as they change.
     car->TyreCondition = 0.42f;
     car->PowerUnitBattery = 0.31f;
+    car->CountLabelChange();
     label.LateUpdate(s.Frame());
     EXPECT_EQ(label.TyreType(), car->CurrentTyres);
     EXPECT_FLOAT_EQ(label.TyreWear(), 0.42f);
@@ -702,6 +707,171 @@ TEST(DriverIndicatorTest, ALabelKeepsItsProjectionWhileItsCarAndTheViewsStayAndS
     // The low view had cars behind it (labels off, projection kept), and the race went on.
     EXPECT_GT(behind, 0);
     EXPECT_GT(steps, 50);
+}
+
+// Every shown label's texts, icons and DRS bools against its car's facts in the same frame, and its
+// layout against the same overlay's labels taking their overlap passes in every frame (their
+// shared list told that a target moved before each frame): in a live race, then on the race held
+// until every label is at rest, where facts changed through the client's own paths show in that
+// frame and nothing else of any label is written again.
+TEST(DriverIndicatorTest, ALabelShowsAChangedFactInThatFrameAndAtRestWritesNothingAgain) {
+    using OverlayLabel = UIRaceHUDDriverIndicatorsOverlay::Label;
+    constexpr int32_t k_labels = static_cast<int32_t>(OverlayLabel::Count);
+    QZSimulation::testing::SampleRaceOptions options;
+    options.laps = 3;
+    options.aiTeams = 4;
+    ClientRaceStand stand(options, 3);
+    stand.Services.log = [](QZSimulation::ClientRaceLogLevel, std::string_view) {};
+    ASSERT_TRUE(stand.StepUntil([&] { return stand.Client && stand.Client->RaceTime > 15.0f; }));
+    auto& race = *stand.Client;
+    HudServices services;
+    services.race = [&] { return &race; };
+    IndicatorPositions keptPositions, everyPositions;
+    UIRaceHUDDriverIndicatorsOverlay kept(keptPositions), every(everyPositions);
+    kept.TransitionIn(ReadHudFrame(services));
+    every.TransitionIn(ReadHudFrame(services));
+    const CameraView overhead = OverheadTrackView(*race.Track()->Layout(), 160.0f, 90.0f);
+    auto label = [](UIRaceHUDDriverIndicatorsOverlay& overlay, int32_t l) -> UIDriverIndicator& {
+        return overlay.Indicator(static_cast<OverlayLabel>(l));
+    };
+    // The car a label showed in its last frame (the old one while the swap fades it out).
+    auto shownCar = [](const UIDriverIndicator& a) { return a.FadeTime() < 0.0f ? a.CarPrevious() : a.Car(); };
+    auto expectShows = [&](const UIDriverIndicator& a, const std::string& where) {
+        const ClientCar* car = shownCar(a);
+        ASSERT_NE(car, nullptr) << where;
+        EXPECT_EQ(a.PositionText(), car->IsSafetyCar() ? std::string("!") : std::to_string(car->RaceRank())) << where;
+        EXPECT_EQ(a.TyreType(), car->CurrentTyres) << where;
+        EXPECT_EQ(a.TyreWear(), car->TyreCondition) << where;
+        EXPECT_EQ(a.PowerUnitLevel(), car->PowerUnitBattery) << where;
+        const auto drs = car->Drs;
+        EXPECT_EQ(a.Drs(), (UIDriverIndicator::DrsAnimatorState{drs == ClientCar::DrsState::Inactive, drs == ClientCar::DrsState::OnCooldown,
+                                                                drs == ClientCar::DrsState::Ready, drs == ClientCar::DrsState::Active}))
+            << where;
+        EXPECT_EQ(a.Highlight(), car->Team() == pitlune::Team::Player && car->DriverIndex() == 0) << where;
+        if (!car->IsSafetyCar() && !car->IsPlayerOrRival()) {
+            EXPECT_EQ(a.Name(), car->DriverName3LetterRef()) << where;
+        }
+    };
+    int64_t frame = 0;
+    auto step = [&] {
+        const HudFrame hud = ReadHudFrame(services);
+        IndicatorFrame labels;
+        labels.hud = &hud;
+        labels.frameTime = 0.011f;
+        labels.cameraController = true;
+        labels.cameraEnabled = true;
+        labels.mainCamera = overhead;
+        // A small screen: the labels crowd, and most frames some push others.
+        labels.screenWidth = 160.0f;
+        labels.screenHeight = 90.0f;
+        labels.scene = &kept.Scene();
+        kept.AfterFrame(labels);
+        everyPositions.CountMove();
+        labels.scene = &every.Scene();
+        every.AfterFrame(labels);
+        for (int32_t l = 0; l < k_labels; ++l) {
+            const UIDriverIndicator& a = label(kept, l);
+            const UIDriverIndicator& b = label(every, l);
+            const std::string where = "frame " + std::to_string(frame) + ", label " + std::to_string(l);
+            ASSERT_EQ(a.LabelActive(), b.LabelActive()) << where;
+            for (const auto& [ours, theirs] : {std::pair{a.TargetPosition(), b.TargetPosition()}, std::pair{a.LabelPosition(), b.LabelPosition()}}) {
+                ASSERT_EQ(ours.x, theirs.x) << where;
+                ASSERT_EQ(ours.y, theirs.y) << where;
+                ASSERT_EQ(ours.z, theirs.z) << where;
+            }
+            ASSERT_EQ(a.LineWidth(), b.LineWidth()) << where;
+            ASSERT_EQ(a.Alpha(), b.Alpha()) << where;
+            ASSERT_EQ(a.Scale(), b.Scale()) << where;
+            if (a.LabelActive()) expectShows(a, where);
+        }
+        ++frame;
+    };
+    // What a label has written so far, and its layout's bits.
+    struct Writes {
+        int32_t info, positions, names, lineWidths, projections, passes;
+        kiln::Vector3 target, at;
+        bool operator==(const Writes& o) const {
+            return info == o.info && positions == o.positions && names == o.names && lineWidths == o.lineWidths &&
+                   projections == o.projections && passes == o.passes && Bits(target) == Bits(o.target) && Bits(at) == Bits(o.at);
+        }
+        static std::array<uint32_t, 3> Bits(kiln::Vector3 v) {
+            return {std::bit_cast<uint32_t>(v.x), std::bit_cast<uint32_t>(v.y), std::bit_cast<uint32_t>(v.z)};
+        }
+    };
+    auto writes = [&](int32_t l) {
+        const UIDriverIndicator& a = label(kept, l);
+        return Writes{a.InfoWrites(), a.PositionWrites(), a.NameWrites(), a.LineWidthWrites(), a.Projections(), a.OverlapPassRuns(),
+                      a.TargetPosition(), a.LabelPosition()};
+    };
+
+    // The live race, a step every third frame: a frame without a step rewrites no texts of a label
+    // that is not swapping cars, and projects none.
+    int32_t shown = 0, infoBetweenSteps = 0;
+    for (int32_t f = 0; f < 150; ++f) {
+        const bool stepped = f % 3 == 0;
+        if (stepped) stand.Step();
+        std::array<int32_t, k_labels> info{}, projections{};
+        std::array<float, k_labels> fadeBefore{};
+        for (int32_t l = 0; l < k_labels; ++l)
+            info[l] = label(kept, l).InfoWrites(), projections[l] = label(kept, l).Projections(), fadeBefore[l] = label(kept, l).FadeTime();
+        ASSERT_NO_FATAL_FAILURE(step());
+        for (int32_t l = 0; l < k_labels; ++l) {
+            const UIDriverIndicator& a = label(kept, l);
+            shown += a.LabelActive();
+            if (stepped || fadeBefore[l] != 1.0f || a.FadeTime() != 1.0f) continue;
+            infoBetweenSteps += a.InfoWrites() - info[l];
+            EXPECT_EQ(a.Projections(), projections[l]) << "frame " << frame << ", label " << l;
+        }
+    }
+    EXPECT_GT(shown, 150);
+    EXPECT_EQ(infoBetweenSteps, 0);
+
+    // The race held until every label is at rest.
+    for (int32_t f = 0; f < 2500; ++f) ASSERT_NO_FATAL_FAILURE(step());
+    std::array<Writes, k_labels> rest{};
+    for (int32_t l = 0; l < k_labels; ++l) rest[l] = writes(l);
+    for (int32_t f = 0; f < 5; ++f) ASSERT_NO_FATAL_FAILURE(step());
+    for (int32_t l = 0; l < k_labels; ++l) EXPECT_TRUE(writes(l) == rest[l]) << "label " << l << " at rest wrote again";
+
+    // A shown label of a car neither the player's nor the safety car.
+    int32_t chosen = -1;
+    for (int32_t l = 0; l < k_labels && chosen < 0; ++l) {
+        const UIDriverIndicator& a = label(kept, l);
+        if (a.LabelActive() && a.Car() && !a.Car()->IsLocalPlayer() && !a.Car()->IsSafetyCar()) chosen = l;
+    }
+    ASSERT_GE(chosen, 0);
+    ClientCar& car = *label(kept, chosen).Car();
+    // Each fact changed through the client's own path shows in that very frame; its label writes
+    // its texts once (the rank text only for a new rank) and nothing of its layout, no other label
+    // anything.
+    const struct {
+        const char* name;
+        std::function<void()> change;
+        bool rank;
+    } changes[] = {
+        {"the server's DRS state", [&] { car.OnServerSetDrsState(car.Drs == ClientCar::DrsState::Active ? ClientCar::DrsState::Ready : ClientCar::DrsState::Active); }, false},
+        {"tyres fitted", [&] { car.SetCurrentTyres(car.CurrentTyres == pitlune::ETyreType::Wet ? pitlune::ETyreType::Hard : pitlune::ETyreType::Wet); }, false},
+        {"a pit stop's fresh tyres", [&] { car.SetTyres(pitlune::ETyreType::Medium); }, false},
+        {"the race rank", [&] { car.SetRaceRank(car.RaceRank() == 1 ? 2 : 1); }, true},
+    };
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.name);
+        std::array<const ClientCar*, k_labels> followed{};
+        for (int32_t l = 0; l < k_labels; ++l) rest[l] = writes(l), followed[l] = label(kept, l).Car();
+        c.change();
+        ASSERT_NO_FATAL_FAILURE(step());
+        ASSERT_EQ(label(kept, chosen).Car(), &car);
+        for (int32_t l = 0; l < k_labels; ++l) {
+            // A new rank may give an adjacent label another car to follow (it writes anew then).
+            if (label(kept, l).Car() != followed[l]) continue;
+            Writes expected = rest[l];
+            if (l == chosen) {
+                ++expected.info;
+                expected.positions += c.rank;
+            }
+            EXPECT_TRUE(writes(l) == expected) << "label " << l;
+        }
+    }
 }
 
 TEST(DriverIndicatorTest, TheAdvicePanelRoutesItsAnswerOnceAndLogsAnAnswerWithoutALine) {
