@@ -1,5 +1,7 @@
 #include "media/rendering/RaceScene.h"
 
+#include "engine/RenderSettings.h"
+
 #include "app/QZEventCode.h"
 #include "engine/GameObject.h"
 #include "engine/Material.h"
@@ -208,7 +210,14 @@ RaceScene::RaceScene(Options options) : m_options(std::move(options)) {
     m_blit->m_shader = std::string(k_surfaceShaderName);
     m_renderer->AddFeature(m_blit);
     eye.AddComponent<kiln::RendererCamera>().SetRenderer(m_renderer);
+    // The race's fog: a pale haze, clear around the followed car.
+    kiln::RenderSettings& render = kiln::RenderSettings::Of(engine);
+    render.fogColor = {0.80f, 0.84f, 0.88f, 1.0f};
+    render.fogStartDistance = m_options.fogStart;
+    render.fogEndDistance = m_options.fogEnd;
 }
+
+void RaceScene::SetFog(bool on) { kiln::RenderSettings::Of(m_host.GetEngine()).fog = on; }
 
 RaceScene::~RaceScene() {
     m_beforeCamera.Unsubscribe();
@@ -230,6 +239,7 @@ kiln::GameObject& RaceScene::Board(std::string name, kiln::Vector3 at, float wid
     canvas.SetRenderMode(kiln::RenderMode::WorldSpace);
     canvas.SetWorldCamera(m_camera);
     canvas.SetSortingOrder(sortingOrder);
+    canvas.SetFogged(true);
     // Pivot at the bottom centre: a board stands on its point.
     kiln::EnsureRectTransform(object).SetLayout({0, 0}, {0, 0}, {0, 0},
                                                 {widthMetres * k_pixelsPerMetre, heightMetres * k_pixelsPerMetre}, {0.5f, 0.0f});
@@ -743,8 +753,12 @@ kiln::CaptureImage RaceScene::Picture(Surface surface) {
     for (std::size_t i = 0; i < m_glows.size(); ++i)
         if (kiln::Canvas* canvas = m_glows[i]->GetGameObject().GetComponent<kiln::Canvas>())
             canvas->SetEnabled(m_glows[i]->IsEnabled() && m_glowRenderers[i]->enabled);
+    kiln::RenderSettings& render = kiln::RenderSettings::Of(m_host.GetEngine());
+    render.foggedPixels = 0;
     kiln::CaptureImage picture = m_host.Capture();
     m_shaded = s_lastShaded;
+    m_shaded.fog = render.fog;
+    m_shaded.foggedPixels = render.foggedPixels;
     return picture;
 }
 

@@ -61,6 +61,8 @@ struct SceneCapture {
     double wheels = 0.0, steering = 0.0;
     int32_t recoloured = 0;
     int32_t smashed = 0, settled = 0;
+    bool fog = false;
+    int64_t fogged = 0;  // pixels whose colour the fog changed
 };
 
 struct SceneRun {
@@ -79,7 +81,7 @@ struct SceneRun {
 // The "scene capture:" lines of a run's output, by the number in their file's name.
 std::map<int64_t, SceneCapture> ParseSceneCaptures(const SceneRun& run) {
     std::map<int64_t, SceneCapture> captures;
-    const std::regex line(R"(scene capture: (\S*scene-(\d+)\.png) camera (\d+), surface (\d+) px, mirrored (\d+) px, reflection (none|\d+x\d+), overview scenery (shown|hidden), car detail (-?\d+), clouds (\d+), wheels (-?\d+) deg, steering up to ([0-9.]+) rad, stripes recoloured (\d+), wall smashed (\d+), dust settled (\d+), followed car (?:at (-?\d+),(-?\d+)|unseen), shot (.+))");
+    const std::regex line(R"(scene capture: (\S*scene-(\d+)\.png) camera (\d+), surface (\d+) px, mirrored (\d+) px, reflection (none|\d+x\d+), fog (on|off), fogged (\d+) px, overview scenery (shown|hidden), car detail (-?\d+), clouds (\d+), wheels (-?\d+) deg, steering up to ([0-9.]+) rad, stripes recoloured (\d+), wall smashed (\d+), dust settled (\d+), followed car (?:at (-?\d+),(-?\d+)|unseen), shot (.+))");
     for (const std::string& text : run.Lines("scene capture: ")) {
         std::smatch m;
         if (!std::regex_match(text, m, line)) {
@@ -92,15 +94,17 @@ std::map<int64_t, SceneCapture> ParseSceneCaptures(const SceneRun& run) {
         capture.surface = std::stoi(m[4].str());
         capture.mirrored = std::stoi(m[5].str());
         capture.reflection = m[6].str();
-        capture.overview = m[7].str() == "shown";
-        capture.detail = std::stoi(m[8].str());
-        capture.wheels = std::stod(m[10].str());
-        capture.steering = std::stod(m[11].str());
-        capture.recoloured = std::stoi(m[12].str());
-        capture.smashed = std::stoi(m[13].str());
-        capture.settled = std::stoi(m[14].str());
-        if (m[15].matched) capture.followed = std::make_pair(std::stoi(m[15].str()), std::stoi(m[16].str()));
-        capture.shot = m[17].str();
+        capture.fog = m[7].str() == "on";
+        capture.fogged = std::stoll(m[8].str());
+        capture.overview = m[9].str() == "shown";
+        capture.detail = std::stoi(m[10].str());
+        capture.wheels = std::stod(m[12].str());
+        capture.steering = std::stod(m[13].str());
+        capture.recoloured = std::stoi(m[14].str());
+        capture.smashed = std::stoi(m[15].str());
+        capture.settled = std::stoi(m[16].str());
+        if (m[17].matched) capture.followed = std::make_pair(std::stoi(m[17].str()), std::stoi(m[18].str()));
+        capture.shot = m[19].str();
     }
     return captures;
 }
@@ -211,6 +215,7 @@ TEST(RaceSceneProgramTest, TheScenesCapturesShowTheReflectionsAndTheDirectorsWho
     ASSERT_EQ(cameras, (std::vector<int32_t>{0, 1, 0})) << on.out;
     const SceneCapture* lastAerial = nullptr;
     const SceneCapture* overview = nullptr;
+    int32_t hazed = 0;  // aerial pictures the fog changed
     for (const auto& [step, capture] : on.captures) {
         EXPECT_GT(capture.surface, 0) << capture.file;
         if (capture.camera == 1) {
@@ -218,16 +223,23 @@ TEST(RaceSceneProgramTest, TheScenesCapturesShowTheReflectionsAndTheDirectorsWho
             EXPECT_EQ(capture.reflection, "none") << capture.file;
             EXPECT_TRUE(capture.overview) << capture.file;
             EXPECT_EQ(capture.detail, 0) << "the whole-track view's cars are plain boards: " << capture.file;
+            EXPECT_FALSE(capture.fog) << "the whole-track view turns the fog off: " << capture.file;
+            EXPECT_EQ(capture.fogged, 0) << capture.file;
             if (!overview) overview = &capture;
         } else {
             EXPECT_GT(capture.mirrored, 0) << capture.file;
             EXPECT_EQ(capture.reflection, "320x180") << "the planar reflection's half-size texture: " << capture.file;
             EXPECT_FALSE(capture.overview) << capture.file;
             if (!overview && capture.shot == "Aerial Camera") lastAerial = &capture;
+            // The race's fog is on for the race camera; it hazes the far circuit whenever some
+            // of it is in view beyond the fog's start.
+            EXPECT_TRUE(capture.fog) << capture.file;
+            hazed += capture.fogged > 0;
         }
     }
     ASSERT_NE(lastAerial, nullptr);
     ASSERT_NE(overview, nullptr);
+    EXPECT_GT(hazed, 0) << "no aerial picture shows the fog";
     // The lamps' glows: some aerial picture of the race shows one in its warm colour (darkened
     // with the sky as the weather darkens it).
     bool glowSeen = false;
