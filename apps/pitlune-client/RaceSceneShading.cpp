@@ -277,7 +277,7 @@ bool WriteSceneCapture(RaceSceneShading& shading, const std::string& dir, int64_
         out << "none";
     out << ", fog " << (drawn.LastShaded().fog ? "on" : "off") << ", fogged " << drawn.LastShaded().foggedPixels << " px";
     out << ", overview scenery " << (drawn.OverviewSceneryShown() ? "shown" : "hidden") << ", car detail " << drawn.CarDetailLevel(0) << ", clouds "
-        << drawn.CloudCount() << drawn.PropsSummary();
+        << drawn.CloudCount() << drawn.PropsSummary() << shading.Scene()->SceneValuesSummary();
     // The shot it was drawn from, and where the followed car stood in it.
     if (const std::optional<kiln::Vector2> car = shading.FollowedCarPoint())
         out << ", followed car at " << std::lround(car->x) << "," << std::lround(car->y);

@@ -1,6 +1,7 @@
 #include "media/rendering/RaceScene.h"
 
 #include "engine/RenderSettings.h"
+#include "engine/ShaderGlobalVectors.h"
 
 #include "app/QZEventCode.h"
 #include "engine/GameObject.h"
@@ -218,6 +219,37 @@ RaceScene::RaceScene(Options options) : m_options(std::move(options)) {
 }
 
 void RaceScene::SetFog(bool on) { kiln::RenderSettings::Of(m_host.GetEngine()).fog = on; }
+
+std::string RaceScene::SceneValuesSummary() const {
+    // Read only: the host hands out its engine only for change.
+    kiln::Engine& engine = const_cast<kiln::HeadlessHost&>(m_host).GetEngine();
+    std::string text;
+    char part[96];
+    if (m_clock != nullptr) {
+        // The hands' angles back to the time they show.
+        const ClockHands& hands = m_clock->Hands();
+        const int hour = static_cast<int>(std::floor(hands.hourAngle / 30.0f)) % 12;
+        const int minute = static_cast<int>(std::floor(hands.minuteAngle / 6.0f)) % 60;
+        const int second = static_cast<int>(std::floor(hands.secondAngle / 6.0f)) % 60;
+        std::snprintf(part, sizeof part, ", clock %02d:%02d:%02d", hour, minute, second);
+        text += part;
+    }
+    if (const std::optional<kiln::Vector4> box = kiln::ShaderGlobalVectors::Of(engine).GetVector("_ReflectionProbeOverrideBoxProjectionPos")) {
+        std::snprintf(part, sizeof part, ", probe box at %.1f,%.1f,%.1f %s", static_cast<double>(box->x), static_cast<double>(box->y),
+                      static_cast<double>(box->z), box->w == 1.0f ? "on" : "off");
+        text += part;
+    } else {
+        text += ", probe box none";
+    }
+    if (const std::optional<kiln::Color> ambient = kiln::ShaderGlobals::Of(engine).GetColor("_LightAmbientColor")) {
+        std::snprintf(part, sizeof part, ", ambient %.2f,%.2f,%.2f", static_cast<double>(ambient->r), static_cast<double>(ambient->g),
+                      static_cast<double>(ambient->b));
+        text += part;
+    } else {
+        text += ", ambient none";
+    }
+    return text;
+}
 
 RaceScene::~RaceScene() {
     m_beforeCamera.Unsubscribe();

@@ -154,6 +154,10 @@ public:
     // turn off for the whole-track view): a haze between the options' fog distances from the eye
     // over the circuit's meshes; the sky and the glows stay clear.
     void SetFog(bool on);
+    // What the scene's start line and lighting publish, for the program's capture lines:
+    // ", clock HH:MM:SS, probe box at X,Y,Z on|off, ambient R,G,B" (the start clock's hands read
+    // back as a time, the start line's probe override box, the lighting node's ambient colour).
+    std::string SceneValuesSummary() const;
 
     kiln::Engine& GetEngine() { return m_host.GetEngine(); }
     kiln::Camera& MainCamera() { return *m_camera; }
