@@ -58,9 +58,14 @@ RaceSceneShading::RaceSceneShading(kiln::Engine* engine, EventRouter& router,
     m_rain.m_rainScreenSplatterTrail = &m_trail;
     m_rain.m_rainFalling = &m_falling;
     m_rain.Start(nullptr, nullptr, nullptr, m_link.RainRace());
+    // The race scene's render settings turn the fog on; the camera switches turn it off for the
+    // whole-track view and on again after it. Only the scene's meshes take it.
+    kiln::RenderSettings& render = kiln::RenderSettings::Of(m_engine);
+    m_fogBefore = render.fog;
+    render.fog = true;
 }
 
-RaceSceneShading::~RaceSceneShading() = default;
+RaceSceneShading::~RaceSceneShading() { kiln::RenderSettings::Of(m_engine).fog = m_fogBefore; }
 
 RaceSceneShading::Values RaceSceneShading::Published() const {
     const kiln::ShaderGlobals& globals = kiln::ShaderGlobals::Of(m_engine);
@@ -139,6 +144,7 @@ std::optional<kiln::CaptureImage> RaceSceneShading::ScenePicture() {
     const bool overview = race->Track() && race->Track()->m_entireTrackGroup && race->Track()->m_entireTrackGroup->IsActive();
     m_scene->ShowOverviewScenery(overview);
     const Values now = Published();
+    m_scene->SetFog(kiln::RenderSettings::Of(m_engine).fog);
     kiln::CaptureImage picture = m_scene->Picture({now.wetness, now.darkening});
     // Once: a livery image of the followed car, on a transparent background.
     if (!m_liveryTaken && followed && !m_liveryFolder.empty()) {
@@ -269,8 +275,9 @@ bool WriteSceneCapture(RaceSceneShading& shading, const std::string& dir, int64_
         out << drawn.LastShaded().reflectionWidth << "x" << drawn.LastShaded().reflectionHeight;
     else
         out << "none";
+    out << ", fog " << (drawn.LastShaded().fog ? "on" : "off") << ", fogged " << drawn.LastShaded().foggedPixels << " px";
     out << ", overview scenery " << (drawn.OverviewSceneryShown() ? "shown" : "hidden") << ", car detail " << drawn.CarDetailLevel(0) << ", clouds "
-        << drawn.CloudCount() << drawn.PropsSummary();
+        << drawn.CloudCount() << drawn.PropsSummary() << shading.Scene()->SceneValuesSummary();
     // The shot it was drawn from, and where the followed car stood in it.
     if (const std::optional<kiln::Vector2> car = shading.FollowedCarPoint())
         out << ", followed car at " << std::lround(car->x) << "," << std::lround(car->y);

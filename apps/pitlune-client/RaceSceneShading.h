@@ -131,6 +131,7 @@ private:
     CloudParticles m_cloudParticles;
     CloudController m_clouds;
     bool m_reflections = true;
+    bool m_fogBefore = false;  // the engine's fog before this race's scene turned it on
     RaceScene::Mirror m_mirror = RaceScene::Mirror::Planar;
     int32_t m_qualityLevel = 2;
     std::string m_liveryFolder;

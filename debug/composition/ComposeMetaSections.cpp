@@ -45,6 +45,7 @@
 #include "debug/meta/collection/DebugPlayerStats.h"
 #include "debug/meta/collection/DebugRewardsPages.h"
 #include "debug/meta/collection/DebugSpinner.h"
+#include "debug/meta/collection/DebugWebStore.h"
 #include "engine/Engine.h"
 #include "engine/Task.h"
 #include "features/collection/cards/CardManager.h"
@@ -62,6 +63,8 @@
 #include "features/progression/stats/PlayerStatsManager.h"
 #include "features/store/offers/OffersManager.h"
 #include "features/store/spin/SpinnerState.h"
+#include "features/store/webstore/WebStoreManager.h"
+#include "platform/data/FeatureFlagsManager.h"
 
 #include <algorithm>
 #include <random>
@@ -215,6 +218,117 @@ void ComposeLaunchers(DebugComposition& composition) {
     composition.Add<DebugPopups>({}, launchers);
     launchers.logError = [](const std::string& line) { LogError("DebugOverlays", line); };
     composition.Add<DebugOverlays>({}, launchers);
+}
+
+store::WebStoreManager* WebStore() { return As<store::WebStoreManager>(Game::WebStoreManager()); }
+
+DebugWebStorePurchase ShownPurchase(const std::string& id, base::DateTime receivedAt, std::optional<base::DateTime> claimedAt,
+                                    const std::vector<std::shared_ptr<RewardData>>& rewards) {
+    DebugWebStorePurchase shown{id, receivedAt, claimedAt, {}};
+    for (const std::shared_ptr<RewardData>& reward : rewards)
+        if (reward) shown.Rewards.push_back(*reward);
+    return shown;
+}
+
+// The web store page over the game's web store manager; every value is read from it at each pass.
+void ComposeWebStore(DebugComposition& composition) {
+    DebugWebStoreServices web;
+    web.featureEnabled = [] { return FeatureEnabled(FeatureFlagKey::WebStoreEnabled); };
+    web.testId = []() -> std::optional<std::string> {
+        const IFeatureFlagsManager* flags = Game::FeatureFlagsManager();
+        const FeatureFlagsManager* manager = flags != nullptr ? flags->AsFeatureFlagsManager() : nullptr;
+        return manager != nullptr ? manager->GetFeatureFlagTestID(FeatureFlagKey::WebStoreEnabled) : std::nullopt;
+    };
+    web.activeImplName = [] {
+        const store::WebStoreManager* manager = WebStore();
+        return manager != nullptr ? std::string(manager->ActiveImplDebugName()) : std::string();
+    };
+    web.webStoreUrl = [] {
+        const store::WebStoreManager* manager = WebStore();
+        return manager != nullptr ? manager->WebStoreURL() : std::string();
+    };
+    web.lastDeepLinkActivated = []() -> std::optional<std::string> {
+        const store::WebStoreManager* manager = WebStore();
+        if (manager == nullptr || manager->LastDeepLinkActivated.empty()) return std::nullopt;
+        return manager->LastDeepLinkActivated;
+    };
+    web.uiSettings = [] {
+        const store::WebStoreManager* manager = WebStore();
+        if (manager == nullptr) return DebugWebStoreUISettings{};
+        const WebStoreSettings::UI ui = manager->UISettings();
+        return DebugWebStoreUISettings{ui.SettingsUIVisible, ui.FreeGiftPanelUIVisible, ui.FreeGiftButtonUIVisible, ui.InboxUIVisible};
+    };
+    web.networkSettings = [] {
+        const store::WebStoreManager* manager = WebStore();
+        if (manager == nullptr) return DebugWebStoreNetworkSettings{};
+        const WebStoreSettings::Network network = manager->NetworkSettings();
+        return DebugWebStoreNetworkSettings{network.CheckForUnclaimedPurchasesOnInboxEnter, network.FetchUnclaimedPurchasesOnInboxEnter,
+                                            network.FetchClaimedPurchasesOnInboxEnter,
+                                            network.UseServerHasUnclaimedPurchasesOnClaimingPurchase};
+    };
+    web.freeGift = [] {
+        const store::WebStoreManager* manager = WebStore();
+        if (manager == nullptr) return DebugWebStoreFreeGift{};
+        const store::FreeGiftMetadata gift = manager->GetFreeGiftMetadata();
+        return DebugWebStoreFreeGift{gift.IsFreeGiftClaimed, gift.LastClaimedTime, gift.TodayRefreshTime, gift.NewUnlockTime};
+    };
+    web.hasUnclaimedPurchases = [] {
+        const store::WebStoreManager* manager = WebStore();
+        return manager != nullptr && manager->HasUnclaimedPurchases();
+    };
+    web.hasClaimedPurchases = [] {
+        const store::WebStoreManager* manager = WebStore();
+        return manager != nullptr && manager->HasClaimedPurchases();
+    };
+    web.unclaimedPurchases = [] {
+        std::vector<DebugWebStorePurchase> shown;
+        if (const store::WebStoreManager* manager = WebStore())
+            for (const auto& purchase : manager->GetUnclaimedPurchases())
+                if (purchase) shown.push_back(ShownPurchase(purchase->Id, purchase->ReceivedAt, std::nullopt, purchase->Rewards));
+        return shown;
+    };
+    web.claimedPurchases = [] {
+        std::vector<DebugWebStorePurchase> shown;
+        if (const store::WebStoreManager* manager = WebStore())
+            for (const auto& purchase : manager->GetClaimedPurchases())
+                if (purchase) shown.push_back(ShownPurchase(purchase->Id, purchase->ReceivedAt, purchase->ClaimedAt, purchase->Rewards));
+        return shown;
+    };
+    web.goToWebStore = [] {
+        if (store::WebStoreManager* manager = WebStore()) manager->GoToWebStore();
+    };
+    // The page's own page names, matched by name to the manager's.
+    web.authenticateThenGoToWebStorePage = [](DebugWebStoreServices::TargetPage page, DebugWebStoreServices::AuthenticateContext) {
+        store::WebStoreManager* manager = WebStore();
+        if (manager == nullptr) return;
+        const WebStoreTargetPage target = page == DebugWebStoreServices::TargetPage::HOME    ? WebStoreTargetPage::HOME
+                                          : page == DebugWebStoreServices::TargetPage::STORE ? WebStoreTargetPage::STORE
+                                                                                             : WebStoreTargetPage::UNKNOWN;
+        manager->AuthenticateThenGoToWebStorePage(target, WebStoreAuthenticateContext::InSession);
+    };
+    web.markFreeGiftClaimed = [](base::DateTime at) {
+        if (store::WebStoreManager* manager = WebStore()) manager->MarkFreeGiftClaimed(at);
+    };
+    web.utcNow = ServerTime;
+    web.checkForUnclaimedPurchases = []() -> kiln::Task {
+        if (store::WebStoreManager* manager = WebStore()) co_await manager->CheckForUnclaimedPurchases();
+    };
+    web.fetchUnclaimedPurchases = []() -> kiln::Task {
+        if (store::WebStoreManager* manager = WebStore()) co_await manager->FetchUnclaimedPurchases();
+    };
+    web.fetchClaimedPurchases = []() -> kiln::Task {
+        if (store::WebStoreManager* manager = WebStore()) co_await manager->FetchClaimedPurchases();
+    };
+    // The manager's own purchase of that id, so the claim names what the backend listed.
+    web.claimPurchase = [](const DebugWebStorePurchase& purchase) -> kiln::Task {
+        store::WebStoreManager* manager = WebStore();
+        if (manager == nullptr) co_return;
+        std::shared_ptr<store::WebStoreUnclaimedPurchase> listed;
+        for (const auto& candidate : manager->GetUnclaimedPurchases())
+            if (candidate && candidate->Id == purchase.Id) listed = candidate;
+        if (listed) co_await manager->ClaimPurchase(listed);
+    };
+    composition.Add<DebugWebStore>({}, std::move(web));
 }
 
 }  // namespace
@@ -412,6 +526,7 @@ void ComposeCollectionSections(DebugComposition& composition) {
     creator.registrationEnabled = [] { return FeatureEnabled(FeatureFlagKey::DevadCreatorRegistrationEnabled); };
     composition.Add<DebugDevadCreatorCode>({}, creator);
     composition.Add<DebugRewardedAds>({});
+    ComposeWebStore(composition);
 }
 
 }  // namespace pitlune

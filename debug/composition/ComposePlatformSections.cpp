@@ -1,7 +1,8 @@
 // The start-up's and the platform's sections over the running game: the boot screen looks on the
 // scene's boot screen, the content cache with the content manager of row 5 and the sync manager,
 // the in-app messages of the boot's messaging manager, the customer-engagement SDK's flags, the
-// consent manager of the boot's social services, the first-run and issue-tracker pages.
+// consent manager of the boot's social services, the first-run and issue-tracker pages, the
+// notifications facade and the save's switches, the support desk, the boot screen as a test screen.
 
 #include "app/compose/BootSetup.h"
 #include "app/core/NativeUtilities.h"
@@ -16,12 +17,18 @@
 #include "debug/meta/DebugConsent.h"
 #include "debug/meta/DebugEngagement.h"
 #include "debug/meta/DebugFirstRun.h"
+#include "debug/meta/DebugServicePages.h"
 #include "engine/Engine.h"
 #include "features/home/module/HomePopups.h"
 #include "features/platform_services/module/MarketingRow.h"
 #include "platform/data/marketing/MarketingSdk.h"
 #include "platform/data/DataManagers.h"
+#include "platform/social/Facades.h"
 #include "platform/social/ISocialServices.h"
+#include "app/core/QuarnCore.h"
+#include "base/JsonText.h"
+
+#include <nlohmann/json.hpp>
 #include "ui/core/QuarnScreenBase.h"
 
 namespace pitlune {
@@ -150,6 +157,117 @@ void ComposeConsent(DebugComposition& composition) {
     composition.Add<DebugConsent>({}, consent);
 }
 
+// This machine has no push-messaging service: the permission is answered at once and the token
+// request fails, so the page shows no token and logs why.
+class NoPushMessaging final : public IPushMessaging {
+public:
+    std::shared_ptr<const PushMessagingTask> RequestPermission() override {
+        return std::make_shared<PushMessagingTask>(PushMessagingTask{PushMessagingTask::Status::RanToCompletion, "", ""});
+    }
+    std::shared_ptr<const PushMessagingTask> GetToken() override {
+        return std::make_shared<PushMessagingTask>(
+            PushMessagingTask{PushMessagingTask::Status::Faulted, "", "no push-messaging service on this device"});
+    }
+};
+
+pitlune::QuarnNotifications* Notifications() {
+    IPlatformSocialServices* social = Social();
+    return social != nullptr ? dynamic_cast<pitlune::QuarnNotifications*>(social->Notifications()) : nullptr;
+}
+
+support::QuarnSupport* SupportDeskOfGame() {
+    IPlatformSocialServices* social = Social();
+    auto* desk = social != nullptr ? dynamic_cast<SupportDesk*>(social->Support()) : nullptr;
+    return desk != nullptr ? &desk->Desk() : nullptr;
+}
+
+// The save's badge list emptied, the rest of the collection kept.
+void ClearBadges(Save& save) {
+    nlohmann::ordered_json collection = nlohmann::ordered_json::parse(save.m_uiNotificationCollection.Text(), nullptr, false);
+    if (!collection.is_object()) collection = nlohmann::ordered_json::object();
+    collection["m_uiNotificationList"] = nlohmann::ordered_json::array();
+    save.m_uiNotificationCollection = base::JsonText::FromTrustedText(collection.dump());
+}
+
+void ComposeServicePages(DebugComposition& composition) {
+    static NoPushMessaging noPushMessaging;
+    DebugNotificationsServices notices;
+    notices.messaging = &noPushMessaging;
+    notices.tokenRequest.log = [](const std::string& line) { QZLogUtil::Log("DebugNotifications", line); };
+    notices.tokenRequest.logError = [](const std::string& line) { QZLogUtil::LogError("DebugNotifications", line); };
+    notices.copyToClipboard = [](const std::string& text) { client::HomePlatformCalls::Get().clipboard.push_back(text); };
+    notices.time = [] { return kiln::Engine::Current().GetTime().GetUnscaledTime(); };
+    notices.osVersion = [] { return QuarnCore::g_fOSVersion; };
+    notices.isAuthorized = [] {
+        const pitlune::QuarnNotifications* facade = Notifications();
+        return facade != nullptr && facade->IsAuthorized();
+    };
+    notices.requestAuthorization = [](std::function<void(bool)> answer) {
+        pitlune::QuarnNotifications* facade = Notifications();
+        if (facade == nullptr) {
+            if (answer) answer(false);
+            return;
+        }
+        facade->Facade().RequestAuthorization(std::move(answer));
+    };
+    notices.localNotificationsAllowed = [] {
+        const Save* save = CurrentSave();
+        return save != nullptr && save->m_showLocalNotifications;
+    };
+    notices.setLocalNotificationsAllowed = [](bool allowed) {
+        if (Save* save = CurrentSave()) {
+            save->m_showLocalNotifications = allowed;
+            WriteSave();
+        }
+    };
+    notices.clearCardNotifications = [] {
+        if (Save* save = CurrentSave()) {
+            ClearBadges(*save);
+            WriteSave();
+        }
+        Game::Restart();
+    };
+    composition.Add<DebugNotifications>({}, std::move(notices));
+
+    DebugQuarnSupportServices desk;
+    desk.showFAQ = [] {
+        if (support::QuarnSupport* support = SupportDeskOfGame()) support->ShowFAQ();
+    };
+    desk.showConversation = [] {
+        if (support::QuarnSupport* support = SupportDeskOfGame()) support->ShowConversation();
+    };
+    desk.showFAQSection = [](const std::string& section) {
+        if (support::QuarnSupport* support = SupportDeskOfGame()) support->ShowFAQSection(section);
+    };
+    desk.takeScreenshotAndShare = [](const std::string& fileName, const std::string& text) {
+        QuarnCore::TakeScreenshot(fileName, 0, nullptr, 2);
+        QuarnCore::ShareImage(fileName, text);
+    };
+    composition.Add<DebugQuarnSupport>({}, std::move(desk));
+
+    DebugLoadingTipsServices tips;
+    tips.isBootScreenShown = [] {
+        const QuarnScreenManager* screens = Game::ScreenManager();
+        const QuarnScreenBase* current = screens != nullptr ? screens->CurrentScreen() : nullptr;
+        return current != nullptr && current->ScreenName() == ScreenNames::BootScreen;
+    };
+    tips.goToPreviousScreen = [] {
+        const QuarnScreenManager* screens = Game::ScreenManager();
+        const QuarnScreenBase* previous = screens != nullptr ? screens->PreviousScreen() : nullptr;
+        GoToScreen(previous != nullptr ? previous->ScreenName() : ScreenNames::HomeScreen);
+    };
+    tips.openTestScreen = [] {
+        if (QuarnScreenManager* screens = Game::ScreenManager()) {
+            screens->CloseAllOverlays();
+            screens->CloseAllPopups();
+        }
+        GoToScreen(ScreenNames::BootScreen);
+    };
+    composition.Add<DebugLoadingTips>({}, std::move(tips));
+    composition.Add<DebugLocalisation>({});
+    composition.Add<DebugABTests>({});
+}
+
 }  // namespace
 
 void ComposePlatformSections(DebugComposition& composition) {
@@ -159,6 +277,7 @@ void ComposePlatformSections(DebugComposition& composition) {
     ComposeConsent(composition);
     composition.Add<DebugFTUE>({});
     composition.Add<DebugIssueTrackerTools>({});
+    ComposeServicePages(composition);
 }
 
 }  // namespace pitlune

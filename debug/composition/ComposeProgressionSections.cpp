@@ -147,6 +147,10 @@ void ComposeEvents(DebugComposition& composition) {
         if (loadouts != nullptr && old != nullptr && now != nullptr) loadouts->UpgradeComponentInLoadouts(*old, *now);
     };
     composition.Add<DebugLoadoutChallenge>({}, challenge);
+    // The race weekend's three placeholders beside it.
+    composition.Add<DebugEmptySection>({}, "GP Events");
+    composition.Add<DebugEmptySection>({}, "GP Events Theme");
+    composition.Add<DebugEmptySection>({}, "Sponsor Task Themes");
 
     DebugMedalsServices medals;
     medals.userSeason = UserSeason;

@@ -1,6 +1,7 @@
 #include "engine/ui/CameraRendering.h"
 
 #include "engine/GameObject.h"
+#include "engine/RenderSettings.h"
 #include "engine/ui/Camera.h"
 #include "engine/ui/CameraRenderNotices.h"
 #include "engine/ui/Canvas.h"
@@ -69,12 +70,16 @@ void RenderOffscreen(Engine& engine, Camera& camera, const std::vector<UISystem:
         work = target ? target->ToImage() : screen;
     }
     SoftwareRenderer renderer(work);
+    RenderSettings& render = RenderSettings::Of(engine);
+    std::vector<float> fogAmounts;
+    if (render.fog) renderer.RecordFog(render, fogAmounts);
     for (const UISystem::DrawUnit& unit : units) {
         if (unit.camera == &camera && !IsOverlay(unit)) renderer.DrawUnit(unit);
     }
 
     const std::vector<ICameraImageEffect*> effects = EnabledEffects(camera);
     if (effects.empty()) {
+        if (render.fog) render.foggedPixels += SoftwareRenderer::ApplyFog(work, fogAmounts, render.fogColor);
         if (target) target->CopyFrom(work);
         else screen = std::move(work);
         return;
@@ -97,6 +102,14 @@ void RenderOffscreen(Engine& engine, Camera& camera, const std::vector<UISystem:
         }
         pool.ReleaseTemporary(source);
         source = std::move(destination);
+    }
+    // The fog over the effects' picture, which keeps the camera's pixel layout.
+    if (render.fog) {
+        CaptureImage fogged = source->ToImage();
+        if (fogged.width == width && fogged.height == height) {
+            render.foggedPixels += SoftwareRenderer::ApplyFog(fogged, fogAmounts, render.fogColor);
+            source->CopyFrom(fogged);
+        }
     }
     if (!target) {
         CopyImage(*source, screen);

@@ -22,7 +22,8 @@ Canvas::Canvas(const Canvas& other)
       m_sortingOrder(other.m_sortingOrder),
       m_overrideSorting(other.m_overrideSorting),
       m_scaleFactor(other.m_scaleFactor),
-      m_referencePixelsPerUnit(other.m_referencePixelsPerUnit) {}
+      m_referencePixelsPerUnit(other.m_referencePixelsPerUnit),
+      m_fogged(other.m_fogged) {}
 
 void Canvas::OnAttached() { EnsureRectTransform(GetGameObject()); }
 

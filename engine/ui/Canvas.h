@@ -49,6 +49,10 @@ public:
     void SetScaleFactor(float factor);
     float GetReferencePixelsPerUnit() const { return m_referencePixelsPerUnit; }
     void SetReferencePixelsPerUnit(float value) { m_referencePixelsPerUnit = value; }
+    // Whether the scene fog reaches this canvas's graphics (the scene's meshes take it; the
+    // interface does not). Read on the root canvas.
+    bool IsFogged() const { return m_fogged; }
+    void SetFogged(bool fogged) { m_fogged = fogged; }
 
     bool IsRootCanvas() const;
     // The outermost enabled canvas at or above this one (itself when it is a root).
@@ -89,6 +93,7 @@ private:
     bool m_overrideSorting = false;
     float m_scaleFactor = 1.0f;
     float m_referencePixelsPerUnit = 100.0f;
+    bool m_fogged = false;
     int m_renderOrder = 0;
     uint64_t m_sortVersion = 0;
     uint64_t m_enableSerial = 0;

@@ -69,17 +69,42 @@ SoftwareRenderer::Clip SoftwareRenderer::ClipFor(const Graphic& graphic, const C
     return clip;
 }
 
+void SoftwareRenderer::RecordFog(const RenderSettings& settings, std::vector<float>& amounts) {
+    amounts.assign(static_cast<std::size_t>(m_image.width) * static_cast<std::size_t>(m_image.height), 0.0f);
+    m_fog = &settings;
+    m_fogAmounts = &amounts;
+}
+
+int64_t SoftwareRenderer::ApplyFog(CaptureImage& image, const std::vector<float>& amounts, Color fogColor) {
+    const Color32 fog = ToColor32(fogColor);
+    const std::size_t pixels = std::min(amounts.size(), image.rgba.size() / 4);
+    int64_t changed = 0;
+    for (std::size_t i = 0; i < pixels; ++i) {
+        const float k = amounts[i];
+        if (k <= 0.0f) continue;
+        uint8_t* out = &image.rgba[i * 4];
+        const auto towards = [k](uint8_t from, uint8_t to) {
+            const float f = static_cast<float>(from);
+            return static_cast<uint8_t>(std::lround(std::clamp(f + (static_cast<float>(to) - f) * k, 0.0f, 255.0f)));
+        };
+        const uint8_t r = towards(out[0], fog.r), g = towards(out[1], fog.g), b = towards(out[2], fog.b);
+        changed += r != out[0] || g != out[1] || b != out[2];
+        out[0] = r, out[1] = g, out[2] = b;
+    }
+    return changed;
+}
+
 void SoftwareRenderer::DrawUnit(const UISystem::DrawUnit& unit) {
     for (const Graphic* graphic : unit.graphics) {
         if (!graphic->IsAlive() || !graphic->IsActiveAndEnabled()) continue;
         if (const Mask* mask = graphic->GetComponent<Mask>(); mask != nullptr && mask->MaskEnabled() && !mask->GetShowMaskGraphic()) {
             continue;
         }
-        DrawGraphic(*graphic, unit.camera, ClipFor(*graphic, *unit.canvas, unit.camera));
+        DrawGraphic(*graphic, unit.camera, ClipFor(*graphic, *unit.canvas, unit.camera), unit.canvas->GetRootCanvas()->IsFogged());
     }
 }
 
-void SoftwareRenderer::DrawGraphic(const Graphic& graphic, const Camera* camera, const Clip& clip) {
+void SoftwareRenderer::DrawGraphic(const Graphic& graphic, const Camera* camera, const Clip& clip, bool takesFog) {
     const float groupAlpha = CanvasGroup::EffectOn(graphic.GetGameObject()).alpha;
     if (groupAlpha <= 0.0f) return;
     const auto* coverage = dynamic_cast<const ICoverageSource*>(&graphic);
@@ -104,6 +129,16 @@ void SoftwareRenderer::DrawGraphic(const Graphic& graphic, const Camera* camera,
             }
             if (behind) continue;
         }
+        // The share of fog at each vertex, by its distance from the eye.
+        float fogAt[3] = {0, 0, 0};
+        const bool fogged = takesFog && m_fogAmounts != nullptr && camera != nullptr;
+        if (fogged) {
+            const Vector3 eye = camera->GetTransform().GetPosition();
+            for (int k = 0; k < 3; ++k) {
+                const Vector3 d = world.MultiplyPoint(v[k]->position) - eye;
+                fogAt[k] = m_fog->FogAmount(std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z));
+            }
+        }
         float area = Edge(p[0], p[1], p[2]);
         if (area == 0.0f || !std::isfinite(area)) continue;
         if (area < 0.0f) {
@@ -111,6 +146,7 @@ void SoftwareRenderer::DrawGraphic(const Graphic& graphic, const Camera* camera,
             std::swap(p[1], p[2]);
             std::swap(v[1], v[2]);
             std::swap(depth[1], depth[2]);
+            std::swap(fogAt[1], fogAt[2]);
             area = -area;
         }
         // A pixel centre exactly on an edge belongs to one triangle only: the one for which
@@ -167,6 +203,11 @@ void SoftwareRenderer::DrawGraphic(const Graphic& graphic, const Camera* camera,
                 out[1] = blend(out[1], g);
                 out[2] = blend(out[2], b);
                 out[3] = static_cast<uint8_t>(std::lround(std::clamp(a * 255.0f + static_cast<float>(out[3]) * (1.0f - a), 0.0f, 255.0f)));
+                if (fogged) {
+                    float& amount = (*m_fogAmounts)[static_cast<std::size_t>(height - 1 - y) * static_cast<std::size_t>(width) +
+                                                    static_cast<std::size_t>(x)];
+                    amount = (w0 * fogAt[0] + w1 * fogAt[1] + w2 * fogAt[2]) * a + amount * (1.0f - a);
+                }
             }
         }
     }

@@ -4,6 +4,7 @@
 // rectangle masks and stencil masks above it. Triangles cover the pixels whose centres they
 // hold; colours blend over what is drawn by their alpha.
 
+#include "engine/RenderSettings.h"
 #include "engine/Screen.h"
 #include "engine/ui/UISystem.h"
 
@@ -16,6 +17,14 @@ public:
     explicit SoftwareRenderer(CaptureImage& image) : m_image(image) {}
     void DrawUnit(const UISystem::DrawUnit& unit);
 
+    // From here on each graphic of a fogged canvas (Canvas::IsFogged) also lays its share of fog (by each vertex's distance from
+    // its camera's eye) into `amounts`, one per pixel of the image, over what lies under it by
+    // its alpha; the caller blends the fog in once the picture is done (ApplyFog).
+    void RecordFog(const RenderSettings& settings, std::vector<float>& amounts);
+    // Each pixel of the image towards the fog colour by its recorded share; the number of pixels
+    // whose colour changed.
+    static int64_t ApplyFog(CaptureImage& image, const std::vector<float>& amounts, Color fogColor);
+
     struct ScreenTriangle {
         Vector2 p[3];
     };
@@ -26,10 +35,12 @@ private:
         bool hasRect = false;
         std::vector<std::vector<ScreenTriangle>> stencils;  // a pixel must lie in each
     };
-    void DrawGraphic(const Graphic& graphic, const Camera* camera, const Clip& clip);
+    void DrawGraphic(const Graphic& graphic, const Camera* camera, const Clip& clip, bool takesFog);
     Clip ClipFor(const Graphic& graphic, const Canvas& unitCanvas, const Camera* camera) const;
 
     CaptureImage& m_image;
+    const RenderSettings* m_fog = nullptr;
+    std::vector<float>* m_fogAmounts = nullptr;
 };
 
 // Graphics whose pixels carry a coverage (text glyphs) give it by texture coordinate.

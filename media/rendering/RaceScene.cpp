@@ -1,5 +1,8 @@
 #include "media/rendering/RaceScene.h"
 
+#include "engine/RenderSettings.h"
+#include "engine/ShaderGlobalVectors.h"
+
 #include "app/QZEventCode.h"
 #include "engine/GameObject.h"
 #include "engine/Material.h"
@@ -208,6 +211,44 @@ RaceScene::RaceScene(Options options) : m_options(std::move(options)) {
     m_blit->m_shader = std::string(k_surfaceShaderName);
     m_renderer->AddFeature(m_blit);
     eye.AddComponent<kiln::RendererCamera>().SetRenderer(m_renderer);
+    // The race's fog: a pale haze, clear around the followed car.
+    kiln::RenderSettings& render = kiln::RenderSettings::Of(engine);
+    render.fogColor = {0.80f, 0.84f, 0.88f, 1.0f};
+    render.fogStartDistance = m_options.fogStart;
+    render.fogEndDistance = m_options.fogEnd;
+}
+
+void RaceScene::SetFog(bool on) { kiln::RenderSettings::Of(m_host.GetEngine()).fog = on; }
+
+std::string RaceScene::SceneValuesSummary() const {
+    // Read only: the host hands out its engine only for change.
+    kiln::Engine& engine = const_cast<kiln::HeadlessHost&>(m_host).GetEngine();
+    std::string text;
+    char part[96];
+    if (m_clock != nullptr) {
+        // The hands' angles back to the time they show.
+        const ClockHands& hands = m_clock->Hands();
+        const int hour = static_cast<int>(std::floor(hands.hourAngle / 30.0f)) % 12;
+        const int minute = static_cast<int>(std::floor(hands.minuteAngle / 6.0f)) % 60;
+        const int second = static_cast<int>(std::floor(hands.secondAngle / 6.0f)) % 60;
+        std::snprintf(part, sizeof part, ", clock %02d:%02d:%02d", hour, minute, second);
+        text += part;
+    }
+    if (const std::optional<kiln::Vector4> box = kiln::ShaderGlobalVectors::Of(engine).GetVector("_ReflectionProbeOverrideBoxProjectionPos")) {
+        std::snprintf(part, sizeof part, ", probe box at %.1f,%.1f,%.1f %s", static_cast<double>(box->x), static_cast<double>(box->y),
+                      static_cast<double>(box->z), box->w == 1.0f ? "on" : "off");
+        text += part;
+    } else {
+        text += ", probe box none";
+    }
+    if (const std::optional<kiln::Color> ambient = kiln::ShaderGlobals::Of(engine).GetColor("_LightAmbientColor")) {
+        std::snprintf(part, sizeof part, ", ambient %.2f,%.2f,%.2f", static_cast<double>(ambient->r), static_cast<double>(ambient->g),
+                      static_cast<double>(ambient->b));
+        text += part;
+    } else {
+        text += ", ambient none";
+    }
+    return text;
 }
 
 RaceScene::~RaceScene() {
@@ -230,6 +271,7 @@ kiln::GameObject& RaceScene::Board(std::string name, kiln::Vector3 at, float wid
     canvas.SetRenderMode(kiln::RenderMode::WorldSpace);
     canvas.SetWorldCamera(m_camera);
     canvas.SetSortingOrder(sortingOrder);
+    canvas.SetFogged(true);
     // Pivot at the bottom centre: a board stands on its point.
     kiln::EnsureRectTransform(object).SetLayout({0, 0}, {0, 0}, {0, 0},
                                                 {widthMetres * k_pixelsPerMetre, heightMetres * k_pixelsPerMetre}, {0.5f, 0.0f});
@@ -743,8 +785,12 @@ kiln::CaptureImage RaceScene::Picture(Surface surface) {
     for (std::size_t i = 0; i < m_glows.size(); ++i)
         if (kiln::Canvas* canvas = m_glows[i]->GetGameObject().GetComponent<kiln::Canvas>())
             canvas->SetEnabled(m_glows[i]->IsEnabled() && m_glowRenderers[i]->enabled);
+    kiln::RenderSettings& render = kiln::RenderSettings::Of(m_host.GetEngine());
+    render.foggedPixels = 0;
     kiln::CaptureImage picture = m_host.Capture();
     m_shaded = s_lastShaded;
+    m_shaded.fog = render.fog;
+    m_shaded.foggedPixels = render.foggedPixels;
     return picture;
 }
 

@@ -89,6 +89,11 @@ public:
         // The device's local time, for the start line's clock.
         std::function<std::tm()> localTime;
         Mirror mirror = Mirror::Planar;
+        // The race's fog, metres from the eye: clear up to the start, all haze from the end
+        // (the director's shots, the finish camera's long view too, stand within its start of
+        // the car they show).
+        float fogStart = 400.0f;
+        float fogEnd = 1600.0f;
     };
     struct Car {
         kiln::Vector3 position;
@@ -106,6 +111,8 @@ public:
         int32_t surfacePixels = 0;   // pixels of the surface the pass shaded
         int32_t mirroredPixels = 0;  // of those, the ones the reflection texture changed
         int32_t reflectionWidth = 0, reflectionHeight = 0;  // the reflection texture's (0: none this frame)
+        bool fog = false;           // the scene fog was on for the picture
+        int64_t foggedPixels = 0;   // pixels of the picture (and of its reflection) whose colour the fog changed
     };
 
     explicit RaceScene(Options options);
@@ -143,6 +150,14 @@ public:
     // One frame of the scene (the props and the lighting node), then its picture.
     kiln::CaptureImage Picture(Surface surface);
     const Shaded& LastShaded() const { return m_shaded; }
+    // The scene fog of the next pictures (the race's render setting, which the camera switches
+    // turn off for the whole-track view): a haze between the options' fog distances from the eye
+    // over the circuit's meshes; the sky and the glows stay clear.
+    void SetFog(bool on);
+    // What the scene's start line and lighting publish, for the program's capture lines:
+    // ", clock HH:MM:SS, probe box at X,Y,Z on|off, ambient R,G,B" (the start clock's hands read
+    // back as a time, the start line's probe override box, the lighting node's ambient colour).
+    std::string SceneValuesSummary() const;
 
     kiln::Engine& GetEngine() { return m_host.GetEngine(); }
     kiln::Camera& MainCamera() { return *m_camera; }

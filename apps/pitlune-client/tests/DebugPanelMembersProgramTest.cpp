@@ -15,6 +15,8 @@
 #include "features/crates/CrateManager.h"
 #include "features/race/module/RaceFlowInGame.h"
 #include "features/race_weekends/MedalManager.h"
+#include "features/store/webstore/WebStoreManager.h"
+#include "backend/persistence/SaveManager.h"
 #include "platform/social/ISocialServices.h"
 #include "platform/social/ads/EditorStrategy.h"
 #include "platform/social/ads/QuarnAds.h"
@@ -181,6 +183,44 @@ TEST(DebugPanelMembersProgramTest, EachMemberReachesTheGamesManagerAndItsEffectS
                  return std::to_string(crates->NumCrates()) + " of " + std::to_string(held) + " crates left (" +
                         std::to_string(unlocking) + " were unlocking)";
              return "";
+         }},
+        {"Notifications' local switch", "Notifications",
+         [](PanelAtHome& panel) -> std::string {
+             const Save* save = SaveManager::HasInstance() ? SaveManager::Current() : nullptr;
+             if (save == nullptr) return "the game has no save";
+             const bool before = save->m_showLocalNotifications;
+             if (!panel.Press("Toggle")) return "no Toggle button";
+             panel.Frames(2);
+             if (save->m_showLocalNotifications == before) return "the save's switch did not flip";
+             const DebugGuiItem* line = LabelHolding("QZ Local Notifications Permission: ");
+             if (line == nullptr || line->caption.find(before ? "False" : "True") == std::string::npos)
+                 return "the page does not show the new value";
+             return panel.Press("Toggle") ? "" : "no Toggle button the second time";
+         }},
+        {"Loading Screen Tips' test screen", "Loading Screen Tips",
+         [](PanelAtHome& panel) -> std::string {
+             const std::string from = CurrentScreenName();
+             if (!panel.Press("Open Test Screen")) return "no Open Test Screen button";
+             if (!panel.FramesUntil([] { return CurrentScreenName() == "BootScreen"; }))
+                 return "the boot screen was not shown (at " + CurrentScreenName() + ")";
+             panel.Frames(2);  // the frame of the press still counts as open
+             if (DebugPanel::IsOpen()) return "the panel stayed open";
+             panel.Press("Open Debug");
+             if (!panel.Press("Close Test Screen")) return "no Close Test Screen button over the boot screen";
+             if (!panel.FramesUntil([&from] { return CurrentScreenName() == from; }))
+                 return "the screen before was not shown again (at " + CurrentScreenName() + ")";
+             panel.Frames(2);
+             return DebugPanel::IsOpen() ? "the panel stayed open over the screen before" : "";
+         }},
+        {"Web Store's manager", "Web Store",
+         [](PanelAtHome& panel) -> std::string {
+             const auto* manager = dynamic_cast<const store::WebStoreManager*>(Game::WebStoreManager());
+             if (manager == nullptr) return "the game has no web store manager";
+             panel.Frames(2);
+             const DebugGuiItem* line = LabelHolding("Active Impl Name: ");
+             if (line == nullptr) return "no implementation line";
+             return line->caption == std::string("Active Impl Name: ") + manager->ActiveImplDebugName() ? ""
+                                                                                                      : "the line reads " + line->caption;
          }},
         {"Screens' race weekend winnings", "Screens",
          [](PanelAtHome& panel) -> std::string {

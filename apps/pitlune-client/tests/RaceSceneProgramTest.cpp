@@ -19,6 +19,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <ctime>
+
 #include "apps/pitlune-client/ClientRun.h"
 #include "apps/pitlune-client/RaceRun.h"
 #include "apps/pitlune-client/tests/ClientFrameLoop.h"
@@ -61,6 +64,12 @@ struct SceneCapture {
     double wheels = 0.0, steering = 0.0;
     int32_t recoloured = 0;
     int32_t smashed = 0, settled = 0;
+    bool fog = false;
+    int64_t fogged = 0;  // pixels whose colour the fog changed
+    std::array<int, 3> clock{};  // the start clock's hands read as hours, minutes, seconds
+    std::array<float, 3> probeBox{};
+    bool probeBoxOn = false;
+    std::string ambient;
 };
 
 struct SceneRun {
@@ -79,7 +88,7 @@ struct SceneRun {
 // The "scene capture:" lines of a run's output, by the number in their file's name.
 std::map<int64_t, SceneCapture> ParseSceneCaptures(const SceneRun& run) {
     std::map<int64_t, SceneCapture> captures;
-    const std::regex line(R"(scene capture: (\S*scene-(\d+)\.png) camera (\d+), surface (\d+) px, mirrored (\d+) px, reflection (none|\d+x\d+), overview scenery (shown|hidden), car detail (-?\d+), clouds (\d+), wheels (-?\d+) deg, steering up to ([0-9.]+) rad, stripes recoloured (\d+), wall smashed (\d+), dust settled (\d+), followed car (?:at (-?\d+),(-?\d+)|unseen), shot (.+))");
+    const std::regex line(R"(scene capture: (\S*scene-(\d+)\.png) camera (\d+), surface (\d+) px, mirrored (\d+) px, reflection (none|\d+x\d+), fog (on|off), fogged (\d+) px, overview scenery (shown|hidden), car detail (-?\d+), clouds (\d+), wheels (-?\d+) deg, steering up to ([0-9.]+) rad, stripes recoloured (\d+), wall smashed (\d+), dust settled (\d+), clock (\d\d):(\d\d):(\d\d), probe box at (-?[0-9.]+),(-?[0-9.]+),(-?[0-9.]+) (on|off), ambient ([0-9.]+),([0-9.]+),([0-9.]+), followed car (?:at (-?\d+),(-?\d+)|unseen), shot (.+))");
     for (const std::string& text : run.Lines("scene capture: ")) {
         std::smatch m;
         if (!std::regex_match(text, m, line)) {
@@ -92,15 +101,21 @@ std::map<int64_t, SceneCapture> ParseSceneCaptures(const SceneRun& run) {
         capture.surface = std::stoi(m[4].str());
         capture.mirrored = std::stoi(m[5].str());
         capture.reflection = m[6].str();
-        capture.overview = m[7].str() == "shown";
-        capture.detail = std::stoi(m[8].str());
-        capture.wheels = std::stod(m[10].str());
-        capture.steering = std::stod(m[11].str());
-        capture.recoloured = std::stoi(m[12].str());
-        capture.smashed = std::stoi(m[13].str());
-        capture.settled = std::stoi(m[14].str());
-        if (m[15].matched) capture.followed = std::make_pair(std::stoi(m[15].str()), std::stoi(m[16].str()));
-        capture.shot = m[17].str();
+        capture.fog = m[7].str() == "on";
+        capture.fogged = std::stoll(m[8].str());
+        capture.overview = m[9].str() == "shown";
+        capture.detail = std::stoi(m[10].str());
+        capture.wheels = std::stod(m[12].str());
+        capture.steering = std::stod(m[13].str());
+        capture.recoloured = std::stoi(m[14].str());
+        capture.smashed = std::stoi(m[15].str());
+        capture.settled = std::stoi(m[16].str());
+        capture.clock = {std::stoi(m[17].str()), std::stoi(m[18].str()), std::stoi(m[19].str())};
+        capture.probeBox = {std::stof(m[20].str()), std::stof(m[21].str()), std::stof(m[22].str())};
+        capture.probeBoxOn = m[23].str() == "on";
+        capture.ambient = m[24].str() + "," + m[25].str() + "," + m[26].str();
+        if (m[27].matched) capture.followed = std::make_pair(std::stoi(m[27].str()), std::stoi(m[28].str()));
+        capture.shot = m[29].str();
     }
     return captures;
 }
@@ -158,8 +173,17 @@ int32_t Differing(const kiln::CaptureImage& a, const kiln::CaptureImage& b) {
     return n;
 }
 
+// Seconds since midnight of the device's local time, on a twelve-hour dial.
+int DialSeconds(std::time_t at) {
+    std::tm local{};
+    localtime_r(&at, &local);
+    return (local.tm_hour % 12) * 3600 + local.tm_min * 60 + local.tm_sec;
+}
+
 TEST(RaceSceneProgramTest, TheScenesCapturesShowTheReflectionsAndTheDirectorsWholeTrackView) {
+    const std::time_t started = std::time(nullptr);
     const SceneRun on = PlayWithScene("on", true);
+    const std::time_t ended = std::time(nullptr);
     const SceneRun off = PlayWithScene("off", false);
     const SceneRun realtime = PlayWithScene("realtime", true, k_trackViewTaps, 300, true);
     ASSERT_EQ(on.code, 0) << on.out;
@@ -211,6 +235,7 @@ TEST(RaceSceneProgramTest, TheScenesCapturesShowTheReflectionsAndTheDirectorsWho
     ASSERT_EQ(cameras, (std::vector<int32_t>{0, 1, 0})) << on.out;
     const SceneCapture* lastAerial = nullptr;
     const SceneCapture* overview = nullptr;
+    int32_t hazed = 0;  // aerial pictures the fog changed
     for (const auto& [step, capture] : on.captures) {
         EXPECT_GT(capture.surface, 0) << capture.file;
         if (capture.camera == 1) {
@@ -218,16 +243,37 @@ TEST(RaceSceneProgramTest, TheScenesCapturesShowTheReflectionsAndTheDirectorsWho
             EXPECT_EQ(capture.reflection, "none") << capture.file;
             EXPECT_TRUE(capture.overview) << capture.file;
             EXPECT_EQ(capture.detail, 0) << "the whole-track view's cars are plain boards: " << capture.file;
+            EXPECT_FALSE(capture.fog) << "the whole-track view turns the fog off: " << capture.file;
+            EXPECT_EQ(capture.fogged, 0) << capture.file;
             if (!overview) overview = &capture;
         } else {
             EXPECT_GT(capture.mirrored, 0) << capture.file;
             EXPECT_EQ(capture.reflection, "320x180") << "the planar reflection's half-size texture: " << capture.file;
             EXPECT_FALSE(capture.overview) << capture.file;
             if (!overview && capture.shot == "Aerial Camera") lastAerial = &capture;
+            // The race's fog is on for the race camera; it hazes the far circuit whenever some
+            // of it is in view beyond the fog's start.
+            EXPECT_TRUE(capture.fog) << capture.file;
+            hazed += capture.fogged > 0;
         }
     }
     ASSERT_NE(lastAerial, nullptr);
     ASSERT_NE(overview, nullptr);
+    EXPECT_GT(hazed, 0) << "no aerial picture shows the fog";
+
+    // The start line's clock showed the device's local time when the scene was made; the probe
+    // override box stands 10 m over the start line, on; the lighting node's ambient colour is
+    // what the scene's shaders read.
+    const SceneCapture& first = on.captures.begin()->second;
+    const int shown = first.clock[0] * 3600 + first.clock[1] * 60 + first.clock[2];
+    const int since = (shown - DialSeconds(started) + 12 * 3600) % (12 * 3600);
+    EXPECT_LE(since, static_cast<int>(ended - started) + 1)
+        << "the clock reads " << first.clock[0] << ":" << first.clock[1] << ":" << first.clock[2];
+    for (const auto& [step, capture] : on.captures) {
+        EXPECT_TRUE(capture.probeBoxOn) << capture.file;
+        EXPECT_FLOAT_EQ(capture.probeBox[1], 10.0f) << capture.file;
+        EXPECT_EQ(capture.ambient, "0.55,0.55,0.60") << capture.file;
+    }
     // The lamps' glows: some aerial picture of the race shows one in its warm colour (darkened
     // with the sky as the weather darkens it).
     bool glowSeen = false;

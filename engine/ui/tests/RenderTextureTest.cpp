@@ -1,3 +1,4 @@
+#include "engine/RenderSettings.h"
 #include "engine/ui/Camera.h"
 #include "engine/ui/ImageEffects.h"
 #include "engine/ui/RenderTexture.h"
@@ -176,6 +177,60 @@ std::shared_ptr<RenderTexture> Dot() {
     texture->Fill({0, 0, 0, 255});
     texture->SetPixel(2, 2, {255, 255, 255, 255});
     return texture;
+}
+
+// The scene fog reaches only the canvases that take it, by their distance from the eye (10 to
+// 37 world units here), after the camera's effects; the clear colour stays clear.
+TEST(RenderTextureTest, TheFogBlendsFoggedCanvasesByDistanceAfterTheEffectsAndLeavesTheRestAlone) {
+    struct Case {
+        const char* name;
+        bool canvasFogged, fogOn, inverted;
+        float fogFrom;     // the fog's start and end distance
+        Color32 canvas;  // the red image's pixel as drawn
+    };
+    constexpr Color32 kGreen{0, 255, 0, 255};
+    const Case cases[] = {
+        {"fog off", true, false, false, 5, kRed},
+        {"a canvas that takes no fog", false, true, false, 5, kRed},
+        {"nearer than the fog", true, true, false, 100, kRed},
+        {"beyond the fog's end", true, true, false, 5, kGreen},
+        {"fogged after the inverting effect", true, true, true, 5, kGreen},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CameraScene scene({32, 16}, {0, 0, 32, 16});
+        auto target = RenderTexture::Create({64, 32, RenderTextureFormat::ARGB32, 24});
+        scene.camera->SetTargetTexture(target);
+        scene.camera->SetClearFlags(CameraClearFlags::SolidColor);
+        scene.camera->SetBackgroundColor({0, 0, 1, 1});
+        scene.canvas->SetFogged(c.canvasFogged);
+        if (c.inverted) scene.camera->GetGameObject().AddComponent<Invert>();
+        RenderSettings& render = RenderSettings::Of(scene.engine);
+        render.fog = c.fogOn;
+        render.fogColor = {0, 1, 0, 1};
+        render.fogStartDistance = render.fogEndDistance = c.fogFrom;
+        scene.host.Capture();
+        const Color32 drawn = target->GetPixel(0, 0), sky = target->GetPixel(63, 31);
+        const Color32 expected = c.inverted && c.canvas == kRed ? Color32{0, 255, 255, 255} : c.canvas;
+        EXPECT_TRUE(Same(drawn, expected)) << int(drawn.r) << "," << int(drawn.g) << "," << int(drawn.b);
+        EXPECT_TRUE(Same(sky, c.inverted ? Color32{255, 255, 0, 255} : kBlue)) << "the clear colour takes no fog";
+        EXPECT_EQ(render.foggedPixels > 0, c.canvas == kGreen);
+    }
+}
+
+TEST(RenderSettingsTest, TheFogsShareRisesLinearlyFromItsStartToItsEnd) {
+    HeadlessHost host;
+    RenderSettings& render = RenderSettings::Of(host.GetEngine());
+    render.fogStartDistance = 60, render.fogEndDistance = 420;
+    EXPECT_EQ(render.FogAmount(0), 0.0f);
+    EXPECT_EQ(render.FogAmount(60), 0.0f);
+    EXPECT_FLOAT_EQ(render.FogAmount(240), 0.5f);
+    EXPECT_EQ(render.FogAmount(420), 1.0f);
+    EXPECT_EQ(render.FogAmount(5000), 1.0f);
+    // No width: all fog from the end on, none before it.
+    render.fogStartDistance = render.fogEndDistance = 10;
+    EXPECT_EQ(render.FogAmount(9.9f), 0.0f);
+    EXPECT_EQ(render.FogAmount(10), 1.0f);
 }
 
 TEST(BlurShaderTest, PassZeroBlursAlongXAndPassOneAlongYThenDarkens) {

@@ -51,7 +51,8 @@ std::tm At(int hour, int minute, int second) {
 
 struct Circuit {
     explicit Circuit(bool reflections = true, int32_t quality = 2, RaceScene::Mirror mirror = RaceScene::Mirror::Planar)
-        : scene({320, 180, reflections, quality, [] { return At(15, 42, 30); }, mirror}) {
+        : Circuit(RaceScene::Options{320, 180, reflections, quality, [] { return At(15, 42, 30); }, mirror}) {}
+    explicit Circuit(RaceScene::Options options) : scene(std::move(options)) {
         scene.SetTrack(RoundCircuit());
         scene.SetView(CameraType::aerial, car);
         scene.SetCars({{car, kRed}});
@@ -125,6 +126,42 @@ TEST(RaceSceneTest, TheWholeTrackViewLooksDownOnTheCircuitAndStopsTheReflection)
     scene.scene.SetView(CameraType::aerial, scene.car);
     scene.Picture();
     EXPECT_GT(scene.scene.LastShaded().mirroredPixels, 0);
+}
+
+// The race's fog: the far circuit hazes towards the fog colour, the followed car (nearer than
+// the fog's start) and the sky keep theirs, and the whole picture is as without fog once it is
+// turned off again.
+TEST(RaceSceneTest, TheFogHazesTheFarCircuitAndLeavesTheNearCarAndTheSkyClear) {
+    // A fog near enough for this small circuit: from 60 m to 420 m.
+    RaceScene::Options near{320, 180, true, 2, [] { return At(15, 42, 30); }, RaceScene::Mirror::Planar, 60.0f, 420.0f};
+    Circuit fogged(near), clear(near);
+    fogged.scene.SetFog(true);
+    const kiln::CaptureImage hazy = fogged.Picture(), plain = clear.Picture();
+    EXPECT_TRUE(fogged.scene.LastShaded().fog);
+    EXPECT_GT(fogged.scene.LastShaded().foggedPixels, 0);
+    EXPECT_FALSE(clear.scene.LastShaded().fog);
+    EXPECT_EQ(clear.scene.LastShaded().foggedPixels, 0);
+    EXPECT_GT(Differing(hazy, plain), 200);
+
+    const auto pixel = [](const kiln::CaptureImage& image, kiln::Vector2 at) {
+        return image.At(static_cast<int>(at.x), static_cast<int>(at.y));
+    };
+    const std::optional<kiln::Vector2> car = fogged.scene.PicturePoint(fogged.car + kiln::Vector3{0.0f, 0.4f, 0.0f});
+    // The track a quarter lap ahead, about 115 m from the eye.
+    const std::optional<kiln::Vector2> far = fogged.scene.PicturePoint({0.0f, 0.0f, kRadius});
+    ASSERT_TRUE(car && far);
+    ASSERT_TRUE(far->x >= 0 && far->x < 320 && far->y >= 0 && far->y < 180) << far->x << "," << far->y;
+    EXPECT_EQ(pixel(hazy, *car), pixel(plain, *car)) << "the followed car is nearer than the fog's start";
+    EXPECT_EQ(hazy.At(0, 0), plain.At(0, 0)) << "the sky is not fogged";
+    const kiln::Color32 before = pixel(plain, *far), after = pixel(hazy, *far);
+    const auto toFog = [](kiln::Color32 c) {
+        return std::abs(c.r - 204) + std::abs(c.g - 214) + std::abs(c.b - 224);  // the fog's colour
+    };
+    EXPECT_LT(toFog(after), toFog(before)) << "the far track moves towards the fog colour";
+
+    fogged.scene.SetFog(false);
+    EXPECT_EQ(Differing(fogged.Picture(), clear.Picture()), 0);
+    EXPECT_EQ(fogged.scene.LastShaded().foggedPixels, 0);
 }
 
 // The realtime reflection in place of the planar one: the race camera's mirror image of the car
