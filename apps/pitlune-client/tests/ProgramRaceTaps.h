@@ -99,11 +99,6 @@ struct TapRun {
         Until([] { return PopupOpen("YesNoPopup") || ScreenNow() == "MatchmakingScreen"; }, 5.0);
         return !PopupOpen("YesNoPopup") || TapWhen("YesNoPopup/Yes", 5.0);
     }
-    // The winnings' Continue, then the weekly league's place it leads to while the league runs
-    // with the player on its board (the embedded world's does), left by its own Continue.
-    bool ContinueFromTheWinnings() const {
-        return TapWhen("RaceWinningsScreen/Continue", 20.0) && TapWhen("LeaderboardPositionUpdatedScreen/ContinueButton", 20.0);
-    }
 };
 
 // The plain program on its embedded backend, quiet, on the virtual clock, with its data in `data`.
