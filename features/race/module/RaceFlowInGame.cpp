@@ -126,6 +126,7 @@ struct GameRaceFlow::Parts {
     // Set while the winnings pick the screen after the track's unload: the next screen asked
     // for is that choice, opened with its payload.
     bool afterUnload = false;
+    LastMatchType unloadedMatch = LastMatchType::OnlineDuel;
     // The debug panel's made-up results, shown by the next arrival at the winnings.
     std::optional<RaceWinningsScreenPayload> debugWinnings;
     UIDebriefScreen* debrief = nullptr;
@@ -250,10 +251,6 @@ RaceWinningsScreenPayload CaptureGamePayload(const RaceFlowServices& flow) {
     return CaptureWinningsPayload(facts);
 }
 
-}  // namespace
-
-namespace {
-
 TrackUnloadedFacts TrackUnloadedFactsNow() {
     TrackUnloadedFacts facts;
     if (const auto* leagues = dynamic_cast<const LeaderboardManager*>(Game::LeaderboardManager())) {
@@ -269,10 +266,12 @@ TrackUnloadedFacts TrackUnloadedFactsNow() {
     return facts;
 }
 
-// The type of the crate the race awarded (the winnings' first crate prize), or none.
-int32_t AwardedCrateType(const UIRaceWinningsScreen& winnings) {
-    const std::optional<NextScreenChoice> chosen = winnings.Chosen();
-    if (!chosen || !chosen->withAwardedCrate || !winnings.Winnings() || winnings.Winnings()->CratePrizes.empty()) return UIHomeScreenData::k_noCrate;
+// The type of the crate a won race weekend race awarded (the winnings' first crate prize), or none.
+int32_t AwardedCrateType(const UIRaceWinningsScreen& winnings, LastMatchType type) {
+    const SessionState* session = Game::BackendSessionState();
+    const bool won = session != nullptr && session->LastRaceResult == LastRaceResult::PlayerWon;
+    if (type != LastMatchType::RaceWeekend || !won || !winnings.CrateShown() || !winnings.Winnings() || winnings.Winnings()->CratePrizes.empty())
+        return UIHomeScreenData::k_noCrate;
     const auto* crates = dynamic_cast<const CrateManager*>(Game::CrateManager());
     const std::shared_ptr<Crate> crate = crates != nullptr ? crates->GetCrate(winnings.Winnings()->CratePrizes.front()) : nullptr;
     return crate != nullptr ? static_cast<int32_t>(crate->Type()) : UIHomeScreenData::k_noCrate;
@@ -348,7 +347,7 @@ GameRaceFlow::GameRaceFlow() : m_parts(std::make_unique<Parts>()) {
             return;
         }
         if (std::exchange(p.afterUnload, false) && p.winnings->Chosen()) {
-            GoToScreenAfterUnload(*p.winnings->Chosen(), AwardedCrateType(*p.winnings));
+            GoToScreenAfterUnload(*p.winnings->Chosen(), AwardedCrateType(*p.winnings, p.unloadedMatch));
             return;
         }
         QuarnScreenManager::GoToScreen(screen);
@@ -356,8 +355,9 @@ GameRaceFlow::GameRaceFlow() : m_parts(std::make_unique<Parts>()) {
     // What the winnings ask once the track is unloaded (the next screen is chosen from them):
     // the weekly league running with the player on its board, the sprint event's prizes waiting,
     // a new series reached.
-    f.trackUnloadedFacts = [&p](LastMatchType) {
+    f.trackUnloadedFacts = [&p](LastMatchType type) {
         p.afterUnload = true;
+        p.unloadedMatch = type;
         return TrackUnloadedFactsNow();
     };
     f.createFeatureRaceWinnings = [&p] {
