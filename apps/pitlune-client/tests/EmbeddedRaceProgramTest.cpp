@@ -27,7 +27,9 @@
 #include "features/race_events/feature_races/FeatureRace.h"
 #include "features/race_events/feature_races/FeatureRacesDataManager.h"
 #include "features/race_events/sprint/SprintRacesManagerWrapper.h"
+#include "features/season/LeaderboardManager.h"
 #include "features/season/SeriesList.h"
+#include "features/season/module/LeagueScreens.h"
 #include "race/live/ClientRace.h"
 #include "race/live/matchmaking/MatchMakingManager.h"
 #include "testing/backend/FixtureWorldSprint.h"
@@ -107,7 +109,28 @@ struct Played {
     LastRaceResult result = LastRaceResult::NotRaced;
     bool unresolvedDuringRace = false, unresolvedAtHome = true;
     bool forfeited = false;
+    // The weekly league's place after the winnings: the player's position on the board, the
+    // placing trigger the screen fired, and the screen still up after the phone's back button.
+    int32_t leaguePosition = -1;
+    std::string placing;
+    bool placeStayedOnBack = false;
 };
+
+// The weekly league's place the winnings lead to: what it shows, the back button leaving it up,
+// and its Continue.
+bool PassTheLeaguePlace(const TapRun& run, Played& played) {
+    played.stoppedAt = "the league's place";
+    if (!run.Until([] { return ScreenNow() == "LeaderboardPositionUpdatedScreen"; }, 30.0)) return false;
+    const auto* leagues = dynamic_cast<const LeaderboardManager*>(Game::LeaderboardManager());
+    played.leaguePosition = leagues != nullptr ? leagues->GetPlayerPosition(ELeaderboardType::League) : -1;
+    if (const auto* place = dynamic_cast<const UIGameLeaderboardPositionUpdatedScreen*>(
+            Game::ScreenManager()->GetScreen(ScreenNames::LeaderboardPositionUpdatedScreen)))
+        played.placing = place->Shown().trigger;
+    tappaths::PressBack(run.host, k_fps);
+    run.Until([] { return false; }, 1.0);
+    played.placeStayedOnBack = ScreenNow() == "LeaderboardPositionUpdatedScreen";
+    return run.TapWhen("LeaderboardPositionUpdatedScreen/ContinueButton", 20.0);
+}
 
 bool SavedUnresolvedRace() {
     const Save* save = SaveManager::Current();
@@ -163,7 +186,7 @@ ClientPlay PlaySeriesRace(kiln::HeadlessHost& host, Played& played, const std::s
     if (!until([&] { return !session->LastMatchId.empty() && session->LastMatchId != played.lastMatchIdBefore; }, 60.0)) return {};
     played.lastMatchId = session->LastMatchId;
     if (!tapWhen("RaceWinningsScreen/Debrief", 60.0) || !tapWhen("DebriefScreen/Back", 20.0) ||
-        !tapWhen("RaceWinningsScreen/Continue", 20.0))
+        !tapWhen("RaceWinningsScreen/Continue", 20.0) || !PassTheLeaguePlace(run, played))
         return {};
     played.stoppedAt = "home again";
     if (!until([] { return ScreenNow() == "HomeScreen" && boot_rig::BackendIdle(); }, 30.0)) return {};
@@ -184,10 +207,15 @@ void ExpectRacedToTheDebrief(const Played& played, const std::string& seriesItem
     std::vector<std::string> flowOrder = {"SeriesScreen",       "MatchmakingScreen", "TrackLoadingScreen",
                                           "QualifyingScreen",   "RaceScreen",        "RaceFinishedScreen",
                                           "RaceWinningsScreen", "DebriefScreen",     "RaceWinningsScreen",
-                                          "HomeScreen"};
+                                          "LeaderboardPositionUpdatedScreen",          "HomeScreen"};
     if (played.forfeited) std::erase(flowOrder, "RaceFinishedScreen");
     ASSERT_TRUE(PlayedInTurn(played.stoppedAt, played.tapErrors, played.screens, flowOrder));
     EXPECT_TRUE(played.raceRan);
+    // The world's weekly league runs: the winnings lead to the player's place in it, which only
+    // its Continue leaves.
+    ASSERT_GE(played.leaguePosition, 0);
+    EXPECT_FALSE(played.placing.empty()) << "placed at " << played.leaguePosition;
+    EXPECT_TRUE(played.placeStayedOnBack) << "the back button left the league's place for the winnings of an unloaded race";
     EXPECT_LT(played.coinsAtQualifying, played.coinsAtHome) << "the wager went with the search";
     EXPECT_FALSE(played.lastMatchId.empty()) << "the round-up reported the match";
 

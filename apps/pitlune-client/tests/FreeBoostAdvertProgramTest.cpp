@@ -107,7 +107,7 @@ struct FbTaps {
 };
 
 // Home's race button to a duel in the first series, forfeited from the in-race settings, to the
-// winnings and home again.
+// winnings, the weekly league's place and home again.
 bool FbLoseARace(const FbTaps& taps) {
     SessionState* session = Game::BackendSessionState();
     if (session == nullptr) return false;
@@ -129,7 +129,8 @@ bool FbLoseARace(const FbTaps& taps) {
         return false;
     taps.seen.stoppedAt = "the round-up";
     if (!taps.Until([&] { return !session->LastMatchId.empty() && session->LastMatchId != lastMatch; }, 60.0)) return false;
-    if (!taps.TapWhen("RaceWinningsScreen/Continue", 60.0)) return false;
+    // The winnings lead to the weekly league's place (the world's league runs), then home.
+    if (!taps.TapWhen("RaceWinningsScreen/Continue", 60.0) || !taps.TapWhen("LeaderboardPositionUpdatedScreen/ContinueButton", 20.0)) return false;
     taps.seen.result = session->LastRaceResult;
     taps.seen.stoppedAt.clear();
     return true;

@@ -502,7 +502,8 @@ std::string PlaySceneRaceFromHome(kiln::HeadlessHost& host) {
         if (std::string stopped = tap("YesNoPopup/Yes", 5.0); !stopped.empty()) return stopped;
     if (std::string stopped = tap("QualifyingScreen/Ready", 120.0); !stopped.empty()) return stopped;
     if (!until(racing, 60.0)) return "the race did not start";
-    for (const char* path : {"RaceFinishedScreen/Continue", "RaceWinningsScreen/Continue"})
+    // The winnings lead to the weekly league's place (the world's league runs), then home.
+    for (const char* path : {"RaceFinishedScreen/Continue", "RaceWinningsScreen/Continue", "LeaderboardPositionUpdatedScreen/ContinueButton"})
         if (std::string stopped = tap(path, 900.0); !stopped.empty()) return stopped;
     if (!until([] { return ShownScreenName() == "HomeScreen"; }, 30.0)) return "home again";
     return {};

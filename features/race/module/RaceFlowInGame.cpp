@@ -27,10 +27,17 @@
 #include "features/race/module/RaceFlowOverlays.h"
 #include "features/race/module/RaceResultsWidgets.h"
 #include "features/race/module/TrackLoaderRow.h"
+#include "features/home/screen/UIHomeScreen.h"
+#include "features/home/showroom/Showroom.h"
 #include "features/race_events/module/FeatureRaceWinningsScreen.h"
+#include "features/race_events/module/SprintRaceEventScreen.h"
+#include "features/race_events/module/SprintRewardsPopup.h"
+#include "features/race_events/sprint/SprintRacesManagerWrapper.h"
 #include "features/race_weekends/MedalManager.h"
 #include "features/race_weekends/module/RaceWeekendLoadoutChallengePanels.h"
+#include "features/season/LeaderboardManager.h"
 #include "features/season/SeriesList.h"
+#include "features/season/module/LeagueScreens.h"
 #include "foundation/EventRouter.h"
 #include "foundation/logging/QZLogUtil.h"
 #include "platform/data/ClientFolders.h"
@@ -120,6 +127,10 @@ struct GameRaceFlow::Parts {
     UIRaceFinishedScreen* finished = nullptr;
     UIRaceFinishedTransitionScreen* transition = nullptr;
     UIRaceWinningsScreen* winnings = nullptr;
+    // Set while the winnings pick the screen after the track's unload: the next screen asked
+    // for is that choice, opened with its payload.
+    bool afterUnload = false;
+    LastMatchType unloadedMatch = LastMatchType::OnlineDuel;
     // The debug panel's made-up results, shown by the next arrival at the winnings.
     std::optional<RaceWinningsScreenPayload> debugWinnings;
     UIDebriefScreen* debrief = nullptr;
@@ -271,6 +282,74 @@ RaceWinningsScreenPayload CaptureGamePayload(const RaceFlowServices& flow) {
     return CaptureWinningsPayload(facts);
 }
 
+TrackUnloadedFacts TrackUnloadedFactsNow() {
+    TrackUnloadedFacts facts;
+    if (const auto* leagues = dynamic_cast<const LeaderboardManager*>(Game::LeaderboardManager())) {
+        const std::shared_ptr<WeeklyLeague>& league = leagues->GetWeeklyLeague();
+        facts.leagueRunning = league != nullptr && league->State == WeeklyLeague::WeeklyLeagueState::Running;
+        facts.leaguePosition = leagues->GetPlayerPosition(ELeaderboardType::League);
+    }
+    const auto* sprint = dynamic_cast<const SprintRacesManagerWrapper*>(Game::SprintRacesManager());
+    facts.sprintRewardsPending = sprint != nullptr && sprint->HasPendingRewards();
+    facts.sprintEventModel = sprint != nullptr && sprint->EventModel() != nullptr;
+    const Save* save = SaveManager::HasInstance() ? SaveManager::Current() : nullptr;
+    facts.newSeriesUnlocked = save != nullptr ? SeriesList::NewSeriesUnlocked(save->GetCurrentSeries(), save->GetLastSeenHighestSeries()) : 0;
+    return facts;
+}
+
+// The type of the crate a won race weekend race awarded (the winnings' first crate prize), or none.
+int32_t AwardedCrateType(const UIRaceWinningsScreen& winnings, LastMatchType type) {
+    const SessionState* session = Game::BackendSessionState();
+    const bool won = session != nullptr && session->LastRaceResult == LastRaceResult::PlayerWon;
+    if (type != LastMatchType::RaceWeekend || !won || !winnings.CrateShown() || !winnings.Winnings() || winnings.Winnings()->CratePrizes.empty())
+        return UIHomeScreenData::k_noCrate;
+    const auto* crates = dynamic_cast<const CrateManager*>(Game::CrateManager());
+    const std::shared_ptr<Crate> crate = crates != nullptr ? crates->GetCrate(winnings.Winnings()->CratePrizes.front()) : nullptr;
+    return crate != nullptr ? static_cast<int32_t>(crate->Type()) : UIHomeScreenData::k_noCrate;
+}
+
+// The screen after a race's winnings with what it shows: the league's place (with the race
+// weekend crate it passes on), home with the race weekend crate landing in its slot, the sprint
+// event, home with the sprint prize's popup, the series reached with its bars.
+void GoToScreenAfterUnload(const NextScreenChoice& chosen, int32_t crateType) {
+    switch (chosen.screen) {
+        case ScreenNames::LeaderboardPositionUpdatedScreen: {
+            if (Showroom::HasInstance()) Showroom::Instance()->AdvanceRaceResultsAnimation();
+            auto data = std::make_shared<LeaderboardPositionUpdatedScreenData>();
+            data->AwardedRaceWeekendCrateType = crateType;
+            QuarnScreenManager::GoToScreen(chosen.screen, std::move(data));
+            return;
+        }
+        case ScreenNames::HomeScreen: {
+            if (chosen.withAwardedCrate && crateType != UIHomeScreenData::k_noCrate) {
+                auto home = std::make_shared<UIHomeScreenData>();
+                home->AwardedRaceWeekendCrateType = crateType;
+                QuarnScreenManager::GoToScreen(chosen.screen, std::move(home));
+                return;
+            }
+            QuarnScreenManager::GoToScreen(chosen.screen);
+            if (!chosen.openSprintRewardsPopup) return;
+            const auto* sprint = dynamic_cast<const SprintRacesManagerWrapper*>(Game::SprintRacesManager());
+            const auto prizes = sprint != nullptr ? sprint->PendingPrizeModels() : nullptr;
+            if (prizes != nullptr && !prizes->Empty())
+                QuarnScreenManager::OpenPopup(PopupNames::WeeklyRacesRewardPopup,
+                                              std::make_shared<SprintRewardsPopupData>(std::make_shared<SprintRaceModel>(), (*prizes)[0]));
+            return;
+        }
+        case ScreenNames::WeeklyRacesScreen: {
+            const auto* sprint = dynamic_cast<const SprintRacesManagerWrapper*>(Game::SprintRacesManager());
+            QuarnScreenManager::GoToScreen(chosen.screen, std::make_shared<SprintRaceEventScreenData>(sprint != nullptr ? sprint->EventModel() : nullptr));
+            return;
+        }
+        case ScreenNames::SeriesScreen:
+            QuarnScreenManager::OpenOverlay(OverlayNames::TopBar);
+            QuarnScreenManager::OpenOverlay(OverlayNames::PlayerBar);
+            QuarnScreenManager::GoToScreen(chosen.screen);
+            return;
+        default: QuarnScreenManager::GoToScreen(chosen.screen); return;
+    }
+}
+
 }  // namespace
 
 GameRaceFlow::GameRaceFlow() : m_parts(std::make_unique<Parts>()) {
@@ -298,7 +377,19 @@ GameRaceFlow::GameRaceFlow() : m_parts(std::make_unique<Parts>()) {
             QuarnScreenManager::GoToScreen(screen, std::exchange(p.featureWinnings, nullptr));
             return;
         }
+        if (std::exchange(p.afterUnload, false) && p.winnings->Chosen()) {
+            GoToScreenAfterUnload(*p.winnings->Chosen(), AwardedCrateType(*p.winnings, p.unloadedMatch));
+            return;
+        }
         QuarnScreenManager::GoToScreen(screen);
+    };
+    // What the winnings ask once the track is unloaded (the next screen is chosen from them):
+    // the weekly league running with the player on its board, the sprint event's prizes waiting,
+    // a new series reached.
+    f.trackUnloadedFacts = [&p](LastMatchType type) {
+        p.afterUnload = true;
+        p.unloadedMatch = type;
+        return TrackUnloadedFactsNow();
     };
     f.createFeatureRaceWinnings = [&p] {
         p.featureWinnings = TryCreateFeatureRaceWinningsFromLastMatch();

@@ -1454,6 +1454,9 @@ void BuildPositionUpdatedScreenTemplate(kiln::GameObject& root) {
     controller->AddState(controller->AddLayer("Base Layer"), "Idle", 1.0f, true);
     if (auto* animator = root.GetComponent<kiln::Animator>()) animator->SetRuntimeAnimatorController(controller);
     auto* screen = root.GetComponent<UIGameLeaderboardPositionUpdatedScreen>();
+    // Left by its continue only: the screen before it is the winnings of a race whose track is
+    // already unloaded.
+    if (screen != nullptr) screen->SetBackAction(BackActionType::None);
     kiln::GameObject* canvas = screen != nullptr && screen->m_continueButton != nullptr
                                    ? &screen->m_continueButton->GetGameObject().GetTransform().GetParent()->GetGameObject()
                                    : nullptr;
