@@ -153,17 +153,45 @@ void Graphic::OnDisable() { SetLayoutDirty(); }
 void Graphic::Rebuild() {
     m_queued = false;
     m_verticesDirty = false;
+    m_canvasCheckDue = false;
     ++m_rebuildCount;
     // One helper per graphic, emptied per rebuild: once its buffers have grown, a rebuild of
     // the same size allocates nothing (labels rebuild every second or every frame).
     VertexHelper& mesh = m_meshHelper;
     mesh.Clear();
+    if (MeshReadsCanvas()) {
+        const Canvas* canvas = GetCanvas();
+        m_meshCanvas = canvas;
+        m_meshCanvasPixelsPerUnit = canvas != nullptr ? canvas->GetReferencePixelsPerUnit() : 0.0f;
+    }
     OnPopulateMesh(mesh);
     for (std::size_t i = 0; i < GetGameObject().GetComponentCount(); ++i) {
         auto* effect = dynamic_cast<BaseMeshEffect*>(&GetGameObject().GetComponentAt(i));
         if (effect != nullptr && effect->IsAlive() && effect->IsEnabled()) effect->ModifyMesh(mesh);
     }
     mesh.GetUIVertexStream(m_mesh);
+}
+
+void Graphic::OnCanvasHierarchyChanged() {
+    if (!MeshReadsCanvas()) return;
+    if (m_verticesDirty) {
+        SetVerticesDirty();  // queues it if it was dirtied while it could not be
+        return;
+    }
+    // Compared when the meshes are built, after the frame's other changes: a canvas disabled and
+    // enabled again meanwhile (an overlay opened again) leaves the mesh as it is.
+    m_canvasCheckDue = true;
+    if (m_queued || !IsAttached() || !IsAwakeAndActive() || !IsEnabled()) return;
+    m_queued = true;
+    UISystem::Of(GetEngine()).MarkGraphicDirty(*this);
+}
+
+bool Graphic::CanvasChangedSinceBuilt() const {
+    // Under no enabled canvas it is not drawn: its mesh waits for the canvas that shows it next
+    // (built again then only if that canvas is another).
+    const Canvas* canvas = GetCanvas();
+    if (canvas == nullptr) return false;
+    return canvas != m_meshCanvas || canvas->GetReferencePixelsPerUnit() != m_meshCanvasPixelsPerUnit;
 }
 
 void Graphic::OnPopulateMesh(VertexHelper& mesh) { mesh.AddRect(GetRectTransform().GetRect(), VertexColor()); }

@@ -157,11 +157,11 @@ public:
     void OnRectTransformDimensionsChange() override { SetVerticesDirty(); }
     void OnTransformParentChanged() override { SetAllDirty(); }
     // A canvas above was added, enabled or disabled: only a mesh that reads its canvas is built
-    // again. A label's or a plain rectangle's stays as built, so a screen shown again (its canvas
-    // enabled) draws its texts without laying them out anew.
-    void OnCanvasHierarchyChanged() override {
-        if (MeshReadsCanvas()) SetVerticesDirty();
-    }
+    // again, and only when the canvas it would read now is another, or gives other pixels per
+    // unit, than the one it was built with. A label's or a plain rectangle's stays as built, and
+    // so does an image's under a canvas disabled and enabled again, so a screen or overlay shown
+    // again draws without building its meshes anew.
+    void OnCanvasHierarchyChanged() override;
 
 protected:
     // The graphic's own mesh: by default its rectangle in its colour.
@@ -181,6 +181,12 @@ private:
     bool m_queued = false;
     int m_depth = -1;
     uint64_t m_rebuildCount = 0;
+    // What a mesh that reads its canvas was last built with (compared, never followed), and
+    // whether a change of canvases above asks to compare it before the next build.
+    bool CanvasChangedSinceBuilt() const;
+    const void* m_meshCanvas = nullptr;
+    float m_meshCanvasPixelsPerUnit = 0.0f;
+    bool m_canvasCheckDue = false;
     std::vector<UIVertex> m_mesh;
     VertexHelper m_meshHelper;
     mutable RectTransform* m_rect = nullptr;

@@ -114,6 +114,10 @@ void UISystem::RebuildGraphics() {
         Graphic* graphic = reference.Get();
         if (graphic == nullptr) continue;
         graphic->m_queued = false;
+        if (graphic->m_canvasCheckDue) {
+            graphic->m_canvasCheckDue = false;
+            if (!graphic->m_verticesDirty && graphic->CanvasChangedSinceBuilt()) graphic->m_verticesDirty = true;
+        }
         if (!graphic->m_verticesDirty || !graphic->IsActiveAndEnabled()) continue;
         try {
             graphic->Rebuild();

@@ -81,3 +81,61 @@ TEST(CanvasToggleMeshTest, ALabelShownAgainKeepsItsMeshAndOneChangedOrResizedWhi
 
 }  // namespace
 }  // namespace kiln
+
+namespace kiln {
+namespace {
+
+// An image reads its pixels per unit from the canvas that draws it: shown again by the same canvas
+// (a screen closed and opened, an overlay disabled and enabled within a frame) it keeps its mesh;
+// drawn by another canvas, or by one whose pixels per unit changed, it is built anew.
+TEST(CanvasToggleMeshTest, AnImageShownAgainByItsCanvasKeepsItsMeshAndOneDrawnByAnotherIsBuiltAnew) {
+    HeadlessHost host;
+    Engine& engine = host.GetEngine();
+    Canvas& screen = testkit::MakeCanvas(engine, "screen", 0);
+    Image& panel = testkit::MakeImage(screen.GetGameObject(), "panel", {10, 10, 200, 100});
+    Canvas& outer = testkit::MakeCanvas(engine, "outer", 1);
+    outer.SetReferencePixelsPerUnit(50.0f);
+    GameObject& innerObject = engine.CreateGameObject("inner", &outer.GetGameObject());
+    EnsureRectTransform(innerObject).Stretch();
+    Canvas& inner = innerObject.AddComponent<Canvas>();
+    Image& badge = testkit::MakeImage(innerObject, "badge", {20, 20, 40, 40});
+    host.RunFrames(1, 30);
+    const uint64_t panelBuilds = panel.GetRebuildCount();
+    const uint64_t badgeBuilds = badge.GetRebuildCount();
+    ASSERT_GT(panelBuilds, 0u);
+
+    // A root canvas closed for some frames and opened: nothing draws the image meanwhile.
+    screen.SetEnabled(false);
+    host.RunFrames(3, 30);
+    screen.SetEnabled(true);
+    host.RunFrames(1, 30);
+    EXPECT_EQ(panel.GetRebuildCount(), panelBuilds);
+
+    // Disabled and enabled within a frame (an overlay opened again).
+    screen.SetEnabled(false);
+    screen.SetEnabled(true);
+    inner.SetEnabled(false);
+    inner.SetEnabled(true);
+    host.RunFrames(1, 30);
+    EXPECT_EQ(panel.GetRebuildCount(), panelBuilds);
+    EXPECT_EQ(badge.GetRebuildCount(), badgeBuilds);
+
+    // The nested canvas disabled: the outer one draws the badge at its own pixels per unit, and
+    // the nested one enabled again draws it at its own.
+    inner.SetEnabled(false);
+    host.RunFrames(1, 30);
+    EXPECT_EQ(badge.GetRebuildCount(), badgeBuilds + 1);
+    inner.SetEnabled(true);
+    host.RunFrames(1, 30);
+    EXPECT_EQ(badge.GetRebuildCount(), badgeBuilds + 2);
+
+    // The canvas's pixels per unit changed while it was closed: built for the new value.
+    screen.SetEnabled(false);
+    screen.SetReferencePixelsPerUnit(200.0f);
+    screen.SetEnabled(true);
+    host.RunFrames(1, 30);
+    EXPECT_EQ(panel.GetRebuildCount(), panelBuilds + 1);
+}
+
+}  // namespace
+}  // namespace kiln

@@ -193,10 +193,16 @@ int64_t CardManager::GetSurplusCardsToTrade(Rarity rarity) const {
 
 std::vector<std::shared_ptr<Card>> CardManager::GetCardsEligibleForTrade() const {
     const int32_t season = m_trading.currentSeason ? m_trading.currentSeason() : UserSeason();
+    // The fewest copies any rarity asks for (an unknown rarity asks 9000): a record holding fewer
+    // is passed over before its card's levels are looked up (most records, at every showing).
+    int64_t fewestAsked = 9000;
+    for (const auto& cost : m_tradeInCosts) {
+        fewestAsked = std::min(fewestAsked, cost.amount);
+    }
     std::vector<std::shared_ptr<Card>> eligible;
     for (const auto& guid : m_recordOrder) {
         auto it = m_cardRecords.find(guid);
-        if (it == m_cardRecords.end()) {
+        if (it == m_cardRecords.end() || it->second.Amount() < fewestAsked) {
             continue;
         }
         // The card's levels looked up once, its record's level read there (the store's trading

@@ -507,7 +507,12 @@ void UIBottomBar::UpdateClubNotificationBadge() {
 
 void UIBottomBar::UpdateStoreCardsBadge() {
     StoreTabInputs inputs = m_services.storeTab ? m_services.storeTab() : StoreTabInputs{};
-    inputs.CurrentScreenIsStore = CurrentScreen() == ScreenNames::StoreScreen;
+    const ScreenNames current = CurrentScreen();
+    inputs.CurrentScreenIsStore = current == ScreenNames::StoreScreen;
+    // Decided before the store is ready, it is decided again once it is (the next frame's look).
+    const bool ready = AskMainScreenBar(m_services.storeReady);
+    m_storeBadgeScreen = ready ? current : ScreenNames::None;
+    m_storeBadgeFrame = GetEngine().GetTime().GetFrameCount();
     const StoreTabNotifications shown = DecideStoreTab(inputs, m_isFreeCrateBadgeVisible);
     if (m_storeNewCardsMessage != nullptr) m_storeNewCardsMessage->SetActive(shown.NewCards);
     if (m_storeMaxTradeNotification != nullptr) m_storeMaxTradeNotification->SetActive(shown.MaxTrade);
@@ -548,7 +553,9 @@ void UIBottomBar::RefreshScrollToFreeCrateFlag(const EventParameter& payload) {
 // the current tab's highlight plays and the store tab is looked at again.
 void UIBottomBar::OnScreenSeen(ScreenNames current) {
     if (!m_navigator->OnScreen(current)) return;
-    m_isStoreCardsBadgeDirty = true;
+    if (current != m_storeBadgeScreen || GetEngine().GetTime().GetFrameCount() > m_storeBadgeFrame + 1) {
+        m_isStoreCardsBadgeDirty = true;
+    }
     for (std::size_t i = 0; i < m_tabButtons.size() && i < m_barItems.size(); ++i) {
         if (kiln::Button* button = m_tabButtons[i]) button->SetInteractable(m_navigator->IsInteractable(i, current));
         if (m_barItems[i].Lists(current) && m_highlightAnimator != nullptr && m_barItems[i].TriggerName[0] != '\0') {

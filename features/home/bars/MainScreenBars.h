@@ -281,6 +281,10 @@ private:
     bool m_isStoreCardsBadgeDirty = false;
     bool m_isFreeCrateBadgeVisible = false;
     bool m_shouldScrollToFreeCrate = true;
+    // The screen and frame the store tab's badge was last decided for: the bar refreshed as a
+    // screen opens decides it, and seeing that screen in the next frame does not decide it again.
+    ScreenNames m_storeBadgeScreen = ScreenNames::None;
+    int64_t m_storeBadgeFrame = -2;
 };
 
 // The overlays' templates under "UI/TopBar", "UI/PlayerBar" and "UI/BottomBar": each a root with

@@ -991,6 +991,35 @@ TEST(MainScreenBars, TheStoreTabShowsOneNotificationByPriority) {
     }
 }
 
+// The bar refreshed as a screen opens decides the store tab, and the next frame's look at that
+// screen takes the decision as made; one made before the store was ready is made again once it is.
+TEST(MainScreenBars, TheStoreTabDecidedBeforeTheStoreIsReadyIsDecidedAgainWhenItIs) {
+    HomeRig rig;
+    bool ready = false;
+    StoreTabInputs inputs;
+    rig.bars = [&](MainScreenBarServices& s) {
+        s.storeReady = [&ready] { return ready; };
+        s.storeTab = [&inputs] { return inputs; };
+    };
+    rig.Build();
+    rig.world.RunFrames(2, k_fps);
+    UIBottomBar& bar = *rig.bottomBar;
+    rig.currentScreen = ScreenNames::CardsScreen;
+    bar.RefreshContent({});
+    EXPECT_FALSE(bar.m_storeNewCardsMessage->IsActiveSelf());
+    rig.world.RunFrames(1, k_fps);
+    ready = true;
+    inputs.NewCardsInStore = true;
+    rig.world.RunFrames(1, k_fps);
+    EXPECT_TRUE(bar.m_storeNewCardsMessage->IsActiveSelf()) << "looked at again once the store is ready";
+    // Another screen later: looked at again.
+    inputs.NewCardsInStore = false;
+    rig.currentScreen = ScreenNames::HomeScreen;
+    bar.RefreshContent({});
+    rig.world.RunFrames(1, k_fps);
+    EXPECT_FALSE(bar.m_storeNewCardsMessage->IsActiveSelf());
+}
+
 // The store tab scrolls to the crates on the first tap that finds a free crate to open; later
 // taps jump plainly until a free crate comes up again from none.
 TEST(MainScreenBars, TheStoreTabScrollsToTheFreeCrateOnceUntilOneComesUpAgain) {
