@@ -145,7 +145,7 @@ TEST(PitPassScreenCompositionTest, TheHeaderAndParticlesFollowThePassAndTheCount
             // The cell and its state's words as the screen draws them.
             rendered::Region shown, words;
         };
-        Cell claimableFree, lockedPremium, unreachedFree;
+        Cell claimableFree, lockedPremium, unreachedFree, bucksPremium, emptyPremium;
         bool infoOpened = false, infoPreview = false;
         std::string infoCardName;
     } seen;
@@ -162,6 +162,8 @@ TEST(PitPassScreenCompositionTest, TheHeaderAndParticlesFollowThePassAndTheCount
         auto& milestones = shownPass->Event()->Milestones;
         // Milestone 2's cell shows its driver first (the cell shows its track's first reward).
         std::swap(milestones[2].BasicRewards.front(), milestones[2].BasicRewards.back());
+        // Milestone 1's premium track holds nothing.
+        milestones[1].PremiumRewards.clear();
         QuarnScreenManager::GoToScreen(ScreenNames::PitPassMilestoneScreen, std::make_shared<QZ::PitPass::PitPassMilestoneScreenData>(shownPass));
         seen.shown = PpscFramesUntil(host, [] {
             UIGamePitPassMilestoneScreen* shown = UIGamePitPassMilestoneScreen::Shown();
@@ -217,6 +219,8 @@ TEST(PitPassScreenCompositionTest, TheHeaderAndParticlesFollowThePassAndTheCount
         cell(rowOf(0), false, seen.claimableFree);
         cell(rowOf(0), true, seen.lockedPremium);
         cell(rowOf(2), false, seen.unreachedFree);
+        cell(rowOf(3), true, seen.bucksPremium);
+        cell(rowOf(1), true, seen.emptyPremium);
         screen->PressRowCellInfo(rowOf(2), false);
         seen.infoOpened = PpscFramesUntil(host, [] { return UIGameCardStatsPopup::Shown() != nullptr; });
         if (UIGameCardStatsPopup* info = UIGameCardStatsPopup::Shown()) {
@@ -303,6 +307,11 @@ TEST(PitPassScreenCompositionTest, TheHeaderAndParticlesFollowThePassAndTheCount
     EXPECT_EQ(seen.unreachedFree.trigger, "FreeLocked");
     EXPECT_FALSE(seen.unreachedFree.lock);
     EXPECT_TRUE(seen.unreachedFree.info);
+    // An info button only where a tap on it shows something: not for the bucks, nor on a track
+    // without a reward at the milestone.
+    EXPECT_EQ(seen.bucksPremium.trigger, "PremiumLocked");
+    EXPECT_FALSE(seen.bucksPremium.info) << "a currency has no info popup";
+    EXPECT_FALSE(seen.emptyPremium.info) << "an empty track's cell shows an info button";
     // Each cell shows its state in its colour, the state's words from the localisation drawn on it.
     struct ShownCell {
         const char* what;
