@@ -137,7 +137,7 @@ TEST(PitPassScreenCompositionTest, TheHeaderAndParticlesFollowThePassAndTheCount
         std::string expectedTitle;
         Header running, ended;
         int32_t centredAfterTap = -1, featuredPosition = -1, bannerPosition = -1;
-        bool bannerShown = false;
+        bool bannerShown = false, bannerAfterTap = true;
         std::string bannerText;
         float forceFieldMoved = 0.0f, forceFieldAfter = 1.0f;
         std::optional<kiln::CaptureImage> image;
@@ -257,6 +257,8 @@ TEST(PitPassScreenCompositionTest, TheHeaderAndParticlesFollowThePassAndTheCount
         }
         host.RunFrames(5, 30.0);
         seen.forceFieldAfter = screen->ForceFieldY();
+        // Its milestone centred, the banner is no longer offered: its tap would change nothing.
+        seen.bannerAfterTap = screen->PartShown("Banner");
 
         // The pass ends two seconds from now: the countdown's zero refreshes the screen.
         shownPass->Event()->EndDate = Game::ServerTime().AddSeconds(2.0);
@@ -297,6 +299,7 @@ TEST(PitPassScreenCompositionTest, TheHeaderAndParticlesFollowThePassAndTheCount
     EXPECT_EQ(seen.centredAfterTap, seen.featuredPosition) << "the banner's tap did not scroll to its milestone";
     EXPECT_GT(seen.forceFieldMoved, 0.0f) << "the scroll did not move the force field";
     EXPECT_NEAR(seen.forceFieldAfter, 0.0f, 1e-4f);
+    EXPECT_FALSE(seen.bannerAfterTap) << "the banner stays offered with its milestone centred";
 
     ASSERT_TRUE(seen.image.has_value()) << seen.captureError;
     EXPECT_TRUE(PpscCapturedIs(*seen.image, 0.04f, 0.955f, PitPassMilestoneScreenColours::Back)) << "back button";
@@ -435,7 +438,12 @@ TEST(PitPassScreenCompositionTest, ACalendarMilestoneUnlocksOnItsDateOnTheScreen
         PpscFramesUntil(host, [] { return !boot_rig::ExchangeInFlight(); });
         const base::DateTime date = pass->Current()->Event()->GetMilestoneUnlockTimestamp(1);
         seen.jumped = (date - Game::ServerTime()).TotalSeconds() + 2.0;
-        if (seen.jumped > 0.0) host.GetClock()->Advance(seen.jumped);
+        // The fixture's clock jumps with the game's before the frame: a request of that frame
+        // stamped with the old time would set the game's server time back across the date.
+        if (seen.jumped > 0.0) {
+            host.GetClock()->Advance(seen.jumped);
+            PpscVirtualSeconds() = PpscVirtualSeconds().load() + seen.jumped;
+        }
         host.RunFrames(1, 30.0);
         seen.atDate = LiveGameHomePitPassButton()->State();
         seen.homeTapped = tapOne(host, [](const std::string& path) {
@@ -444,6 +452,7 @@ TEST(PitPassScreenCompositionTest, ACalendarMilestoneUnlocksOnItsDateOnTheScreen
         seen.screenAgain = PpscFramesUntil(host, screenShown);
         if (!seen.screenAgain) return ClientPlay{};
         host.RunFrames(3, 30.0);
+        PpscFramesUntil(host, [] { return !boot_rig::ExchangeInFlight(); });
         read(seen.open);
         seen.homeAfter = backHome(host, seen.lastBack);
         if (!seen.homeAfter) return ClientPlay{};

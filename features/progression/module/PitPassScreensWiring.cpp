@@ -355,8 +355,10 @@ QZ::PitPass::PitPassMilestoneScreenWidgets UIGamePitPassMilestoneScreen::RowWidg
         return view != nullptr ? dynamic_cast<QZ::PitPass::PitPassRewardItemView*>(view->GetActiveView()) : nullptr;
     };
     // The reference point is the list's centre: positions from the centred one on.
+    // Past the reference point: below the centred row. The centred row itself is where the
+    // banner's scroll would go, so a banner for it would be a tap that changes nothing.
     w.firstPositionPastReference = [this](const std::function<bool(int32_t)>& predicate) {
-        for (int32_t p = m_centred; p < static_cast<int32_t>(m_rows.size()); ++p) {
+        for (int32_t p = m_centred + 1; p < static_cast<int32_t>(m_rows.size()); ++p) {
             if (predicate(p)) return p;
         }
         return -1;
