@@ -610,6 +610,11 @@ void FixtureBackend::ServePitPassInSync() {
     m_game.pitPassInSync = true;
 }
 
+void FixtureBackend::HoldPitPassMilestonesFrom(int32_t first) {
+    std::lock_guard lock(m_mutex);
+    m_game.pitPassHeldFrom = first;
+}
+
 void FixtureBackend::SetSyncSection(const std::string& key, std::string jsonText) {
     std::lock_guard lock(m_mutex);
     m_game.syncSections[key] = [text = std::move(jsonText)](const std::string&) { return text; };

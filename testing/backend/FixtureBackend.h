@@ -173,6 +173,10 @@ public:
     void EnableGameSide(bool enabled = true);
     // With the game side: the full sync carries the player's pit pass (FixturePitPassRoutes.h).
     void ServePitPassInSync();
+    // With the game side: the player's pass, made after this, holds its milestones from `first`
+    // on until its calendar's day 2, a day after it was made; the ones before are claimed on the
+    // free track (FixturePitPassRoutes.h). Call before the first pit pass request.
+    void HoldPitPassMilestonesFrom(int32_t first);
     // The race side alone while the game side is off (FixtureGame::raceSide): the matchmaking
     // of the race allocator (SetRaceAllocator), the race host's reports and their round-up.
     void EnableRaceSide(bool enabled = true);

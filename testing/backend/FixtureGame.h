@@ -494,6 +494,10 @@ public:
     // The full sync carries the player's pass in its "pitPass", as the pit pass sync answers it
     // (off: the sample's part stays).
     bool pitPassInSync = false;
+    // A player's pass, made from here on, holds its milestones from this one on until its
+    // calendar's day 2 and has the ones before claimed on the free track (FixturePitPassRoutes.h);
+    // -1: every milestone open from the first day, none claimed.
+    int32_t pitPassHeldFrom = -1;
     // The members the round-up adds while the player's last match is a race weekend race (one
     // searched on "api/game/gpevent/matchmake"): the race weekend's player data, board and
     // loadout challenge outcome (FixtureRaceWeekends::RoundupMembers). Set by FixtureBackend.

@@ -70,6 +70,16 @@ struct PassState {
     int32_t bank = kFixturePitPassStartBank;
     std::optional<int64_t> bankClaimedAt;
     std::map<std::string, int64_t> cardCopies;  // card id -> copies held, once the pass granted some
+    int32_t heldFrom = -1;  // the first milestone held until the calendar's day 2; -1: none
+
+    // A new pass for the player at `now`: a day old, 29 days to go; the milestones before the
+    // first held one claimed on the free track.
+    void Open(int64_t now, int32_t firstHeld) {
+        start = now - 24 * 3600;
+        end = now + 29 * 24 * 3600;
+        heldFrom = firstHeld;
+        for (int32_t i = 0; i < firstHeld && i < static_cast<int32_t>(claimed.size()); ++i) claimed[static_cast<size_t>(i)] = kFreeClaim;
+    }
 
     nlohmann::ordered_json PlayerData(const std::string& quarnId) const {
         return {{"quarnId", quarnId}, {"passId", kFixturePitPassId}, {"currentPoints", points}, {"isPro", premium},
@@ -84,7 +94,8 @@ struct PassState {
             for (const Reward& r : m.free) free.push_back(r.Json());
             for (const Reward& r : m.premium) premiumRewards.push_back(r.Json());
             milestones.push_back({{"basicRewards", free}, {"premiumRewards", premiumRewards}, {"points", m.points},
-                                  {"featured", m.featured}, {"calendarDayIndex", 0}});
+                                  {"featured", m.featured},
+                                  {"calendarDayIndex", heldFrom >= 0 && static_cast<int32_t>(milestones.size()) >= heldFrom ? 2 : 0}});
         }
         return {{"version", 1}, {"id", kFixturePitPassId}, {"index", 1}, {"milestones", milestones},
                 {"startDate", Iso(start)}, {"endDate", Iso(end)}, {"theme", "fixture"},
@@ -122,10 +133,7 @@ void FixtureGame::RegisterPitPassRoutes() {
                                         .count();
         auto [at, made] = passes->try_emplace(player.quarnId);
         PassState& pass = at->second;
-        if (made) {
-            pass.start = now - 24 * 3600;
-            pass.end = now + 29 * 24 * 3600;
-        }
+        if (made) pass.Open(now, pitPassHeldFrom);
         if (reportedWon) {
             int32_t trophies = *reportedWon ? kFixturePitPassRaceWinTrophies : kFixturePitPassRaceLossTrophies;
             // A running trophies power-up doubles the race's trophies, as the game server does.
@@ -162,10 +170,7 @@ void FixtureGame::RegisterPitPassRoutes() {
                                         .count();
         auto [at, made] = passes->try_emplace(player.quarnId);
         PassState& pass = at->second;
-        if (made) {
-            pass.start = now - 24 * 3600;
-            pass.end = now + 29 * 24 * 3600;
-        }
+        if (made) pass.Open(now, pitPassHeldFrom);
         const auto data = [&] { return pass.PlayerData(player.quarnId); };
         if (sync) {
             nlohmann::ordered_json record = {{"pitPassEvent", pass.Event()}, {"pitPassPlayerData", data()}};
@@ -209,6 +214,8 @@ void FixtureGame::RegisterPitPassRoutes() {
         if (type != kFreeClaim && type != kPremiumClaim) return PitPassRoutesRefused(400, "Unknown claim type.");
         if (type == kPremiumClaim && !pass.premium) return PitPassRoutesRefused(400, "The premium track is locked.");
         if (pass.points < Required(static_cast<int32_t>(level))) return PitPassRoutesRefused(400, "The milestone is not reached.");
+        if (pass.heldFrom >= 0 && level >= pass.heldFrom && now < pass.start + 2 * 24 * 3600)
+            return PitPassRoutesRefused(400, "The milestone opens on the calendar's day 2.");
         int32_t& bits = pass.claimed[static_cast<size_t>(level)];
         if (bits & type) return PitPassRoutesRefused(400, "The milestone's track is claimed already.");
         bits |= static_cast<int32_t>(type);

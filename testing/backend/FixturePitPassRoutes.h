@@ -9,6 +9,9 @@
 //   3  30 trophies  free: 300 coins           premium: 20 bucks (featured)
 // The player starts with 25 trophies (milestones 0 and 1 reached), nothing claimed, no premium,
 // and 12 bucks in the bonus bank. Skips cost kFixturePitPassBucksPerTrophy bucks per trophy.
+// With FixtureBackend::HoldPitPassMilestonesFrom(first) a pass made after it holds its milestones
+// from `first` on until the calendar's day 2 (a day after it was made: a claim of one is refused
+// until then), the ones before claimed on the free track already.
 //   GET  "api/user/pitpass/sync"              the pass with the player's data as "pitPasses";
 //   POST "api/game/pitpass/claimprize"        "passId", "levelToClaim", "claimType" (1 free, 2
 //                                             premium): a reached milestone's track not claimed

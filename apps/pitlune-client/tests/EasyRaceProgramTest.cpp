@@ -1,8 +1,8 @@
 // The plain program on its embedded backend with a player whose easy races are still to race: a
 // series tap from the home screen plays an easy race (no online search, the backend told of its
-// start, the race on the local race host) on the game's race screens to the winnings and home,
-// the race's end reaches the backend, and the easy races' count the end's reply brought is read
-// back from the sync after a restart. Played to the last of the five the designers' set-up gives,
+// start, the race on the local race host) on the game's race screens to the winnings, the
+// debrief of that race and back, and home; the race's end reaches the backend once, and the easy
+// races' count the end's reply brought is read back from the sync after a restart. Played to the last of the five the designers' set-up gives,
 // the easy races end with that race's reply, and the next series tap searches online.
 
 #include "apps/pitlune-client/ClientRun.h"
@@ -14,8 +14,11 @@
 #include "features/ftue/FTUEManager.h"
 #include "features/ftue/module/FirstRunRow.h"
 #include "features/ftue/module/FtueRowTypes.h"
+#include "features/race/module/RaceFlowInGame.h"
 #include "features/race/module/LocalRaceRow.h"
+#include "race/live/ClientRace.h"
 #include "race/live/local/FakeServer.h"
+#include "race/ui/RaceFlowScreens.h"
 
 #include <gtest/gtest.h>
 
@@ -72,13 +75,53 @@ struct EasyPlayed {
     bool raceWasEasy = false, raceWasOnline = true;
     int startsAtMatchmaking = -1, endsBeforeWinnings = -1, endsAfterWinnings = -1;
     std::string screenAtEnd;  // the screen shown when the end call had reached the backend
+    // The trip to the debrief and back, when taken: the race's cars (the safety car aside) and
+    // the debrief's pit-wall rows by driver name, whether it showed sample data, the best-lap
+    // table's first name, the end calls when back on the winnings, and whether the winnings were
+    // still shown there.
+    std::vector<std::string> raceCars, pitWall;
+    bool debriefSampled = true, winningsKept = false;
+    std::string fastestInDebrief;
+    int endsAfterDebrief = -1;
 };
+
+// The race's drivers by their three letters, the safety car aside, in the race's car order.
+std::vector<std::string> RaceDrivers() {
+    std::vector<std::string> drivers;
+    if (const auto* race = dynamic_cast<const QZSimulation::ClientRace*>(Game::Race()))
+        for (const auto& car : race->Cars.AllCars())
+            if (!car->IsSafetyCar()) drivers.push_back(car->DriverName3Letter());
+    return drivers;
+}
+
+// The winnings' Debrief, its Drivers and Cars tabs, and Back to the winnings.
+bool TripToTheDebrief(const TapRun& taps, const EmbeddedBackend& backend, EasyPlayed& played) {
+    played.stoppedAt = "the debrief";
+    played.raceCars = RaceDrivers();
+    if (!taps.TapWhen("RaceWinningsScreen/Debrief", 60.0)) return false;
+    if (!taps.Until([] { return ScreenNow() == "DebriefScreen"; }, 10.0)) return false;
+    UIDebriefScreen& debrief = GameRaceFlow::Get().Debrief();
+    for (const DebriefPitWallRow& row : debrief.PitWall()) played.pitWall.push_back(row.name);
+    const auto& payload = GameRaceFlow::Get().Winnings().DebriefPayload();
+    played.debriefSampled = !payload || payload->UseRandomData;
+    if (!debrief.BestLaps().empty()) played.fastestInDebrief = debrief.BestLaps().front().name;
+    if (!taps.TapWhen("DebriefScreen/Drivers", 10.0) || !taps.TapWhen("DebriefScreen/Cars", 10.0) ||
+        !taps.TapWhen("DebriefScreen/Back", 10.0))
+        return false;
+    if (!taps.Until([] { return ScreenNow() == "RaceWinningsScreen"; }, 10.0)) return false;
+    // A frame or two on the winnings: a second end call would leave as the screen opens again.
+    taps.Until([] { return false; }, 1.0);
+    played.endsAfterDebrief = Requests(backend, "POST api/game/endftuematch_v2");
+    played.winningsKept = GameRaceFlow::Get().Winnings().Winnings().has_value();
+    return true;
+}
 
 // Home's race button, the duel mode, the series' panel (and the notice's yes when the crate
 // slots are full), qualifying's ready, the race to its end, the results' and the winnings'
-// Continue, home. The end calls are counted on the results screen, before its Continue: the
-// winnings send the end as they open, and its reply may be in before the tap's frames are over.
-void PlayEasyRace(kiln::HeadlessHost& host, const EmbeddedBackend& backend, EasyPlayed& played) {
+// Continue (with a trip to the debrief and back first when `debrief`), home. The end calls are
+// counted on the results screen, before its Continue: the winnings send the end as they open,
+// and its reply may be in before the tap's frames are over.
+void PlayEasyRace(kiln::HeadlessHost& host, const EmbeddedBackend& backend, EasyPlayed& played, bool debrief = false) {
     const TapRun taps{host, played.screens, played.stoppedAt, played.tapErrors};
     taps.Until([] {
         const auto* crates = dynamic_cast<const CrateManager*>(Game::CrateManager());
@@ -108,6 +151,7 @@ void PlayEasyRace(kiln::HeadlessHost& host, const EmbeddedBackend& backend, Easy
             return true;
         }, 60.0))
         return;
+    if (debrief && !TripToTheDebrief(taps, backend, played)) return;
     if (!taps.TapWhen("RaceWinningsScreen/Continue", 60.0)) return;
     played.stoppedAt = "home again";
     if (!taps.Until([] { return ScreenNow() == "HomeScreen" && boot_rig::BackendIdle(); }, 30.0)) return;
@@ -118,7 +162,7 @@ void PlayEasyRace(kiln::HeadlessHost& host, const EmbeddedBackend& backend, Easy
     played.stoppedAt.clear();
 }
 
-TEST(EasyRaceProgram, ASeriesTapPlaysAnEasyRaceToTheWinningsAndItsCountOutlivesARestart) {
+TEST(EasyRaceProgram, ASeriesTapPlaysAnEasyRaceToTheDebriefAndHomeAndItsCountOutlivesARestart) {
     const std::filesystem::path data = std::filesystem::temp_directory_path() / ("pitlune-client-easy-race-" + std::to_string(::getpid()));
     std::filesystem::remove_all(data);
     ProgramOptions options = EmbeddedOptions(data);
@@ -127,7 +171,7 @@ TEST(EasyRaceProgram, ASeriesTapPlaysAnEasyRaceToTheWinningsAndItsCountOutlivesA
     const EmbeddedBackend& backend = *options.embeddedBackend;
     EasyPlayed played;
     options.play = [&](kiln::HeadlessHost& host) {
-        PlayEasyRace(host, backend, played);
+        PlayEasyRace(host, backend, played, true);
         return ClientPlay{};
     };
     std::ostringstream out, err;
@@ -137,12 +181,24 @@ TEST(EasyRaceProgram, ASeriesTapPlaysAnEasyRaceToTheWinningsAndItsCountOutlivesA
     EXPECT_EQ(played.enteredBefore, 0);
     ASSERT_TRUE(PlayedInTurn(played.stoppedAt, played.tapErrors, played.screens,
                              {"SeriesScreen", "MatchmakingScreen", "TrackLoadingScreen", "QualifyingScreen", "RaceScreen",
-                              "RaceFinishedScreen", "RaceWinningsScreen", "HomeScreen"}));
+                              "RaceFinishedScreen", "RaceWinningsScreen", "DebriefScreen", "RaceWinningsScreen", "HomeScreen"}));
     EXPECT_TRUE(played.raceWasEasy) << "the race was the local easy race";
     EXPECT_FALSE(played.raceWasOnline) << "no online search ran for a player on his easy races";
     EXPECT_EQ(played.startsAtMatchmaking, 1) << "the matchmaking screen told the backend of the start";
     EXPECT_EQ(played.endsBeforeWinnings, 0) << "the end waits for the winnings";
     EXPECT_EQ(played.screenAtEnd, "RaceWinningsScreen") << "the winnings send the end";
+    // The debrief is the easy race's own: a row for each of its cars, by name, and its fastest
+    // lap; back on the winnings they show as they were, and the race is not ended again.
+    EXPECT_FALSE(played.debriefSampled) << "the debrief read the easy race, not sample data";
+    ASSERT_FALSE(played.raceCars.empty());
+    std::vector<std::string> wall = played.pitWall, cars = played.raceCars;
+    std::sort(wall.begin(), wall.end());
+    std::sort(cars.begin(), cars.end());
+    EXPECT_EQ(wall, cars) << "the pit wall shows the race's cars";
+    EXPECT_NE(std::find(cars.begin(), cars.end(), played.fastestInDebrief), cars.end())
+        << "the best laps name a driver of the race, not \"" << played.fastestInDebrief << "\"";
+    EXPECT_EQ(played.endsAfterDebrief, 1) << "coming back from the debrief sends no second end";
+    EXPECT_TRUE(played.winningsKept) << "the winnings still show after the debrief";
     EXPECT_EQ(played.endsAfterWinnings, 1);
     EXPECT_EQ(played.enteredAfter, 1) << "the end's reply counts the race";
     EXPECT_TRUE(played.activeAfter) << "one race of five does not end the easy races";

@@ -5,7 +5,8 @@
 // state, a card reward's info button opening the card stats popup in reward-preview mode; at the
 // countdown's zero the screen refreshes to the ended header (the notice and the leave button).
 // The other reward types' info popups and the livery preview from their cells. The premium
-// unlock's end with and without a club; the legendary unlock's tilt.
+// unlock's end with and without a club; the legendary unlock's tilt. A calendar-held milestone
+// unlocking on its date on the virtual clock, on the screen and on the home button.
 #include "app/game/Game.h"
 #include "features/collection/module/CardStatsPopupWiring.h"
 #include "apps/pitlune-client/ClientRun.h"
@@ -25,7 +26,10 @@
 #include "features/collection/ui/LiveryPreviewScreen.h"
 #include "features/crates/CrateManager.h"
 #include "features/clubs/IClubServices.h"
+#include "features/home/screen/GameHomePitPass.h"
+#include "features/home/screen/UIHomeScreen.h"
 #include "features/progression/IProgressionServices.h"
+#include "features/progression/pit_pass/PitPassMainMenuButton.h"
 #include "features/progression/pit_pass/PitPassManager.h"
 #include "features/progression/ui/PitPassMilestoneScreenData.h"
 #include "testing/backend/FixtureBackend.h"
@@ -133,7 +137,7 @@ TEST(PitPassScreenCompositionTest, TheHeaderAndParticlesFollowThePassAndTheCount
         std::string expectedTitle;
         Header running, ended;
         int32_t centredAfterTap = -1, featuredPosition = -1, bannerPosition = -1;
-        bool bannerShown = false;
+        bool bannerShown = false, bannerAfterTap = true;
         std::string bannerText;
         float forceFieldMoved = 0.0f, forceFieldAfter = 1.0f;
         std::optional<kiln::CaptureImage> image;
@@ -145,7 +149,7 @@ TEST(PitPassScreenCompositionTest, TheHeaderAndParticlesFollowThePassAndTheCount
             // The cell and its state's words as the screen draws them.
             rendered::Region shown, words;
         };
-        Cell claimableFree, lockedPremium, unreachedFree;
+        Cell claimableFree, lockedPremium, unreachedFree, bucksPremium, emptyPremium;
         bool infoOpened = false, infoPreview = false;
         std::string infoCardName;
     } seen;
@@ -162,6 +166,8 @@ TEST(PitPassScreenCompositionTest, TheHeaderAndParticlesFollowThePassAndTheCount
         auto& milestones = shownPass->Event()->Milestones;
         // Milestone 2's cell shows its driver first (the cell shows its track's first reward).
         std::swap(milestones[2].BasicRewards.front(), milestones[2].BasicRewards.back());
+        // Milestone 1's premium track holds nothing.
+        milestones[1].PremiumRewards.clear();
         QuarnScreenManager::GoToScreen(ScreenNames::PitPassMilestoneScreen, std::make_shared<QZ::PitPass::PitPassMilestoneScreenData>(shownPass));
         seen.shown = PpscFramesUntil(host, [] {
             UIGamePitPassMilestoneScreen* shown = UIGamePitPassMilestoneScreen::Shown();
@@ -217,6 +223,8 @@ TEST(PitPassScreenCompositionTest, TheHeaderAndParticlesFollowThePassAndTheCount
         cell(rowOf(0), false, seen.claimableFree);
         cell(rowOf(0), true, seen.lockedPremium);
         cell(rowOf(2), false, seen.unreachedFree);
+        cell(rowOf(3), true, seen.bucksPremium);
+        cell(rowOf(1), true, seen.emptyPremium);
         screen->PressRowCellInfo(rowOf(2), false);
         seen.infoOpened = PpscFramesUntil(host, [] { return UIGameCardStatsPopup::Shown() != nullptr; });
         if (UIGameCardStatsPopup* info = UIGameCardStatsPopup::Shown()) {
@@ -249,6 +257,8 @@ TEST(PitPassScreenCompositionTest, TheHeaderAndParticlesFollowThePassAndTheCount
         }
         host.RunFrames(5, 30.0);
         seen.forceFieldAfter = screen->ForceFieldY();
+        // Its milestone centred, the banner is no longer offered: its tap would change nothing.
+        seen.bannerAfterTap = screen->PartShown("Banner");
 
         // The pass ends two seconds from now: the countdown's zero refreshes the screen.
         shownPass->Event()->EndDate = Game::ServerTime().AddSeconds(2.0);
@@ -289,6 +299,7 @@ TEST(PitPassScreenCompositionTest, TheHeaderAndParticlesFollowThePassAndTheCount
     EXPECT_EQ(seen.centredAfterTap, seen.featuredPosition) << "the banner's tap did not scroll to its milestone";
     EXPECT_GT(seen.forceFieldMoved, 0.0f) << "the scroll did not move the force field";
     EXPECT_NEAR(seen.forceFieldAfter, 0.0f, 1e-4f);
+    EXPECT_FALSE(seen.bannerAfterTap) << "the banner stays offered with its milestone centred";
 
     ASSERT_TRUE(seen.image.has_value()) << seen.captureError;
     EXPECT_TRUE(PpscCapturedIs(*seen.image, 0.04f, 0.955f, PitPassMilestoneScreenColours::Back)) << "back button";
@@ -303,6 +314,11 @@ TEST(PitPassScreenCompositionTest, TheHeaderAndParticlesFollowThePassAndTheCount
     EXPECT_EQ(seen.unreachedFree.trigger, "FreeLocked");
     EXPECT_FALSE(seen.unreachedFree.lock);
     EXPECT_TRUE(seen.unreachedFree.info);
+    // An info button only where a tap on it shows something: not for the bucks, nor on a track
+    // without a reward at the milestone.
+    EXPECT_EQ(seen.bucksPremium.trigger, "PremiumLocked");
+    EXPECT_FALSE(seen.bucksPremium.info) << "a currency has no info popup";
+    EXPECT_FALSE(seen.emptyPremium.info) << "an empty track's cell shows an info button";
     // Each cell shows its state in its colour, the state's words from the localisation drawn on it.
     struct ShownCell {
         const char* what;
@@ -328,6 +344,144 @@ TEST(PitPassScreenCompositionTest, TheHeaderAndParticlesFollowThePassAndTheCount
     EXPECT_TRUE(seen.ended.leaveShown);
     EXPECT_EQ(seen.ended.visible, std::optional<bool>(false));
     EXPECT_FALSE(seen.particlesAfterLeaving);
+}
+
+// A calendar-held milestone on the virtual clock. The fixture's pass holds milestones 1 to 3 until
+// its calendar's day 2, a day after the player's first pit pass request, and has milestone 0
+// claimed; the player's 25 trophies reach milestone 1. Before the date nothing waits: milestone
+// 1's cell is locked under the unlock row, and home, the button shows the bar. The clock moved
+// past the date with home shown turns the button to the claim in that frame; its tap opens the
+// screen with milestone 1 claimable and no unlock row, and back home the claim stays.
+TEST(PitPassScreenCompositionTest, ACalendarMilestoneUnlocksOnItsDateOnTheScreenAndTheHomeButtonFollows) {
+    testing::FixtureBackend fixture;
+    fixture.EnableGameSide();
+    fixture.HoldPitPassMilestonesFrom(1);
+    const std::string content = SocContentWithThePitPassOn();
+    ASSERT_FALSE(content.empty());
+    testing::ScriptedReply contentReply;
+    contentReply.body = content;
+    fixture.Script("api/content/latest_v2", contentReply);
+    PpscBoot boot(fixture, "pitlune-client-pitpass-calendar-");
+    using State = QZ::PitPass::PitPassMainMenuButton::ButtonState;
+    struct Screen {
+        std::string freeCell;        // milestone 1's free cell's trigger
+        std::string unlockRow;       // the unlock row's text; empty: no such row
+    };
+    struct Seen {
+        bool synced = false, shown = false, unlocked = false;
+        std::string welcomeTapped = "not tapped", homeTapped = "not tapped", firstBack = "not tapped", lastBack = "not tapped";
+        bool homeBefore = false, homeAfter = false, screenAgain = false;
+        std::optional<State> before, atDate, after;
+        Screen held, open;
+        double jumped = 0.0;
+    } seen;
+    const auto tapOne = [](kiln::HeadlessHost& host, const std::function<bool(const std::string&)>& which) -> std::string {
+        for (const std::string& path : tappaths::TappableControls(host.GetEngine(), *Game::ScreenManager())) {
+            if (which(path)) return tappaths::TapPath(host, *Game::ScreenManager(), path, 30.0);
+        }
+        return "no such control";
+    };
+    const auto screenShown = [] {
+        UIGamePitPassMilestoneScreen* shown = UIGamePitPassMilestoneScreen::Shown();
+        return shown != nullptr && shown->Screen() != nullptr && shown->RowCount() > 0;
+    };
+    const auto homeShown = [] {
+        auto* home = dynamic_cast<UIHomeScreen*>(Game::ScreenManager()->GetScreen(ScreenNames::HomeScreen));
+        const QuarnScreenBase* current = Game::ScreenManager()->CurrentScreen();
+        return home != nullptr && home->IsShown() && current != nullptr && current->ScreenName() == ScreenNames::HomeScreen &&
+               LiveGameHomePitPassButton() != nullptr;
+    };
+    const auto read = [](Screen& into) {
+        UIGamePitPassMilestoneScreen* screen = UIGamePitPassMilestoneScreen::Shown();
+        if (screen == nullptr) return;
+        into = Screen{};
+        for (size_t position = 0; position < screen->RowCount(); ++position) {
+            const auto model = screen->RowView(position)->Model();
+            if (!model) continue;
+            if (model->Type == QZ::PitPass::PitPassScrollerModelType::Reward && model->MilestoneIndex == 1)
+                into.freeCell = screen->RowCellTrigger(position, false);
+            if (model->Type == QZ::PitPass::PitPassScrollerModelType::MilestoneUnlockInfo) into.unlockRow = screen->RowText(position);
+        }
+    };
+    const auto backHome = [&](kiln::HeadlessHost& host, std::string& tapped) {
+        tapped = tapOne(host, [](const std::string& path) {
+            return path.find("PitPassMilestoneScreen") != std::string::npos && path.find("BackButton") != std::string::npos;
+        });
+        return PpscFramesUntil(host, homeShown);
+    };
+    boot.parties.playAtFirstScreen = [&](kiln::HeadlessHost& host) {
+        auto* pass = dynamic_cast<QZ::PitPass::PitPassManager*>(Game::PitPassManager());
+        if (pass == nullptr || !SaveManager::HasInstance()) return ClientPlay{1, "no pit pass or save"};
+        SaveManager::Current()->m_pitPassFeatureUnlocked = true;
+        pass->PitPassSync();
+        seen.synced = PpscFramesUntil(host, [&] { return pass->GetActivePitPass() != nullptr; });
+        if (!seen.synced) return ClientPlay{};
+        QuarnScreenManager::GoToScreen(ScreenNames::PitPassMilestoneScreen,
+                                       std::make_shared<QZ::PitPass::PitPassMilestoneScreenData>(pass->Current()));
+        seen.shown = PpscFramesUntil(host, screenShown);
+        if (!seen.shown) return ClientPlay{};
+        host.RunFrames(3, 30.0);
+        // The new pass's welcome covers the list: its button leads to the milestone screen.
+        if (Game::ScreenManager()->IsPopupOpen(PopupNames::ExhibitionWelcomePopup)) {
+            seen.welcomeTapped = tapOne(host, [](const std::string& path) { return path.find("ExhibitionWelcome") != std::string::npos; });
+            PpscFramesUntil(host, [] { return !Game::ScreenManager()->IsPopupOpen(PopupNames::ExhibitionWelcomePopup); });
+            host.RunFrames(3, 30.0);
+        }
+        read(seen.held);
+        seen.homeBefore = backHome(host, seen.firstBack);
+        if (!seen.homeBefore) return ClientPlay{};
+        host.RunFrames(3, 30.0);
+        seen.before = LiveGameHomePitPassButton()->State();
+        // Past milestone 1's date: the exchanges on their way land first, then the clock jumps.
+        // The shown button hears the unlock in the frame that passes the date, before any reply
+        // could bring the pass again.
+        PpscFramesUntil(host, [] { return !boot_rig::ExchangeInFlight(); });
+        const base::DateTime date = pass->Current()->Event()->GetMilestoneUnlockTimestamp(1);
+        seen.jumped = (date - Game::ServerTime()).TotalSeconds() + 2.0;
+        // The fixture's clock jumps with the game's before the frame: a request of that frame
+        // stamped with the old time would set the game's server time back across the date.
+        if (seen.jumped > 0.0) {
+            host.GetClock()->Advance(seen.jumped);
+            PpscVirtualSeconds() = PpscVirtualSeconds().load() + seen.jumped;
+        }
+        host.RunFrames(1, 30.0);
+        seen.atDate = LiveGameHomePitPassButton()->State();
+        seen.homeTapped = tapOne(host, [](const std::string& path) {
+            return path.find("HomeScreen") != std::string::npos && path.find("PitPassButton") != std::string::npos;
+        });
+        seen.screenAgain = PpscFramesUntil(host, screenShown);
+        if (!seen.screenAgain) return ClientPlay{};
+        host.RunFrames(3, 30.0);
+        PpscFramesUntil(host, [] { return !boot_rig::ExchangeInFlight(); });
+        read(seen.open);
+        seen.homeAfter = backHome(host, seen.lastBack);
+        if (!seen.homeAfter) return ClientPlay{};
+        host.RunFrames(3, 30.0);
+        seen.after = LiveGameHomePitPassButton()->State();
+        return ClientPlay{};
+    };
+    std::ostringstream out, err;
+    const ClientOutcome outcome = RunComposedClient(boot.options.client, boot.parties, out, err);
+    fixture.ReleaseHeld();
+    ASSERT_EQ(outcome.exitCode, 0) << out.str();
+    ASSERT_TRUE(seen.synced);
+    ASSERT_TRUE(seen.shown) << "the milestone screen never showed its rows";
+    EXPECT_EQ(seen.welcomeTapped, "");
+    // Held: locked, though the trophies reach it; the row above tells when the three unlock.
+    EXPECT_EQ(seen.held.freeCell, "FreeLocked");
+    EXPECT_TRUE(std::regex_match(seen.held.unlockRow, std::regex(R"(3 milestones unlock in 0d \d\d:\d\d:\d\d)"))) << seen.held.unlockRow;
+    EXPECT_EQ(seen.firstBack, "");
+    ASSERT_TRUE(seen.homeBefore) << "the back button did not lead home";
+    EXPECT_EQ(seen.before, std::optional<State>(State::ShowingProgressBar)) << "nothing is claimable before the date";
+    EXPECT_GT(seen.jumped, 23.0 * 3600.0) << "the date was not a day ahead";
+    EXPECT_EQ(seen.atDate, std::optional<State>(State::ReadyToClaim)) << "the shown home button did not follow the unlock";
+    EXPECT_EQ(seen.homeTapped, "");
+    ASSERT_TRUE(seen.screenAgain) << "the home button's tap did not open the milestone screen";
+    EXPECT_EQ(seen.open.freeCell, "Claimable");
+    EXPECT_EQ(seen.open.unlockRow, "") << "no milestone is held any more";
+    EXPECT_EQ(seen.lastBack, "");
+    ASSERT_TRUE(seen.homeAfter);
+    EXPECT_EQ(seen.after, std::optional<State>(State::ReadyToClaim));
 }
 
 // The milestone list's rows as the engine renders them, over the fixture's pass with its last two

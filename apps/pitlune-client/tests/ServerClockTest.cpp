@@ -820,11 +820,46 @@ void SeasonCoinsPopupPlay(kiln::HeadlessHost& host, SeasonCoinsPopupSeen& seen) 
     }
 }
 
+// The message a narrator popup's dialog shows now, as the player sees it.
+std::string NarratorMessageShown(const UIFTUEDialog& dialog) {
+    const UIAnimatedText* words = dialog.m_animatedText.Get();
+    const QuarnText* shown = words != nullptr ? words->GetGameObject().GetComponent<QuarnText>() : nullptr;
+    return shown != nullptr && words->GetGameObject().IsActiveInHierarchy() ? shown->GetText() : std::string("<not shown>");
+}
+
+// The guide's messages one of the chain's narrator popups showed, and the taps it took before it closed.
+struct NarratorDialogSeen {
+    std::vector<std::string> messages;
+    int taps = 0;
+    std::string failure;
+};
+
+// The player taps through a narrator popup's dialog, on its tap area, until the popup closes.
+void NarratorPopupPlay(kiln::HeadlessHost& host, PopupNames name, NarratorDialogSeen& seen) {
+    for (int tap = 0; tap < 8; ++tap) {
+        boot_rig::RunFor(host, 0.3);
+        QuarnScreenManager* screens = Game::ScreenManager();
+        QuarnScreenBase* popup = screens != nullptr && screens->IsPopupOpen(name) ? screens->GetPopupIfOpen(name) : nullptr;
+        if (popup == nullptr) return;
+        ++seen.taps;
+        const auto dialogs = popup->GetGameObject().GetComponentsInChildren<UIFTUEDialog>();
+        if (dialogs.empty()) return void(seen.failure = "the popup has no dialog");
+        const std::string message = NarratorMessageShown(*dialogs.front());
+        if (seen.messages.empty() || seen.messages.back() != message) seen.messages.push_back(message);
+        kiln::GameObject* area = nullptr;
+        for (kiln::Button* button : popup->GetGameObject().GetComponentsInChildren<kiln::Button>())
+            if (button->GetGameObject().GetName() == "TapArea") area = &button->GetGameObject();
+        if (area == nullptr || !SeasonCoinsTap(host, *area)) return void(seen.failure = "the popup's tap area did not take the tap");
+    }
+    seen.failure = "the popup stayed open after 8 taps";
+}
+
 // The season ends at the fixture with a milestone reached (its crate pays 300 coins; the new
 // season starts the player at the 700-coin reward plus them). The restart's boot opens the
 // results screen; its confirm (a tap) shows the reward screen, whose continue (a tap) goes home
 // with the narrator chain: intro, what's new, the CC table, the starter crate of 700 coins, the
-// crate narrator, which clears the cached rewards, and the milestone crate. The next boot of the
+// crate narrator, which clears the cached rewards, and the milestone crate. The guide's popups
+// (intro, CC table, crate narrator) are tapped through their dialogs. The next boot of the
 // same save goes home.
 TEST(ProgramSeasonChangeOver, TheRestartShowsTheSeasonScreensAndNarratorChainAndTheNextBootGoesHome) {
     const int64_t serverStart = kSaturdayNoon;
@@ -846,6 +881,7 @@ TEST(ProgramSeasonChangeOver, TheRestartShowsTheSeasonScreensAndNarratorChainAnd
     std::vector<NarratorStepSeen> steps;
     std::vector<NarratorReward> starterCrate;
     SeasonCoinsPopupSeen coinsPopup;
+    NarratorDialogSeen introPopup, cratePopup;
     int64_t lastSeasonCoins = -1;  // as the save held them while the coins popup was up
     std::string pictureFaults;
     std::ostringstream taps;
@@ -886,10 +922,14 @@ TEST(ProgramSeasonChangeOver, TheRestartShowsTheSeasonScreensAndNarratorChainAnd
                 const int step = static_cast<int>(state->step);
                 if (state->step == SeasonNarratorChain::Step::StarterCrate) starterCrate = state->starterCrate;
                 if (!rig.RunUntil(host, [&] { return Game::ScreenManager()->IsPopupOpen(popup); }, 5.0)) break;
-                // The coins popup closes by the player's taps through its dialog; the others by name.
+                // The guide's popups close by the player's taps through their dialogs; the others by name.
                 if (state->step == SeasonNarratorChain::Step::CCTable) {
                     lastSeasonCoins = SeasonCoinsInSave();
                     SeasonCoinsPopupPlay(host, coinsPopup);
+                } else if (state->step == SeasonNarratorChain::Step::Intro) {
+                    NarratorPopupPlay(host, popup, introPopup);
+                } else if (state->step == SeasonNarratorChain::Step::CrateNarrator) {
+                    NarratorPopupPlay(host, popup, cratePopup);
                 } else {
                     QuarnScreenManager::ClosePopup(popup);
                 }
@@ -932,6 +972,14 @@ TEST(ProgramSeasonChangeOver, TheRestartShowsTheSeasonScreensAndNarratorChainAnd
     EXPECT_EQ(coinsPopup.highlightedRow, SeasonCoinsExpectedRow(lastSeasonCoins)) << lastSeasonCoins << " coins";
     EXPECT_EQ(coinsPopup.messages, (std::vector<std::string>{SeasonCoinsExpectedMessage(lastSeasonCoins),
                                                              "Here is your starter crate for 2442.", "Collect now"}));
+    // The welcome names the new season's year; the crate narrator announces the milestone crate.
+    // Each closes at the tap after its last message.
+    EXPECT_EQ(introPopup.failure, "");
+    EXPECT_EQ(introPopup.messages, (std::vector<std::string>{"Welcome to the 2442 season!", "Collect now"}));
+    EXPECT_EQ(introPopup.taps, 2);
+    EXPECT_EQ(cratePopup.failure, "");
+    EXPECT_EQ(cratePopup.messages, (std::vector<std::string>{"Your milestone crate is waiting for you.", "Collect now"}));
+    EXPECT_EQ(cratePopup.taps, 2);
     ASSERT_EQ(starterCrate.size(), 1u);
     EXPECT_EQ(starterCrate[0].type, 0);
     EXPECT_EQ(starterCrate[0].amount, 700) << "the new season's 1,000 coins less the milestone crate's 300";

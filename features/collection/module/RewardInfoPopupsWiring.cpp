@@ -179,6 +179,19 @@ void UIGamePowerUpHelpPopup::OnDataReceived(const std::shared_ptr<PowerUpHelpPop
 
 // ---- opening a reward's info ----
 
+bool RewardHasInfo(RewardData::Type type) {
+    using Type = RewardData::Type;
+    switch (type) {
+        case Type::Boost:
+        case Type::Driver:
+        case Type::CarPart:
+        case Type::Crate:
+        case Type::Livery:
+        case Type::LegacyPoints: return true;
+        default: return RewardDataExtensions::IsPowerUp(type);
+    }
+}
+
 void OpenRewardInfo(const RewardData& reward, const QZ::PitPass::PitPass* pass, int32_t milestone) {
     using Type = RewardData::Type;
     if (RewardDataExtensions::IsPowerUp(reward.RewardType)) {

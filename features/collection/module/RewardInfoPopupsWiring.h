@@ -84,6 +84,9 @@ void OpenPrizeCrateInfo(const RaceWeekendPrizeDef& prize, int32_t division);
 // The reward's info by its type. A pass and milestone (-1: none) decide a crate's series as the
 // milestone grants it; other types ignore them. Types with no info (currencies) open nothing.
 void OpenRewardInfo(const RewardData& reward, const QZ::PitPass::PitPass* pass, int32_t milestone);
+// Whether OpenRewardInfo opens anything for a reward of the type (a reward item shows its info
+// button only then).
+bool RewardHasInfo(RewardData::Type type);
 
 void UseRewardInfoPopups();
 

@@ -355,8 +355,10 @@ QZ::PitPass::PitPassMilestoneScreenWidgets UIGamePitPassMilestoneScreen::RowWidg
         return view != nullptr ? dynamic_cast<QZ::PitPass::PitPassRewardItemView*>(view->GetActiveView()) : nullptr;
     };
     // The reference point is the list's centre: positions from the centred one on.
+    // Past the reference point: below the centred row. The centred row itself is where the
+    // banner's scroll would go, so a banner for it would be a tap that changes nothing.
     w.firstPositionPastReference = [this](const std::function<bool(int32_t)>& predicate) {
-        for (int32_t p = m_centred; p < static_cast<int32_t>(m_rows.size()); ++p) {
+        for (int32_t p = m_centred + 1; p < static_cast<int32_t>(m_rows.size()); ++p) {
             if (predicate(p)) return p;
         }
         return -1;
@@ -574,10 +576,6 @@ void UIGamePitPassMilestoneScreen::ReplaceRows(const std::vector<QZ::PitPass::Pi
                 QuarnText& stateText = PitPassScreenLabel(stateObject);
                 stateText.SetAlignment(kiln::TextAnchor::LowerCenter);
                 QZ::PitPass::PitPassRewardCellWidgets look;
-                QuarnText* shownReward = &cellText;
-                look.showReward = [shownReward](const RewardData& shownItem, const std::shared_ptr<QZ::PitPass::PitPass>&, int32_t) {
-                    shownReward->SetText(std::to_string(static_cast<int32_t>(shownItem.RewardType)) + " x" + std::to_string(shownItem.Amount));
-                };
                 // The lock over the cell's corner, the reward item's info button beside it, and
                 // the cell's animator triggers, kept for the row's readers.
                 kiln::GameObject& lock = GetEngine().CreateGameObject(kPitPassCellLockName, &cellObject);
@@ -588,8 +586,18 @@ void UIGamePitPassMilestoneScreen::ReplaceRows(const std::vector<QZ::PitPass::Pi
                 kiln::EnsureRectTransform(info).SetLayout({0.0f, 0.6f}, {0.3f, 1.0f}, {0, 0}, {0, 0}, {0.5f, 0.5f});
                 info.AddComponent<QuarnImage>().SetColor(PitPassMilestoneScreenColours::Info);
                 info.AddComponent<kiln::Button>().SetTransition(kiln::Selectable::Transition::None);
+                // Hidden until a reward that has info is shown: a track without rewards at this
+                // milestone shows none.
+                info.SetActive(false);
                 kiln::GameObject* lockObject = &lock;
                 kiln::GameObject* infoObject = &info;
+                // The reward item: the reward shown, with its info button for a reward that has
+                // an info popup (a currency has none; the cell's state may hide it after).
+                QuarnText* shownReward = &cellText;
+                look.showReward = [shownReward, infoObject](const RewardData& shownItem, const std::shared_ptr<QZ::PitPass::PitPass>&, int32_t) {
+                    shownReward->SetText(std::to_string(static_cast<int32_t>(shownItem.RewardType)) + " x" + std::to_string(shownItem.Amount));
+                    infoObject->SetActive(RewardHasInfo(shownItem.RewardType));
+                };
                 look.setLockIconShown = [lockObject](bool shown) { lockObject->SetActive(shown); };
                 look.setInfoButtonShown = [infoObject](bool shown) { infoObject->SetActive(shown); };
                 std::string* lastTrigger = premium ? &holder->premiumTrigger : &holder->freeTrigger;

@@ -185,42 +185,40 @@ void ShowStep() {
     QuarnScreenManager::OpenPopup(popup);
 }
 
-// The season-change coins popup: the guide's dialog (last season's coins and the points they
-// gave, the crate of the new season, the collect prompt) over the season's coins-to-points table,
-// which is up while the coins message is. A tap moves the dialog on; the tap after its last
-// message closes the popup, which moves the narrator chain on.
-class UISeasonScoreNadiraCCTablePopup final : public QuarnPopupBase<QuarnPopupData> {
+// A narrator popup of the chain: the guide's dialog over the popup, set up by its handler as the
+// popup comes in and shown once it is in. A tap on the popup moves the dialog on; the tap after
+// its last message closes the popup, which moves the narrator chain on.
+template <class Handler>
+class UISeasonScoreNadiraDialogPopup : public QuarnPopupBase<QuarnPopupData> {
 public:
-    kiln::Ref<UIFTUEDialogCCTableHandler> m_handler;
-    kiln::Ref<UIFTUESeasonScoreCoinsCCTable> m_table;
+    kiln::Ref<Handler> m_handler;
     kiln::Ref<kiln::Button> m_tap;
 
-    UISeasonScoreNadiraCCTablePopup() = default;
-    UISeasonScoreNadiraCCTablePopup(const UISeasonScoreNadiraCCTablePopup& other)
-        : QuarnPopupBase<QuarnPopupData>(other), m_handler(other.m_handler), m_table(other.m_table), m_tap(other.m_tap) {}
+    UISeasonScoreNadiraDialogPopup() = default;
+    UISeasonScoreNadiraDialogPopup(const UISeasonScoreNadiraDialogPopup& other)
+        : QuarnPopupBase<QuarnPopupData>(other), m_handler(other.m_handler), m_tap(other.m_tap) {}
     void RemapReferences(const kiln::ReferenceRemap& remap) override {
         QuarnPopupBase::RemapReferences(remap);
         remap(m_handler);
-        remap(m_table);
         remap(m_tap);
     }
 
     void Awake() override {
         QuarnPopupBase::Awake();
-        const kiln::Ref<UISeasonScoreNadiraCCTablePopup> self(this);
+        const kiln::Ref<UISeasonScoreNadiraDialogPopup> self(this);
         if (kiln::Button* tap = m_tap.Get()) {
             tap->onClick.AddListener([self] {
-                if (UISeasonScoreNadiraCCTablePopup* popup = self.Get()) popup->OnTap();
+                if (UISeasonScoreNadiraDialogPopup* popup = self.Get()) popup->OnTap();
             });
         }
-        UIFTUEDialogCCTableHandler* handler = m_handler.Get();
+        Handler* handler = m_handler.Get();
         if (UIFTUEDialog* dialog = handler != nullptr ? handler->m_dialog.Get() : nullptr) {
             dialog->m_OnFinished.push_back([self] {
-                if (UISeasonScoreNadiraCCTablePopup* popup = self.Get()) popup->m_allTaken = true;
+                if (UISeasonScoreNadiraDialogPopup* popup = self.Get()) popup->m_allTaken = true;
             });
             // The template has no reveal clip: each message is shown whole as it is written.
             dialog->messageWritten = [talk = m_handler] {
-                if (UIFTUEDialogCCTableHandler* speaking = talk.Get()) {
+                if (Handler* speaking = talk.Get()) {
                     speaking->UpdateText();
                     speaking->MessageFinished();
                 }
@@ -231,17 +229,11 @@ public:
     void OnWillTransitionIn() override {
         QuarnPopupBase::OnWillTransitionIn();
         m_allTaken = false;
-        UIFTUESeasonScoreCoinsCCTable* table = m_table.Get();
-        // A popup shown again (the next season) starts without the last highlight.
-        if (table != nullptr) {
-            for (auto* cells : {&table->m_coinCells, &table->m_ccPointsCells})
-                for (UIFTUESeasonScoreCoinsCCTableCell& cell : *cells) cell.Restore();
-        }
-        if (UIFTUEDialogCCTableHandler* handler = m_handler.Get()) handler->Setup(table);
+        if (Handler* handler = m_handler.Get()) SetUpDialog(*handler);
     }
     void OnHasTransitionedIn() override {
         QuarnPopupBase::OnHasTransitionedIn();
-        if (UIFTUEDialogCCTableHandler* handler = m_handler.Get()) handler->Show();
+        if (Handler* handler = m_handler.Get()) handler->Show();
     }
 
     void OnTap() {
@@ -249,11 +241,50 @@ public:
             Close();
             return;
         }
-        if (UIFTUEDialogCCTableHandler* handler = m_handler.Get()) handler->NextText();
+        if (Handler* handler = m_handler.Get()) handler->NextText();
+    }
+
+protected:
+    // The handler's own set-up; a popup whose handler takes more overrides this.
+    virtual void SetUpDialog(Handler& handler) {
+        if constexpr (requires { handler.Setup(); }) handler.Setup();
     }
 
 private:
     bool m_allTaken = false;
+};
+
+// The season-change welcome: the season's year, then the collect prompt.
+class UISeasonScoreNadiraIntroPopup final : public UISeasonScoreNadiraDialogPopup<UIFTUEDialogIntroHandler> {};
+
+// The milestone crates' announcement, then the collect prompt.
+class UISeasonScoreNadiraCratePopup final : public UISeasonScoreNadiraDialogPopup<UIFTUEDialogSeasonScoreCrateHandler> {};
+
+// The season-change coins popup: last season's coins and the points they gave, the crate of the
+// new season and the collect prompt, over the season's coins-to-points table, which is up while
+// the coins message is.
+class UISeasonScoreNadiraCCTablePopup final : public UISeasonScoreNadiraDialogPopup<UIFTUEDialogCCTableHandler> {
+public:
+    kiln::Ref<UIFTUESeasonScoreCoinsCCTable> m_table;
+
+    UISeasonScoreNadiraCCTablePopup() = default;
+    UISeasonScoreNadiraCCTablePopup(const UISeasonScoreNadiraCCTablePopup& other)
+        : UISeasonScoreNadiraDialogPopup(other), m_table(other.m_table) {}
+    void RemapReferences(const kiln::ReferenceRemap& remap) override {
+        UISeasonScoreNadiraDialogPopup::RemapReferences(remap);
+        remap(m_table);
+    }
+
+protected:
+    void SetUpDialog(UIFTUEDialogCCTableHandler& handler) override {
+        UIFTUESeasonScoreCoinsCCTable* table = m_table.Get();
+        // A popup shown again (the next season) starts without the last highlight.
+        if (table != nullptr) {
+            for (auto* cells : {&table->m_coinCells, &table->m_ccPointsCells})
+                for (UIFTUESeasonScoreCoinsCCTableCell& cell : *cells) cell.Restore();
+        }
+        handler.Setup(table);
+    }
 };
 
 // The rows the coins table has room for: more than any season's table holds.
@@ -282,23 +313,18 @@ UIFTUESeasonScoreCoinsCCTableCell SeasonRefreshCoinsCell(kiln::GameObject& paren
     return cell;
 }
 
-void BuildCCTablePopupTemplate(kiln::GameObject& root) {
+// A narrator popup's canvas and its backdrop.
+kiln::GameObject& NarratorPopupCanvas(kiln::GameObject& root) {
     kiln::GameObject& canvas = TemplateCanvas(root);
     canvas.AddComponent<kiln::GraphicRaycaster>();
     canvas.AddComponent<QuarnImage>().SetColor(kiln::Color{0.05f, 0.07f, 0.12f, 0.85f});
+    return canvas;
+}
 
-    // The table: a column of coins thresholds beside a column of the points each gives.
-    kiln::GameObject& tableObject = SeasonRefreshBox(canvas, "CoinsTable", {0.15f, 0.4f}, {0.85f, 0.9f});
-    auto& table = tableObject.AddComponent<UIFTUESeasonScoreCoinsCCTable>();
-    for (int row = 0; row < kSeasonRefreshCoinsTableRows; ++row) {
-        const float top = 1.0f - static_cast<float>(row) / kSeasonRefreshCoinsTableRows;
-        const float bottom = 1.0f - static_cast<float>(row + 1) / kSeasonRefreshCoinsTableRows;
-        table.m_coinCells.push_back(SeasonRefreshCoinsCell(tableObject, "Coins" + std::to_string(row), {0.0f, bottom}, {0.49f, top}));
-        table.m_ccPointsCells.push_back(SeasonRefreshCoinsCell(tableObject, "Points" + std::to_string(row), {0.51f, bottom}, {1.0f, top}));
-    }
-    tableObject.SetActive(false);
-
-    // The tap area under the dialog, over the whole popup.
+// The tap area over the whole popup, then the guide's dialog box above it, with its handler on
+// the root and the popup that owns both.
+template <class Popup, class Handler>
+Popup& BuildNarratorDialog(kiln::GameObject& root, kiln::GameObject& canvas, PopupNames name) {
     kiln::GameObject& tapArea = SeasonRefreshBox(canvas, "TapArea", {0, 0}, {1, 1});
     tapArea.AddComponent<QuarnImage>().SetColor(kiln::Color{0, 0, 0, 0});
     kiln::Button& tap = tapArea.AddComponent<kiln::Button>();
@@ -311,33 +337,50 @@ void BuildCCTablePopupTemplate(kiln::GameObject& root) {
     auto& dialog = box.AddComponent<UIFTUEDialog>();
     dialog.m_animatedText = &animatedText;
 
-    auto& handler = root.AddComponent<UIFTUEDialogCCTableHandler>();
+    auto& handler = root.AddComponent<Handler>();
     handler.m_dialog = &dialog;
-    handler.m_seasonChangeTable = &tableObject;
-    auto& popup = root.AddComponent<UISeasonScoreNadiraCCTablePopup>();
+    auto& popup = root.AddComponent<Popup>();
     popup.SetAnimationType(ScreenAnimationNames::None);
-    popup.SetPopupName(PopupNames::SeasonScoreCCTableNadiraPopup);
+    popup.SetPopupName(name);
     popup.m_handler = &handler;
-    popup.m_table = &table;
     popup.m_tap = &tap;
+    return popup;
 }
 
-// The narrator's introduction and milestone crates popups: plain popups whose closing moves the
-// narrator chain on.
-class UISeasonScoreNadiraIntroPopup final : public QuarnPopupBase<QuarnPopupData> {};
-class UISeasonScoreNadiraCratePopup final : public QuarnPopupBase<QuarnPopupData> {};
+void BuildCCTablePopupTemplate(kiln::GameObject& root) {
+    kiln::GameObject& canvas = NarratorPopupCanvas(root);
 
-QuarnPopupBase<QuarnPopupData>& AddNarratorChainPopup(kiln::GameObject& root, PopupNames name) {
-    switch (name) {
-        case PopupNames::SeasonScoreNadiraPopup: return root.AddComponent<UISeasonScoreNadiraIntroPopup>();
-        case PopupNames::SeasonScoreCrateNadiraPopup: return root.AddComponent<UISeasonScoreNadiraCratePopup>();
-        default: return root.AddComponent<QuarnPopupBase<QuarnPopupData>>();
+    // The table: a column of coins thresholds beside a column of the points each gives.
+    kiln::GameObject& tableObject = SeasonRefreshBox(canvas, "CoinsTable", {0.15f, 0.4f}, {0.85f, 0.9f});
+    auto& table = tableObject.AddComponent<UIFTUESeasonScoreCoinsCCTable>();
+    for (int row = 0; row < kSeasonRefreshCoinsTableRows; ++row) {
+        const float top = 1.0f - static_cast<float>(row) / kSeasonRefreshCoinsTableRows;
+        const float bottom = 1.0f - static_cast<float>(row + 1) / kSeasonRefreshCoinsTableRows;
+        table.m_coinCells.push_back(SeasonRefreshCoinsCell(tableObject, "Coins" + std::to_string(row), {0.0f, bottom}, {0.49f, top}));
+        table.m_ccPointsCells.push_back(SeasonRefreshCoinsCell(tableObject, "Points" + std::to_string(row), {0.51f, bottom}, {1.0f, top}));
     }
+    tableObject.SetActive(false);
+
+    auto& popup = BuildNarratorDialog<UISeasonScoreNadiraCCTablePopup, UIFTUEDialogCCTableHandler>(
+        root, canvas, PopupNames::SeasonScoreCCTableNadiraPopup);
+    popup.m_handler.Get()->m_seasonChangeTable = &tableObject;
+    popup.m_table = &table;
 }
 
+void BuildIntroPopupTemplate(kiln::GameObject& root) {
+    BuildNarratorDialog<UISeasonScoreNadiraIntroPopup, UIFTUEDialogIntroHandler>(root, NarratorPopupCanvas(root),
+                                                                                 PopupNames::SeasonScoreNadiraPopup);
+}
+
+void BuildCratePopupTemplate(kiln::GameObject& root) {
+    BuildNarratorDialog<UISeasonScoreNadiraCratePopup, UIFTUEDialogSeasonScoreCrateHandler>(root, NarratorPopupCanvas(root),
+                                                                                            PopupNames::SeasonScoreCrateNadiraPopup);
+}
+
+// The season's what's new step of the chain: a plain popup whose closing moves the chain on.
 void BuildPopupTemplate(kiln::GameObject& root, PopupNames name) {
     TemplateCanvas(root);
-    QuarnPopupBase<QuarnPopupData>& base = AddNarratorChainPopup(root, name);
+    auto& base = root.AddComponent<QuarnPopupBase<QuarnPopupData>>();
     base.SetAnimationType(ScreenAnimationNames::None);
     base.SetPopupName(name);
 }
@@ -613,11 +656,12 @@ void UseSeasonRefreshScreens() {
         auto* screen = root.GetComponent<UIGameSeasonRefreshRewardScreen>();
         if (screen != nullptr && screen->m_continueButton != nullptr) BuildRewardScreenRows(*screen, SeasonRefreshCanvasOf(*screen->m_continueButton));
     });
+    ScreenTemplates::UsePopup(PopupNames::SeasonScoreNadiraPopup, BuildIntroPopupTemplate);
     ScreenTemplates::UsePopup(PopupNames::SeasonScoreCCTableNadiraPopup, BuildCCTablePopupTemplate);
+    ScreenTemplates::UsePopup(PopupNames::SeasonScoreCrateNadiraPopup, BuildCratePopupTemplate);
     // The crate popup of the chain is the crates module's opening (it runs the payload's "gone").
-    for (PopupNames popup : {PopupNames::SeasonScoreNadiraPopup, PopupNames::SeasonChangeWhatsNewPopup, PopupNames::SeasonScoreCrateNadiraPopup}) {
-        ScreenTemplates::UsePopup(popup, [popup](kiln::GameObject& root) { BuildPopupTemplate(root, popup); });
-    }
+    ScreenTemplates::UsePopup(PopupNames::SeasonChangeWhatsNewPopup,
+                              [](kiln::GameObject& root) { BuildPopupTemplate(root, PopupNames::SeasonChangeWhatsNewPopup); });
 }
 
 }  // namespace pitlune
