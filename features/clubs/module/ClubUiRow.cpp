@@ -352,6 +352,7 @@ void UIGameClubScreen::OpenOverlay(const std::string& overlay) {
     if (overlay == names::ClubScreenSearchOverlay) m_searchTab.Open(GetGameObject(), MakeGameClubUiServices(), Clubs());
     if (overlay == names::ClubScreenChatOverlay) {
         m_chatTab.Open(GetGameObject());
+        ClubChatOverlayOpened();
         // The chat fills the body, between the header and the tabs.
         kiln::GameObject* body = GetGameObject().FindChild("Canvas/Body");
         if (auto* tab = m_chatTab.Tab(); tab != nullptr && body != nullptr && tab->GetGameObject().GetParent() != body) {
