@@ -5,6 +5,7 @@
 // sender, and the list lies below the club's header. A player whose age
 // group may not chat sees the chat's age note in place of the composer, and no chat socket opens.
 
+#include "analytics/QuarnAnalytics.h"
 #include "app/game/Game.h"
 #include "app/game/PlayerProfile.h"
 #include "apps/pitlune-client/ClientRun.h"
@@ -174,6 +175,14 @@ TEST(ClubChatProgramTest, TheChatShowsTheClubsHistoryAndAClubmatesAnswerArrivesL
     std::map<std::string, std::string> historySenders, afterSenders;
     float listTop = 0.0f, headerBottom = 0.0f;
     std::string text;
+    // The chat's analytics as the product analytics provider receives them.
+    const Quarn::Analytics::InspectedProviderEvents analytics("OfflineProductAnalytics");
+    const auto sent = [&analytics](const std::string& name) {
+        std::vector<Quarn::Analytics::EventParameters> found;
+        for (const auto& [eventName, payload] : analytics.Events())
+            if (eventName == name) found.push_back(payload);
+        return found;
+    };
     const ClientOutcome outcome = BootOnTheWorld("pitlune-client-club-chat-", {}, [&](kiln::HeadlessHost& host) {
         chatShown = OpenTheChat(host, failures);
         if (!chatShown) {
@@ -246,6 +255,12 @@ TEST(ClubChatProgramTest, TheChatShowsTheClubsHistoryAndAClubmatesAnswerArrivesL
     EXPECT_FALSE(ownName.empty());
     EXPECT_EQ(afterSenders[typed], ownName);
     EXPECT_EQ(afterSenders[answer], "Juno Varga");
+    // The chat's analytics: the chat's opening, and the player's own text (the clubmates' lines
+    // and the answer are not his to count).
+    EXPECT_FALSE(sent("Clubs.ChatOpen").empty());
+    const std::vector<Quarn::Analytics::EventParameters> messages = sent("Clubs.Chat.Message");
+    ASSERT_EQ(messages.size(), 1u) << ::testing::PrintToString(analytics.Events().size());
+    EXPECT_EQ(messages.front().value("MessageType", std::string()), "Text") << messages.front().dump();
 }
 
 // The age rule in the program: the region asks for the age gate, answered with the case's age

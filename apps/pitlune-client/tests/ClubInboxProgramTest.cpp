@@ -5,9 +5,11 @@
 // accepts, and celebrates the new club over its clubs screen (the backend's store holds him
 // there). Declining drops the invitation from the inbox. The send-message bar tells a plain
 // member that only the president and the captains message the club, and opens the composer
-// for a captain.
+// for a captain. A player whose age group may not chat sees no clubmate's message, and the
+// age rule's note in place of the send-message bar.
 
 #include "app/game/Game.h"
+#include "apps/pitlune-client/ClientRun.h"
 #include "apps/pitlune-client/tests/ClientBootRig.h"
 #include "apps/pitlune-client/tests/RenderedRegions.h"
 #include "boot/TapPaths.h"
@@ -230,6 +232,73 @@ TEST(ClubInboxProgramTest, TheSendMessageBarTellsAMemberWhoMaySendAndOpensTheCom
             EXPECT_TRUE(Contains(notice, "Captains only")) << ::testing::PrintToString(notice);
             EXPECT_TRUE(Contains(notice, "Only the president and the captains can message the whole club.")) << ::testing::PrintToString(notice);
         }
+    }
+}
+
+// The age rule of the inbox: the region asks for the age gate, answered with the case's age
+// group. A group that may not chat is shown the other club's invitation but not his president's
+// note, and the age rule's note in place of the send-message bar; an adult sees both messages
+// and the bar.
+TEST(ClubInboxProgramTest, AnAgeGroupThatMayNotChatSeesNoClubmatesMessageAndTheAgeNote) {
+    struct Case {
+        int ageGroup;
+        bool clubmates;
+    };
+    for (const Case c : {Case{1, false}, Case{3, true}}) {
+        SCOPED_TRACE("age group " + std::to_string(c.ageGroup));
+        testing::FixtureBackend fixture;
+        fixture.UseCoherentWorld();
+        std::string regionError;
+        testing::ScriptedReply region;
+        region.body = RegionAnswerOf(boot_rig::SourceFolder() + "/testing/data/backend/region/age-gate.json", base::DateTime::UtcNow(),
+                                     regionError);
+        ASSERT_EQ(regionError, "");
+        fixture.Script("api/cmp/cmp_restrictions/*", region);
+        InboxVisit visit;
+        bool inviteShown = false, ageNote = false, sendBar = false;
+        std::vector<std::vector<std::string>> rows;
+        std::string text;
+        const int code = boot_rig::BootOnFixture(fixture, "pitlune-client-club-inbox-age-", [&](kiln::HeadlessHost& host) {
+            QuarnScreenManager* screens = Game::ScreenManager();
+            ASSERT_NE(screens, nullptr);
+            std::string inbox;
+            if (!boot_rig::RunUntil(host, [&] {
+                    const auto* clubs = dynamic_cast<const QZ::Clubs::QZClubManager*>(Game::QZClubManager());
+                    if (clubs == nullptr || !clubs->IsUserInClub() || screens->IsAnyPopupOpen() || CurrentScreen() != ScreenNames::HomeScreen) return false;
+                    inbox = rendered::TappablePathTo(host, *screens, "InboxButton");
+                    return !inbox.empty();
+                }, {.gameSeconds = 60.0}))
+                return;
+            visit.Tap(host, *screens, inbox);
+            if (!boot_rig::RunUntil(host, [] { return OpenPopupObject(PopupNames::InboxHub) != nullptr; }, {.gameSeconds = 10.0})) return;
+            visit.Tap(host, *screens, "InboxHub/ClubsTab");
+            // The invitation is shown to every age group; the rows are read once it is.
+            const auto invitation = [] {
+                for (int row = 0; row < 2; ++row)
+                    if (Contains(RowTexts(row), "Club invitation")) return true;
+                return false;
+            };
+            inviteShown = boot_rig::RunUntil(host, invitation, {.gameSeconds = 20.0});
+            if (c.clubmates) boot_rig::RunUntil(host, [] { return RowTexts(1).size() >= 3; }, {.gameSeconds = 10.0});
+            boot_rig::RunFor(host, 1.0);
+            for (int row = 0; row < 3; ++row)
+                if (std::vector<std::string> texts = RowTexts(row); !texts.empty()) rows.push_back(std::move(texts));
+            ageNote = Contains(ShownTexts(PopupNames::InboxHub, "Canvas/Panels/ClubsPanel"), "Messages from other players are not available for your age group.");
+            sendBar = rendered::TappablePathTo(host, *screens, "SendMessageButton") != "";
+        }, text, [c](ProgramOptions& options) {
+            options.client.virtualTransferPacing = 1.0;
+            options.ageGroup = c.ageGroup;
+        });
+        ASSERT_EQ(code, 0) << text;
+        EXPECT_EQ(visit.failedTaps, std::vector<std::string>{});
+        ASSERT_TRUE(inviteShown) << ::testing::PrintToString(rows);
+        bool noteShown = false;
+        for (const std::vector<std::string>& row : rows)
+            if (Contains(row, "Race night")) noteShown = true;
+        EXPECT_EQ(noteShown, c.clubmates) << "the president's note: " << ::testing::PrintToString(rows);
+        EXPECT_EQ(rows.size(), c.clubmates ? 2u : 1u) << ::testing::PrintToString(rows);
+        EXPECT_EQ(ageNote, !c.clubmates);
+        EXPECT_EQ(sendBar, c.clubmates);
     }
 }
 

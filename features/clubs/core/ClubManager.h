@@ -152,7 +152,9 @@ public:
     void NetworkJoinClub(const base::Guid& clubId);
     void NetworkLeaveClub(std::function<void(const std::shared_ptr<ServerResponses::LeaveClubResponse<TClub>>&)> success,
                           pitlune::FailureCallbackFn failCallback);
-    void NetworkKickMember(const MemberModelPtr& clubMember);
+    // A kick lost in transport routes nothing: `failCallback` hears it (a popup waiting for the
+    // answer drops its subscription; the central error handling reports the failure).
+    void NetworkKickMember(const MemberModelPtr& clubMember, pitlune::FailureCallbackFn failCallback = nullptr);
     void NetworkPromoteMember(const MemberModelPtr& clubMember);
     void NetworkDemoteMember(const MemberModelPtr& clubMember);
     void NetworkInvitePlayerToClub(const base::Guid& userId);

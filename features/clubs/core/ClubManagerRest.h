@@ -112,7 +112,7 @@ void PITLUNE_CLUB_MANAGER::NetworkLeaveClub(
 }
 
 PITLUNE_CLUB_MANAGER_TEMPLATE
-void PITLUNE_CLUB_MANAGER::NetworkKickMember(const MemberModelPtr& clubMember) {
+void PITLUNE_CLUB_MANAGER::NetworkKickMember(const MemberModelPtr& clubMember, pitlune::FailureCallbackFn failCallback) {
     if (!CheckNetworkRequestHandler() || !IsUserInClub() || !clubMember) return;
     using Reply = club_rest::R::KickMemberResponse<TClub>;
     SendRequest<Reply>(
@@ -125,7 +125,7 @@ void PITLUNE_CLUB_MANAGER::NetworkKickMember(const MemberModelPtr& clubMember) {
                 Route(ClubEventCode::Network_ReceivedKickMember, std::vector<std::any>{reply->club, clubMember});
             }
         },
-        nullptr, false);
+        std::move(failCallback), false);
 }
 
 PITLUNE_CLUB_MANAGER_TEMPLATE

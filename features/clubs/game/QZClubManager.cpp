@@ -48,8 +48,7 @@ QZClubManager::QZClubManager(CreationKey key, std::shared_ptr<Quarn::SocketNetwo
                              QZClubManagerServices services, Quarn::Clubs::ClubSocketConnection::Settings socketSettings)
     : QZClubManagerBase(key, MakeParts(std::move(sockets), requests, socketSettings)),
       m_services(std::move(services)),
-      m_managersRoad(requests),
-      m_requests(std::move(requests)) {
+      m_managersRoad(std::move(requests)) {
     if (m_services.makeClubsInboxManager) m_clubsInboxManager = m_services.makeClubsInboxManager(*this, m_managersRoad);
     m_clubLeaderboardManager = std::make_shared<pitlune::ClubLeaderboardManager>(LeagueServices(m_services.league));
     SetMemberCache(std::make_unique<MemberCache>(k_memberCacheExpiryTimeInSeconds));
@@ -302,7 +301,7 @@ void QZClubManager::OnUserClubGone(const EventParameter&) {
 }
 
 void QZClubManager::LeaveUserClub(std::function<void()> left, pitlune::FailureCallbackFn failed) {
-    if (!m_requests || !IsUserInClub()) {
+    if (RequestHandler() == nullptr || !IsUserInClub()) {
         if (failed) failed(-1, "No club to leave.");
         return;
     }
@@ -319,26 +318,6 @@ void QZClubManager::FinishLeave(bool left, int32_t status, const std::string& me
     } else if (pending.failed) {
         pending.failed(status, message);
     }
-}
-
-void QZClubManager::KickMember(const MemberPtr& member, pitlune::FailureCallbackFn failed) {
-    if (!m_requests || !IsUserInClub() || !member) return;
-    using Reply = Quarn::Clubs::ServerResponses::KickMemberResponse<QZClub>;
-    using Quarn::Clubs::KickMemberStatus;
-    m_requests->NetworkRequest<Reply>(
-        "api/game/clubs/kickmember", Quarn::Clubs::club_rest::ClubAnd(m_userClub->Club->ClubId, "quarnId", member->QuarnId),
-        [member](const std::shared_ptr<Reply>& reply) {
-            if (!reply) return;
-            if (reply->kickMemberStatus != KickMemberStatus::Success) {
-                Route(ClubEventCode::Network_ReceivedKickMemberFailed, reply->kickMemberStatus);
-            } else {
-                Route(ClubEventCode::Network_ReceivedKickMember, std::vector<std::any>{reply->club, member});
-            }
-        },
-        [failed = std::move(failed)](int32_t status, const std::string& message) {
-            if (failed) failed(status, message);
-        },
-        false);
 }
 
 void QZClubManager::JoinClubAfterAcceptingInvite(const std::shared_ptr<QZClubModel>& model, const std::string& joinSource) {

@@ -91,6 +91,7 @@ class QZClubManager final : public QZClubManagerBase,
 public:
     static constexpr int32_t k_currentClubsRulesVersion = 0;
     static constexpr const char* k_clubGiftRewardSource = "ClubGift";
+    static constexpr const char* k_claimClubmateGiftPath = "api/game/pitpass/claimactivationgift";
     static constexpr int32_t k_numSearchResults = 30;
     static constexpr int32_t k_memberCacheExpiryTimeInSeconds = 30;
     static constexpr int32_t k_clubNameMinChars = 3;
@@ -185,10 +186,6 @@ public:
     // could be sent. The socket stays open until the leave succeeds. A later call replaces the
     // callbacks of one still waiting.
     void LeaveUserClub(std::function<void()> left, pitlune::FailureCallbackFn failed);
-    // Kicks a member: the replies route what NetworkKickMember routes; a transport failure runs
-    // `failed` (the central error handling reports it), so a popup waiting for the answer can
-    // drop its subscription.
-    void KickMember(const MemberPtr& member, pitlune::FailureCallbackFn failed);
 
     // --- reputation and gifts --------------------------------------------------------------
     std::vector<std::shared_ptr<Quarn::Clubs::ClubMemberModel>> GetRepDiffData() const;
@@ -198,6 +195,13 @@ public:
     void SaveCurrentClubLeaderboardDataToCache();
     void PostReputationUpdateMessageForSeriesWin();
     void NetworkClaimClubmateGift(const base::Guid& giftId, const std::string& clubName);
+    // The claim of a gift a clubmate's pit pass activation left, over a club request road: the
+    // reply's profile, cards, crates, power-ups and legacy points reach the game through the
+    // backend client's shared reply handling before the success event; a claim that fails, or
+    // ends without a reply, routes the failure event so the claiming row's loading popup closes.
+    // The empty GUID sends nothing and routes nothing.
+    static void ClaimClubmateGift(Quarn::Clubs::INetworkRequestHandler& road, const base::Guid& giftId,
+                                  const std::string& clubName);
 
     bool ReopenSocketConnectionOnUnpause() const { return m_reopenSocketConnectionOnUnpause; }
 
@@ -249,7 +253,6 @@ private:
     // A resume came while the paused close was still being taken down: reopen once it is.
     bool m_reopenWhenSocketReady = false;
     ClubRequestRoad m_managersRoad;
-    std::shared_ptr<Quarn::Clubs::INetworkRequestHandler> m_requests;  // the club REST road (kick)
     struct PendingLeave {
         std::function<void()> left;
         pitlune::FailureCallbackFn failed;

@@ -140,12 +140,17 @@ void QZClubManager::PostReputationUpdateMessageForSeriesWin() {
 
 void QZClubManager::NetworkClaimClubmateGift(const base::Guid& giftId, const std::string& clubName) {
     if (giftId.IsEmpty() || !CheckNetworkRequestHandler()) return;
+    ClaimClubmateGift(*RequestHandler(), giftId, clubName);
+}
+
+void QZClubManager::ClaimClubmateGift(Quarn::Clubs::INetworkRequestHandler& road, const base::Guid& giftId,
+                                      const std::string& clubName) {
+    if (giftId.IsEmpty()) return;
     pitlune::Payload payload = pitlune::Payload::object();
     payload["giftId"] = giftId.ToString();
     // A transport failure routes the failure too, so the claiming row's loading popup closes.
-    RequestHandler()->NetworkRequest<QZClaimClubmateGiftResponse>(
-        "api/game/pitpass/claimactivationgift", std::move(payload),
-        Quarn::Clubs::ClubRequestReasons{k_clubGiftRewardSource, clubName},
+    road.NetworkRequest<QZClaimClubmateGiftResponse>(
+        k_claimClubmateGiftPath, std::move(payload), Quarn::Clubs::ClubRequestReasons{k_clubGiftRewardSource, clubName},
         [](const std::shared_ptr<QZClaimClubmateGiftResponse>& reply) {
             if (reply) {
                 Route(QZClubEventCode::NetworkClaimClubmateGiftSuccess, reply);

@@ -6,6 +6,7 @@
 #include "wire/clubs/ClubMemberRecords.h"
 
 #include <cstdint>
+#include <optional>
 
 namespace QZ::Clubs {
 
@@ -23,6 +24,13 @@ enum class QZClubPermissions : int32_t {
     SendInvites = 10,
     EditClubSettings = 11,
     EditClubName = 12,
+};
+
+// What a member's profile offers the player (role R) over a member M of the player's own club.
+struct QZMemberRoleActions {
+    bool kick = false, promote = false, demote = false;
+    bool isAdmin = false;  // the profile's "IsAdmin": R is not a plain member and M ranks below R
+    bool operator==(const QZMemberRoleActions&) const = default;
 };
 
 struct QZClubExtensions {
@@ -45,6 +53,35 @@ struct QZClubExtensions {
             case QZClubPermissions::EditClubName: return r == 3;
         }
         return false;
+    }
+
+    // The member actions' one table, read by the club screens' member profile and the player
+    // profile popup alike: kick, promote and demote by M's role and the permissions R holds. A
+    // president offers nothing, and no one acts over the own rank. None for an M whose role is
+    // None: the buttons on show stay as they were.
+    static constexpr std::optional<QZMemberRoleActions> MemberRoleActions(QZClubRole viewer, QZClubRole member) {
+        using P = QZClubPermissions;
+        if (member == QZClubRole::None) return std::nullopt;
+        QZMemberRoleActions a;
+        a.isAdmin = viewer != QZClubRole::Member && static_cast<int32_t>(member) < static_cast<int32_t>(viewer);
+        switch (member) {
+            case QZClubRole::Member:
+                a.kick = HasPermission(viewer, P::KickMember);
+                a.promote = HasPermission(viewer, P::PromoteMemberToViceCaptain);
+                break;
+            case QZClubRole::ViceCaptain:
+                a.kick = HasPermission(viewer, P::KickViceCaptain);
+                a.promote = HasPermission(viewer, P::PromoteViceCaptainToCaptain);
+                a.demote = HasPermission(viewer, P::DemoteViceCaptainToMember);
+                break;
+            case QZClubRole::Captain:
+                a.kick = HasPermission(viewer, P::KickCaptain);
+                a.promote = HasPermission(viewer, P::PromoteCaptainToPresident);
+                a.demote = HasPermission(viewer, P::DemoteCaptainToViceCaptain);
+                break;
+            default: break;  // the president
+        }
+        return a;
     }
 
     static constexpr bool CanKickMember(QZClubRole r) { return HasPermission(r, QZClubPermissions::KickMember); }

@@ -82,7 +82,7 @@ struct InboxBehaviourServices {
     std::function<void(const base::Guid& messageId, std::shared_ptr<QZClubModel> club, const std::string& source,
                        LeaveThenAcceptCallbacks callbacks)>
         leaveCurrentClubThenAcceptInviteForNewClub;
-    // The clubmate gift claim (ClubmateGiftClaim::NetworkClaimClubmateGift) and the inbox sync.
+    // The clubmate gift claim (QZClubManager::NetworkClaimClubmateGift) and the inbox sync.
     std::function<void(const base::Guid& giftId, const std::string& clubName)> networkClaimClubmateGift;
     std::function<void()> syncInbox;
     std::function<std::shared_ptr<pitlune::PitPassDTO>()> currentPitPass;

@@ -453,6 +453,14 @@ private:
     RouterSubscription m_ban;
 };
 
+}  // namespace
+
+void ClubChatOverlayOpened() {
+    if (auto* row = dynamic_cast<ChatAnalyticsRow*>(Game::ChatAnalyticsCollector())) row->Collector().OnScreenTransitionIn(true);
+}
+
+namespace {
+
 // The sync hands each part to a receiver; these forward it to the row's manager.
 class ClubChatSyncReceiver final : public ISyncClubChat {
 public:

@@ -56,6 +56,10 @@ void TakeClubDivisionData(const base::WireRecordArray<ClubDivisionDataDTO>& divi
 // in a game without it, the strictest restrictions hold: no chat.
 bool PlayerMayUseClubChat();
 
+// The club screen's chat tab has opened: row 29's chat analytics log "Clubs.ChatOpen" with the
+// player's count of sent messages. Nothing without the row.
+void ClubChatOverlayOpened();
+
 // "club rows: ..." (the rows made) and "club sync receivers: ..." (those ConnectClubSync filled).
 std::vector<std::string> DescribeClubRows(const SyncReceivers& receivers);
 

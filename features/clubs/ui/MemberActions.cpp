@@ -7,22 +7,19 @@ using E = pitlune::ClubEventCode;
 using P = QZClubPermissions;
 using R = QZClubRole;
 
-struct RoleRow {
-    P kick, promote, demote;
-    bool hasDemote;
-    RoleChangeTarget promoteTarget;
-    RoleChangeTarget demoteTarget;
+// The confirmations the promote and demote buttons open, by M's role; which buttons show is the
+// club manager's member actions table (QZClubExtensions::MemberRoleActions).
+struct RoleTargets {
+    RoleChangeTarget promote;
+    std::optional<RoleChangeTarget> demote;
 };
 
-const RoleRow* RowFor(R role) {
-    static const RoleRow member{P::KickMember, P::PromoteMemberToViceCaptain, P::KickMember, false,
-                                {names::ClubPopup_PromoteMember, "PROMOTE_VICECAPTAIN"}, {}};
-    static const RoleRow vice{P::KickViceCaptain, P::PromoteViceCaptainToCaptain, P::DemoteViceCaptainToMember, true,
-                              {names::ClubPopup_PromoteMember, "PROMOTE_CAPTAIN"},
-                              {names::ClubPopup_DemoteMember, "DEMOTE_MEMBER"}};
-    static const RoleRow captain{P::KickCaptain, P::PromoteCaptainToPresident, P::DemoteCaptainToViceCaptain, true,
-                                 {names::ClubPopup_NewPresident, "NEW_PRESIDENT_BODY"},
-                                 {names::ClubPopup_DemoteMember, "DEMOTE_VICECAPTAIN"}};
+const RoleTargets* TargetsFor(R role) {
+    static const RoleTargets member{{names::ClubPopup_PromoteMember, "PROMOTE_VICECAPTAIN"}, std::nullopt};
+    static const RoleTargets vice{{names::ClubPopup_PromoteMember, "PROMOTE_CAPTAIN"},
+                                  RoleChangeTarget{names::ClubPopup_DemoteMember, "DEMOTE_MEMBER"}};
+    static const RoleTargets captain{{names::ClubPopup_NewPresident, "NEW_PRESIDENT_BODY"},
+                                     RoleChangeTarget{names::ClubPopup_DemoteMember, "DEMOTE_VICECAPTAIN"}};
     switch (role) {
         case R::Member: return &member;
         case R::ViceCaptain: return &vice;
@@ -38,17 +35,18 @@ MemberActionButtons MemberActions(const MemberActionContext& c, const MemberActi
         b.invite = c.viewerRole && c.viewerInClub && HasPermission(*c.viewerRole, P::SendInvites);
         return b;
     }
-    if (c.memberRole == R::None) return previous;
-    const R viewer = c.viewerRole.value_or(R::None);
-    b.isAdmin = viewer != R::Member && viewer != R::None && static_cast<int32_t>(c.memberRole) < static_cast<int32_t>(viewer);
-    const RoleRow* row = RowFor(c.memberRole);
-    if (!row) return b;  // the president: no action
-    b.kick = HasPermission(viewer, row->kick);
-    b.promote = HasPermission(viewer, row->promote);
-    b.demote = row->hasDemote && HasPermission(viewer, row->demote);
+    const std::optional<QZ::Clubs::QZMemberRoleActions> actions =
+        QZ::Clubs::QZClubExtensions::MemberRoleActions(c.viewerRole.value_or(R::None), c.memberRole);
+    if (!actions) return previous;
+    b.isAdmin = actions->isAdmin;
+    const RoleTargets* targets = TargetsFor(c.memberRole);
+    if (!targets) return b;  // the president: no action
+    b.kick = actions->kick;
+    b.promote = actions->promote;
+    b.demote = actions->demote && targets->demote.has_value();
     if (b.kick) b.kickTarget = RoleChangeTarget{names::ClubPopup_KickMember, "KICK_MESSAGE"};
-    if (b.promote) b.promoteTarget = row->promoteTarget;
-    if (b.demote) b.demoteTarget = row->demoteTarget;
+    if (b.promote) b.promoteTarget = targets->promote;
+    if (b.demote) b.demoteTarget = targets->demote;
     return b;
 }
 
@@ -82,7 +80,7 @@ void ClubChangeMemberRolePopup::KickMember(const std::string& ownName) {
     const int32_t kick = ++*m_kickToken;
     std::weak_ptr<int32_t> token = m_kickToken;
     if (m_manager)
-        m_manager->KickMember(m_member, [this, token, kick](int32_t, const std::string&) {
+        m_manager->NetworkKickMember(m_member, [this, token, kick](int32_t, const std::string&) {
             if (auto alive = token.lock(); alive && *alive == kick) m_kickAnswer.Clear();
         });
     m_services.ClosePopup(ownName);

@@ -13,11 +13,6 @@ namespace pitlune {
 
 namespace profile_popup_detail {
 
-using QZ::Clubs::QZClubExtensions;
-using QZ::Clubs::QZClubPermissions;
-
-bool May(QZClubRole role, QZClubPermissions permission) { return QZClubExtensions::HasPermission(role, permission); }
-
 // "1,234,567": the integer with a separator every three digits.
 std::string WithThousands(int64_t value) {
     const uint64_t magnitude = value < 0 ? uint64_t{0} - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
@@ -60,30 +55,10 @@ ProfileCarPicture ProfileCarPictureOf(const ProfileLiveryLook& look) {
     return picture;
 }
 
-ProfileRoleButtons OwnClubMemberButtons(QZClubRole own, QZClubRole selected) {
-    using profile_popup_detail::May;
-    using P = QZ::Clubs::QZClubPermissions;
-    ProfileRoleButtons b;
-    if (selected == QZClubRole::None) return b;
-    b.isAdmin = own != QZClubRole::Member && static_cast<int32_t>(selected) < static_cast<int32_t>(own);
-    switch (selected) {
-        case QZClubRole::Member:
-            b.kick = May(own, P::KickMember);
-            b.promote = May(own, P::PromoteMemberToViceCaptain);
-            break;
-        case QZClubRole::ViceCaptain:
-            b.kick = May(own, P::KickViceCaptain);
-            b.promote = May(own, P::PromoteViceCaptainToCaptain);
-            b.demote = May(own, P::DemoteViceCaptainToMember);
-            break;
-        case QZClubRole::Captain:
-            b.kick = May(own, P::KickCaptain);
-            b.promote = May(own, P::PromoteCaptainToPresident);
-            b.demote = May(own, P::DemoteCaptainToViceCaptain);
-            break;
-        default: break;
-    }
-    return b;
+ProfileRoleButtons OwnClubMemberButtons(QZClubRole own, QZClubRole selected, const ProfileRoleButtons& previous) {
+    const std::optional<QZ::Clubs::QZMemberRoleActions> actions = QZ::Clubs::QZClubExtensions::MemberRoleActions(own, selected);
+    if (!actions) return previous;
+    return ProfileRoleButtons{actions->kick, actions->promote, actions->demote, actions->isAdmin};
 }
 
 ProfileRoleChange KickConfirmation() { return {kClubPopupKickMember, "KICK_MESSAGE"}; }
@@ -166,6 +141,7 @@ void PlayerProfilePopup::Refresh() {
     // The buttons and blocks of the selected profile start hidden; the statistics on show stay
     // until new ones arrive.
     ++m_view.refreshes;
+    const ProfileRoleButtons shown{m_view.kick, m_view.promote, m_view.demote, m_view.isAdmin};
     m_view.editName = m_view.playerInfo = m_view.clubMemberInfo = false;
     m_view.kick = m_view.promote = m_view.demote = m_view.invite = m_view.isAdmin = false;
     m_view.tab = m_currentPlayerStatsTab;
@@ -186,11 +162,11 @@ void PlayerProfilePopup::Refresh() {
         case PlayerProfilePopupState::PlayersClubMembers: {
             m_view.clubMemberInfo = true;
             const QZClubRole selected = profile->m_clubData ? profile->m_clubData->m_role : QZClubRole::None;
+            // A member without a role keeps the buttons on show, as the club screens' profile does.
             if (selected == QZClubRole::None) {
                 Error("Club Role for selected member was None when setting for player in our own club - this should not happen.");
-                break;
             }
-            const ProfileRoleButtons b = OwnClubMemberButtons(ownRole, selected);
+            const ProfileRoleButtons b = OwnClubMemberButtons(ownRole, selected, shown);
             m_view.kick = b.kick;
             m_view.promote = b.promote;
             m_view.demote = b.demote;

@@ -29,8 +29,9 @@ struct ProfileRoleButtons {
     bool kick = false, promote = false, demote = false, isAdmin = false;
     bool operator==(const ProfileRoleButtons&) const = default;
 };
-// By the selected member's role and the player's own; a selected role of None shows nothing.
-ProfileRoleButtons OwnClubMemberButtons(QZClubRole ownRole, QZClubRole selectedRole);
+// By the selected member's role and the player's own (the club manager's member actions table,
+// QZClubExtensions::MemberRoleActions); for a selected role of None, the buttons shown before.
+ProfileRoleButtons OwnClubMemberButtons(QZClubRole ownRole, QZClubRole selectedRole, const ProfileRoleButtons& previous = {});
 
 // The confirmation a role button opens: the popup's id and its text key ("None" for none).
 struct ProfileRoleChange {

@@ -45,13 +45,15 @@ TEST(PlayerProfileRoles, ButtonsFollowTheSelectedRoleAndThePlayersPermissions) {
         {ProfileRole::President, ProfileRole::ViceCaptain, {true, true, true, true}},
         {ProfileRole::President, ProfileRole::Captain, {true, true, true, true}},
         {ProfileRole::President, ProfileRole::President, {false, false, false, false}},
-        // No role selected: nothing, not even admin.
-        {ProfileRole::President, ProfileRole::None, {false, false, false, false}},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(OwnClubMemberButtons(c.own, c.selected), c.want)
             << static_cast<int>(c.own) << " over " << static_cast<int>(c.selected);
     }
+    // No role selected: the buttons shown before stay, as on the club screens' member profile.
+    const ProfileRoleButtons shown{true, false, true, true};
+    EXPECT_EQ(OwnClubMemberButtons(ProfileRole::President, ProfileRole::None, shown), shown);
+    EXPECT_EQ(OwnClubMemberButtons(ProfileRole::Member, ProfileRole::None), ProfileRoleButtons{});
 }
 
 TEST(PlayerProfileRoles, ConfirmationsByTheSelectedRole) {
@@ -166,8 +168,24 @@ TEST(PlayerProfilePopupSteps, WrapAtBothEndsAndASingleProfileNeverMoves) {
     rig.popup.MoveToNextMember();
     rig.popup.MoveToPreviousMember();
     EXPECT_TRUE(rig.triggers.empty());
-    // Its role of None hides the buttons and is logged.
+    // Its role of None keeps the buttons shown before (none, over a captain) and is logged.
     EXPECT_FALSE(rig.popup.CurrentView().kick || rig.popup.CurrentView().isAdmin);
+    EXPECT_EQ(rig.errors.back(),
+              "Club Role for selected member was None when setting for player in our own club - this should not happen.");
+}
+
+// A member whose record comes back without a role keeps the buttons on show (the captain's over
+// a member here), as the club screens' member profile does; the missing role is logged.
+TEST(PlayerProfilePopupSteps, AMemberWhoseRoleIsNoneKeepsTheButtonsOnShow) {
+    ProfilePopupRig rig;
+    rig.popup.OnDataReceived(0, {ClubMemberProfile(1, ProfileRole::Member)}, ProfileState::PlayersClubMembers);
+    rig.popup.OnWillTransitionIn();
+    ASSERT_TRUE(rig.popup.CurrentView().kick && rig.popup.CurrentView().promote && rig.popup.CurrentView().isAdmin);
+    rig.popup.OnMembersReceived({ClubMemberProfile(1, ProfileRole::None)});
+    const auto& view = rig.popup.CurrentView();
+    EXPECT_TRUE(view.kick && view.promote && view.isAdmin);
+    EXPECT_FALSE(view.demote || view.invite);
+    ASSERT_FALSE(rig.errors.empty());
     EXPECT_EQ(rig.errors.back(),
               "Club Role for selected member was None when setting for player in our own club - this should not happen.");
 }

@@ -64,7 +64,12 @@ void FillSaveReaders(Quarn::Analytics::FeatureAnalyticsServices& features) {
         Save* save = CurrentSave();
         return save != nullptr ? save->m_totalChatMessagesSent : 0;
     };
-    features.savePlayerId = [] { return UserDetails::UserId(); };
+    // The save's player id, which the chat's entries carry for the player's own messages (the
+    // backend's user id is another id, and empty before the login).
+    features.savePlayerId = [] {
+        const Save* save = CurrentSave();
+        return save != nullptr ? save->m_quarnId : std::string();
+    };
 }
 
 std::string ConnectionTypeName(QuarnCore::ConnectionType type) {

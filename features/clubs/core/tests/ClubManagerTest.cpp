@@ -516,6 +516,14 @@ TEST(ClubManagerTest, KickRepliesRemoveTheMember) {
     refused->kickMemberStatus = KickMemberStatus::InsufficientRights;
     rig.rest->AnswerLast(refused);
     EXPECT_EQ(rig.events.Codes(), (std::vector<int64_t>{N(E::Network_ReceivedKickMemberFailed)}));
+    // A kick lost in transport routes nothing: only the caller's failure callback hears it.
+    rig.events.Clear();
+    std::vector<int32_t> failures;
+    m.NetworkKickMember(m.UserClub()->Member(rig.b), [&failures](int32_t status, const std::string&) { failures.push_back(status); });
+    rig.rest->FailLast(503, "down");
+    EXPECT_EQ(failures, std::vector<int32_t>{503});
+    EXPECT_TRUE(rig.events.events.empty());
+    EXPECT_NE(m.UserClub()->Member(rig.b), nullptr);
 }
 
 TEST(ClubManagerTest, RoleChanges) {

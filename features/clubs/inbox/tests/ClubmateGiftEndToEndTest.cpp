@@ -1,7 +1,8 @@
 // The clubmate gift from the inbox sync to the claim and the resync, over the real REST client
 // against the fixture backend on the headless host's virtual clock.
 #include "backend/api/testing/ApiRig.h"
-#include "features/clubs/inbox/ClubmateGiftClaim.h"
+#include "features/clubs/game/QZClubManager.h"
+#include "features/clubs/game/QZClubNetworkRequestHandler.h"
 #include "features/clubs/inbox/ClubsInboxManager.h"
 #include "features/clubs/inbox/InboxBehaviours.h"
 #include "foundation/QZStaticCoroutine.h"
@@ -50,7 +51,8 @@ public:
         s.openPopup = [this](PopupNames name, auto) { open.insert(name); };
         s.closePopup = [this](PopupNames name) { open.erase(name); };
         s.networkClaimClubmateGift = [](const base::Guid& id, const std::string& club) {
-            ClubmateGiftClaim::NetworkClaimClubmateGift(id, club, nullptr, EventRouter::Global());
+            QZClubNetworkRequestHandler road;  // the game's request handler, as the club manager's road
+            QZClubManager::ClaimClubmateGift(road, id, club);
         };
         s.syncInbox = [this] { inbox->SyncInbox(); };
         s.currentPitPass = [this] { return pitPass; };

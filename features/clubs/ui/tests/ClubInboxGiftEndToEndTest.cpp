@@ -3,7 +3,8 @@
 // resyncs with the gift claimed and the count up, the gift is logged; respawned, the row shows
 // it claimed, and the hub's closing hides it from the inbox.
 #include "backend/api/testing/ApiRig.h"
-#include "features/clubs/inbox/ClubmateGiftClaim.h"
+#include "features/clubs/game/QZClubManager.h"
+#include "features/clubs/game/QZClubNetworkRequestHandler.h"
 #include "features/clubs/inbox/ClubsInboxManager.h"
 #include "features/clubs/ui/ClubInboxRow.h"
 #include "foundation/QZStaticCoroutine.h"
@@ -53,7 +54,8 @@ TEST(ClubInboxGiftEndToEndTest, AClaimFromTheHubsRowPaysResyncsLogsAndTheClosing
     s.closePopup = [&open](PopupNames name) { open.erase(name); };
     s.hideMessage = [&inbox](const base::Guid& id, const base::DateTime& expiry) { inbox->HideMessage(id, expiry); };
     s.networkClaimClubmateGift = [](const base::Guid& id, const std::string& club) {
-        ClubmateGiftClaim::NetworkClaimClubmateGift(id, club, nullptr, EventRouter::Global());
+        QZClubNetworkRequestHandler road;  // the game's request handler, as the club manager's road
+        QZClubManager::ClaimClubmateGift(road, id, club);
     };
     s.syncInbox = [&inbox] { inbox->SyncInbox(); };
     s.currentPitPass = [pitPass] { return pitPass; };
