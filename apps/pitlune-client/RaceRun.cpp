@@ -305,7 +305,8 @@ std::vector<ScriptedTap> BuiltInScript() {
 
 namespace {
 
-// The script's button paths and the game's control paths they name. A part "{driver}", "{tyre}",
+// The script's button paths and the game's control paths they name, tapped in turn (";" between
+// them: the emote panel's button shows the emotes a script's emote tap sends). A part "{driver}", "{tyre}",
 // "{style}" or "{emote}" (after a fixed beginning) takes a driver index (0, 1), a compound, a
 // driving style or an emote code the game's emote panel has a button for, and the game's path
 // takes the same value.
@@ -331,7 +332,7 @@ constexpr ControlPathRow k_controlPaths[] = {
     {"RaceScreen/Rankings/Close", "RankingPopup/Close"},
     {"RaceScreen/Forfeit/Open", "RaceScreen/Forfeit"},
     {"RaceScreen/Forfeit/Confirm", "RaceForfeitPopup/Confirm"},
-    {"RaceScreen/Chat/Emote{emote}", "RaceScreen/Emote{emote}"},
+    {"RaceScreen/Chat/Emote{emote}", "RaceScreen/EmotePanel;RaceScreen/Emote{emote}"},
     {"RaceFinishedScreen/Continue", "RaceFinishedScreen/Continue"},
     {"RaceWinningsScreen/Skip", "RaceWinningsScreen/Skip"},
     {"RaceWinningsScreen/Debrief", "RaceWinningsScreen/Debrief"},
@@ -379,7 +380,7 @@ std::optional<std::map<std::string, std::string>> MatchRow(const std::vector<std
 
 }  // namespace
 
-std::string GameControlPath(const std::string& scriptPath) {
+std::vector<std::string> GameControlTaps(const std::string& scriptPath) {
     const std::vector<std::string> path = Split(scriptPath, '/');
     for (const ControlPathRow& row : k_controlPaths) {
         const auto values = MatchRow(path, row.script);
@@ -390,7 +391,7 @@ std::string GameControlPath(const std::string& scriptPath) {
             for (std::size_t at = game.find(placeholder); at != std::string::npos; at = game.find(placeholder))
                 game.replace(at, placeholder.size(), value);
         }
-        return game;
+        return Split(game, ';');
     }
     return {};
 }

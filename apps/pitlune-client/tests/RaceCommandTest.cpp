@@ -485,7 +485,7 @@ TEST(RaceCommandTest, ScriptErrorsNameTheirLine) {
 // Each button path a script may tap names the game's control of the same tap: the built-in
 // script's, the tests' and the rest of each kind; a path no game control answers names none.
 TEST(RaceCommandTest, ScriptButtonsNameTheGamesControls) {
-    const std::vector<std::pair<std::string, std::string>> cases = {
+    const std::vector<std::pair<std::string, std::string>> cases = {  // the game's taps, ";" between
         {"MatchmakingScreen/Leave", "MatchmakingScreen/Leave"},
         {"QualifyingScreen/Driver0/Tyre/Medium", "QualifyingScreen/Driver0Medium"},
         {"QualifyingScreen/Driver1/Tyre/Hard", "QualifyingScreen/Driver1Hard"},
@@ -507,9 +507,9 @@ TEST(RaceCommandTest, ScriptButtonsNameTheGamesControls) {
         {"RaceScreen/Driver1/Select", "RaceScreen/Driver1Select"},
         {"RaceScreen/Driver0/Select", "RaceScreen/Driver0Select"},
         {"RaceScreen/TrackView", "RaceScreen/TrackView"},
-        {"RaceScreen/Chat/Emote1", "RaceScreen/Emote1"},
-        {"RaceScreen/Chat/Emote2", "RaceScreen/Emote2"},
-        {"RaceScreen/Chat/Emote35", "RaceScreen/Emote35"},
+        {"RaceScreen/Chat/Emote1", "RaceScreen/EmotePanel;RaceScreen/Emote1"},
+        {"RaceScreen/Chat/Emote2", "RaceScreen/EmotePanel;RaceScreen/Emote2"},
+        {"RaceScreen/Chat/Emote35", "RaceScreen/EmotePanel;RaceScreen/Emote35"},
         {"RaceScreen/Rankings/Open", "RaceScreen/RankingsButton"},
         {"RaceScreen/Rankings/Teams", "RankingPopup/Teams"},
         {"RaceScreen/Rankings/Drivers", "RankingPopup/Drivers"},
@@ -538,8 +538,12 @@ TEST(RaceCommandTest, ScriptButtonsNameTheGamesControls) {
         {"RaceScreen/Ready", ""},
         {"RaceWinningsScreen/ContinueButton", ""},
     };
-    for (const auto& [script, game] : cases) EXPECT_EQ(GameControlPath(script), game) << script;
-    for (const ScriptedTap& tap : BuiltInScript()) EXPECT_FALSE(GameControlPath(tap.button).empty()) << tap.button;
+    for (const auto& [script, game] : cases) {
+        std::string taps;
+        for (const std::string& tap : GameControlTaps(script)) taps += (taps.empty() ? "" : ";") + tap;
+        EXPECT_EQ(taps, game) << script;
+    }
+    for (const ScriptedTap& tap : BuiltInScript()) EXPECT_FALSE(GameControlTaps(tap.button).empty()) << tap.button;
 }
 
 // The back button's forfeit popup shows the series' stakes; its confirm ends the race lost, stops

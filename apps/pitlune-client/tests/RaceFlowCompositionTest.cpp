@@ -173,9 +173,11 @@ void PlayRace(boot_rig::MatchedRaceRig& rig, kiln::HeadlessHost& host, const Rac
     run.coinsAtRace = session->SoftCurrency;
     // The race command's script paths, on the game's controls they name.
     const auto tapScript = [&](const std::string& scriptPath) {
-        const std::string path = GameControlPath(scriptPath);
-        if (path.empty()) run.tapErrors.push_back(scriptPath + ": no game control");
-        return !path.empty() && tap(path);
+        const std::vector<std::string> paths = GameControlTaps(scriptPath);
+        if (paths.empty()) run.tapErrors.push_back(scriptPath + ": no game control");
+        for (const std::string& path : paths)
+            if (!tap(path)) return false;
+        return !paths.empty();
     };
     const auto localCar = [](int32_t driver) -> QZSimulation::ClientCar* {
         auto* race = dynamic_cast<QZSimulation::ClientRace*>(Game::Race());

@@ -60,6 +60,7 @@
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <deque>
 #include <map>
 #include <set>
 #include <sstream>
@@ -113,6 +114,20 @@ constexpr std::array<QZClient::Emotes::EmoteCode, hud::UIRaceChatOverlay::k_emot
     QZClient::Emotes::EmoteCode::MessageWellDone, QZClient::Emotes::EmoteCode::MessageThanks,   QZClient::Emotes::EmoteCode::MessageBadLuck,
     QZClient::Emotes::EmoteCode::MessageGreatRace, QZClient::Emotes::EmoteCode::MessageGoGoGo};
 
+// Whether the race would send an emote now: not locked out, and the rules' limit of emotes in
+// their span not reached (the race's filter would drop the emote and lock the panel).
+bool EmotesAccepted(QZSimulation::ClientRace& race) {
+    if (race.GetRaceMode() == RaceMode::Finished) return true;
+    if (race.LockOutController().IsLocked()) return false;
+    const QZSimulation::MessageFilter& filter = race.EmoteFilter();
+    const float now = static_cast<float>(race.EmoteClock());
+    if (now < filter.TimeToUnlock()) return false;
+    const std::size_t limit = static_cast<std::size_t>(race.Rules() ? std::max(race.Rules()->EmoteMsgLimit, 1) : 2);
+    const float span = race.Rules() ? race.Rules()->EmoteMsgTime : 3.0f;
+    const std::deque<float>& sent = filter.AcceptedTimes();
+    return sent.size() < limit || now > sent.front() + span;
+}
+
 // The emote of an action's part (its code as a number), none for a code without a button.
 std::optional<QZClient::Emotes::EmoteCode> EmoteOf(const std::string& part) {
     for (const QZClient::Emotes::EmoteCode code : k_emotes)
@@ -158,11 +173,12 @@ struct GameRaceFlow::Parts {
     InRaceSettingsSave settingsSave;
     std::unique_ptr<UIInRaceSettingsPopup> settings;
     std::unique_ptr<UIEquipBoostPopup> boostPopup;
-    // The race screen's emote panel, made for each race (its subscriptions are on the race's
-    // router) and in while the race screen is.
+    // The race screen's emote panel, made as the race screen comes in (its subscriptions, on the
+    // race's router, last as long as it) and gone as the screen goes.
     std::unique_ptr<hud::UIRaceChatOverlay> chat;
-    const QZSimulation::ClientRace* chatOf = nullptr;
     bool chatIn = false;
+    // The panel's emote buttons shown (its button pressed, until an emote is sent).
+    bool emotePanelShown = false;
     // One in-race purchase per race: a confirmation the race server sends for it finds it again
     // at the next opening of the popup.
     std::shared_ptr<InRaceBoostPurchase> purchase;
@@ -814,7 +830,7 @@ void GameRaceFlow::OpenChat() {
     Parts& p = *m_parts;
     QZSimulation::ClientRace* race = CurrentRace();
     if (p.chatIn || race == nullptr) return;
-    if (!p.chat || p.chatOf != race) {
+    if (!p.chat) {
         hud::UIRaceChatOverlay::Services chat;
         chat.race = [] { return CurrentRace(); };
         chat.router = &hud::RaceRouter(*race);
@@ -830,9 +846,8 @@ void GameRaceFlow::OpenChat() {
         chat.raceFinishedScreenCurrent = [&p] { return p.current == ScreenNames::RaceFinishedScreen; };
         chat.close = [this] { CloseChat(); };
         chat.localise = p.flow.localise;
-        p.chat.reset();
+        chat.panelShown = [&p](bool shown) { p.emotePanelShown = shown; };
         p.chat = std::make_unique<hud::UIRaceChatOverlay>(std::move(chat));
-        p.chatOf = race;
     }
     p.chatIn = true;
     p.chat->TransitionIn();
@@ -842,6 +857,7 @@ void GameRaceFlow::CloseChat() {
     Parts& p = *m_parts;
     if (!p.chatIn) return;
     p.chatIn = false;
+    p.emotePanelShown = false;
     p.chat->TransitionOut();
 }
 
@@ -866,7 +882,10 @@ void GameRaceFlow::Left(ScreenNames name) {
     if (screen == nullptr) return;
     if (name == ScreenNames::RaceScreen) {
         for (auto& widget : p.driverWidgets) widget->OnDisable();
+        // The panel's subscriptions end with the screen (the panel's own close, from within
+        // its event handlers, only takes it out).
         CloseChat();
+        p.chat.reset();
     }
     if (p.current == name) p.current.reset();
     screen->TransitionOut();
@@ -1041,11 +1060,16 @@ bool GameRaceFlow::Tap(ScreenNames screen, const std::string& action) {
                 scene->m_cameraController->OnTapScreen();
                 return true;
             }
-            // The emote panel's button sends its emote on the race and hides the panel again.
+            // The emote panel's button shows its emotes; an emote's button sends it on the race
+            // and hides them again.
+            if (action == "EmotePanel") {
+                if (!p.chat || !p.chatIn || p.emotePanelShown) return false;
+                p.chat->PressedOpenChatOverlay();
+                return true;
+            }
             if (parts[0] == "Emote") {
                 const std::optional<QZClient::Emotes::EmoteCode> code = parts.size() == 2 ? EmoteOf(parts[1]) : std::nullopt;
-                if (!code || !p.chat || !p.chatIn) return false;
-                p.chat->PressedOpenChatOverlay();
+                if (!code || !p.chat || !p.chatIn || !p.emotePanelShown) return false;
                 p.chat->PressEmote(*code);
                 return true;
             }
@@ -1183,8 +1207,12 @@ std::string GameRaceFlow::Status(ScreenNames screen, PopupNames popup) {
                 return c.NextPitTyres == ETyreType::None ? QuarnText::Localise("RACE_FLOW_NO_PIT_STOP")
                                                          : QuarnText::Localise("RACE_FLOW_PIT_FOR", TyreWord(c.NextPitTyres));
             };
-            return QuarnText::Localise("RACE_FLOW_RACE_STATUS", {StyleWord(car(0)->DrivingStyle), pit(*car(0)), StyleWord(car(1)->DrivingStyle),
-                                                                 pit(*car(1))});
+            std::string line = QuarnText::Localise("RACE_FLOW_RACE_STATUS", {StyleWord(car(0)->DrivingStyle), pit(*car(0)),
+                                                                             StyleWord(car(1)->DrivingStyle), pit(*car(1))});
+            const QZSimulation::RaceManager* scene = QZSimulation::RaceManager::Instance();
+            if (scene != nullptr && scene->m_cameraController != nullptr && scene->m_cameraController->IsEntireTrackCameraActive())
+                line += " " + QuarnText::Localise("RACE_FLOW_WHOLE_TRACK_VIEW");
+            return line;
         }
         case ScreenNames::RaceWinningsScreen:
             return p.winnings->SkippedTo().empty() ? std::string() : QuarnText::Localise("RACE_FLOW_WINNINGS_SHOWN");
@@ -1224,7 +1252,10 @@ bool GameRaceFlow::Offered(ScreenNames screen, PopupNames popup, const std::stri
             }
             return true;
         case ScreenNames::RaceScreen: {
-            if (parts[0] == "Emote") return p.chatIn;
+            if (action == "EmotePanel" || parts[0] == "Emote") {
+                if (!p.chatIn || race == nullptr || !EmotesAccepted(*race)) return false;
+                return p.emotePanelShown == (parts[0] == "Emote");
+            }
             if (race == nullptr || parts.size() < 2) return true;
             const std::optional<int32_t> driver = DriverOf(parts[1]);
             const QZSimulation::ClientCar* car = driver ? race->Cars.GetLocalPlayerCar(*driver) : nullptr;
@@ -1239,6 +1270,7 @@ bool GameRaceFlow::Offered(ScreenNames screen, PopupNames popup, const std::stri
                 if (parts[2] == "Attack")
                     return car->DrivingStyle != EDrivingStyle::Attack && p.styleControls[static_cast<std::size_t>(*driver)]->CanUseAttackDrivingStyle();
                 if (parts[2] == "Conserve") return car->DrivingStyle != EDrivingStyle::Conserve;
+                if (parts[2] == "Neutral") return car->DrivingStyle != EDrivingStyle::Neutral;
             }
             if (parts[0] == "Pit" && parts.size() == 3 && TyreNames().count(parts[2]))
                 return car->NextPitTyres != TyreNames().at(parts[2]) && !car->InPitLane();
@@ -1494,7 +1526,11 @@ std::vector<ButtonSpec> RaceScreenButtons() {
         buttons.push_back({"Driver" + driver + "DRS", "DRS/" + driver});
         buttons.push_back({"Driver" + driver + "Select", "Select/" + driver});
     }
-    buttons.insert(buttons.end(), {{"RankingsButton", "Rankings"}, {"SettingsButton", "Settings"}, {"Forfeit", "Forfeit"}, {"TrackView", "TrackView"}});
+    buttons.insert(buttons.end(), {{"RankingsButton", "Rankings"},
+                                   {"SettingsButton", "Settings"},
+                                   {"Forfeit", "Forfeit"},
+                                   {"TrackView", "TrackView"},
+                                   {"EmotePanel", "EmotePanel"}});
     for (const QZClient::Emotes::EmoteCode code : k_emotes) {
         const std::string number = std::to_string(static_cast<int32_t>(code));
         buttons.push_back({"Emote" + number, "Emote/" + number});
