@@ -36,6 +36,7 @@
 #include "features/season/SeriesList.h"
 #include "engine/Engine.h"
 #include "engine/HeadlessHost.h"
+#include "race/live/Emotes.h"
 #include "race/live/SimDataManager.h"
 #include "race/live/local/FakeServer.h"
 #include "race/live/scene/ClientCar.h"
@@ -300,6 +301,99 @@ std::vector<ScriptedTap> BuiltInScript() {
         "DebriefScreen DebriefScreen/Back\n"
         "RaceWinningsScreen RaceWinningsScreen/Continue\n",
         error);
+}
+
+namespace {
+
+// The script's button paths and the game's control paths they name, tapped in turn (";" between
+// them: the emote panel's button shows the emotes a script's emote tap sends). A part "{driver}", "{tyre}",
+// "{style}" or "{emote}" (after a fixed beginning) takes a driver index (0, 1), a compound, a
+// driving style or an emote code the game's emote panel has a button for, and the game's path
+// takes the same value.
+struct ControlPathRow {
+    const char* script;
+    const char* game;
+};
+constexpr ControlPathRow k_controlPaths[] = {
+    {"MatchmakingScreen/Leave", "MatchmakingScreen/Leave"},
+    {"QualifyingScreen/Driver{driver}/Tyre/{tyre}", "QualifyingScreen/Driver{driver}{tyre}"},
+    {"QualifyingScreen/Driver{driver}/Boost", "QualifyingScreen/Driver{driver}Boost"},
+    {"QualifyingScreen/BoostPopup/EquipFirst", "EquipBoostPopup/EquipFirst"},
+    {"QualifyingScreen/Ready", "QualifyingScreen/Ready"},
+    {"QualifyingScreen/CancelReady", "QualifyingScreen/CancelReady"},
+    {"RaceScreen/Driver{driver}/Style/{style}", "RaceScreen/Driver{driver}{style}"},
+    {"RaceScreen/Driver{driver}/Pit/{tyre}", "RaceScreen/Driver{driver}Pit{tyre}"},
+    {"RaceScreen/Driver{driver}/DRS", "RaceScreen/Driver{driver}DRS"},
+    {"RaceScreen/Driver{driver}/Select", "RaceScreen/Driver{driver}Select"},
+    {"RaceScreen/TrackView", "RaceScreen/TrackView"},
+    {"RaceScreen/Rankings/Open", "RaceScreen/RankingsButton"},
+    {"RaceScreen/Rankings/Teams", "RankingPopup/Teams"},
+    {"RaceScreen/Rankings/Drivers", "RankingPopup/Drivers"},
+    {"RaceScreen/Rankings/Close", "RankingPopup/Close"},
+    {"RaceScreen/Forfeit/Open", "RaceScreen/Forfeit"},
+    {"RaceScreen/Forfeit/Confirm", "RaceForfeitPopup/Confirm"},
+    {"RaceScreen/Chat/Emote{emote}", "RaceScreen/EmotePanel;RaceScreen/Emote{emote}"},
+    {"RaceFinishedScreen/Continue", "RaceFinishedScreen/Continue"},
+    {"RaceWinningsScreen/Skip", "RaceWinningsScreen/Skip"},
+    {"RaceWinningsScreen/Debrief", "RaceWinningsScreen/Debrief"},
+    {"RaceWinningsScreen/Continue", "RaceWinningsScreen/Continue"},
+    {"DebriefScreen/Strategy", "DebriefScreen/Strategy"},
+    {"DebriefScreen/Drivers", "DebriefScreen/Drivers"},
+    {"DebriefScreen/Cars", "DebriefScreen/Cars"},
+    {"DebriefScreen/Back", "DebriefScreen/Back"},
+};
+
+// Whether `value` may stand for the placeholder `name`.
+bool FitsPlaceholder(const std::string& name, const std::string& value) {
+    if (name == "driver") return value == "0" || value == "1";
+    if (name == "tyre") return TyreNames().count(value) != 0;
+    if (name == "style") return StyleNames().count(value) != 0;
+    if (name == "emote") {
+        // A code of the emote table: its name is not the bare number.
+        if (value.empty() || value.size() > 3 || value.find_first_not_of("0123456789") != std::string::npos) return false;
+        const int code = std::stoi(value);
+        if (std::to_string(code) != value) return false;  // the button's name has no leading zeros
+        return code <= 255 && QZClient::Emotes::ToString(static_cast<QZClient::Emotes::EmoteCode>(code)) != std::to_string(code);
+    }
+    return false;
+}
+
+// The values a script path gives the row's placeholders (none: the row does not match).
+std::optional<std::map<std::string, std::string>> MatchRow(const std::vector<std::string>& path, const std::string& pattern) {
+    const std::vector<std::string> parts = Split(pattern, '/');
+    if (parts.size() != path.size()) return std::nullopt;
+    std::map<std::string, std::string> values;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        const std::size_t open = parts[i].find('{');
+        if (open == std::string::npos) {
+            if (parts[i] != path[i]) return std::nullopt;
+            continue;
+        }
+        const std::string name = parts[i].substr(open + 1, parts[i].size() - open - 2);
+        if (path[i].compare(0, open, parts[i], 0, open) != 0) return std::nullopt;
+        const std::string value = path[i].substr(std::min(open, path[i].size()));
+        if (!FitsPlaceholder(name, value)) return std::nullopt;
+        values[name] = value;
+    }
+    return values;
+}
+
+}  // namespace
+
+std::vector<std::string> GameControlTaps(const std::string& scriptPath) {
+    const std::vector<std::string> path = Split(scriptPath, '/');
+    for (const ControlPathRow& row : k_controlPaths) {
+        const auto values = MatchRow(path, row.script);
+        if (!values) continue;
+        std::string game = row.game;
+        for (const auto& [name, value] : *values) {
+            const std::string placeholder = "{" + name + "}";
+            for (std::size_t at = game.find(placeholder); at != std::string::npos; at = game.find(placeholder))
+                game.replace(at, placeholder.size(), value);
+        }
+        return Split(game, ';');
+    }
+    return {};
 }
 
 namespace {

@@ -85,6 +85,11 @@ std::optional<std::vector<ScriptedTap>> ParseScript(const std::string& text, std
 // one), ready, a style change, one pit stop per driver, DRS, an emote, Continue through the
 // winnings to the debrief.
 std::vector<ScriptedTap> BuiltInScript();
+// The game's controls that a script's button path names, as the game's race templates call them,
+// tapped in turn ("QualifyingScreen/Driver0/Tyre/Medium" is "QualifyingScreen/Driver0Medium", the
+// rankings' tabs and the boost popup's equip are on their popups, an emote is the emote panel's
+// button and then the emote's); none for a path no game control answers.
+std::vector<std::string> GameControlTaps(const std::string& scriptPath);
 
 // The servers and content of a race, with the frame hooks the loop calls around each frame.
 class RaceWorld {

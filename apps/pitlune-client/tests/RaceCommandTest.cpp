@@ -482,6 +482,70 @@ TEST(RaceCommandTest, ScriptErrorsNameTheirLine) {
     EXPECT_EQ(BuiltInScript().size(), 23u);
 }
 
+// Each button path a script may tap names the game's control of the same tap: the built-in
+// script's, the tests' and the rest of each kind; a path no game control answers names none.
+TEST(RaceCommandTest, ScriptButtonsNameTheGamesControls) {
+    const std::vector<std::pair<std::string, std::string>> cases = {  // the game's taps, ";" between
+        {"MatchmakingScreen/Leave", "MatchmakingScreen/Leave"},
+        {"QualifyingScreen/Driver0/Tyre/Medium", "QualifyingScreen/Driver0Medium"},
+        {"QualifyingScreen/Driver1/Tyre/Hard", "QualifyingScreen/Driver1Hard"},
+        {"QualifyingScreen/Driver1/Tyre/Soft", "QualifyingScreen/Driver1Soft"},
+        {"QualifyingScreen/Driver0/Tyre/Wet", "QualifyingScreen/Driver0Wet"},
+        {"QualifyingScreen/Driver0/Boost", "QualifyingScreen/Driver0Boost"},
+        {"QualifyingScreen/Driver1/Boost", "QualifyingScreen/Driver1Boost"},
+        {"QualifyingScreen/BoostPopup/EquipFirst", "EquipBoostPopup/EquipFirst"},
+        {"QualifyingScreen/Ready", "QualifyingScreen/Ready"},
+        {"QualifyingScreen/CancelReady", "QualifyingScreen/CancelReady"},
+        {"RaceScreen/Driver0/Style/Attack", "RaceScreen/Driver0Attack"},
+        {"RaceScreen/Driver1/Style/Conserve", "RaceScreen/Driver1Conserve"},
+        {"RaceScreen/Driver1/Style/Neutral", "RaceScreen/Driver1Neutral"},
+        {"RaceScreen/Driver0/Pit/Hard", "RaceScreen/Driver0PitHard"},
+        {"RaceScreen/Driver1/Pit/Medium", "RaceScreen/Driver1PitMedium"},
+        {"RaceScreen/Driver0/Pit/Soft", "RaceScreen/Driver0PitSoft"},
+        {"RaceScreen/Driver1/Pit/Wet", "RaceScreen/Driver1PitWet"},
+        {"RaceScreen/Driver0/DRS", "RaceScreen/Driver0DRS"},
+        {"RaceScreen/Driver1/Select", "RaceScreen/Driver1Select"},
+        {"RaceScreen/Driver0/Select", "RaceScreen/Driver0Select"},
+        {"RaceScreen/TrackView", "RaceScreen/TrackView"},
+        {"RaceScreen/Chat/Emote1", "RaceScreen/EmotePanel;RaceScreen/Emote1"},
+        {"RaceScreen/Chat/Emote2", "RaceScreen/EmotePanel;RaceScreen/Emote2"},
+        {"RaceScreen/Chat/Emote35", "RaceScreen/EmotePanel;RaceScreen/Emote35"},
+        {"RaceScreen/Rankings/Open", "RaceScreen/RankingsButton"},
+        {"RaceScreen/Rankings/Teams", "RankingPopup/Teams"},
+        {"RaceScreen/Rankings/Drivers", "RankingPopup/Drivers"},
+        {"RaceScreen/Rankings/Close", "RankingPopup/Close"},
+        {"RaceScreen/Forfeit/Open", "RaceScreen/Forfeit"},
+        {"RaceScreen/Forfeit/Confirm", "RaceForfeitPopup/Confirm"},
+        {"RaceFinishedScreen/Continue", "RaceFinishedScreen/Continue"},
+        {"RaceWinningsScreen/Skip", "RaceWinningsScreen/Skip"},
+        {"RaceWinningsScreen/Debrief", "RaceWinningsScreen/Debrief"},
+        {"RaceWinningsScreen/Continue", "RaceWinningsScreen/Continue"},
+        {"DebriefScreen/Strategy", "DebriefScreen/Strategy"},
+        {"DebriefScreen/Drivers", "DebriefScreen/Drivers"},
+        {"DebriefScreen/Cars", "DebriefScreen/Cars"},
+        {"DebriefScreen/Back", "DebriefScreen/Back"},
+        // No game control: a third driver, an emote code without a button, a code past a byte,
+        // no code, a code with a leading zero, an unknown compound, a path cut short or run on, a button of another screen.
+        {"RaceScreen/Driver2/DRS", ""},
+        {"RaceScreen/Driver7/DRS", ""},
+        {"RaceScreen/Chat/Emote7", ""},
+        {"RaceScreen/Chat/Emote256", ""},
+        {"RaceScreen/Chat/Emote", ""},
+        {"RaceScreen/Chat/Emote01", ""},
+        {"RaceScreen/Driver0/Pit/Slick", ""},
+        {"QualifyingScreen/Driver0/Tyre", ""},
+        {"QualifyingScreen/Ready/Now", ""},
+        {"RaceScreen/Ready", ""},
+        {"RaceWinningsScreen/ContinueButton", ""},
+    };
+    for (const auto& [script, game] : cases) {
+        std::string taps;
+        for (const std::string& tap : GameControlTaps(script)) taps += (taps.empty() ? "" : ";") + tap;
+        EXPECT_EQ(taps, game) << script;
+    }
+    for (const ScriptedTap& tap : BuiltInScript()) EXPECT_FALSE(GameControlTaps(tap.button).empty()) << tap.button;
+}
+
 // The back button's forfeit popup shows the series' stakes; its confirm ends the race lost, stops
 // the ambience, plays the race-ended music and opens the results through the transition screen,
 // skipping the finished screen; the debrief and home follow.

@@ -4,6 +4,7 @@
 // with the wager and the round-up in the session.
 
 #include "apps/pitlune-client/ClientRun.h"
+#include "apps/pitlune-client/RaceRun.h"
 #include "apps/pitlune-client/tests/ClientBootRig.h"
 #include "app/game/Game.h"
 #include "backend/sync/SessionState.h"
@@ -18,6 +19,8 @@
 #include "testing/backend/FixtureRaceWeekends.h"
 #include "race/live/ClientRace.h"
 #include "race/live/SimDataManager.h"
+#include "race/live/scene/CameraController.h"
+#include "race/live/scene/RaceManager.h"
 #include "race/live/testing/DesignContent.h"
 #include "race/ui/DebriefCarsPanel.h"
 #include "race/ui/DebriefDriversPanel.h"
@@ -79,7 +82,18 @@ struct SeriesRaceRun {
     std::string weatherShown;
     int32_t commentaryLines = 0;
     std::string headerLaps;
+    // The race command's taps on the game's controls: qualifying's tyres, a planned pit stop, an
+    // emote sent, the race view's tap and the back button's forfeit popup.
+    std::array<ETyreType, 2> askedTyres{ETyreType::None, ETyreType::None};
+    std::array<ETyreType, 2> startingTyres{ETyreType::None, ETyreType::None};
+    ETyreType plannedPit = ETyreType::None;
+    bool emoteSent = false, wholeTrackView = false, forfeitFromBack = false;
 };
+
+// A compound other than the one the car is on.
+ETyreType AnotherCompound(const QZSimulation::ClientCar* car) {
+    return car != nullptr && car->CurrentTyres == ETyreType::Soft ? ETyreType::Hard : ETyreType::Soft;
+}
 
 using Tap = std::function<bool(const std::string&)>;
 using Until = std::function<bool(const std::function<bool()>&, int64_t)>;
@@ -157,8 +171,27 @@ void PlayRace(boot_rig::MatchedRaceRig& rig, kiln::HeadlessHost& host, const Rac
     GameRaceFlow& flow = GameRaceFlow::Get();
     if (!until([&] { return ScreenNow() == "QualifyingScreen" && flow.Qualifying().IsRaceReadyScreenVisible(); }, 40000)) return;
     run.coinsAtRace = session->SoftCurrency;
-    tap("QualifyingScreen/Driver0Medium");
-    tap("QualifyingScreen/Ready");
+    // The race command's script paths, on the game's controls they name.
+    const auto tapScript = [&](const std::string& scriptPath) {
+        const std::vector<std::string> paths = GameControlTaps(scriptPath);
+        if (paths.empty()) run.tapErrors.push_back(scriptPath + ": no game control");
+        for (const std::string& path : paths)
+            if (!tap(path)) return false;
+        return !paths.empty();
+    };
+    const auto localCar = [](int32_t driver) -> QZSimulation::ClientCar* {
+        auto* race = dynamic_cast<QZSimulation::ClientRace*>(Game::Race());
+        return race != nullptr ? race->Cars.GetLocalPlayerCar(driver) : nullptr;
+    };
+    run.askedTyres = {ETyreType::Medium, AnotherCompound(localCar(1))};
+    tapScript("QualifyingScreen/Driver0/Tyre/Medium");
+    tapScript(std::string("QualifyingScreen/Driver1/Tyre/") + (run.askedTyres[1] == ETyreType::Soft ? "Soft" : "Hard"));
+    until([&] {
+        return localCar(0) != nullptr && localCar(1) != nullptr && localCar(0)->CurrentTyres == run.askedTyres[0] &&
+               localCar(1)->CurrentTyres == run.askedTyres[1];
+    }, 300);
+    for (int32_t d = 0; d < 2; ++d) run.startingTyres[static_cast<std::size_t>(d)] = localCar(d) != nullptr ? localCar(d)->CurrentTyres : ETyreType::None;
+    tapScript("QualifyingScreen/Ready");
 
     run.stoppedAt = "race screen";
     if (!until([&] {
@@ -170,12 +203,36 @@ void PlayRace(boot_rig::MatchedRaceRig& rig, kiln::HeadlessHost& host, const Rac
     until([&] { return !flow.Overlays().Weather().CurrentWeatherName().empty(); }, 300);
     run.weatherShown = flow.Overlays().IsOpen(OverlayNames::RaceHUDWeatherOverlay) ? flow.Overlays().Weather().CurrentWeatherName() : "";
     run.headerLaps = flow.Overlays().Header().LapCount();
-    tap("RaceScreen/Driver0Attack");
-    tap("RaceScreen/RankingsButton");
+    tapScript("RaceScreen/Driver0/Style/Attack");
+    tapScript("RaceScreen/Driver1/Pit/Soft");
+    until([&] { return localCar(1) != nullptr && localCar(1)->NextPitTyres == ETyreType::Soft; }, 300);
+    run.plannedPit = localCar(1) != nullptr ? localCar(1)->NextPitTyres : ETyreType::None;
+    const auto sentEmotes = [] {
+        const auto* race = dynamic_cast<const QZSimulation::ClientRace*>(Game::Race());
+        return race != nullptr && race->Save() != nullptr ? race->Save()->emotesSent : std::vector<int32_t>{};
+    };
+    until([] {
+        const auto* race = dynamic_cast<const QZSimulation::ClientRace*>(Game::Race());
+        return race != nullptr && race->EmoteLockOutLeft() <= 0.0f;
+    }, 3000);
+    tapScript("RaceScreen/Chat/Emote1");
+    until([&] { return !sentEmotes().empty(); }, 300);
+    run.emoteSent = sentEmotes() == std::vector<int32_t>{1};
+    tapScript("RaceScreen/TrackView");
+    until([] { return false; }, 3);
+    const QZSimulation::RaceManager* scene = QZSimulation::RaceManager::Instance();
+    run.wholeTrackView = scene != nullptr && scene->m_cameraController != nullptr && scene->m_cameraController->IsEntireTrackCameraActive();
+    tapScript("RaceScreen/TrackView");
+    tapScript("RaceScreen/Forfeit/Open");
+    until([] { return PopupOpen(PopupNames::RaceForfeitPopup); }, 30);
+    run.forfeitFromBack = PopupOpen(PopupNames::RaceForfeitPopup);
+    tap("RaceForfeitPopup/Cancel");
+    until([] { return !PopupOpen(PopupNames::RaceForfeitPopup); }, 30);
+    tapScript("RaceScreen/Rankings/Open");
     until([] { return PopupOpen(PopupNames::RankingPopup); }, 30);
     run.rankingsOpened = PopupOpen(PopupNames::RankingPopup);
-    tap("RankingPopup/Teams");
-    tap("RankingPopup/Close");
+    tapScript("RaceScreen/Rankings/Teams");
+    tapScript("RaceScreen/Rankings/Close");
     until([] { return !PopupOpen(PopupNames::RankingPopup); }, 30);
     tap("RaceScreen/SettingsButton");
     until([] { return PopupOpen(PopupNames::InRaceSettingsPopup); }, 30);
@@ -304,6 +361,14 @@ TEST(ProgramRaceFlow, ARaceTapPlaysTheRaceOnTheGamesScreensToTheDebriefAndBack) 
         EXPECT_EQ(run.matchmakes, 1u);
         EXPECT_EQ(run.flow.tracksLoaded, 1);
         EXPECT_TRUE(run.rankingsOpened);
+        // The command's script taps reached the game's controls: each driver's starting tyres,
+        // the pit stop planned, the emote sent to the race server, the whole-track view, the
+        // back button's forfeit popup.
+        EXPECT_EQ(run.startingTyres, run.askedTyres);
+        EXPECT_EQ(run.plannedPit, ETyreType::Soft);
+        EXPECT_TRUE(run.emoteSent);
+        EXPECT_TRUE(run.wholeTrackView);
+        EXPECT_TRUE(run.forfeitFromBack);
         EXPECT_TRUE(run.settingsOpened);
         EXPECT_TRUE(run.forfeitFromSettings);
         EXPECT_TRUE(run.raceFinished);

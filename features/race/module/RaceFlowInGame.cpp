@@ -45,12 +45,14 @@
 #include "race/live/matchmaking/MatchMakingManager.h"
 #include "race/live/scene/ClientCar.h"
 #include "race/live/scene/ClientTrack.h"
+#include "race/live/scene/CameraController.h"
 #include "race/live/scene/RaceManager.h"
 #include "race/ui/QualifyingWidgets.h"
 #include "race/ui/RacePopups.h"
 #include "race/ui/RaceScreenCompanions.h"
 #include "race/ui/RaceResultPayloads.h"
 #include "race/ui/hud/HudFrame.h"
+#include "race/ui/hud/RaceChatOverlay.h"
 #include "race/ui/hud/RaceControls.h"
 #include "race/ui/hud/RaceHud.h"
 #include "race/ui/hud/RaceHudCapture.h"
@@ -65,6 +67,7 @@
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <deque>
 #include <map>
 #include <set>
 #include <sstream>
@@ -111,6 +114,34 @@ std::optional<int32_t> DriverOf(const std::string& part) {
     return std::nullopt;
 }
 
+// The emote panel's buttons by the code each sends to the race server.
+constexpr std::array<QZClient::Emotes::EmoteCode, hud::UIRaceChatOverlay::k_emoteButtons> k_emotes = {
+    QZClient::Emotes::EmoteCode::EmojiSmiley,     QZClient::Emotes::EmoteCode::EmojiLaugh,      QZClient::Emotes::EmoteCode::EmojiAngry,
+    QZClient::Emotes::EmoteCode::EmojiCry,        QZClient::Emotes::EmoteCode::EmojiPoop,       QZClient::Emotes::EmoteCode::MessageGoodLuck,
+    QZClient::Emotes::EmoteCode::MessageWellDone, QZClient::Emotes::EmoteCode::MessageThanks,   QZClient::Emotes::EmoteCode::MessageBadLuck,
+    QZClient::Emotes::EmoteCode::MessageGreatRace, QZClient::Emotes::EmoteCode::MessageGoGoGo};
+
+// Whether the race would send an emote now: not locked out, and the rules' limit of emotes in
+// their span not reached (the race's filter would drop the emote and lock the panel).
+bool EmotesAccepted(QZSimulation::ClientRace& race) {
+    if (race.GetRaceMode() == RaceMode::Finished) return true;
+    if (race.LockOutController().IsLocked()) return false;
+    const QZSimulation::MessageFilter& filter = race.EmoteFilter();
+    const float now = static_cast<float>(race.EmoteClock());
+    if (now < filter.TimeToUnlock()) return false;
+    const std::size_t limit = static_cast<std::size_t>(race.Rules() ? std::max(race.Rules()->EmoteMsgLimit, 1) : 2);
+    const float span = race.Rules() ? race.Rules()->EmoteMsgTime : 3.0f;
+    const std::deque<float>& sent = filter.AcceptedTimes();
+    return sent.size() < limit || now > sent.front() + span;
+}
+
+// The emote of an action's part (its code as a number), none for a code without a button.
+std::optional<QZClient::Emotes::EmoteCode> EmoteOf(const std::string& part) {
+    for (const QZClient::Emotes::EmoteCode code : k_emotes)
+        if (part == std::to_string(static_cast<int32_t>(code))) return code;
+    return std::nullopt;
+}
+
 }  // namespace
 
 // Everything the flow holds: its services, screens, the HUD's controls and the popups.
@@ -153,6 +184,12 @@ struct GameRaceFlow::Parts {
     InRaceSettingsSave settingsSave;
     std::unique_ptr<UIInRaceSettingsPopup> settings;
     std::unique_ptr<UIEquipBoostPopup> boostPopup;
+    // The race screen's emote panel, made as the race screen comes in (its subscriptions, on the
+    // race's router, last as long as it) and gone as the screen goes.
+    std::unique_ptr<hud::UIRaceChatOverlay> chat;
+    bool chatIn = false;
+    // The panel's emote buttons shown (its button pressed, until an emote is sent).
+    bool emotePanelShown = false;
     // One in-race purchase per race: a confirmation the race server sends for it finds it again
     // at the next opening of the popup.
     std::shared_ptr<InRaceBoostPurchase> purchase;
@@ -875,8 +912,44 @@ void GameRaceFlow::Entered(ScreenNames name, kiln::Engine& engine) {
             p.driverWidgets[d]->OnEnable();
             p.drsButtons[d]->OnEnable();
         }
+        OpenChat();
     }
     screen->TransitionIn();
+}
+
+void GameRaceFlow::OpenChat() {
+    Parts& p = *m_parts;
+    QZSimulation::ClientRace* race = CurrentRace();
+    if (p.chatIn || race == nullptr) return;
+    if (!p.chat) {
+        hud::UIRaceChatOverlay::Services chat;
+        chat.race = [] { return CurrentRace(); };
+        chat.router = &hud::RaceRouter(*race);
+        // The save's in-race chat switch.
+        chat.chatEnabled = [] {
+            const Save* save = CurrentSave();
+            return save == nullptr || save->m_chatEnabled;
+        };
+        chat.setChatEnabled = [](bool on) {
+            if (Save* save = CurrentSave()) save->m_chatEnabled = on;
+        };
+        chat.inPracticeRace = p.flow.inPracticeRace;
+        chat.raceFinishedScreenCurrent = [&p] { return p.current == ScreenNames::RaceFinishedScreen; };
+        chat.close = [this] { CloseChat(); };
+        chat.localise = p.flow.localise;
+        chat.panelShown = [&p](bool shown) { p.emotePanelShown = shown; };
+        p.chat = std::make_unique<hud::UIRaceChatOverlay>(std::move(chat));
+    }
+    p.chatIn = true;
+    p.chat->TransitionIn();
+}
+
+void GameRaceFlow::CloseChat() {
+    Parts& p = *m_parts;
+    if (!p.chatIn) return;
+    p.chatIn = false;
+    p.emotePanelShown = false;
+    p.chat->TransitionOut();
 }
 
 void GameRaceFlow::GoToDebugRaceWeekendWinnings(bool playerWon, bool wonBestLap) {
@@ -898,8 +971,13 @@ void GameRaceFlow::Left(ScreenNames name) {
     Parts& p = *m_parts;
     RaceFlowScreen* screen = Screen(name);
     if (screen == nullptr) return;
-    if (name == ScreenNames::RaceScreen)
+    if (name == ScreenNames::RaceScreen) {
         for (auto& widget : p.driverWidgets) widget->OnDisable();
+        // The panel's subscriptions end with the screen (the panel's own close, from within
+        // its event handlers, only takes it out).
+        CloseChat();
+        p.chat.reset();
+    }
     if (p.current == name) p.current.reset();
     screen->TransitionOut();
 }
@@ -1060,7 +1138,32 @@ bool GameRaceFlow::Tap(ScreenNames screen, const std::string& action) {
                 QuarnScreenManager::OpenPopup(PopupNames::InRaceSettingsPopup);
                 return true;
             }
+            // The race screen's back button: the forfeit popup.
+            if (action == "Forfeit") {
+                p.raceScreen->OnBackButton();
+                return true;
+            }
             if (race == nullptr || race->GetRaceMode() != RaceMode::Race) return false;
+            // A tap on the race view: the camera director toggles the whole-track view.
+            if (action == "TrackView") {
+                QZSimulation::RaceManager* scene = QZSimulation::RaceManager::Instance();
+                if (scene == nullptr || scene->m_cameraController == nullptr) return false;
+                scene->m_cameraController->OnTapScreen();
+                return true;
+            }
+            // The emote panel's button shows its emotes; an emote's button sends it on the race
+            // and hides them again.
+            if (action == "EmotePanel") {
+                if (!p.chat || !p.chatIn || p.emotePanelShown) return false;
+                p.chat->PressedOpenChatOverlay();
+                return true;
+            }
+            if (parts[0] == "Emote") {
+                const std::optional<QZClient::Emotes::EmoteCode> code = parts.size() == 2 ? EmoteOf(parts[1]) : std::nullopt;
+                if (!code || !p.chat || !p.chatIn || !p.emotePanelShown) return false;
+                p.chat->PressEmote(*code);
+                return true;
+            }
             const std::optional<int32_t> driver = parts.size() >= 2 ? DriverOf(parts[1]) : std::nullopt;
             if (!driver) return false;
             const std::size_t d = static_cast<std::size_t>(*driver);
@@ -1195,8 +1298,12 @@ std::string GameRaceFlow::Status(ScreenNames screen, PopupNames popup) {
                 return c.NextPitTyres == ETyreType::None ? QuarnText::Localise("RACE_FLOW_NO_PIT_STOP")
                                                          : QuarnText::Localise("RACE_FLOW_PIT_FOR", TyreWord(c.NextPitTyres));
             };
-            return QuarnText::Localise("RACE_FLOW_RACE_STATUS", {StyleWord(car(0)->DrivingStyle), pit(*car(0)), StyleWord(car(1)->DrivingStyle),
-                                                                 pit(*car(1))});
+            std::string line = QuarnText::Localise("RACE_FLOW_RACE_STATUS", {StyleWord(car(0)->DrivingStyle), pit(*car(0)),
+                                                                             StyleWord(car(1)->DrivingStyle), pit(*car(1))});
+            const QZSimulation::RaceManager* scene = QZSimulation::RaceManager::Instance();
+            if (scene != nullptr && scene->m_cameraController != nullptr && scene->m_cameraController->IsEntireTrackCameraActive())
+                line += " " + QuarnText::Localise("RACE_FLOW_WHOLE_TRACK_VIEW");
+            return line;
         }
         case ScreenNames::RaceWinningsScreen:
             return p.winnings->SkippedTo().empty() ? std::string() : QuarnText::Localise("RACE_FLOW_WINNINGS_SHOWN");
@@ -1236,6 +1343,10 @@ bool GameRaceFlow::Offered(ScreenNames screen, PopupNames popup, const std::stri
             }
             return true;
         case ScreenNames::RaceScreen: {
+            if (action == "EmotePanel" || parts[0] == "Emote") {
+                if (!p.chatIn || race == nullptr || !EmotesAccepted(*race)) return false;
+                return p.emotePanelShown == (parts[0] == "Emote");
+            }
             if (race == nullptr || parts.size() < 2) return true;
             const std::optional<int32_t> driver = DriverOf(parts[1]);
             const QZSimulation::ClientCar* car = driver ? race->Cars.GetLocalPlayerCar(*driver) : nullptr;
@@ -1250,6 +1361,7 @@ bool GameRaceFlow::Offered(ScreenNames screen, PopupNames popup, const std::stri
                 if (parts[2] == "Attack")
                     return car->DrivingStyle != EDrivingStyle::Attack && p.styleControls[static_cast<std::size_t>(*driver)]->CanUseAttackDrivingStyle();
                 if (parts[2] == "Conserve") return car->DrivingStyle != EDrivingStyle::Conserve;
+                if (parts[2] == "Neutral") return car->DrivingStyle != EDrivingStyle::Neutral;
             }
             if (parts[0] == "Pit" && parts.size() == 3 && TyreNames().count(parts[2]))
                 return car->NextPitTyres != TyreNames().at(parts[2]) && !car->InPitLane();
@@ -1455,8 +1567,8 @@ constexpr kiln::Color k_backdrop{0.05f, 0.06f, 0.12f, 1.0f};
 constexpr kiln::Color k_button{0.85f, 0.55f, 0.15f, 1.0f};
 
 struct ButtonSpec {
-    const char* name;
-    const char* action;
+    std::string name;
+    std::string action;
 };
 
 // A template of the flow: a backdrop and a row of buttons (each named for its tap), bound to the
@@ -1493,6 +1605,30 @@ kiln::Resources::TemplateBuilder ScreenBuilder(ScreenNames name, std::vector<But
     };
 }
 
+// The race screen's controls: each driver's driving styles, pit tyres, DRS and focus, the rankings,
+// the settings, the back button's forfeit, the race view's tap and the emote panel's buttons.
+std::vector<ButtonSpec> RaceScreenButtons() {
+    std::vector<ButtonSpec> buttons;
+    for (const std::string driver : {"0", "1"}) {
+        for (const std::string style : {"Attack", "Neutral", "Conserve"})
+            buttons.push_back({"Driver" + driver + style, "Style/" + driver + "/" + style});
+        for (const std::string tyre : {"Soft", "Medium", "Hard", "Wet"})
+            buttons.push_back({"Driver" + driver + "Pit" + tyre, "Pit/" + driver + "/" + tyre});
+        buttons.push_back({"Driver" + driver + "DRS", "DRS/" + driver});
+        buttons.push_back({"Driver" + driver + "Select", "Select/" + driver});
+    }
+    buttons.insert(buttons.end(), {{"RankingsButton", "Rankings"},
+                                   {"SettingsButton", "Settings"},
+                                   {"Forfeit", "Forfeit"},
+                                   {"TrackView", "TrackView"},
+                                   {"EmotePanel", "EmotePanel"}});
+    for (const QZClient::Emotes::EmoteCode code : k_emotes) {
+        const std::string number = std::to_string(static_cast<int32_t>(code));
+        buttons.push_back({"Emote" + number, "Emote/" + number});
+    }
+    return buttons;
+}
+
 kiln::Resources::TemplateBuilder PopupBuilder(PopupNames name, std::vector<ButtonSpec> buttons) {
     return [name, buttons](kiln::GameObject& root) {
         BuildFlowTemplate(root, buttons, ScreenNames::None, name);
@@ -1515,26 +1651,19 @@ void UseRaceFlowScreens() {
     ScreenTemplates::UseScreen(ScreenNames::MatchmakingScreen, ScreenBuilder(ScreenNames::MatchmakingScreen, {{"Leave", "Leave"}}));
     ScreenTemplates::UseScreen(ScreenNames::TrackLoadingScreen, ScreenBuilder(ScreenNames::TrackLoadingScreen, {}));
     ScreenTemplates::UseScreen(ScreenNames::QualifyingScreen,
-                               ScreenBuilder(ScreenNames::QualifyingScreen, {{"Driver0Medium", "Tyre/0/Medium"},
+                               ScreenBuilder(ScreenNames::QualifyingScreen, {{"Driver0Soft", "Tyre/0/Soft"},
+                                                                             {"Driver0Medium", "Tyre/0/Medium"},
                                                                              {"Driver0Hard", "Tyre/0/Hard"},
+                                                                             {"Driver0Wet", "Tyre/0/Wet"},
+                                                                             {"Driver1Soft", "Tyre/1/Soft"},
                                                                              {"Driver1Medium", "Tyre/1/Medium"},
                                                                              {"Driver1Hard", "Tyre/1/Hard"},
+                                                                             {"Driver1Wet", "Tyre/1/Wet"},
                                                                              {"Driver0Boost", "Boost/0"},
                                                                              {"Driver1Boost", "Boost/1"},
                                                                              {"Ready", "Ready"},
                                                                              {"CancelReady", "CancelReady"}}));
-    ScreenTemplates::UseScreen(ScreenNames::RaceScreen, ScreenBuilder(ScreenNames::RaceScreen, {{"Driver0Attack", "Style/0/Attack"},
-                                                                                                  {"Driver0Conserve", "Style/0/Conserve"},
-                                                                                                  {"Driver1Attack", "Style/1/Attack"},
-                                                                                                  {"Driver1Conserve", "Style/1/Conserve"},
-                                                                                                  {"Driver0PitHard", "Pit/0/Hard"},
-                                                                                                  {"Driver1PitMedium", "Pit/1/Medium"},
-                                                                                                  {"Driver0DRS", "DRS/0"},
-                                                                                                  {"Driver1DRS", "DRS/1"},
-                                                                                                  {"Driver0Select", "Select/0"},
-                                                                                                  {"Driver1Select", "Select/1"},
-                                                                                                  {"RankingsButton", "Rankings"},
-                                                                                                  {"SettingsButton", "Settings"}}));
+    ScreenTemplates::UseScreen(ScreenNames::RaceScreen, ScreenBuilder(ScreenNames::RaceScreen, RaceScreenButtons()));
     ScreenTemplates::UseScreen(ScreenNames::RaceFinishedScreen, ScreenBuilder(ScreenNames::RaceFinishedScreen, {{"Continue", "Continue"}}));
     ScreenTemplates::UseScreen(ScreenNames::RaceWinningsScreen,
                                [builder = ScreenBuilder(ScreenNames::RaceWinningsScreen,

@@ -89,7 +89,8 @@ public:
     void PopupClosed(PopupNames name);
 
     // The taps the templates' buttons make, by the flow's action names ("Ready", "Tyre/0/Medium",
-    // "Pit/1/Hard", "Style/0/Attack", "DRS/0", "Select/1", "Continue", ...); false: not possible now.
+    // "Pit/1/Hard", "Style/0/Attack", "DRS/0", "Select/1", "Emote/1" (the emote's code), "TrackView",
+    // "Forfeit", "Continue", ...); false: not possible now.
     bool Tap(ScreenNames screen, const std::string& action);
     bool TapPopup(PopupNames popup, const std::string& action);
 
@@ -121,6 +122,9 @@ public:
 
 private:
     GameRaceFlow();
+    // The race screen's emote panel in and out with the race screen.
+    void OpenChat();
+    void CloseChat();
     struct Parts;
     std::unique_ptr<Parts> m_parts;
     RaceFlowShown m_shown;
