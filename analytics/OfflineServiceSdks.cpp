@@ -2,6 +2,13 @@
 
 #include "analytics/QuarnAnalytics.h"
 
+#include <unistd.h>
+
+#include <array>
+#include <atomic>
+#include <csignal>
+#include <cstring>
+#include <mutex>
 #include <utility>
 
 namespace Quarn::Analytics {
@@ -74,6 +81,34 @@ const std::deque<std::string>& OfflineServiceCalls::Lines() const {
         m_linesMade = true;
     }
     return m_lines;
+}
+
+namespace {
+
+void WriteAll(int fd, const char* text, std::size_t size) noexcept {
+    while (size > 0) {
+        const ssize_t written = ::write(fd, text, size);
+        if (written <= 0) return;
+        text += written;
+        size -= static_cast<std::size_t>(written);
+    }
+}
+
+void WriteText(int fd, const char* text) noexcept { WriteAll(fd, text, std::strlen(text)); }
+
+}  // namespace
+
+void OfflineServiceCalls::WriteLines(int fd, const char* prefix) const noexcept {
+    for (const KeptCall& call : m_calls) {
+        WriteText(fd, prefix);
+        WriteText(fd, call.head);
+        WriteAll(fd, call.text.data(), call.text.size());
+        if (call.form == LineForm::KeyValue) {
+            WriteAll(fd, "=", 1);
+            WriteAll(fd, call.value.data(), call.value.size());
+        }
+        WriteAll(fd, "\n", 1);
+    }
 }
 
 
@@ -161,6 +196,65 @@ void OfflineAppAnalyticsSuite::SetUserProperty(const std::string& name, const st
 }
 void OfflineAppAnalyticsSuite::SetUserId(const std::string& userId) {
     calls.KeepValue("user ", "user", userId, "user");
+}
+
+namespace {
+
+// The native-crash capture's process-wide state: the reporter that reports, and the actions the
+// handlers replaced (each signal goes on to its own once the report is written).
+constexpr std::array<int, 5> kFatalSignals = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+std::atomic<const OfflineCrashReporterSdk*> g_reporting{nullptr};
+std::array<struct sigaction, kFatalSignals.size()> g_replaced{};
+std::once_flag g_installed;
+volatile std::sig_atomic_t g_reportingNow = 0;
+
+void WriteSignalNumber(int signal) noexcept {
+    char digits[12];
+    std::size_t size = 0;
+    unsigned value = static_cast<unsigned>(signal);
+    do {
+        digits[sizeof digits - 1 - size++] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    } while (value != 0 && size < sizeof digits);
+    WriteAll(STDERR_FILENO, digits + sizeof digits - size, size);
+}
+
+void OnFatalSignal(int signal) {
+    // A fault while the report is written (this handler is not blocked inside itself) skips it.
+    if (g_reportingNow == 0) {
+        g_reportingNow = 1;
+        if (const OfflineCrashReporterSdk* reporter = g_reporting.load()) {
+            WriteText(STDERR_FILENO, "crash report: signal ");
+            WriteSignalNumber(signal);
+            WriteAll(STDERR_FILENO, "\n", 1);
+            reporter->calls.WriteLines(STDERR_FILENO, "crash report line: ");
+            WriteText(STDERR_FILENO, "crash report end\n");
+        }
+    }
+    for (std::size_t i = 0; i < kFatalSignals.size(); ++i) {
+        if (kFatalSignals[i] != signal) continue;
+        ::sigaction(signal, &g_replaced[i], nullptr);
+        std::raise(signal);  // delivered at once (SA_NODEFER): the replaced action runs
+        return;
+    }
+}
+
+}  // namespace
+
+OfflineCrashReporterSdk::~OfflineCrashReporterSdk() {
+    const OfflineCrashReporterSdk* self = this;
+    g_reporting.compare_exchange_strong(self, nullptr);
+}
+
+void OfflineCrashReporterSdk::CaptureNativeCrashes() {
+    std::call_once(g_installed, [] {
+        struct sigaction action {};
+        action.sa_handler = OnFatalSignal;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_NODEFER;
+        for (std::size_t i = 0; i < kFatalSignals.size(); ++i) ::sigaction(kFatalSignals[i], &action, &g_replaced[i]);
+    });
+    g_reporting.store(this);
 }
 
 void OfflineCrashReporterSdk::Log(const std::string& line) {

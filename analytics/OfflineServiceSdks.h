@@ -38,6 +38,10 @@ public:
     const std::deque<std::string>& Lines() const;
     // Every call kept, counting those dropped for the limit.
     std::size_t Total() const { return m_total; }
+    // Writes the kept calls' lines, oldest first, each as `prefix` + line + a line break, to the
+    // file descriptor with write(2) alone: no allocation, no lock, so a fatal-signal handler may
+    // call it. A suite-parameters call shows its head and name only.
+    void WriteLines(int fd, const char* prefix) const noexcept;
 
 private:
     enum class LineForm {
@@ -104,8 +108,21 @@ public:
     OfflineServiceCalls calls{"OfflineAppAnalytics"};
 };
 
+// Its native-crash capture: once CaptureNativeCrashes is called, a fatal signal (SIGSEGV,
+// SIGBUS, SIGFPE, SIGILL, SIGABRT) makes it print its crash report on stderr before the signal
+// goes on to the handler it replaced (the default action: the process ends by the signal):
+//   crash report: signal N
+//   crash report line: <each kept call's line, oldest first>
+//   crash report end
+// The handlers are installed once per process; the reporter that captured last is the one that
+// reports, until it is destroyed. A crash while the report is written skips the report.
 class OfflineCrashReporterSdk final : public ICrashReporterSdk {
 public:
+    OfflineCrashReporterSdk() = default;
+    OfflineCrashReporterSdk(const OfflineCrashReporterSdk&) = delete;
+    OfflineCrashReporterSdk& operator=(const OfflineCrashReporterSdk&) = delete;
+    ~OfflineCrashReporterSdk() override;
+    void CaptureNativeCrashes();
     void Log(const std::string& line) override;
     void RecordNonFatal(const std::string& message) override;
     void SetCustomKey(const std::string& key, const std::string& value) override;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <deque>
 #include <string>
 #include <utility>
@@ -117,6 +118,39 @@ TEST(OfflineServiceSdksTest, TheLinesKeepTheLastCallsAndAReadSeesEveryCallBefore
     ASSERT_EQ(crash.calls.Lines().size(), OfflineServiceCalls::kKeptCalls);
     EXPECT_EQ(crash.calls.Lines().front(), "log 45");
     EXPECT_EQ(crash.calls.Lines().back(), "non-fatal late");
+}
+
+// What a crash report prints is the kept lines as they read, each behind the prefix on a line
+// of its own (the kept calls only: the oldest dropped stays out); a suite call shows its head
+// and name only.
+TEST(OfflineServiceSdksTest, TheWrittenLinesAreTheKeptLinesBehindThePrefix) {
+    const auto written = [](const OfflineServiceCalls& calls) {
+        std::FILE* file = std::tmpfile();
+        EXPECT_NE(file, nullptr);
+        if (file == nullptr) return std::string();
+        calls.WriteLines(fileno(file), "> ");
+        std::rewind(file);
+        std::string text;
+        for (int c = std::fgetc(file); c != EOF; c = std::fgetc(file)) text += static_cast<char>(c);
+        std::fclose(file);
+        return text;
+    };
+    OfflineCrashReporterSdk crash;
+    EXPECT_EQ(written(crash.calls), "");
+    crash.SetCustomKey("dropped", "x");
+    for (std::size_t i = 1; i < OfflineServiceCalls::kKeptCalls; ++i) crash.Log("Warning: line " + std::to_string(i));
+    crash.SetCustomKey("Level", "");
+    crash.RecordNonFatal("std::runtime_error: Test Exception");
+    std::string expected;
+    for (const std::string& line : crash.calls.Lines()) expected += "> " + line + "\n";
+    const std::string text = written(crash.calls);
+    EXPECT_EQ(text, expected);
+    EXPECT_EQ(text.find("dropped"), std::string::npos);
+    EXPECT_NE(text.find("> key Level=\n> non-fatal std::runtime_error: Test Exception\n"), std::string::npos);
+
+    OfflineAppAnalyticsSuite suite;
+    suite.LogEvent("purchase", {SuiteParameter{"value", 2.5}});
+    EXPECT_EQ(written(suite.calls), "> event purchase\n");
 }
 
 }  // namespace

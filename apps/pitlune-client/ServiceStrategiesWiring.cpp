@@ -12,6 +12,9 @@
 #include "engine/GameObject.h"
 #include "platform/data/AppServices.h"
 
+#include <cstdlib>
+#include <exception>
+#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -58,17 +61,57 @@ std::shared_ptr<qa::IAnalyticsProvider> MakeServiceProvider(const OfflineService
     return nullptr;
 }
 
+// The process's unhandled exceptions (one that ends the process through std::terminate) reach
+// the crash reporter of the moment as an exception entry; the process then ends as it would have
+// (an abort, whose signal the crash reporter's layer reports with its last lines).
+std::mutex g_unhandledLock;
+std::weak_ptr<qa::CrashReporterStrategy> g_unhandledReceiver;
+std::terminate_handler g_previousTerminate = nullptr;
+std::once_flag g_terminateHooked;
+
+[[noreturn]] void OnTerminate() {
+    std::shared_ptr<qa::CrashReporterStrategy> reporter;
+    {
+        // Another thread that terminates at the same moment does not wait for this one.
+        std::unique_lock lock(g_unhandledLock, std::try_to_lock);
+        if (lock.owns_lock()) reporter = g_unhandledReceiver.lock();
+    }
+    if (reporter) {
+        if (const std::exception_ptr unhandled = std::current_exception()) {
+            try {
+                std::rethrow_exception(unhandled);
+            } catch (const std::exception& e) {
+                reporter->OnUnhandledException(e.what());
+            } catch (...) {
+                reporter->OnUnhandledException("Unknown exception");
+            }
+        }
+    }
+    if (g_previousTerminate != nullptr) g_previousTerminate();
+    std::abort();
+}
+
+void HearUnhandledExceptions(const std::shared_ptr<qa::CrashReporterStrategy>& reporter) {
+    std::call_once(g_terminateHooked, [] { g_previousTerminate = std::set_terminate(OnTerminate); });
+    const std::lock_guard lock(g_unhandledLock);
+    g_unhandledReceiver = reporter;
+}
+
 }  // namespace
 
 void ServiceStrategiesWiring::Use(qa::AnalyticsServices& analytics, pitlune::AppServices& suite, const std::filesystem::path& assetFolder,
                                   qa::AdRevenueSource adRevenue) {
+    // A native crash from now on prints the crash reporter's last lines.
+    m_sdks.crashReporter->CaptureNativeCrashes();
     analytics.SetProviderFactory([sdks = m_sdks, assets = qa::LoadProviderAssets(assetFolder),
                                   adRevenue = std::move(adRevenue)](qa::AnalyticsProviderKind kind) {
         std::shared_ptr<qa::IAnalyticsProvider> made = MakeServiceProvider(sdks, assets, adRevenue, kind);
-        // The crash reporter hears the engine's log: its lines, and the unhandled exceptions the
-        // frame loop writes there, from the suite's start-up on.
-        if (auto* reporter = dynamic_cast<qa::CrashReporterStrategy*>(made.get())) {
+        // The crash reporter hears the engine's log (its lines, and the unhandled exceptions the
+        // frame loop writes there) and the process's unhandled exceptions, from the suite's
+        // start-up on.
+        if (auto reporter = std::dynamic_pointer_cast<qa::CrashReporterStrategy>(made)) {
             if (kiln::Engine* engine = kiln::Engine::TryCurrent()) reporter->AttachLog(&engine->GetLog());
+            HearUnhandledExceptions(reporter);
         }
         return made;
     });

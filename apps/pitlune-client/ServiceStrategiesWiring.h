@@ -8,7 +8,8 @@
 // without data): it starts when the platform's suite start-up ends, and a restart's reset makes
 // a fresh one. Sampling reads the platform's advertising identifier. The boot's start-up
 // milestones (app/core's BootAnalytics) are sent through the front, and its boot-finished report
-// reaches the collector. The attribution provider's process-wide ad-revenue log hears the ads
+// reaches the collector. The crash reporter hears the engine log and the process's unhandled
+// exceptions, and its SDK form prints its last lines when the process crashes. The attribution provider's process-wide ad-revenue log hears the ads
 // facade the program gives. The product analytics, attribution and app-services analytics
 // providers take their events a frame or more after the game logs them, a few a frame. The data
 // platform stays with its own wiring. Main thread only.

@@ -67,6 +67,8 @@
 #include "platform/data/FeatureFlagsManager.h"
 
 #include <algorithm>
+#include <csignal>
+#include <cstdio>
 #include <random>
 #include <stdexcept>
 
@@ -397,6 +399,18 @@ void ComposeMetaSections(DebugComposition& composition) {
         Quarn::Analytics::QuarnAnalytics* analyticsFront = front();
         if (Quarn::Analytics::AppServicesRemoteConfiguration* remote = analyticsFront != nullptr ? analyticsFront->RemoteConfig() : nullptr)
             remote->Refresh();
+    };
+    // The test crash as a device meets a native one: the events waiting for their providers are
+    // handed over first (the crash reporter's line for the crash among them), then the access
+    // violation goes to the handlers installed (the crash reporter's capture), and ends the
+    // process by its default action should they return.
+    analytics.crash = [front = analytics.analytics] {
+        if (Quarn::Analytics::QuarnAnalytics* analyticsFront = front()) analyticsFront->DeliverAllWaitingEvents();
+        std::fflush(stdout);
+        std::fflush(stderr);
+        std::raise(SIGSEGV);
+        std::signal(SIGSEGV, SIG_DFL);
+        std::raise(SIGSEGV);
     };
     composition.Add<DebugAnalytics>({}, std::move(analytics));
     DebugDeepLinkServices links;

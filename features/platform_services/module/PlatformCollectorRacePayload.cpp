@@ -20,10 +20,12 @@
 #include "race/instance/FTUERace.h"
 #include "race/live/ClientRace.h"
 #include "race/live/matchmaking/MatchMakingManager.h"
+#include "sim/cars/ServerCarManager.h"
 #include "sim/race/BoostRaceData.h"
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -416,16 +418,56 @@ void AddRaceStarts(AnalyticsPayload& payload) {
     }
 }
 
-// The DRS keys of the race's cars: the player cars' state counts, the equipped rear wing, the
-// DRS boosts, and the rival cars' summed counts.
+// The cool-down length (ms) the local race host's car last took; 0 when no local race runs.
+float DrsCooldownMilliseconds(const ClientRace& race, const ClientCar& car) {
+    if (!race.LocalRaceHostRunning || race.LocalRaceHostCars == nullptr) return 0.0f;
+    const auto& hostCars = race.LocalRaceHostCars->FastServerCars();
+    const auto index = static_cast<std::size_t>(car.CarIndex());
+    if (car.CarIndex() < 0 || index >= hostCars.size() || hostCars[index] == nullptr) return 0.0f;
+    return hostCars[index]->DrsTimers.CooldownMax * 1000.0f;
+}
+
+// Whether the player's DRS is locked and whether it is disabled: locked when the lowest series of
+// the player's DRS rear wings lies beyond the next series (no DRS rear wing: not by that test) or
+// the player owns a DRS component of the session's season; disabled when he owns one and the
+// equipped rear wing has no DRS.
+void AddDrsLock(AnalyticsPayload& payload, const ClientRace& race) {
+    CardManager* cards = GameCards();
+    const Save* save = GameSave();
+    const SessionState* state = Game::BackendSessionState();
+    const int32_t highest = save != nullptr ? save->GetCurrentSeries() : 0;
+    const int32_t season = state != nullptr ? state->UserSeason : 0;
+    std::optional<int32_t> lowestDrsSeries;
+    bool ownsSeasonDrs = false;
+    if (cards != nullptr) {
+        for (const std::shared_ptr<ComponentCard>& card : cards->GetOwnedComponents()) {
+            if (!card || card->DrsUnbuffed() <= 0) continue;
+            if (card->ComponentType() == ComponentCard::CarpartType::RearWing)
+                lowestDrsSeries = std::min(lowestDrsSeries.value_or(card->Series), card->Series);
+            if (card->Season == season) ownsSeasonDrs = true;
+        }
+    }
+    const std::optional<TeamLoadoutData> loadout = LoadoutOf(race, Team::Player);
+    const std::shared_ptr<ComponentCard> rearWing =
+        cards != nullptr && loadout && !loadout->m_rearWingComponent.Guid.empty() ? cards->GetComponentCard(loadout->m_rearWingComponent.Guid, 1)
+                                                                                 : nullptr;
+    const bool equippedHasDrs = rearWing && rearWing->DrsUnbuffed() > 0;
+    const bool locked = (lowestDrsSeries && highest + 1 < *lowestDrsSeries) || ownsSeasonDrs;
+    payload.Add("PlayerDRSLocked", locked ? "1" : "0").Add("PlayerDRSDisabled", ownsSeasonDrs && !equippedHasDrs ? "1" : "0");
+}
+
+// The DRS keys of the race's cars: the lock, the player cars' cool-down and state counts, the
+// equipped rear wing, the DRS boosts, and the rival cars' cool-down and summed counts.
 void AddDrs(AnalyticsPayload& payload) {
     const ClientRace* race = GameRace();
     if (race == nullptr) return;
+    AddDrsLock(payload, *race);
     for (int32_t driver = 0; driver < 2; ++driver) {
         const ClientCar* car = race->Cars.GetLocalPlayerCar(driver);
         if (car == nullptr) continue;
         const QZSimulation::CarDrsStats stats = race->GetDriverDrsStats(car->CarIndex());
         const int32_t n = driver + 1;
+        if (!payload.Contains("PlayerDRSCooldownTime")) payload.Add("PlayerDRSCooldownTime", DrsCooldownMilliseconds(*race, *car));
         payload.Add(Numbered("Player", n, "DRSCooldown"), stats.DrsCooldownCount)
             .Add(Numbered("Player", n, "DRSReady"), stats.DrsReadyCount)
             .Add(Numbered("Player", n, "DRSActive"), stats.DrsActiveCount)
@@ -441,6 +483,8 @@ void AddDrs(AnalyticsPayload& payload) {
             .Add(Numbered("DRSDriver", n, "BoostsConsumed"), drsBoost ? std::to_string(car->Boost->Used()) : std::string("0"));
     }
     if (!race->HasRival()) return;
+    const ClientCar* rival0 = race->Cars.GetRivalCar(0);
+    payload.Add("RivalDRSCooldownTime", rival0 != nullptr ? DrsCooldownMilliseconds(*race, *rival0) : 0.0f);
     QZSimulation::CarDrsStats sum;
     for (int32_t driver = 0; driver < 2; ++driver)
         if (const ClientCar* car = race->Cars.GetRivalCar(driver)) {
