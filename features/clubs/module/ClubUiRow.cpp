@@ -657,20 +657,20 @@ std::vector<std::string> UIGameClubJoinCreateScreen::JoinListNames() const {
 
 namespace {
 
-std::optional<clubs_ui::ClubBadgePalette>& Palette() {
+std::optional<clubs_ui::ClubBadgePalette>& LoadedBadgePalette() {
     static std::optional<clubs_ui::ClubBadgePalette> palette;
     return palette;
 }
 
 void LoadPalette(const std::string& file) {
-    Palette().reset();
+    LoadedBadgePalette().reset();
     if (file.empty()) return;
     const std::optional<std::string> text = base::ReadWholeFile(file);
     std::string error = "it could not be read";
-    if (text) Palette() = clubs_ui::ClubBadgePalette::FromJson(*text, error, [](const std::string& line) {
+    if (text) LoadedBadgePalette() = clubs_ui::ClubBadgePalette::FromJson(*text, error, [](const std::string& line) {
         QZLogUtil::LogError(kClubUiRowSection, line);
     });
-    if (!Palette()) QZLogUtil::LogError(kClubUiRowSection, "The club badge palette " + file + " was refused: " + error);
+    if (!LoadedBadgePalette()) QZLogUtil::LogError(kClubUiRowSection, "The club badge palette " + file + " was refused: " + error);
 }
 
 kiln::GameObject& Stretched(kiln::Engine& engine, const char* name, kiln::GameObject& parent) {
@@ -783,7 +783,7 @@ void BuildClubJoinCreateParts(kiln::GameObject& root) {
 
 }  // namespace
 
-const clubs_ui::ClubBadgePalette* GameClubBadgePalette() { return Palette() ? &*Palette() : nullptr; }
+const clubs_ui::ClubBadgePalette* GameClubBadgePalette() { return LoadedBadgePalette() ? &*LoadedBadgePalette() : nullptr; }
 
 void UseGameClubScreens(std::string paletteFile) {
     LoadPalette(paletteFile);
