@@ -159,8 +159,11 @@ void SoftwareRenderer::DrawGraphic(const Graphic& graphic, const Camera* camera,
             x0 = std::max(x0, clip.rect.xMin()), x1 = std::min(x1, clip.rect.xMax());
             y0 = std::max(y0, clip.rect.yMin()), y1 = std::min(y1, clip.rect.yMax());
         }
-        const int px0 = std::max(0, static_cast<int>(std::floor(x0))), px1 = std::min(width - 1, static_cast<int>(std::ceil(x1)));
-        const int py0 = std::max(0, static_cast<int>(std::floor(y0))), py1 = std::min(height - 1, static_cast<int>(std::ceil(y1)));
+        // A vertex far behind or beside the camera projects to coordinates past any int: the bounds
+        // are clamped as floats first (one past the picture on either side still leaves the loops empty).
+        const auto pixel = [](float v, int lo, int hi) { return static_cast<int>(std::clamp(v, static_cast<float>(lo), static_cast<float>(hi))); };
+        const int px0 = pixel(std::floor(x0), 0, width), px1 = pixel(std::ceil(x1), -1, width - 1);
+        const int py0 = pixel(std::floor(y0), 0, height), py1 = pixel(std::ceil(y1), -1, height - 1);
         for (int y = py0; y <= py1; ++y) {
             for (int x = px0; x <= px1; ++x) {
                 const Vector2 c{static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f};
