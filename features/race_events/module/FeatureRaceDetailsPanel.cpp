@@ -16,6 +16,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "features/collection/cards/CardManager.h"
+#include "features/collection/module/RewardInfoPopupsWiring.h"
 #include "features/crates/ui/RewardDisplay.h"
 #include "features/race_events/module/FeatureRaceCardScreen.h"
 #include "features/season/module/SeriesSelectScreen.h"
@@ -310,18 +311,8 @@ void UIFeatureRaceRewardItem::Awake() {
 }
 
 bool UIFeatureRaceRewardItem::HasInfoView(RewardData::Type type) {
-    using Type = RewardData::Type;
-    switch (type) {
-        case Type::Boost:
-        case Type::Driver:
-        case Type::CarPart:
-        case Type::Crate:
-        case Type::Livery:
-        case Type::LegacyPoints:
-            return true;
-        default:
-            return RewardDataExtensions::IsPowerUp(type);
-    }
+    // The item offers its info button for exactly the rewards whose info popup the collection opens.
+    return client::RewardHasInfo(type);
 }
 
 void UIFeatureRaceRewardItem::SetInfoOpener(std::function<void(const RewardData& reward)> opener) {
