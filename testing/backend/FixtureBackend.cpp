@@ -1,9 +1,11 @@
 #include "testing/backend/FixtureBackend.h"
 
 #include "testing/backend/FixtureAccountRoutes.h"
+#include "testing/backend/FixtureClubLeague.h"
 #include "testing/backend/FixtureEconomy.h"
 #include "testing/backend/FixtureLeagueRoutes.h"
 #include "testing/backend/FixtureNameChangeRoutes.h"
+#include "testing/backend/FixturePitPassRoutes.h"
 #include "testing/backend/IssuedSecrets.h"
 #include "pitlune_config/DebugTools.h"
 
@@ -356,6 +358,13 @@ void FixtureBackend::SetWorldSeasonRaceCounts(int64_t races, int64_t wins) {
 void FixtureBackend::OpenWorldPitPass() {
     std::lock_guard lock(m_mutex);
     m_game.worldPitPassOpen = true;
+    // The club's president activated this pass: the world player finds her gift of it in his
+    // clubs inbox, to claim once.
+    if (m_game.worldClubs && m_game.worldClubs->inbox) {
+        FixtureClubLeague& inbox = *m_game.worldClubs->inbox;
+        std::lock_guard giftLock(inbox.mutex);
+        inbox.AddGift(m_game.worldClubs->quarnId, kFixturePitPassId, kWorldClubmateGiftSender);
+    }
 }
 
 void FixtureBackend::OpenWorldSprint() {
