@@ -259,6 +259,7 @@ void GameClubChatTab::Open(kiln::GameObject& screenRoot) {
         services.hideShareLoadout = [picker] {
             if (*picker != nullptr) (*picker)->GetGameObject().SetActive(false);
         };
+        services.shareLoadoutShown = [picker] { return *picker != nullptr && (*picker)->GetGameObject().IsActiveSelf(); };
         m_tab = &chat::BuildClubScreenChatTab(object, std::move(services));
         kiln::GameObject* canvas = object.FindChild("Canvas");
         *picker = &chat::BuildShareLoadoutOverlay(canvas != nullptr ? *canvas : object);

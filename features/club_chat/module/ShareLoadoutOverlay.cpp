@@ -51,9 +51,11 @@ void UIQZClubChatShareLoadoutOverlay::Refresh() {
         m_loadoutButtons[i].Refresh(slot < unlocked, active, slot);
         if (m_lockMarks[i] != nullptr) m_lockMarks[i]->SetActive(slot >= unlocked);
     }
+    if (m_lockedMessage != nullptr) m_lockedMessage->SetText("");
 }
 
 void UIQZClubChatShareLoadoutOverlay::ShareLoadout(int32_t slotIndex) {
+    if (m_lockedMessage != nullptr) m_lockedMessage->SetText(slotIndex >= Unlocked() ? pitlune::LoadoutLockedText(slotIndex) : std::string());
     if (m_picker) m_picker->ShareLoadout(slotIndex);
 }
 
@@ -79,6 +81,10 @@ UIQZClubChatShareLoadoutOverlay& BuildShareLoadoutOverlay(kiln::GameObject& canv
         overlay.m_lockMarks[i]->SetActive(false);
         button.onClick.AddListener([&overlay, i] { overlay.ShareLoadout(static_cast<int32_t>(i)); });
     }
+    // Above the slots, over the chat's list.
+    pitlune::QuarnText& message = boxes::LiteralWhiteLabel(picker, "LockedMessage", {0.0f, 1.0f, 1.0f, 0.7f});
+    message.SetAlignment(kiln::TextAnchor::MiddleCenter);
+    overlay.m_lockedMessage = &message;
     picker.SetActive(false);
     return overlay;
 }

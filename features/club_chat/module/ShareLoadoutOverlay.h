@@ -3,8 +3,9 @@
 // The chat tab shows it from its loadout button (refreshing the slots each time) and hides it
 // with its other overlays. A tap on an unlocked slot shares that slot's loadout in the chat (the
 // SendLoadoutMessage event the chat tab's controller sends as a loadout message); a tap on a
-// locked slot plays the slot's locked animation, at most once in 3 s of real time. Main thread
-// only.
+// locked slot plays the slot's locked animation, at most once in 3 s of real time, and names
+// (at every tap) the division that opens the slot, as the cards screen's loadout panel does.
+// Main thread only.
 
 #include "app/core/QZLogger.h"
 #include "engine/Component.h"
@@ -17,6 +18,10 @@
 #include <functional>
 #include <memory>
 #include <optional>
+
+namespace pitlune {
+class QuarnText;
+}  // namespace pitlune
 
 namespace kiln {
 class Button;
@@ -45,6 +50,7 @@ public:
     std::array<pitlune::UILoadoutButton, k_slotCount> m_loadoutButtons;
     std::array<kiln::Button*, k_slotCount> m_slotButtons{};
     std::array<kiln::GameObject*, k_slotCount> m_lockMarks{};  // shown on a locked slot
+    pitlune::QuarnText* m_lockedMessage = nullptr;  // a locked slot's division, above the slots
 
 private:
     int32_t Unlocked() const { return m_services.unlockedSlots ? m_services.unlockedSlots() : 1; }

@@ -114,9 +114,11 @@ void UIClubScreenChatTab::Compose(ClubScreenChatTabServices services) {
         if (!open) m_view->ShowEmoteSelectionOverlay();
     });
     if (m_services.openShareLoadout) {
+        // Likewise the loadout button with the loadout picker.
         m_view->m_loadoutButton->onClick.AddListener([this] {
+            const bool open = m_services.shareLoadoutShown && m_services.shareLoadoutShown();
             HideOverlays();
-            m_services.openShareLoadout();
+            if (!open) m_services.openShareLoadout();
         });
     } else {
         m_view->m_loadoutButton->GetGameObject().SetActive(false);

@@ -39,6 +39,7 @@ struct ClubScreenChatTabServices {
     // openShareLoadout: the button is hidden.
     std::function<void()> openShareLoadout;
     std::function<void()> hideShareLoadout;
+    std::function<bool()> shareLoadoutShown;  // the loadout button closes a shown picker
     std::shared_ptr<IClubChatMessageTextFilter> textFilter;  // empty: the text as typed
     // The sender's header of a text, emote or loadout row, and a role's text for its role tag;
     // empty: the rows name no sender. While the tab shows, the rows ask again after each of the
