@@ -1,9 +1,11 @@
 #include "testing/backend/FixtureBackend.h"
 
 #include "testing/backend/FixtureAccountRoutes.h"
+#include "testing/backend/FixtureClubLeague.h"
 #include "testing/backend/FixtureEconomy.h"
 #include "testing/backend/FixtureLeagueRoutes.h"
 #include "testing/backend/FixtureNameChangeRoutes.h"
+#include "testing/backend/FixturePitPassRoutes.h"
 #include "testing/backend/IssuedSecrets.h"
 #include "pitlune_config/DebugTools.h"
 
@@ -356,6 +358,21 @@ void FixtureBackend::SetWorldSeasonRaceCounts(int64_t races, int64_t wins) {
 void FixtureBackend::OpenWorldPitPass() {
     std::lock_guard lock(m_mutex);
     m_game.worldPitPassOpen = true;
+    // The club's president activated this pass: the world player finds her gift of it in his
+    // clubs inbox, to claim once. The gift names the pass the world's sync runs (the game lists
+    // only a gift of its current pass), not the pit pass routes' own.
+    if (m_game.worldClubs && m_game.worldClubs->inbox) {
+        std::string passId = kFixturePitPassId;
+        const nlohmann::json pass =
+            nlohmann::json::parse(TopLevelText(SampleReply(m_game.syncSample), "pitPass").value_or("null"), nullptr, false);
+        if (pass.is_object() && pass.contains("pitPasses") && pass["pitPasses"].is_array() && !pass["pitPasses"].empty()) {
+            const nlohmann::json& event = pass["pitPasses"].front().value("pitPassEvent", nlohmann::json());
+            if (event.is_object() && event.contains("id") && event["id"].is_string()) passId = event["id"].get<std::string>();
+        }
+        FixtureClubLeague& inbox = *m_game.worldClubs->inbox;
+        std::lock_guard giftLock(inbox.mutex);
+        inbox.AddGift(m_game.worldClubs->quarnId, passId, kWorldClubmateGiftSender);
+    }
 }
 
 void FixtureBackend::OpenWorldSprint() {

@@ -29,7 +29,9 @@ struct FixtureDebugClubPaths {
 
 inline constexpr const char* kFixtureChatRulesKey = "CLUB_CHAT_RULES_TEXT";
 inline constexpr const char* kFixtureChatRulesUpdated = "2024-01-01T00:00:00Z";
-inline constexpr int32_t kFixtureChatMaxMessageLength = 200;
+// A shared loadout travels as one chat message: eight card ids, gzip and Base64, some 290 to
+// 310 characters (its sixteen bytes a card do not compress); the limit lets one through.
+inline constexpr int32_t kFixtureChatMaxMessageLength = 500;
 // The crates of the sample content the pending prizes give, by prize index.
 inline constexpr const char* kFixtureTournamentPrizeCrates[] = {"kerb-46142", "drs-70007", "drs-70890", "pit-86319",
                                                                 "slick-86357"};

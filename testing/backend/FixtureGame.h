@@ -39,6 +39,10 @@
 
 namespace pitlune::testing {
 
+// The coherent world's club president; when the world's pass is open her activation of it has
+// left the world player a gift in his clubs inbox.
+inline constexpr const char* kWorldClubmateGiftSender = "Dana Rusk";
+
 class FixtureClubLeague;
 
 class FixtureCrates;

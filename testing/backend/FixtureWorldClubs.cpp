@@ -140,6 +140,20 @@ std::optional<FixtureGame::Reply> FixtureGame::WorldClubInboxAnswer(const std::s
         if (!reply) return std::nullopt;
         return Reply{reply->status, reply->body.dump()};
     }
+    // A clubmate's gift: its payout goes into the wallet the world's other answers keep, and the
+    // reply carries the profile with it, as the game server's does.
+    if (path == "api/game/pitpass/claimactivationgift") {
+        int64_t balance = worldCrates ? worldCrates->user.value("softCurrency", int64_t{0}) : 0;
+        const auto reply = inbox.Answer("POST", path, worldClubs->quarnId, body, balance);
+        if (!reply) return std::nullopt;
+        if (reply->status != 200) return Reply{reply->status, reply->body.dump()};
+        nlohmann::ordered_json answer = reply->body;
+        if (worldCrates) {
+            worldCrates->user["softCurrency"] = balance;
+            answer["user"] = worldCrates->user;
+        }
+        return Reply{200, answer.dump()};
+    }
     if (path != "api/game/clubs/acceptinvite" && path != "api/game/clubs/declineinvite") return std::nullopt;
     const std::string messageId = body.is_object() && body.contains("messageId") && body["messageId"].is_string()
                                       ? body["messageId"].get<std::string>() : std::string();

@@ -1123,7 +1123,7 @@ void CohereSocial(SyncResponse& sync, const ContentLatestResponse& content) {
         chat.mutedPlayers = std::vector<base::Guid>{};
     }
     sync.chatAvailable = true;
-    sync.maxMessageLength = 200;
+    sync.maxMessageLength = 500;
     if (sync.collectionMilestonePlayerData) {
         sync.collectionMilestonePlayerData->quarnId = kPlayerId;
         sync.collectionMilestonePlayerData->currentPoints = 150;

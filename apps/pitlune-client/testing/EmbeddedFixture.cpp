@@ -67,7 +67,8 @@ public:
         if (world == EmbeddedWorld::Coherent || world == EmbeddedWorld::CoherentPitPassOpen ||
             world == EmbeddedWorld::CoherentSprintOpen || world == EmbeddedWorld::CoherentTradingOpen ||
             world == EmbeddedWorld::CoherentSpinOpen || world == EmbeddedWorld::CoherentClubsOpen ||
-            world == EmbeddedWorld::CoherentLegendsOpen || world == EmbeddedWorld::CoherentEasyRacesOpen) {
+            world == EmbeddedWorld::CoherentLegendsOpen || world == EmbeddedWorld::CoherentEasyRacesOpen ||
+            world == EmbeddedWorld::CoherentClubLeagueOpen) {
             m_fixture.UseCoherentWorld();
             if (seasonStage) m_fixture.UseWorldSeasonStage(*seasonStage);
             if (world == EmbeddedWorld::CoherentPitPassOpen) m_fixture.OpenWorldPitPass();
@@ -77,6 +78,7 @@ public:
             // the boot).
             if (world == EmbeddedWorld::CoherentSpinOpen) m_fixture.UseWorldSpinner();
             if (world == EmbeddedWorld::CoherentClubsOpen) m_fixture.OpenWorldClubs();
+            if (world == EmbeddedWorld::CoherentClubLeagueOpen) m_fixture.UseWorldClubLeague(false);
             if (world == EmbeddedWorld::CoherentLegendsOpen) m_fixture.OpenWorldLegends();
             // The player's easy races still to race: a series tap starts one.
             if (world == EmbeddedWorld::CoherentEasyRacesOpen) m_fixture.OpenWorldEasyRaces();
@@ -107,7 +109,8 @@ public:
             m_fixture.Script(path, scripted);
         }
         // Both coherent worlds hold the world's clubs (the heavy player's has none to serve).
-        if (world == EmbeddedWorld::Coherent || world == EmbeddedWorld::CoherentPitPassOpen || world == EmbeddedWorld::CoherentClubsOpen)
+        if (world == EmbeddedWorld::Coherent || world == EmbeddedWorld::CoherentPitPassOpen || world == EmbeddedWorld::CoherentClubsOpen ||
+            world == EmbeddedWorld::CoherentClubLeagueOpen)
             StartSocketServers();
         StartPictureServer();
         // The consent region check, asked once a day (the answer carries its moment).

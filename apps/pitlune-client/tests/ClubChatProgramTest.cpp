@@ -4,10 +4,15 @@
 // goes to the chat server, and the captain's answer arrives live under it. Each row names its
 // sender, and the list lies below the club's header. A player whose age
 // group may not chat sees the chat's age note in place of the composer, and no chat socket opens.
+// The loadout button opens the loadout picker and, tapped again, closes it: a locked slot shares
+// nothing and names the division that opens it, an unlocked one shares its loadout as a loadout
+// message (within the chat's message length) and closes the picker.
 
 #include "analytics/QuarnAnalytics.h"
 #include "app/game/Game.h"
 #include "app/game/PlayerProfile.h"
+#include "backend/persistence/SaveManager.h"
+#include "backend/sync/SessionState.h"
 #include "apps/pitlune-client/ClientRun.h"
 #include "apps/pitlune-client/tests/ClientBootRig.h"
 #include "apps/pitlune-client/tests/ClientFrameLoop.h"
@@ -16,6 +21,9 @@
 #include "engine/HeadlessHost.h"
 #include "engine/ui/RectTransform.h"
 #include "features/club_chat/chat/ClubChatManager.h"
+#include "features/club_chat/chat/ShareLoadoutMessageModel.h"
+#include "features/collection/loadouts/LoadoutManager.h"
+#include "features/collection/module/LoadoutsRow.h"
 #include "features/clubs/game/QZClubManager.h"
 #include "features/clubs/module/ClubSearchTab.h"
 #include "testing/clubsocket/WorldSocketServers.h"
@@ -304,6 +312,116 @@ TEST(ClubChatProgramTest, AnAgeGroupThatMayNotChatSeesTheAgeNoteInPlaceOfTheComp
         EXPECT_EQ(emotes, c.chats);
         EXPECT_EQ(socketOpened, c.chats) << "a chat socket opens only for a player who may chat";
     }
+}
+
+// The loadout picker on the chat tab, as the player reaches it.
+bool LoadoutPickerShown() {
+    kiln::GameObject* tab = ChatTab();
+    kiln::GameObject* picker = tab != nullptr ? FindBelow(*tab, "ShareLoadoutOverlay") : nullptr;
+    return picker != nullptr && picker->IsActiveInHierarchy();
+}
+
+// The player's own loadout messages the chat holds, in order.
+std::vector<Quarn::Clubs::Chat::ChatEntryPtr> OwnLoadoutMessages() {
+    std::vector<Quarn::Clubs::Chat::ChatEntryPtr> found;
+    if (Chat() == nullptr || !SaveManager::HasInstance() || SaveManager::Current() == nullptr) return found;
+    const auto own = base::Guid::TryParse(SaveManager::Current()->m_quarnId);
+    for (const auto& message : Chat()->MessagesProvider().Messages())
+        if (message && own && message->QuarnId == *own && message->ClubChatMessageType == 2) found.push_back(message);
+    return found;
+}
+
+// The picker's line above its slots ("" when it shows none).
+std::string PickerMessage() {
+    kiln::GameObject* tab = ChatTab();
+    kiln::GameObject* picker = tab != nullptr ? FindBelow(*tab, "ShareLoadoutOverlay") : nullptr;
+    kiln::GameObject* line = picker != nullptr ? FindBelow(*picker, "LockedMessage") : nullptr;
+    const auto* text = line != nullptr && line->IsActiveInHierarchy() ? line->GetComponent<QuarnText>() : nullptr;
+    return text != nullptr ? text->GetText() : std::string();
+}
+
+TEST(ClubChatProgramTest, TheLoadoutPickerSharesAnUnlockedSlotsLoadoutAndNothingForALockedOne) {
+    bool chatShown = false, pickerShown = false, lockedStaysOpen = false, shared = false, pickerClosed = false;
+    bool buttonCloses = false, buttonReopens = false;
+    std::string lockedMessage = "(no locked slot)";
+    int32_t maxLength = 0;
+    int32_t unlocked = 0;
+    std::size_t afterLocked = 99;
+    std::vector<std::string> failures;
+    std::string stack, text, content;
+    std::shared_ptr<Quarn::Clubs::Chat::ShareLoadoutMessageModel> expected;
+    const Quarn::Analytics::InspectedProviderEvents analytics("OfflineProductAnalytics");
+    const ClientOutcome outcome = BootOnTheWorld("pitlune-client-club-chat-loadout-", {}, [&](kiln::HeadlessHost& host) {
+        chatShown = OpenTheChat(host, failures);
+        stack = OpenNow();
+        if (!chatShown) return;
+        const auto open = [] { return Chat() != nullptr && Chat()->IsSocketConnectionEstablished(); };
+        if (!boot_rig::RunUntil(host, open, {.gameSeconds = 10.0, .waiting = [&] { return !open(); }})) {
+            failures.push_back("the chat socket never opened");
+            return;
+        }
+        const auto tap = [&](const std::string& path) {
+            if (std::string failed = tappaths::TapPath(host, *Game::ScreenManager(), path, 30.0); !failed.empty()) {
+                failures.push_back(path + ": " + failed);
+                return false;
+            }
+            boot_rig::RunFor(host, 0.3);
+            return true;
+        };
+        if (!tap("ClubScreen/LoadoutButton")) return;
+        pickerShown = LoadoutPickerShown();
+        if (!pickerShown) return;
+        // The button again closes the picker; once more opens it.
+        if (!tap("ClubScreen/LoadoutButton")) return;
+        buttonCloses = !LoadoutPickerShown();
+        if (!tap("ClubScreen/LoadoutButton")) return;
+        buttonReopens = LoadoutPickerShown();
+        if (!buttonReopens) return;
+        unlocked = Game::BackendSessionState() != nullptr ? Game::BackendSessionState()->LoadoutSlotsUnlocked : 0;
+        // A locked slot, when the player has one: nothing is shared and the picker stays.
+        if (unlocked < 5) {
+            if (!tap("ClubScreen/ShareLoadoutSlot" + std::to_string(unlocked + 1))) return;
+            boot_rig::RunFor(host, 1.0);
+            afterLocked = OwnLoadoutMessages().size();
+            lockedStaysOpen = LoadoutPickerShown();
+            lockedMessage = PickerMessage();
+        } else {
+            afterLocked = 0;
+            lockedStaysOpen = true;
+        }
+        auto* loadouts = dynamic_cast<rows::SavedLoadouts*>(Game::LoadoutManager());
+        const TeamLoadout* first = loadouts != nullptr ? loadouts->Manager().TryGetLoadoutAtIndex(0) : nullptr;
+        if (first != nullptr) expected = Quarn::Clubs::Chat::ShareLoadoutMessageModel::MakeModel(first->Data);
+        if (!tap("ClubScreen/ShareLoadoutSlot1")) return;
+        pickerClosed = !LoadoutPickerShown();
+        // The chat server echoes the player's message back to the chat.
+        const auto arrived = [] { return !OwnLoadoutMessages().empty(); };
+        shared = boot_rig::RunUntil(host, arrived, {.gameSeconds = 20.0, .waiting = [&] { return !arrived(); }});
+        if (shared) content = OwnLoadoutMessages().back()->Content;
+        maxLength = Chat() != nullptr ? Chat()->MaxMessageLength() : 0;
+    }, text);
+    ASSERT_EQ(outcome.exitCode, 0) << text;
+    EXPECT_EQ(failures, std::vector<std::string>{});
+    ASSERT_TRUE(chatShown) << stack;
+    ASSERT_TRUE(pickerShown) << "the loadout button opens the picker";
+    EXPECT_TRUE(buttonCloses) << "the loadout button closes the open picker";
+    EXPECT_TRUE(buttonReopens);
+    EXPECT_EQ(afterLocked, 0u) << "a locked slot shares nothing (" << unlocked << " unlocked)";
+    EXPECT_TRUE(lockedStaysOpen);
+    if (unlocked < 5) {
+        EXPECT_NE(lockedMessage.find("to unlock slot " + std::to_string(unlocked + 1)), std::string::npos) << lockedMessage;
+    }
+    EXPECT_TRUE(pickerClosed) << "the share closes the picker";
+    ASSERT_TRUE(shared) << "the first slot's loadout reaches the chat";
+    ASSERT_TRUE(expected) << "the player's first slot holds a whole loadout";
+    const auto back = Quarn::Clubs::Chat::ShareLoadoutMessageModel::DeserialiseCompressedModel(content);
+    ASSERT_TRUE(back) << content;
+    EXPECT_TRUE(back->Equals(expected.get())) << content;
+    EXPECT_LE(content.size(), static_cast<std::size_t>(maxLength)) << "the loadout fits one chat message";
+    std::vector<std::string> types;
+    for (const auto& [name, payload] : analytics.Events())
+        if (name == "Clubs.Chat.Message") types.push_back(payload.value("MessageType", std::string()));
+    EXPECT_EQ(types, std::vector<std::string>{"Loadout"});
 }
 
 }  // namespace

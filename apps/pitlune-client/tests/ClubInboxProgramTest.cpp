@@ -6,9 +6,12 @@
 // there). Declining drops the invitation from the inbox. The send-message bar tells a plain
 // member that only the president and the captains message the club, and opens the composer
 // for a captain. A player whose age group may not chat sees no clubmate's message, and the
-// age rule's note in place of the send-message bar.
+// age rule's note in place of the send-message bar. A clubmate's pit pass gift is claimed from
+// its row once: the payout is credited, the row keeps no claim button, and after the hub has
+// closed and the program restarted the gift stays gone and the balance stays paid.
 
 #include "app/game/Game.h"
+#include "backend/sync/SessionState.h"
 #include "apps/pitlune-client/ClientRun.h"
 #include "apps/pitlune-client/tests/ClientBootRig.h"
 #include "apps/pitlune-client/tests/RenderedRegions.h"
@@ -20,11 +23,16 @@
 #include "features/clubs/module/ClubProfilePopups.h"
 #include "features/clubs/module/InboxHubPopup.h"
 #include "testing/backend/FixtureBackend.h"
+#include "testing/backend/FixtureClubLeague.h"
 #include "ui/core/QuarnScreenManager.h"
 #include "ui/widgets/QuarnText.h"
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -300,6 +308,110 @@ TEST(ClubInboxProgramTest, AnAgeGroupThatMayNotChatSeesNoClubmatesMessageAndTheA
         EXPECT_EQ(ageNote, !c.clubmates);
         EXPECT_EQ(sendBar, c.clubmates);
     }
+}
+
+// The row of the world's clubmate gift among the hub's shown rows; -1 when none shows it.
+int GiftRow() {
+    const std::string body = std::string(testing::kWorldClubmateGiftSender) + " activated the pit pass and left you a gift.";
+    for (int row = 0; row < 6; ++row)
+        if (Contains(RowTexts(row), body)) return row;
+    return -1;
+}
+
+int64_t SoftCurrency() {
+    const SessionState* session = Game::BackendSessionState();
+    return session != nullptr ? session->SoftCurrency : -1;
+}
+
+TEST(ClubInboxProgramTest, AClubmatesGiftIsClaimedOnceAndStaysClaimedAfterARestart) {
+    testing::FixtureBackend fixture;
+    fixture.UseCoherentWorld();
+    fixture.OpenWorldPitPass();  // the gift is of the running pass
+    const std::filesystem::path data =
+        std::filesystem::temp_directory_path() / ("pitlune-client-club-inbox-gift-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(data);
+    InboxVisit visit;
+    bool hubOpen = false, claimed = false, closed = false;
+    int giftRow = -1;
+    int64_t before = -1, after = -1;
+    std::vector<std::string> giftBefore, giftAfter;
+    std::string stack;
+    std::ostringstream first;
+    const auto openClubsTab = [&visit](kiln::HeadlessHost& host, QuarnScreenManager& screens) {
+        // The running pass greets the player at home first; he dismisses it.
+        const auto welcomed = [&screens] { return screens.IsPopupOpen(PopupNames::ExhibitionWelcomePopup); };
+        boot_rig::RunUntil(host, [&] { return welcomed() || (CurrentScreen() == ScreenNames::HomeScreen && !screens.IsAnyPopupOpen()); },
+                           {.gameSeconds = 30.0});
+        if (welcomed()) visit.Tap(host, screens, tappaths::k_backControl);
+        std::string inbox;
+        if (!boot_rig::RunUntil(host, [&] {
+                const auto* clubs = dynamic_cast<const QZ::Clubs::QZClubManager*>(Game::QZClubManager());
+                if (clubs == nullptr || !clubs->IsUserInClub() || screens.IsAnyPopupOpen() || CurrentScreen() != ScreenNames::HomeScreen) return false;
+                inbox = rendered::TappablePathTo(host, screens, "InboxButton");
+                return !inbox.empty();
+            }, {.gameSeconds = 60.0}))
+            return false;
+        visit.Tap(host, screens, inbox);
+        if (!boot_rig::RunUntil(host, [] { return OpenPopupObject(PopupNames::InboxHub) != nullptr; }, {.gameSeconds = 10.0})) return false;
+        visit.Tap(host, screens, "InboxHub/ClubsTab");
+        // The president's note and the invitation show in either run.
+        return static_cast<bool>(boot_rig::RunUntil(host, [] { return RowTexts(0).size() >= 3 && RowTexts(1).size() >= 3; }, {.gameSeconds = 20.0}));
+    };
+    ClientOutcome outcome = boot_rig::BootOnFolder(fixture, data, [&](kiln::HeadlessHost& host) {
+        QuarnScreenManager* screens = Game::ScreenManager();
+        ASSERT_NE(screens, nullptr);
+        hubOpen = openClubsTab(host, *screens);
+        if (!hubOpen) {
+            stack = tappaths::OpenNow(*screens).Line();
+            return;
+        }
+        boot_rig::RunUntil(host, [&] { return (giftRow = GiftRow()) >= 0; }, {.gameSeconds = 10.0});
+        if (giftRow < 0) return;
+        giftBefore = RowTexts(giftRow);
+        before = SoftCurrency();
+        visit.Tap(host, *screens, "InboxHub/Row" + std::to_string(giftRow) + "/AcceptButton");
+        // The claim, then the inbox's resync with the gift claimed, under the loading popup.
+        claimed = boot_rig::RunUntil(host, [&] {
+            return fixture.RequestsTo("api/game/pitpass/claimactivationgift").size() == 1 && !screens->IsPopupOpen(PopupNames::LoadingPopup) &&
+                   SoftCurrency() != before;
+        }, {.gameSeconds = 20.0});
+        boot_rig::RunFor(host, 1.0);
+        after = SoftCurrency();
+        if (const int row = GiftRow(); row >= 0) giftAfter = RowTexts(row);
+        visit.Tap(host, *screens, "InboxHub/CloseButton");
+        closed = boot_rig::RunUntil(host, [] { return OpenPopupObject(PopupNames::InboxHub) == nullptr; }, {.gameSeconds = 10.0});
+    }, first);
+    ASSERT_EQ(outcome.exitCode, 0) << first.str();
+    ASSERT_TRUE(hubOpen) << stack << "\n" << first.str();
+    ASSERT_GE(giftRow, 0) << "the clubs tab shows the clubmate's gift";
+    EXPECT_TRUE(Contains(giftBefore, "Accept")) << giftBefore.size();
+    ASSERT_TRUE(claimed) << "the claim was not paid";
+    EXPECT_EQ(after, before + testing::FixtureClubLeague().giftPayout) << "paid once";
+    EXPECT_FALSE(giftAfter.empty()) << "the claimed gift stays listed while the hub is open";
+    EXPECT_FALSE(Contains(giftAfter, "Accept")) << "a claimed gift offers no second claim";
+    EXPECT_TRUE(closed);
+
+    // The restart on the same data: the claimed gift is gone from the inbox, the payout kept.
+    bool hubAgain = false;
+    int giftAgain = -2;
+    int64_t balanceAgain = -1;
+    std::ostringstream second;
+    outcome = boot_rig::BootOnFolder(fixture, data, [&](kiln::HeadlessHost& host) {
+        QuarnScreenManager* screens = Game::ScreenManager();
+        ASSERT_NE(screens, nullptr);
+        hubAgain = openClubsTab(host, *screens);
+        if (!hubAgain) return;
+        boot_rig::RunFor(host, 1.0);
+        giftAgain = GiftRow();
+        balanceAgain = SoftCurrency();
+    }, second);
+    std::filesystem::remove_all(data);
+    ASSERT_EQ(outcome.exitCode, 0) << second.str();
+    ASSERT_TRUE(hubAgain) << second.str();
+    EXPECT_EQ(giftAgain, -1) << "the claimed gift is hidden for good";
+    EXPECT_EQ(balanceAgain, after);
+    EXPECT_EQ(fixture.RequestsTo("api/game/pitpass/claimactivationgift").size(), 1u);
+    EXPECT_EQ(visit.failedTaps, std::vector<std::string>{});
 }
 
 }  // namespace

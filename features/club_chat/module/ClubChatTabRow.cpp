@@ -14,6 +14,10 @@
 #include "engine/ui/RectTransform.h"
 #include "features/club_chat/chat/ClubChatManager.h"
 #include "features/club_chat/chat/ui/UIClubChatRulesPopup.h"
+#include "features/club_chat/module/ShareLoadoutOverlay.h"
+#include "features/collection/loadouts/LoadoutManager.h"
+#include "features/collection/module/LoadoutsRow.h"
+#include "backend/sync/SessionState.h"
 #include "features/clubs/game/QZClubDisplayNames.h"
 #include "features/clubs/game/QZClubManager.h"
 #include "features/clubs/game/QZClubMemberModel.h"
@@ -25,6 +29,9 @@
 #include "ui/core/QuarnScreenManager.h"
 #include "ui/widgets/QuarnText.h"
 #include "ui/widgets/TemplateBoxes.h"
+
+#include <chrono>
+#include <optional>
 
 namespace pitlune {
 
@@ -92,6 +99,28 @@ void OpenRules(const std::string& text, bool review) {
 const ICurrentTimeProvider& ServerClock() {
     static const QZServerTimeProvider clock;
     return clock;
+}
+
+// What the loadout picker reads of the game: the session's unlocked slots, the loadouts row's
+// active slot and its slots' loadouts, and the real clock its locked animation is paced by.
+chat::ShareLoadoutOverlayServices ShareLoadoutServices() {
+    chat::ShareLoadoutOverlayServices s;
+    s.unlockedSlots = [] {
+        const SessionState* session = Game::BackendSessionState();
+        return session != nullptr ? session->LoadoutSlotsUnlocked : 1;
+    };
+    s.activeSlot = [] {
+        const auto* loadouts = dynamic_cast<const rows::SavedLoadouts*>(Game::LoadoutManager());
+        return loadouts != nullptr ? loadouts->ActiveIndex() : 0;
+    };
+    s.loadoutAt = [](int32_t slot) -> std::optional<TeamLoadoutData> {
+        auto* loadouts = dynamic_cast<rows::SavedLoadouts*>(Game::LoadoutManager());
+        const TeamLoadout* loadout = loadouts != nullptr ? loadouts->Manager().TryGetLoadoutAtIndex(slot) : nullptr;
+        if (loadout == nullptr) return std::nullopt;
+        return loadout->Data;
+    };
+    s.realTime = [] { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); };
+    return s;
 }
 
 chat::ClubScreenChatTabServices TabServices(chat::ClubChatManager& manager) {
@@ -218,7 +247,23 @@ void GameClubChatTab::Open(kiln::GameObject& screenRoot) {
         kiln::GameObject* body = screenRoot.FindChild("Canvas/Body");
         if (body == nullptr) body = screenRoot.FindChild("Canvas");
         kiln::GameObject& object = screenRoot.GetEngine().CreateGameObject("ClubScreenChatOverlay", body ? body : &screenRoot);
-        m_tab = &chat::BuildClubScreenChatTab(object, TabServices(*manager));
+        // The loadout picker lies on the tab's canvas, made with the tab; the tab's loadout
+        // button shows it and the tab's overlays' hiding hides it.
+        auto picker = std::make_shared<chat::UIQZClubChatShareLoadoutOverlay*>(nullptr);
+        chat::ClubScreenChatTabServices services = TabServices(*manager);
+        services.openShareLoadout = [picker] {
+            if (*picker == nullptr) return;
+            (*picker)->GetGameObject().SetActive(true);
+            (*picker)->Refresh();
+        };
+        services.hideShareLoadout = [picker] {
+            if (*picker != nullptr) (*picker)->GetGameObject().SetActive(false);
+        };
+        services.shareLoadoutShown = [picker] { return *picker != nullptr && (*picker)->GetGameObject().IsActiveSelf(); };
+        m_tab = &chat::BuildClubScreenChatTab(object, std::move(services));
+        kiln::GameObject* canvas = object.FindChild("Canvas");
+        *picker = &chat::BuildShareLoadoutOverlay(canvas != nullptr ? *canvas : object);
+        (*picker)->Init(ShareLoadoutServices(), std::make_shared<QZLogger>(chat::UIQZClubChatShareLoadoutOverlay::k_logSectionName));
     }
     m_tab.Get()->GetGameObject().SetActive(true);
     m_tab.Get()->Show();

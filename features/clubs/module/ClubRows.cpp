@@ -25,13 +25,17 @@
 #include "features/clubs/game/QZClubNetworkRequestHandler.h"
 #include "features/clubs/inbox/ClubsInboxManager.h"
 #include "features/clubs/socket/ServerDetails.h"
+#include "features/collection/powerups/PowerUpsManager.h"
 #include "features/progression/objectives/ObjectivesManager.h"
+#include "features/season/SeriesList.h"
 #include "foundation/QZCoroutineScheduler.h"
 #include "foundation/RouterSubscription.h"
 #include "foundation/logging/QZLogUtil.h"
 #include "foundation/text/LanguageProfanityManager.h"
 
+#include <algorithm>
 #include <chrono>
+#include <climits>
 #include <filesystem>
 #include <memory>
 #include <random>
@@ -230,8 +234,8 @@ QZ::Clubs::ClubsInboxServices InboxServices(const std::shared_ptr<ICoroutineSche
 }
 
 // What the club manager reaches of the game. Not filled, as their owners are not reachable
-// from here or not built: the first-run flow's clubs step, the analytics collector and the
-// series and power-up figures of a series win. The screens and popups are the screen
+// from here or not built: the first-run flow's clubs step (the analytics collector fills the
+// manager's analytics hooks itself). The screens and popups are the screen
 // manager's, by name, as the club screens reach them. The league and the inbox are the
 // manager's own.
 QZ::Clubs::QZClubManagerServices ClubManagerServices(const std::shared_ptr<ICoroutineScheduler>& scheduler) {
@@ -271,6 +275,28 @@ QZ::Clubs::QZClubManagerServices ClubManagerServices(const std::shared_ptr<ICoro
     s.goToScreen = [go = screens.goToScreen](const std::string& screen) { go(screen, {}); };
     s.readInformationCache = ReadInformationCache;
     s.writeInformationCache = WriteInformationCache;
+    // A series win's reputation: the current series' win reputation after the reputation
+    // power-up, as the series panel shows it; the power-up's part is taken off again for the
+    // analytics report.
+    s.seriesWinReputation = [] {
+        const auto* list = dynamic_cast<const SeriesList*>(Game::SeriesList());
+        const Series* series = list != nullptr ? list->CurrentSeries(false) : nullptr;
+        if (series == nullptr) return 0;
+        int64_t gained = series->WinRep;
+        if (const auto* powerUps = dynamic_cast<const PowerUpsManager*>(Game::PowerUpsManager()))
+            powerUps->TryBuff(PowerUpType::PowerUpReputation, static_cast<int64_t>(series->WinRep), gained);
+        return static_cast<int32_t>(std::clamp<int64_t>(gained, 0, INT32_MAX));
+    };
+    s.withoutReputationPowerUp = [](int32_t gained) {
+        int64_t base = gained;
+        if (const auto* powerUps = dynamic_cast<const PowerUpsManager*>(Game::PowerUpsManager()))
+            powerUps->TryDeBuff(PowerUpType::PowerUpReputation, static_cast<int64_t>(gained), base);
+        return static_cast<int32_t>(std::clamp<int64_t>(base, 0, INT32_MAX));
+    };
+    s.currentSeriesIndex = [] {
+        const auto* list = dynamic_cast<const SeriesList*>(Game::SeriesList());
+        return list != nullptr ? list->CurrentSeriesIndex() : 0;
+    };
     s.league = LeagueServices(scheduler);
     s.makeClubsInboxManager = [scheduler](QZ::Clubs::QZClubManager& clubs, IRequestHandler& road) {
         return std::shared_ptr<IClubsInboxManager>(QZ::Clubs::MakeOwnedClubsInbox(clubs, road, InboxServices(scheduler)));

@@ -9,6 +9,7 @@
 #include "engine/ui/Selectable.h"
 #include "features/clubs/game/QZClubManager.h"
 #include "features/clubs/inbox/ClubsInboxManager.h"
+#include "features/clubs/inbox/ClubsInboxMessageKinds.h"
 #include "features/clubs/module/ClubUiRow.h"
 #include "features/store/webstore/WebStoreManager.h"
 #include "foundation/QZCoroutineScheduler.h"
@@ -400,15 +401,17 @@ void UIGameInboxHub::ShowClubsPanel() {
 }
 
 // One row per active message, with its texts and the buttons of its kind; the rows (and the
-// behaviours they hold) are made again only when the inbox's messages change, so an answer in
-// flight keeps its row.
+// behaviours they hold) are made again only when the inbox's messages change (or a gift among
+// them is claimed: its row then offers no claim, and hides the gift as the hub closes), so an
+// answer in flight keeps its row.
 void UIGameInboxHub::MakeClubRows() {
     const auto* inbox = ClubsInbox();
-    std::vector<base::Guid> ids;
+    std::vector<std::pair<base::Guid, bool>> ids;
     std::vector<std::string> senders;
     if (inbox != nullptr) {
         for (const auto& message : inbox->ActiveMessages()) {
-            ids.push_back(message != nullptr ? message->MessageId : base::Guid());
+            const auto* gift = dynamic_cast<const QZ::Clubs::ClubmateGiftMessage*>(message.get());
+            ids.emplace_back(message != nullptr ? message->MessageId : base::Guid(), gift != nullptr && gift->ClaimedAt.has_value());
             senders.push_back(message != nullptr ? message->SenderName.value_or("") : std::string());
         }
     }

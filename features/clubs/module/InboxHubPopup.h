@@ -24,6 +24,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace pitlune {
@@ -92,7 +93,9 @@ private:
     std::array<bool, 3> m_rowsMade{};
     std::unique_ptr<clubs_ui::ClubsInboxPanel> m_clubsPanel;
     std::vector<std::unique_ptr<clubs_ui::ClubInboxRow>> m_clubRows;
-    std::vector<base::Guid> m_clubRowIds;
+    // The shown rows' messages, each with whether it is a claimed gift (a claim's resync turns
+    // its row into the claimed one).
+    std::vector<std::pair<base::Guid, bool>> m_clubRowIds;
     // The send bar reads the player's role: the club's members are asked for once an opening.
     UserClubMembersRequest m_membersRequest;
     bool m_membersAsked = false;

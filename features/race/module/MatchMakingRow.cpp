@@ -22,6 +22,7 @@
 #include "features/crates/CrateManager.h"
 #include "features/crates/CrateRecord.h"
 #include "features/crates/CrateType.h"
+#include "features/clubs/game/QZClubManager.h"
 #include "features/race_events/module/FeatureRaceInRace.h"
 #include "features/race_events/module/FeatureRaceRacePanels.h"
 #include "app/compose/RowSupport.h"
@@ -373,10 +374,15 @@ void ApplyRoundupToGame(const std::string& replyJson) {
 }
 
 // The race's finish, as the race hears it: every finished race counts for the week's league (the
-// leaderboard manager), and reaches the race weekend manager when the race is one of a race
-// weekend's (the series list was marked so by the entry-fee popup).
-void ReportRaceWeekendRaceFinished(const QZSimulation::ClientRace& race) {
+// leaderboard manager); a won series race raises the player's club points at once (the club
+// manager posts the win's reputation as a leaderboard delta, ahead of the club server's own);
+// and the finish reaches the race weekend manager when the race is one of a race weekend's (the
+// series list was marked so by the entry-fee popup).
+void ReportRaceFinished(const QZSimulation::ClientRace& race) {
     if (auto* leaderboards = dynamic_cast<LeaderboardManager*>(Game::LeaderboardManager())) leaderboards->LeagueRaceCompleted();
+    if (race.LocalRaceResult == RaceResult::PlayerWon && race.RaceType == RaceType::Regular) {
+        if (auto* clubs = dynamic_cast<QZ::Clubs::QZClubManager*>(Game::QZClubManager())) clubs->PostReputationUpdateMessageForSeriesWin();
+    }
     const auto* list = dynamic_cast<const SeriesList*>(Game::SeriesList());
     if (list == nullptr || !list->IsRaceWeekend()) return;
     if (auto* weekends = dynamic_cast<RaceWeekendManager*>(Game::RaceWeekendManager()))
@@ -386,7 +392,7 @@ void ReportRaceWeekendRaceFinished(const QZSimulation::ClientRace& race) {
 // The finish of the race the row made last; the subscription ends with that race or the next one.
 void FollowRaceFinish(QZSimulation::ClientRace* race) {
     static base::ScopedEventHandle finished;
-    finished = race != nullptr ? base::ScopedEventHandle(race->OnRaceFinished.Subscribe([race] { ReportRaceWeekendRaceFinished(*race); }))
+    finished = race != nullptr ? base::ScopedEventHandle(race->OnRaceFinished.Subscribe([race] { ReportRaceFinished(*race); }))
                                : base::ScopedEventHandle();
 }
 

@@ -114,9 +114,11 @@ void UIClubScreenChatTab::Compose(ClubScreenChatTabServices services) {
         if (!open) m_view->ShowEmoteSelectionOverlay();
     });
     if (m_services.openShareLoadout) {
+        // Likewise the loadout button with the loadout picker.
         m_view->m_loadoutButton->onClick.AddListener([this] {
+            const bool open = m_services.shareLoadoutShown && m_services.shareLoadoutShown();
             HideOverlays();
-            m_services.openShareLoadout();
+            if (!open) m_services.openShareLoadout();
         });
     } else {
         m_view->m_loadoutButton->GetGameObject().SetActive(false);
@@ -130,6 +132,7 @@ void UIClubScreenChatTab::Compose(ClubScreenChatTabServices services) {
     }
     m_hideMenu = pitlune::EventRouter::Handler2([this](pitlune::EventValue, const pitlune::EventParameter&) { CloseMessageControlMenu(); });
     m_sendersChanged = pitlune::EventRouter::Handler2([this](pitlune::EventValue, const pitlune::EventParameter&) { RefreshRows(); });
+    m_loadoutShared = pitlune::EventRouter::Handler2([this](pitlune::EventValue, const pitlune::EventParameter&) { HideOverlays(); });
 }
 
 void UIClubScreenChatTab::RefreshRows() {
@@ -146,6 +149,7 @@ void UIClubScreenChatTab::Show() {
     m_listHandles.emplace_back(
         m_list->OnScrollRectPositionChanged.Subscribe([this](kiln::Vector2) { m_view->UpdateScrollToLatestButtonState(m_list->IsOnLatestMessage()); }));
     pitlune::EventRouter::Global().AddHandlerForValues(m_hideMenu, {pitlune::QZEventCode::HideClubChatMessageControlMenu});
+    pitlune::EventRouter::Global().AddHandlerForValues(m_loadoutShared, {pitlune::QZEventCode::SendLoadoutMessage});
     if (!m_services.senderChanges.empty()) pitlune::EventRouter::Global().AddHandlerForValues(m_sendersChanged, m_services.senderChanges);
     HideOverlays();
     m_controller->Show();
@@ -161,6 +165,7 @@ void UIClubScreenChatTab::Hide() {
 void UIClubScreenChatTab::Detach() {
     if (!m_list) return;
     pitlune::EventRouter::Global().RemoveHandlerForValues(m_hideMenu, {pitlune::QZEventCode::HideClubChatMessageControlMenu});
+    pitlune::EventRouter::Global().RemoveHandlerForValues(m_loadoutShared, {pitlune::QZEventCode::SendLoadoutMessage});
     if (!m_services.senderChanges.empty()) pitlune::EventRouter::Global().RemoveHandlerForValues(m_sendersChanged, m_services.senderChanges);
     m_listHandles.clear();
     m_list->Unsubscribe();
@@ -199,6 +204,7 @@ void UIClubScreenChatTab::CloseMessageControlMenu() { m_menu->GetGameObject().Se
 void UIClubScreenChatTab::HideOverlays() {
     CloseMessageControlMenu();
     m_view->HideOverlays();
+    if (m_services.hideShareLoadout) m_services.hideShareLoadout();
 }
 
 void UIClubScreenChatTab::OpenKeyboard() {

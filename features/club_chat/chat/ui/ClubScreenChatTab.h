@@ -34,8 +34,12 @@ struct ClubScreenChatTabServices {
     std::function<void(const std::string& rulesText, bool isReviewMode)> openRules;
     ChatMenuViewServices menu;
     KeyboardOpener openKeyboard;  // empty: the text button opens nothing
-    // The loadout button's action (the share-loadout overlay); empty: the button is hidden.
+    // The loadout button's action (the share-loadout overlay shown, its slots refreshed), and
+    // its hiding with the tab's other overlays (also once a loadout is shared); empty
+    // openShareLoadout: the button is hidden.
     std::function<void()> openShareLoadout;
+    std::function<void()> hideShareLoadout;
+    std::function<bool()> shareLoadoutShown;  // the loadout button closes a shown picker
     std::shared_ptr<IClubChatMessageTextFilter> textFilter;  // empty: the text as typed
     // The sender's header of a text, emote or loadout row, and a role's text for its role tag;
     // empty: the rows name no sender. While the tab shows, the rows ask again after each of the
@@ -96,6 +100,7 @@ private:
     std::vector<base::ScopedEventHandle> m_listHandles;
     pitlune::EventRouter::Handler2 m_hideMenu;
     pitlune::EventRouter::Handler2 m_sendersChanged;
+    pitlune::EventRouter::Handler2 m_loadoutShared;
     bool m_shown = false;
 };
 

@@ -276,5 +276,43 @@ TEST(ClubLiveEndToEndTest, PauseClosesOffTheFrameAndResumeReopens) {
     }
 }
 
+// The club server drops the socket and the game reopens it at its next occasion (the clubs
+// screen's opening), but the server holds the new connection's handshake: a pause then ends the
+// attempt on the spot, with no open reported after it and no connection left behind. The resume
+// reopens, and the club's change made while the socket was down arrives with the new Sync.
+TEST(ClubLiveEndToEndTest, APauseDuringAReconnectEndsItAndTheResumeReopens) {
+    LiveRig r;
+    auto pause = [](bool paused) {
+        pitlune::EventRouter::Global().RouteEvent(pitlune::QZEventCode::ApplicationPaused, pitlune::EventParameter(paused));
+    };
+    r.manager->NetworkJoinClub(base::Guid::Parse(r.clubId));
+    ASSERT_TRUE(r.RunUntil([&] { return r.Subscribed(); }));
+    ASSERT_EQ(r.socket.OpenedTotal(), 1);
+
+    r.socket.CloseAll(1012, "service restart");
+    ASSERT_TRUE(r.RunUntil([&] { return r.manager->ReadyToConnect() && r.socket.OpenConnections() == 0; }));
+    EXPECT_FALSE(r.manager->Socket().AutoReconnect) << "the club socket waits for the game's next occasion";
+    r.store->AddPoints(kMate, 5);  // told to no one: no socket is open
+
+    r.socket.SetMode(ClubSocketFixture::Mode::HoldHandshake);
+    ASSERT_TRUE(r.manager->CanTrySocketConnection());
+    r.manager->OpenSocketConnection();
+    int connectingFrames = 0;
+    ASSERT_TRUE(r.RunUntil([&] { return r.manager->Socket().SocketConnecting() && ++connectingFrames >= 3; }));
+
+    r.events.Clear();
+    pause(true);
+    EXPECT_TRUE(r.manager->ReopenSocketConnectionOnUnpause());
+    ASSERT_TRUE(r.RunUntil([&] { return r.manager->ReadyToConnect(); })) << "the held attempt never ended";
+    EXPECT_TRUE(r.Kept({ClubEventCode::Network_ClubSocketOpen}).empty()) << "the ended attempt reported an open";
+    EXPECT_EQ(r.socket.OpenedTotal(), 1);
+
+    r.socket.SetMode(ClubSocketFixture::Mode::Normal);
+    pause(false);
+    ASSERT_TRUE(r.RunUntil([&] { return r.Subscribed() && r.Member(kMate) && r.Member(kMate)->Points == 17; }));
+    EXPECT_EQ(r.socket.OpenedTotal(), 2) << "one reopen, and none from the ended attempt";
+    EXPECT_EQ(r.Kept({ClubEventCode::Network_ClubSocketOpen}).size(), 1u);
+}
+
 }  // namespace
 }  // namespace QZ::Clubs
