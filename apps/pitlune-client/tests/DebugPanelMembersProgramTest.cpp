@@ -17,6 +17,7 @@
 #include "features/race_weekends/MedalManager.h"
 #include "features/store/webstore/WebStoreManager.h"
 #include "backend/persistence/SaveManager.h"
+#include "backend/rest/QuarnBackend.h"
 #include "platform/social/ISocialServices.h"
 #include "platform/social/ads/EditorStrategy.h"
 #include "platform/social/ads/QuarnAds.h"
@@ -221,6 +222,35 @@ TEST(DebugPanelMembersProgramTest, EachMemberReachesTheGamesManagerAndItsEffectS
              if (line == nullptr) return "no implementation line";
              return line->caption == std::string("Active Impl Name: ") + manager->ActiveImplDebugName() ? ""
                                                                                                       : "the line reads " + line->caption;
+         }},
+        {"The login manager's Network Manager", "Network Manager",
+         [](PanelAtHome&) -> std::string {
+             // Registered by the scene's login manager through the boot's seam, at priority Core.
+             for (const auto& section : DebugPanel::Instance()->Sections())
+                 if (section.sName == "Network Manager") return section.priority == 1 ? "" : "its priority is not Core";
+             return "not registered";
+         }},
+        {"Login/Social's portal", "Login/Social",
+         [](PanelAtHome& panel) -> std::string {
+             const Save* save = SaveManager::HasInstance() ? SaveManager::Current() : nullptr;
+             const QuarnBackend* backend = Game::Setup().backend ? Game::Setup().backend() : nullptr;
+             if (save == nullptr || backend == nullptr) return "the game has no save or no backend facade";
+             if (LabelHolding("Logged In: ") == nullptr) return "no provider block";
+             if (!panel.Press("View Player in Portal")) return "no portal button";
+             const auto& urls = kiln::Engine::Current().GetApplication().GetOpenedUrls();
+             const std::string expected = backend->Host() + "portal/user/quarnId/" + save->GetQuarnId();
+             return !urls.empty() && urls.back() == expected ? "" : "the browser was not sent to " + expected;
+         }},
+        {"Remote Config's sources", "Remote Config",
+         [](PanelAtHome& panel) -> std::string {
+             panel.Frames(2);
+             const IRemoteConfigManager* manager = Game::RemoteConfigManager();
+             if (manager == nullptr) return "the game has no remote configuration manager";
+             const DebugGuiItem* complete = LabelHolding("Is Fetch Complete: ");
+             if (complete == nullptr || complete->caption != std::string("Is Fetch Complete: ") + (manager->IsFetchComplete() ? "True" : "False"))
+                 return "the manager's line does not show its state";
+             // The program's suite has no service: its fetches end failed.
+             return LabelHolding("Last Fetch Status: Failure") != nullptr ? "" : "the suite's fetch status is not shown";
          }},
         {"Screens' race weekend winnings", "Screens",
          [](PanelAtHome& panel) -> std::string {
