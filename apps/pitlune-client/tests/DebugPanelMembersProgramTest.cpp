@@ -235,6 +235,7 @@ TEST(DebugPanelMembersProgramTest, EachMemberReachesTheGamesManagerAndItsEffectS
              const Save* save = SaveManager::HasInstance() ? SaveManager::Current() : nullptr;
              const QuarnBackend* backend = Game::Setup().backend ? Game::Setup().backend() : nullptr;
              if (save == nullptr || backend == nullptr) return "the game has no save or no backend facade";
+             panel.Frames(2);
              if (LabelHolding("Logged In: ") == nullptr) return "no provider block";
              if (!panel.Press("View Player in Portal")) return "no portal button";
              const auto& urls = kiln::Engine::Current().GetApplication().GetOpenedUrls();
