@@ -274,6 +274,35 @@ TEST(DebugPanelMembersProgramTest, EachMemberReachesTheGamesManagerAndItsEffectS
     EXPECT_EQ(LineOf(boot.text, "debug panel unfilled: "), "debug panel unfilled: none");
 }
 
+// A restart builds the scene again: the old login manager takes its "Network Manager" section
+// away as it goes and the new one registers it, so the panel holds it once.
+TEST(DebugPanelMembersProgramTest, TheLoginManagersSectionIsInThePanelOnceAfterARestart) {
+    const auto count = [] {
+        int found = 0;
+        for (const auto& section : DebugPanel::Instance()->Sections()) found += section.sName == "Network Manager" ? 1 : 0;
+        return found;
+    };
+    int before = -1, after = -1;
+    bool restarted = false;
+    const DebugPanelBoot boot = BootWithDebugPanel([&](PanelAtHome& panel) {
+        before = count();
+        if (!panel.OpenSection("Notifications") || !panel.Press("Clear Card Notifications")) return;
+        bool asked = Game::RestartPending();
+        restarted = boot_rig::RunUntil(
+            panel.Host(),
+            [&asked] {
+                return asked && !Game::RestartPending() && Game::ScreenManager() != nullptr && Game::ScreenManager()->CurrentScreen() != nullptr;
+            },
+            {.gameSeconds = 120.0, .eachFrame = [&asked] { asked = asked || Game::RestartPending(); }});
+        panel.Frames(5);
+        after = count();
+    });
+    ASSERT_EQ(boot.outcome.exitCode, 0) << boot.text.substr(boot.text.size() > 4000 ? boot.text.size() - 4000 : 0);
+    EXPECT_EQ(before, 1);
+    ASSERT_TRUE(restarted) << "the game did not start again";
+    EXPECT_EQ(after, 1);
+}
+
 // The sprint section's fake popups need a running event the player takes part in.
 TEST(DebugPanelMembersProgramTest, TheSprintSectionsHelpOpensTheSprintHelpPopupWithItsTexts) {
     std::string stoppedAt = "the section";
