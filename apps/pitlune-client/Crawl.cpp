@@ -770,6 +770,12 @@ std::vector<ChildRun> ProbeState(const CrawlOptions& options, const TapChain& ch
 }  // namespace
 
 int RunCrawl(const CrawlOptions& options, std::ostream& out, std::ostream& err) {
+#ifndef PITLUNE_DEBUG_TOOLS
+    if (!options.debugTaps.empty()) {
+        err << "crawl failed: --debug-tap needs a build with the debug tools\n";
+        return 2;
+    }
+#endif
     const auto started = std::chrono::steady_clock::now();
     const auto known = ReadKnownFile(options.knownFile, err);
     if (!known) return 2;
@@ -972,6 +978,10 @@ int RunCrawl(const CrawlOptions& options, std::ostream& out, std::ostream& err) 
         for (const std::string& step : DebugTapSteps(chain)) tapped.push_back(step);
         const ChildRun run = ProbeDebugTap(options, chain);
         const json* event = FindEvent(run, "debug-tap");
+        if (FindEvent(run, "debug-none") != nullptr) {
+            deadEnds.push_back({crawl::DeadEndKind::NoTemplate, crawl::ChainLine(tapped), "the program composed no debug panel to open"});
+            continue;
+        }
         if (!run.ending.empty() || event == nullptr) {
             deadEnds.push_back({crawl::DeadEndKind::Crash, crawl::ChainLine(tapped),
                                 "the debug panel's chain: " + (run.ending.empty() ? std::string("no observation") : run.ending)});
@@ -987,10 +997,6 @@ int RunCrawl(const CrawlOptions& options, std::ostream& out, std::ostream& err) 
             deadEnds.push_back({crawl::DeadEndKind::ErrorLine, crawl::ChainLine(tapped), line});
     }
 #else
-    if (!options.debugTaps.empty()) {
-        err << "crawl failed: --debug-tap needs a build with the debug tools\n";
-        return 1;
-    }
     // Builds without the debug tools have no panel: its names are not asked for.
     std::erase_if(expected, [](const std::string& name) { return name.rfind("DebugPanel: ", 0) == 0; });
 #endif
