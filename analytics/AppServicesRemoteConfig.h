@@ -76,6 +76,10 @@ public:
     // A fetch on request; nothing while one is in flight.
     void Refresh();
     bool FetchInFlight() const { return m_inFlight; }
+    // The suite's status of its last fetch (a failure without a suite).
+    IAppServicesRemoteConfigSdk::FetchStatus LastFetchStatus() const {
+        return m_sdk ? m_sdk->LastFetchStatus() : IAppServicesRemoteConfigSdk::FetchStatus::Failure;
+    }
 
     bool HasReceivedABTestData() const { return m_dictionary.has_value(); }
     const std::optional<Dictionary>& ABTestData() const { return m_dictionary; }

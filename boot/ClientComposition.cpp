@@ -842,6 +842,13 @@ void ComposedRun::AddLogin(kiln::GameObject& root) {
     }
     services.platformInitializedEvent = EventValue(BootCodes::BOOT_PlatformInitialized);
     services.debugPanelInitializedEvent = EventValue(BootCodes::BOOT_DebugPanelInitialized);
+    // Its "Network Manager" section, through the debug panel's seam (empty without the panel).
+    services.registerDebugSection = [](const std::string& title) {
+        if (const auto& add = BootSetup::Get().debugSections.registerEmptyCoreSection) add(title);
+    };
+    services.unregisterDebugSection = [](const std::string& title) {
+        if (const auto& remove = BootSetup::Get().debugSections.unregisterSection) remove(title);
+    };
     login->Configure(settings, services);
     object.AddComponent<LoginRow>().Attach(login);
 }

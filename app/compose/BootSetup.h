@@ -170,6 +170,13 @@ public:
     // starts; none while no boot runs.
     std::function<std::shared_ptr<IDeepLinkProcessor>()> runningDeepLinkProcessor;
     std::function<std::shared_ptr<IInAppMessagingManager>()> runningInAppMessaging;
+    // The debug panel's sections of components that stand below the debug tools (the login
+    // manager's "Network Manager", of priority Core, which draws nothing): filled while a debug
+    // panel is composed, empty in builds without one, so nothing registers.
+    struct DebugSectionSeam {
+        std::function<void(const std::string& title)> registerEmptyCoreSection;
+        std::function<void(const std::string& title)> unregisterSection;
+    } debugSections;
 };
 
 }  // namespace pitlune

@@ -545,6 +545,72 @@ ChildRun ProbeDebugPanel(const CrawlOptions& options) {
         },
         options.childSeconds, options.verbose);
 }
+
+// The steps of a debug panel chain: the section's title, then the captions on its page.
+std::vector<std::string> DebugTapSteps(const std::string& chain) {
+    static constexpr std::string_view k_separator = " > ";
+    std::vector<std::string> steps;
+    std::size_t from = 0;
+    for (std::size_t at = chain.find(k_separator); at != std::string::npos; at = chain.find(k_separator, from)) {
+        steps.push_back(chain.substr(from, at - from));
+        from = at + k_separator.size();
+    }
+    steps.push_back(chain.substr(from));
+    return steps;
+}
+
+// One debug panel chain (CrawlOptions::debugTaps) in a fresh boot of the crawl's world: the panel
+// opened, its section opened from the grid, each caption pressed once the page draws it (within
+// the tap's frame budget), the panel closed if it is still open, and the UI let rest. Writes
+// "debug-tap" with why it stopped (empty: every step was pressed), the names open afterwards, and
+// the log's errors and exceptions meanwhile.
+ChildRun ProbeDebugTap(const CrawlOptions& options, const std::string& chain) {
+    return RunChild(
+        [&](EventWriter& events) {
+            BootAndPlay(options.backend, options.verbose, events, [&](kiln::HeadlessHost& host, EngineLogLines& log, double fps) {
+                SettleUi(host, fps, options.tapSeconds);
+                DebugPanel* panel = DebugPanel::Instance();
+                if (panel == nullptr) {
+                    events.Write({{"event", "debug-none"}});
+                    return;
+                }
+                host.SetScreenSize(1024, 2048);  // the whole grid in view
+                panel->SetDrawingEnabled(true);
+                DebugGuiHost& gui = host.GetEngine().GetExtension<DebugGuiHost>();
+                host.RunFrames(2, fps);
+                log.Clear();
+                std::string failure;
+                if (!PressDebugControl(host, gui, "Open Debug")) failure = "the panel drew no \"Open Debug\" button";
+                const int budget = std::max(1, static_cast<int>(fps * options.tapSeconds));
+                for (std::string step : DebugTapSteps(chain)) {
+                    if (!failure.empty()) break;
+                    const bool optional = !step.empty() && step.back() == '?';
+                    if (optional) step.pop_back();
+                    int frames = 0;
+                    while (gui.Gui().Find(step) == nullptr && frames < budget) {
+                        host.RunFrames(1, fps);
+                        ++frames;
+                    }
+                    if (gui.Gui().Find(step) == nullptr) {
+                        if (!optional) failure = "the panel drew no \"" + step + "\"";
+                        continue;
+                    }
+                    PressDebugControl(host, gui, step);
+                }
+                if (DebugPanel::IsOpen()) DebugPanel::Close();
+                SettleUi(host, fps, options.tapSeconds);
+                std::vector<std::string> errors, exceptions;
+                log.Take(errors, exceptions);
+                events.Write({{"event", "debug-tap"},
+                              {"failure", failure},
+                              {"names", Look(host).open.Names()},
+                              {"errors", errors},
+                              {"exceptions", exceptions}});
+            }, RobotRegion{options.regionFile, options.basicAgeGate, options.seasonStage, options.pitPassOpen, options.sprintOpen,
+                           options.tradingOpen, options.spinOpen, options.clubsOpen, options.legendsOpen});
+        },
+        options.childSeconds, options.verbose);
+}
 #endif
 
 // One probe of the crawl: a fresh boot, the replay of `chain`, the state there, then the taps
@@ -704,6 +770,12 @@ std::vector<ChildRun> ProbeState(const CrawlOptions& options, const TapChain& ch
 }  // namespace
 
 int RunCrawl(const CrawlOptions& options, std::ostream& out, std::ostream& err) {
+#ifndef PITLUNE_DEBUG_TOOLS
+    if (!options.debugTaps.empty()) {
+        err << "crawl failed: --debug-tap needs a build with the debug tools\n";
+        return 2;
+    }
+#endif
     const auto started = std::chrono::steady_clock::now();
     const auto known = ReadKnownFile(options.knownFile, err);
     if (!known) return 2;
@@ -898,6 +970,31 @@ int RunCrawl(const CrawlOptions& options, std::ostream& out, std::ostream& err) 
             deadEnds.push_back({crawl::DeadEndKind::Exception, tap, line});
         for (const std::string& line : event.value("errors", std::vector<std::string>{}))
             deadEnds.push_back({crawl::DeadEndKind::ErrorLine, tap, line});
+    }
+    // The debug panel's chains, each a boot of its own: what each leaves open is reached from it.
+    for (const std::string& chain : options.debugTaps) {
+        ++boots;
+        TapChain tapped{"DebugPanel"};
+        for (const std::string& step : DebugTapSteps(chain)) tapped.push_back(step);
+        const ChildRun run = ProbeDebugTap(options, chain);
+        const json* event = FindEvent(run, "debug-tap");
+        if (FindEvent(run, "debug-none") != nullptr) {
+            deadEnds.push_back({crawl::DeadEndKind::NoTemplate, crawl::ChainLine(tapped), "the program composed no debug panel to open"});
+            continue;
+        }
+        if (!run.ending.empty() || event == nullptr) {
+            deadEnds.push_back({crawl::DeadEndKind::Crash, crawl::ChainLine(tapped),
+                                "the debug panel's chain: " + (run.ending.empty() ? std::string("no observation") : run.ending)});
+            continue;
+        }
+        if (const std::string failure = event->value("failure", ""); !failure.empty())
+            deadEnds.push_back({crawl::DeadEndKind::TapFailed, crawl::ChainLine(tapped), failure});
+        else
+            noteReached((*event)["names"].get<std::vector<std::string>>(), tapped);
+        for (const std::string& line : event->value("exceptions", std::vector<std::string>{}))
+            deadEnds.push_back({crawl::DeadEndKind::Exception, crawl::ChainLine(tapped), line});
+        for (const std::string& line : event->value("errors", std::vector<std::string>{}))
+            deadEnds.push_back({crawl::DeadEndKind::ErrorLine, crawl::ChainLine(tapped), line});
     }
 #else
     // Builds without the debug tools have no panel: its names are not asked for.

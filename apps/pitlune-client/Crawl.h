@@ -64,6 +64,11 @@ struct CrawlOptions {
     bool clubsOpen = false;
     // With --backend fixture: the coherent world with its legendary drivers open (one to acquire).
     bool legendsOpen = false;
+    // Debug panel chains (builds with the debug tools), each tapped in a boot of its own: a
+    // section's title, then the captions pressed on its page in turn, joined by " > " (a caption
+    // ending in "?" is pressed only when the page draws it). The UI the chain leaves open over
+    // the game counts as reached.
+    std::vector<std::string> debugTaps;
 };
 
 struct MonkeyOptions {

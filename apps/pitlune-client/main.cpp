@@ -177,6 +177,10 @@ int CrawlCommand(int argc, char** argv) {
                    "starts where they end, e.g. --start HomeScreen/StoreTab");
     app.add_flag("--clubs-open", options.clubsOpen,
                  "With --backend fixture: the coherent world whose player is a captain of his club (its settings and club-wide message his)");
+    app.add_option("--debug-tap", options.debugTaps,
+                   "A debug panel chain tapped in a boot of its own (repeatable; builds with the debug tools): the "
+                   "section's title, then the captions pressed on its page, joined by \" > \" (a caption ending in "
+                   "\"?\" is pressed only when drawn); the UI it leaves open counts as reached");
     app.add_flag("--legends-open", options.legendsOpen,
                  "With --backend fixture: the coherent world with its legendary drivers open, one to acquire and one to upgrade");
     try {

@@ -2,7 +2,9 @@
 // scene's boot screen, the content cache with the content manager of row 5 and the sync manager,
 // the in-app messages of the boot's messaging manager, the customer-engagement SDK's flags, the
 // consent manager of the boot's social services, the first-run and issue-tracker pages, the
-// notifications facade and the save's switches, the support desk, the boot screen as a test screen.
+// notifications facade and the save's switches, the support desk, the boot screen as a test screen,
+// the remote configuration's three sources, the social sign-in over the social facade, the backend
+// facade and the login manager, and the power-up page of the designers' set-up.
 
 #include "app/compose/BootSetup.h"
 #include "app/core/NativeUtilities.h"
@@ -26,7 +28,12 @@
 #include "platform/social/Facades.h"
 #include "platform/social/ISocialServices.h"
 #include "app/core/QuarnCore.h"
+#include "analytics/QuarnAnalytics.h"
+#include "backend/rest/LoginManager.h"
+#include "backend/rest/QuarnBackend.h"
+#include "backend/rest/QuarnSocial.h"
 #include "base/JsonText.h"
+#include "debug/meta/DebugLoginSocial.h"
 
 #include <nlohmann/json.hpp>
 #include "ui/core/QuarnScreenBase.h"
@@ -268,6 +275,106 @@ void ComposeServicePages(DebugComposition& composition) {
     composition.Add<DebugABTests>({});
 }
 
+Quarn::Analytics::AppServicesRemoteConfiguration* SuiteRemoteConfig() {
+    Quarn::Analytics::IAnalyticsServices* services = BootSetup::Get().services.analytics;
+    auto* front = services != nullptr ? dynamic_cast<Quarn::Analytics::QuarnAnalytics*>(services->GetQuarnAnalytics()) : nullptr;
+    return front != nullptr ? front->RemoteConfig() : nullptr;
+}
+
+const char* FetchStatusName(Quarn::Analytics::IAppServicesRemoteConfigSdk::FetchStatus status) {
+    using Status = Quarn::Analytics::IAppServicesRemoteConfigSdk::FetchStatus;
+    switch (status) {
+        case Status::Success: return "Success";
+        case Status::Failure: return "Failure";
+        case Status::Pending: return "Pending";
+    }
+    return "Failure";
+}
+
+void ComposeRemoteConfig(DebugComposition& composition) {
+    DebugRemoteConfigServices remote;
+    // This machine's suite stand-in belongs to no app-services project.
+    remote.projectId = [] { return std::string(); };
+    // The campaigns client's base address of the environment it selected.
+    remote.campaignsBaseUrl = [] {
+        auto* campaigns = dynamic_cast<CampaignManager*>(Game::QZCampaignManager());
+        const marketing::QuarnCampaigns* client = campaigns != nullptr ? campaigns->Client() : nullptr;
+        if (client == nullptr) return std::string();
+        std::string url = client->Server().GetEndpointServerUrl("");
+        if (!url.empty() && url.back() == '/') url.pop_back();
+        return url;
+    };
+    remote.refreshKilnRemoteConfig = [] { Game::RefreshKilnRemoteConfig(); };
+    remote.lastTimeReceived = [] { return Game::LastTimeFirebaseRemoteConfigSynced; };
+    remote.lastReceivedValues = [] { return Game::LastFirebaseRemoteConfigValues; };
+    // The suite's own account of its last fetch; the suite's calls report no failure reason.
+    remote.fetchInfo = []() -> std::optional<RemoteConfigFetchInfo> {
+        const Quarn::Analytics::AppServicesRemoteConfiguration* config = SuiteRemoteConfig();
+        if (config == nullptr) return std::nullopt;
+        RemoteConfigFetchInfo info;
+        const auto status = config->LastFetchStatus();
+        info.status = FetchStatusName(status);
+        info.succeeded = status == Quarn::Analytics::IAppServicesRemoteConfigSdk::FetchStatus::Success;
+        info.failureReason = "Unknown";
+        info.fetchTime = Game::LastTimeFirebaseRemoteConfigSynced.value_or(base::DateTime::MinValue);
+        if (const auto& values = config->ABTestData())
+            for (const auto& [key, value] : *values) info.keys.push_back(key);
+        return info;
+    };
+    remote.isFetchComplete = [] {
+        const IRemoteConfigManager* manager = Game::RemoteConfigManager();
+        return manager != nullptr && manager->IsFetchComplete();
+    };
+    remote.fetchedData = [] {
+        const IRemoteConfigManager* manager = Game::RemoteConfigManager();
+        return manager != nullptr ? manager->FetchedData().ToString() : std::string("{}");
+    };
+    composition.Add<DebugRemoteConfig>({}, std::move(remote));
+}
+
+// The backend facade of the game (its host and the account's links) while it has an
+// implementation, and the login manager beside the composition root's login row.
+QuarnBackend* BackendFacade() {
+    const auto& facade = Game::Setup().backend;
+    QuarnBackend* backend = facade ? facade() : nullptr;
+    return backend != nullptr && backend->Implementation() != nullptr ? backend : nullptr;
+}
+
+LoginManager* SceneLoginManager() {
+    auto* row = dynamic_cast<kiln::Component*>(Game::LoginManager());
+    return row != nullptr ? row->GetGameObject().GetComponent<LoginManager>() : nullptr;
+}
+
+void ComposeLoginSocial(DebugComposition& composition) {
+    using Provider = QuarnSocial::ESocialProvider;
+    DebugLoginSocialServices social;
+    social.quarnId = [] {
+        const Save* save = CurrentSave();
+        return save != nullptr ? save->GetQuarnId() : std::string();
+    };
+    social.host = [] {
+        const QuarnBackend* backend = BackendFacade();
+        return backend != nullptr ? backend->Host() : std::string();
+    };
+    social.openUrl = [](const std::string& url) {
+        if (kiln::Engine* engine = kiln::Engine::TryCurrent()) engine->GetApplication().OpenURL(url);
+    };
+    social.canUseAppleSignIn = [] { return Game::CanUseAppleSignIn(); };
+    social.isLoggedIn = [](Provider provider) { return QuarnSocial::SocialFacade::Get().IsLoggedIn(provider); };
+    social.isAssociated = [](Provider provider) {
+        const QuarnBackend* backend = BackendFacade();
+        return backend != nullptr && backend->CheckAssociation(provider);
+    };
+    social.socialId = [](Provider provider) { return QuarnSocial::SocialFacade::Get().User().SocialId(provider); };
+    social.holdsAccessToken = [](Provider provider) { return QuarnSocial::SocialFacade::Get().AccessToken(provider).has_value(); };
+    social.logIn = [](Provider provider) { QuarnSocial::SocialFacade::Get().LogIn(provider, false); };
+    social.associate = [](Provider provider) {
+        if (LoginManager* login = SceneLoginManager()) login->Associate(provider);
+    };
+    social.logOut = [](Provider provider) { QuarnSocial::SocialFacade::Get().LogOut(provider); };
+    composition.Add<DebugLoginSocial>({}, std::move(social));
+}
+
 }  // namespace
 
 void ComposePlatformSections(DebugComposition& composition) {
@@ -278,6 +385,10 @@ void ComposePlatformSections(DebugComposition& composition) {
     composition.Add<DebugFTUE>({});
     composition.Add<DebugIssueTrackerTools>({});
     ComposeServicePages(composition);
+    ComposeRemoteConfig(composition);
+    ComposeLoginSocial(composition);
+    // The power-up page: empty, under its scene object's title and priority.
+    composition.Add<DebugPowerUp>({}, DebugPowerUpSetup{});
 }
 
 }  // namespace pitlune

@@ -1,5 +1,6 @@
 #include "debug/composition/DebugComposition.h"
 
+#include "app/compose/BootSetup.h"
 #include "app/game/Diagnostics.h"
 #include "app/game/Game.h"
 #include "debug/meta/DebugDiagnostics.h"
@@ -31,6 +32,14 @@ DebugComposition::DebugComposition(kiln::Engine& engine, bool drawing)
         }
     };
     services.routeInitialised = [] { EventRouter::Global().RoutePersistentEvent(EventValue(BootCodes::BOOT_DebugPanelInitialized)); };
+    // The sections of components below the debug tools register through the boot's seam while
+    // this panel lives (the login manager's "Network Manager", which draws nothing).
+    BootSetup::Get().debugSections.registerEmptyCoreSection = [](const std::string& title) {
+        DebugPanel::RegisterSection(title, static_cast<int32_t>(DebugPanel::DebugPanelPriorities::Core), [] {});
+    };
+    BootSetup::Get().debugSections.unregisterSection = [](const std::string& title) {
+        if (DebugPanel::Instance() != nullptr) DebugPanel::UnregisterSection(title);
+    };
     m_panel = std::make_unique<DebugPanel>(std::move(services));
     m_panel->SetDrawingEnabled(drawing);
     m_host.SetPanel(m_panel.get());
@@ -97,6 +106,7 @@ void DebugComposition::OnFrame() {
 }
 
 DebugComposition::~DebugComposition() {
+    BootSetup::Get().debugSections = {};
     m_self.reset();
     m_host.SetPanel(nullptr);
     m_host.SetPointerSource({});

@@ -90,4 +90,50 @@ void DebugLoadingTips::draw() {
     }
 }
 
+DebugRemoteConfig::DebugRemoteConfig(DebugGui& gui, DebugRemoteConfigServices services)
+    : DebugSectionBehaviour(gui), m_services(std::move(services)) {
+    m_sectionTitle = "Remote Config";
+    m_priority = static_cast<int32_t>(DebugPanel::DebugPanelPriorities::Core);
+}
+
+void DebugRemoteConfig::draw() {
+    m_gui.Label("Firebase project id: " + (m_services.projectId ? m_services.projectId() : std::string()));
+    m_gui.Label("Campaigns env: " + (m_services.campaignsBaseUrl ? m_services.campaignsBaseUrl() : std::string()));
+    if (m_gui.Button("Refresh KRC Data") && m_services.refreshKilnRemoteConfig) m_services.refreshKilnRemoteConfig();
+
+    Section("Quarn Firebase: Last Received Values", [this] {
+        const std::optional<base::DateTime> received = m_services.lastTimeReceived ? m_services.lastTimeReceived() : std::nullopt;
+        m_gui.Label("Last Time Received: " + received.value_or(base::DateTime::MinValue).ToString(k_dateFormat));
+        const auto values = m_services.lastReceivedValues ? m_services.lastReceivedValues() : nullptr;
+        if (values == nullptr) {
+            m_gui.Label("None received");
+            return;
+        }
+        for (const auto& [key, value] : *values) m_gui.Label("KEY[" + key + "]: VALUE[" + value + "]");
+    });
+
+    Section("Google Firebase: Config Info", [this] {
+        const std::optional<RemoteConfigFetchInfo> info = m_services.fetchInfo ? m_services.fetchInfo() : std::nullopt;
+        if (!info) {
+            m_gui.Label("No remote configuration");
+            return;
+        }
+        m_gui.Label("Last Fetch Status: " + info->status);
+        if (!info->succeeded) {
+            m_gui.Label("Last Fetch Fail Reason: " + info->failureReason);
+            return;
+        }
+        m_gui.Label("Last Fetch Time: " + info->fetchTime.ToString(k_dateFormat));
+        std::string keys;
+        for (const std::string& key : info->keys) keys += (keys.empty() ? "" : ", ") + key;
+        m_gui.Label("Last Keys Fetched: " + keys);
+    });
+
+    Section("Remote Config Manager", [this] {
+        const bool complete = m_services.isFetchComplete && m_services.isFetchComplete();
+        m_gui.Label(fmt::format("Is Fetch Complete: {0}", TrueFalse(complete)));
+        m_gui.Label(m_services.fetchedData ? m_services.fetchedData() : std::string("{}"));
+    });
+}
+
 }  // namespace pitlune

@@ -4,12 +4,16 @@
 // desk's screens and a shared screenshot), "Loading Screen Tips" (the boot screen shown as a test
 // screen and left again), and "Localisation" and "A/B Tests", which register and draw nothing.
 
+#include "base/DateTime.h"
 #include "debug/meta/DebugPushTokenRow.h"
 #include "debug/meta/panel/DebugSectionBehaviour.h"
 
 #include <functional>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace pitlune {
 
@@ -101,6 +105,56 @@ public:
     explicit DebugABTests(DebugGui& gui) : DebugSectionBehaviour(gui) {
         m_sectionTitle = "A/B Tests";
         m_priority = static_cast<int32_t>(DebugPanel::DebugPanelPriorities::Core);
+    }
+};
+
+// The app-services suite's account of its last remote-configuration fetch.
+struct RemoteConfigFetchInfo {
+    std::string status;         // the status's name ("Success", "Failure", "Pending")
+    bool succeeded = false;
+    std::string failureReason;  // its name, read when the fetch did not succeed
+    base::DateTime fetchTime;   // read when it succeeded
+    std::vector<std::string> keys;
+};
+
+struct DebugRemoteConfigServices {
+    std::function<std::string()> projectId;         // the suite's project of its default app
+    std::function<std::string()> campaignsBaseUrl;  // the campaigns service's base address in use
+    std::function<void()> refreshKilnRemoteConfig;
+    // The game's record of the suite's values: when they last arrived (none: never), and the
+    // key-value dictionary (none: nothing received).
+    std::function<std::optional<base::DateTime>()> lastTimeReceived;
+    std::function<std::shared_ptr<const std::map<std::string, std::string>>()> lastReceivedValues;
+    // None when the game has no suite remote configuration.
+    std::function<std::optional<RemoteConfigFetchInfo>()> fetchInfo;
+    // The game's remote configuration manager: whether its fetch completed, and its data as JSON.
+    std::function<bool()> isFetchComplete;
+    std::function<std::string()> fetchedData;
+};
+
+class DebugRemoteConfig final : public DebugSectionBehaviour {
+public:
+    static constexpr const char* k_dateFormat = "MM/dd/yy H:mm:ss zzz";
+    DebugRemoteConfig(DebugGui& gui, DebugRemoteConfigServices services);
+
+protected:
+    void draw() override;
+
+private:
+    DebugRemoteConfigServices m_services;
+};
+
+// The power-up page's title and priority, as the designers set them on its scene object.
+struct DebugPowerUpSetup {
+    std::string title = "Power Ups";
+    int32_t priority = 90;
+};
+
+class DebugPowerUp final : public DebugSectionBehaviour {
+public:
+    DebugPowerUp(DebugGui& gui, const DebugPowerUpSetup& setup) : DebugSectionBehaviour(gui) {
+        m_sectionTitle = setup.title;
+        m_priority = setup.priority;
     }
 };
 

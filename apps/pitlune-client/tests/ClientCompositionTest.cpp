@@ -636,6 +636,9 @@ TEST(ClientCompositionTest, TheDebugCaptureAndTheDebugWindowShowEverySectionsBut
         EXPECT_NE(out.str().find("debug capture: " + picture.string()), std::string::npos) << out.str();
         ASSERT_TRUE(image) << error;
         ASSERT_GT(grid.size(), 40u) << "the grid holds the composed sections";
+        // The pages of the platform services among them, and the login manager's own section.
+        for (const char* title : {"Network Manager", "Remote Config", "Login/Social", "Power Ups"})
+            EXPECT_TRUE(std::any_of(grid.begin(), grid.end(), [&](const DebugGuiItem& item) { return item.caption == title; })) << title;
         // The program's panel draws in the shipped skin: the section buttons' text in its style.
         std::string skinError;
         const std::optional<DebugSkin> skin = ReadDebugSkin(clientfolders::InSource("/data/client/debug-skin.json"), skinError);

@@ -17,6 +17,7 @@
 #include "features/race_weekends/MedalManager.h"
 #include "features/store/webstore/WebStoreManager.h"
 #include "backend/persistence/SaveManager.h"
+#include "backend/rest/QuarnBackend.h"
 #include "platform/social/ISocialServices.h"
 #include "platform/social/ads/EditorStrategy.h"
 #include "platform/social/ads/QuarnAds.h"
@@ -222,6 +223,36 @@ TEST(DebugPanelMembersProgramTest, EachMemberReachesTheGamesManagerAndItsEffectS
              return line->caption == std::string("Active Impl Name: ") + manager->ActiveImplDebugName() ? ""
                                                                                                       : "the line reads " + line->caption;
          }},
+        {"The login manager's Network Manager", "Network Manager",
+         [](PanelAtHome&) -> std::string {
+             // Registered by the scene's login manager through the boot's seam, at priority Core.
+             for (const auto& section : DebugPanel::Instance()->Sections())
+                 if (section.sName == "Network Manager") return section.priority == 1 ? "" : "its priority is not Core";
+             return "not registered";
+         }},
+        {"Login/Social's portal", "Login/Social",
+         [](PanelAtHome& panel) -> std::string {
+             const Save* save = SaveManager::HasInstance() ? SaveManager::Current() : nullptr;
+             const QuarnBackend* backend = Game::Setup().backend ? Game::Setup().backend() : nullptr;
+             if (save == nullptr || backend == nullptr) return "the game has no save or no backend facade";
+             panel.Frames(2);
+             if (LabelHolding("Logged In: ") == nullptr) return "no provider block";
+             if (!panel.Press("View Player in Portal")) return "no portal button";
+             const auto& urls = kiln::Engine::Current().GetApplication().GetOpenedUrls();
+             const std::string expected = backend->Host() + "portal/user/quarnId/" + save->GetQuarnId();
+             return !urls.empty() && urls.back() == expected ? "" : "the browser was not sent to " + expected;
+         }},
+        {"Remote Config's sources", "Remote Config",
+         [](PanelAtHome& panel) -> std::string {
+             panel.Frames(2);
+             const IRemoteConfigManager* manager = Game::RemoteConfigManager();
+             if (manager == nullptr) return "the game has no remote configuration manager";
+             const DebugGuiItem* complete = LabelHolding("Is Fetch Complete: ");
+             if (complete == nullptr || complete->caption != std::string("Is Fetch Complete: ") + (manager->IsFetchComplete() ? "True" : "False"))
+                 return "the manager's line does not show its state";
+             // The program's suite has no service: its fetches end failed.
+             return LabelHolding("Last Fetch Status: Failure") != nullptr ? "" : "the suite's fetch status is not shown";
+         }},
         {"Screens' race weekend winnings", "Screens",
          [](PanelAtHome& panel) -> std::string {
              if (!panel.Press("Race") && !panel.Press("<b>Race</b>")) return "no Race category";
@@ -241,6 +272,35 @@ TEST(DebugPanelMembersProgramTest, EachMemberReachesTheGamesManagerAndItsEffectS
     EXPECT_TRUE(failures.empty()) << Joined(failures);
     EXPECT_GE(CountOf(boot.fixtureRequests, "POST api/game/opencrate"), 1u) << "the slots were opened through the backend";
     EXPECT_EQ(LineOf(boot.text, "debug panel unfilled: "), "debug panel unfilled: none");
+}
+
+// A restart builds the scene again: the old login manager takes its "Network Manager" section
+// away as it goes and the new one registers it, so the panel holds it once.
+TEST(DebugPanelMembersProgramTest, TheLoginManagersSectionIsInThePanelOnceAfterARestart) {
+    const auto count = [] {
+        int found = 0;
+        for (const auto& section : DebugPanel::Instance()->Sections()) found += section.sName == "Network Manager" ? 1 : 0;
+        return found;
+    };
+    int before = -1, after = -1;
+    bool restarted = false;
+    const DebugPanelBoot boot = BootWithDebugPanel([&](PanelAtHome& panel) {
+        before = count();
+        if (!panel.OpenSection("Notifications") || !panel.Press("Clear Card Notifications")) return;
+        bool asked = Game::RestartPending();
+        restarted = boot_rig::RunUntil(
+            panel.Host(),
+            [&asked] {
+                return asked && !Game::RestartPending() && Game::ScreenManager() != nullptr && Game::ScreenManager()->CurrentScreen() != nullptr;
+            },
+            {.gameSeconds = 120.0, .eachFrame = [&asked] { asked = asked || Game::RestartPending(); }});
+        panel.Frames(5);
+        after = count();
+    });
+    ASSERT_EQ(boot.outcome.exitCode, 0) << boot.text.substr(boot.text.size() > 4000 ? boot.text.size() - 4000 : 0);
+    EXPECT_EQ(before, 1);
+    ASSERT_TRUE(restarted) << "the game did not start again";
+    EXPECT_EQ(after, 1);
 }
 
 // The sprint section's fake popups need a running event the player takes part in.

@@ -152,3 +152,86 @@ TEST(DebugServicePagesTest, TheSupportPageOpensTheDesksScreensAndSharesItsScreen
 
 }  // namespace
 }  // namespace pitlune
+
+namespace pitlune {
+namespace {
+
+class RemoteConfigPageTest : public ::testing::Test {
+protected:
+    void Make() {
+        DebugRemoteConfigServices s;
+        s.projectId = [] { return std::string("project-1"); };
+        s.campaignsBaseUrl = [] { return std::string("https://campaigns.test"); };
+        s.refreshKilnRemoteConfig = [this] { ++refreshes; };
+        s.lastTimeReceived = [this] { return received; };
+        s.lastReceivedValues = [this] { return values; };
+        s.fetchInfo = [this] { return info; };
+        s.isFetchComplete = [this] { return complete; };
+        s.fetchedData = [] { return std::string(R"({"a":1})"); };
+        section = std::make_unique<DebugRemoteConfig>(presser.gui, s);
+        section->Start();
+        Open(presser, "Remote Config");
+    }
+    bool Shows(const std::string& caption) const { return presser.gui.Find(caption) != nullptr; }
+    bool ShowsStarting(const std::string& prefix) const {
+        for (const DebugGuiItem& item : presser.gui.Items())
+            if (item.caption.rfind(prefix, 0) == 0) return true;
+        return false;
+    }
+
+    PanelPresser presser{1024, 2048};
+    int refreshes = 0;
+    bool complete = false;
+    std::optional<base::DateTime> received;
+    std::shared_ptr<const std::map<std::string, std::string>> values;
+    std::optional<RemoteConfigFetchInfo> info;
+    std::unique_ptr<DebugRemoteConfig> section;
+};
+
+TEST_F(RemoteConfigPageTest, BeforeAnyValueItShowsTheMinimumDateAndNoneReceived) {
+    info = RemoteConfigFetchInfo{"Failure", false, "Unknown", {}, {}};
+    Make();
+    EXPECT_TRUE(Shows("Firebase project id: project-1"));
+    EXPECT_TRUE(Shows("Campaigns env: https://campaigns.test"));
+    EXPECT_TRUE(ShowsStarting("Last Time Received: 01/01/01 0:00:00 ")) << "the minimum date, then the offset";
+    EXPECT_TRUE(Shows("None received"));
+    EXPECT_TRUE(Shows("Last Fetch Status: Failure"));
+    EXPECT_TRUE(Shows("Last Fetch Fail Reason: Unknown"));
+    EXPECT_FALSE(ShowsStarting("Last Fetch Time: "));
+    EXPECT_TRUE(Shows("Is Fetch Complete: False"));
+    EXPECT_TRUE(Shows(R"({"a":1})"));
+    ASSERT_TRUE(presser.Press("Refresh KRC Data"));
+    EXPECT_EQ(refreshes, 1);
+}
+
+TEST_F(RemoteConfigPageTest, ReceivedValuesAndASuccessfulFetchAreListed) {
+    received = base::DateTime(2027, 1, 4, 9, 5, 7);
+    values = std::make_shared<const std::map<std::string, std::string>>(std::map<std::string, std::string>{{"b", "2"}, {"a", "1"}});
+    info = RemoteConfigFetchInfo{"Success", true, "", base::DateTime(2027, 1, 4, 9, 5, 7), {"a", "b"}};
+    complete = true;
+    Make();
+    EXPECT_TRUE(ShowsStarting("Last Time Received: 01/04/27 9:05:07 "));
+    EXPECT_TRUE(Shows("KEY[a]: VALUE[1]"));
+    EXPECT_TRUE(Shows("KEY[b]: VALUE[2]"));
+    EXPECT_FALSE(Shows("None received"));
+    EXPECT_FALSE(ShowsStarting("Last Fetch Fail Reason"));
+    EXPECT_TRUE(ShowsStarting("Last Fetch Time: 01/04/27 9:05:07 "));
+    EXPECT_TRUE(Shows("Last Keys Fetched: a, b"));
+    EXPECT_TRUE(Shows("Is Fetch Complete: True"));
+}
+
+TEST(DebugServicePagesTest, ThePowerUpPageTakesItsTitleAndPriorityFromItsSetUp) {
+    PanelPresser presser{1024, 2048};
+    DebugPowerUp defaults(presser.gui, DebugPowerUpSetup{});
+    DebugPowerUp first(presser.gui, DebugPowerUpSetup{"Boost Cheats", 0});
+    defaults.Start();
+    first.Start();
+    const auto& sections = presser.panel->Sections();
+    ASSERT_EQ(sections.size(), 2u);
+    EXPECT_EQ(sections.front().sName, "Boost Cheats") << "priority 0 comes first";
+    EXPECT_EQ(sections.back().sName, "Power Ups");
+    EXPECT_EQ(sections.back().priority, 90);
+}
+
+}  // namespace
+}  // namespace pitlune
