@@ -47,7 +47,7 @@ constexpr const char* kDecalSets[] = {"SunsetFlags", "RoyalBanners"};
 
 // The colour swatches' randomise animation: "SeriesUnlock" plays it once from the resting state.
 constexpr const char* kSwatchRandomiseTrigger = "SeriesUnlock";
-constexpr float kSwatchRandomiseSeconds = 0.5f;
+constexpr float kSwatchRandomiseSeconds = 0.3f;
 
 // A swatch's own graph (its behaviour remembers the helper of the one swatch that entered it): the
 // randomise state tells the swatch's tutorial helper that it ended as it is left.
