@@ -45,10 +45,27 @@ void FTUEIntroScreenHelper::PickupHeadset() {
 }
 
 void FTUEIntroScreenHelper::StartRingingSFXLoop() {
+    m_ringing = true;
     EventRouter::Global().RouteEvent(QuarnAudioEventCode::PlayAmbient,
                                      std::vector<std::any>{std::string(k_ringingClip), 1.0f, 1.0f, false, false});
 }
 
-void FTUEIntroScreenHelper::StopRingingSFXLoop() { EventRouter::Global().RouteEvent(QuarnAudioEventCode::StopAmbient); }
+void FTUEIntroScreenHelper::StopRingingSFXLoop() {
+    m_ringing = false;
+    EventRouter::Global().RouteEvent(QuarnAudioEventCode::StopAmbient);
+}
+
+void FTUEIntroScreenHelper::OnDisable() {
+    if (m_ringing) StopRingingSFXLoop();
+}
+
+void FTUEIntroRingingBehaviour::OnStateEnter(kiln::Animator& animator, const kiln::AnimatorStateInfo&, int) {
+    if (auto* helper = animator.GetGameObject().GetComponent<FTUEIntroScreenHelper>()) helper->StartRingingSFXLoop();
+}
+
+void FTUEIntroRingingBehaviour::OnStateExit(kiln::Animator& animator, const kiln::AnimatorStateInfo&, int) {
+    auto* helper = animator.GetGameObject().GetComponent<FTUEIntroScreenHelper>();
+    if (helper != nullptr && helper->IsRinging()) helper->StopRingingSFXLoop();
+}
 
 }  // namespace pitlune

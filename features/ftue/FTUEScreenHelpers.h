@@ -5,6 +5,7 @@
 
 #include "engine/Component.h"
 #include "engine/Object.h"
+#include "engine/ui/Animator.h"
 #include "features/ftue/FTUEUI.h"
 #include "ui/core/QuarnAnimatedUI.h"
 
@@ -59,9 +60,24 @@ public:
     void PickupHeadset();
     void StartRingingSFXLoop();
     void StopRingingSFXLoop();
+    void RemapReferences(const kiln::ReferenceRemap& remap) override { remap(m_animatedUi); }
+    // A screen put away while the phone rings stops the loop (its animator leaves no state then).
+    void OnDisable() override;
+    bool IsRinging() const { return m_ringing; }
 
     kiln::Ref<QuarnAnimatedUI> m_animatedUi;
     bool m_pressedHeadset = false;
+
+private:
+    bool m_ringing = false;
+};
+
+// The intro screen's ringing state: entering it starts the phone's ringing loop, leaving it (the
+// guide's intro trigger) stops it, through the intro helper on the animator's object.
+class FTUEIntroRingingBehaviour final : public kiln::StateMachineBehaviour {
+public:
+    void OnStateEnter(kiln::Animator& animator, const kiln::AnimatorStateInfo& state, int layer) override;
+    void OnStateExit(kiln::Animator& animator, const kiln::AnimatorStateInfo& state, int layer) override;
 };
 
 }  // namespace pitlune

@@ -34,7 +34,7 @@ TEST(ClientAudioTest, ALevelAndASoundAskedForBeforeTheDeviceOpensReachIt) {
     ASSERT_TRUE(audio->DeviceOpen());
     EXPECT_GE(peak, 0.05f) << "the click asked for before the device opened is heard";
     EXPECT_FLOAT_EQ(audio->Manager().MusicPitch(), 0.5f) << "the device's mixer has the level set before it opened";
-    EXPECT_NE(audio->Describe().find("audio: loopback at 48000 Hz, 3 clips, "), std::string::npos) << audio->Describe();
+    EXPECT_NE(audio->Describe().find("audio: loopback at 48000 Hz, 4 clips, "), std::string::npos) << audio->Describe();
 }
 
 }  // namespace

@@ -72,7 +72,7 @@ TEST(ClientCompositionTest, TheHeavyPlayerAtHomeRunsThePopupChainsInOrder) {
 
 // A new player's boot ends in the first-run flow: the resume loads the first step, which opens
 // the intro screen, and the boot leaves the screen to the flow. The player then starts the flow
-// (the intro's event), which runs to its end; the next boot on the same data resumes nothing and
+// (a tap on the intro's accept button), which runs to its end; the next boot on the same data resumes nothing and
 // ends at the home screen.
 TEST(ClientCompositionTest, ANewPlayersBootEndsInTheFirstRunFlowAndAReturningPlayersAtHome) {
     const std::filesystem::path data = boot_rig::FreshDataFolder("pitlune-client-first-run-");
@@ -84,19 +84,14 @@ TEST(ClientCompositionTest, ANewPlayersBootEndsInTheFirstRunFlowAndAReturningPla
         {"id": "BackFromTraining", "nextStep": "FTUE_END", "resumeStep": "BackFromTraining", "localFlag": 9},
         {"id": "FTUE_END", "resumeStep": "FTUE_END"}]})";
 
-    bool started = false;
+    bool accepted = false;
     // The heavy player is past the first run: the first boot is a new player's sync.
     const std::string newPlayer = std::filesystem::path(DefaultTextsFolder()).parent_path().parent_path().parent_path().string() +
                                   "/testing/data/backend/sync_new_player.json";
-    PlayedBoot first = BootAndPlay(
-        data, configuration, 1.0,
-        [&started](PlayedBoot&) {
-            if (started) return;
-            started = true;
-            EventRouter::Global().RouteEvent(MultiplayerEventCode::FTUEStart);
-        },
-        {{"api/game/sync_v2", "200:" + newPlayer}});
+    PlayedBoot first = BootAndPlay(data, configuration, 1.0, nullptr, {{"api/game/sync_v2", "200:" + newPlayer}},
+                                   [&accepted](kiln::HeadlessHost& host) { accepted = TapIntroAccept(host); });
     ASSERT_EQ(first.outcome.exitCode, 0) << first.text;
+    EXPECT_TRUE(accepted) << "the player starts the flow by the intro's accept button\n" << first.text;
     EXPECT_NE(first.text.find("\nfirst screen: FTUEIntroScreenFacebook\n"), std::string::npos) << first.text;
     EXPECT_EQ(first.text.find("TermsAndConditionsPopup"), std::string::npos) << "the flow asks for the terms itself";
     EXPECT_NE(LineOf(first.text, "first run: ").find("first-run manager FirstRunCheck not running"), std::string::npos)
@@ -386,7 +381,7 @@ TEST(ClientCompositionTest, TheFirstRunsOverlayDrawsItsStepsOnTheFirstRunCameraW
         bool overlay = false, stepShown = false, onFirstRunCamera = false, touches = false, blocker = true;
         bool cameraWhileRunning = false;
         bool keptDark = true, keptDarkWhenAsked = false;
-        bool ended = false, touchesAfter = true, cameraAfter = true;
+        bool accepted = false, ended = false, touchesAfter = true, cameraAfter = true;
     } seen;
     const auto [outcome, text] = BootOnFixture(fixture, data, configuration, [&seen](kiln::HeadlessHost& host) {
         FirstRunRow* row = ComposedFirstRun();
@@ -410,7 +405,7 @@ TEST(ClientCompositionTest, TheFirstRunsOverlayDrawsItsStepsOnTheFirstRunCameraW
             seen.keptDarkWhenAsked = blocker->KeepFadedIn && blocker->KeepFadedIn();
             flow->KeepBlockerFadedIn = false;
         }
-        EventRouter::Global().RouteEvent(MultiplayerEventCode::FTUEStart);
+        seen.accepted = TapIntroAccept(host);
         seen.ended = host.RunUntil([&] { return !flow->IsFtueRunning(); }, 300, 30.0);
         host.RunFrames(2, 30.0);
         seen.touchesAfter = overlay->m_canvasRaycaster.Get() != nullptr && overlay->m_canvasRaycaster.Get()->IsEnabled();
@@ -425,6 +420,7 @@ TEST(ClientCompositionTest, TheFirstRunsOverlayDrawsItsStepsOnTheFirstRunCameraW
     EXPECT_TRUE(seen.cameraWhileRunning);
     EXPECT_FALSE(seen.keptDark);
     EXPECT_TRUE(seen.keptDarkWhenAsked);
+    EXPECT_TRUE(seen.accepted) << "the guide's overlay leaves the intro's accept button to the player's tap";
     EXPECT_TRUE(seen.ended) << text;
     EXPECT_FALSE(seen.touchesAfter);
     EXPECT_FALSE(seen.cameraAfter);
@@ -455,7 +451,8 @@ std::string TyreWearFirstRun() {
       "steps": [
         {"id": "Intro", "nextStep": "Race Setup", "openScreen": "FTUEIntroScreenFacebook",
          "userHasActionToPerform": true, "unblockEvent": 33, "analyticsEvent": "FTUE_START", "analyticsIndex": 1},
-        {"id": "Race Setup", "nextStep": "Race Start", "localFlag": 16, "userHasActionToPerform": true, "unblockEvent": 34,
+        {"id": "Race Setup", "nextStep": "Race Start", "localFlag": 16, "openOverlay": "FTUEStartOfRaceOverlay",
+         "userHasActionToPerform": true, "unblockEvent": 34,
          "analyticsEvent": "RaceSetup", "analyticsIndex": 2},
         {"id": "Race Start", "nextStep": "Tyre Wear", "localFlag": 8, "analyticsEvent": "RaceStart", "analyticsIndex": 3},
         {"id": "Tyre Wear", "nextStep": "Race Finish", "localFlag": 7, "userHasActionToPerform": true, "unblockEvent": 22,
@@ -509,9 +506,9 @@ void PlayTyreWearRun(kiln::HeadlessHost& host, TyreWearSeen& seen) {
         if (slot != nullptr && slot->IsFTUECrate()) seen.ftueCrateInSlot0 = true;
     };
     const double fps = 30.0;
-    EventRouter::Global().RouteEvent(MultiplayerEventCode::FTUEStart);
+    if (!TapIntroAccept(host)) return;
     if (!host.RunUntil([&] { return shown("Race Setup"); }, 600, fps)) return;
-    EventRouter::Global().RouteEvent(MultiplayerEventCode::FTUEStartRace);
+    if (!TapOverlayButton(host, OverlayNames::FTUEStartOfRaceOverlay, "StartRaceButton")) return;
     // The step waits for the worn tyres, then the race slows to a stop.
     if (!host.RunUntil([&] { return shown("Tyre Wear"); }, 200000, fps)) return;
     if (QZSimulation::ClientCar* car = secondCar()) seen.tyreWhenShown = car->TyreCondition;
@@ -863,7 +860,8 @@ std::string CameraStepsFirstRun() {
       "steps": [
         {"id": "Intro", "nextStep": "Race Setup", "openScreen": "FTUEIntroScreenFacebook",
          "userHasActionToPerform": true, "unblockEvent": 33},
-        {"id": "Race Setup", "nextStep": "Race Start", "localFlag": 16, "userHasActionToPerform": true, "unblockEvent": 34},
+        {"id": "Race Setup", "nextStep": "Race Start", "localFlag": 16, "openOverlay": "FTUEStartOfRaceOverlay",
+         "userHasActionToPerform": true, "unblockEvent": 34},
         {"id": "Race Start", "nextStep": "Camera Rotate", "localFlag": 8},
         {"id": "Camera Rotate", "nextStep": "Camera Zoom", "localFlag": 4, "texts": ["FTUE_CAMERA_ROTATE"],
          "userHasActionToPerform": true, "unblockEvent": 17, "uiGesture": 2},
@@ -920,10 +918,10 @@ void PlayCameraSteps(kiln::HeadlessHost& host, bool cinematic, CameraStepsSeen& 
         return flow->CurrentStepId() == id && flow->IsStepVisible && flow->m_isStepFullyShown;
     };
     const double fps = 30.0;
-    EventRouter::Global().RouteEvent(MultiplayerEventCode::FTUEStart);
+    if (!TapIntroAccept(host)) return;
     // The grid step shows once the race screen shows the practice race.
     if (!host.RunUntil([&] { return flow->CurrentStepId() == "Race Setup" && flow->IsStepVisible; }, 600, fps)) return;
-    EventRouter::Global().RouteEvent(MultiplayerEventCode::FTUEStartRace);
+    if (!TapOverlayButton(host, OverlayNames::FTUEStartOfRaceOverlay, "StartRaceButton")) return;
     if (!cinematic) {
         // A point of the screen no UI takes (the guide's text box, the gesture hint and the
         // countdown take theirs), with room for the fingers' moves around it.

@@ -224,14 +224,16 @@ struct PlayedBoot {
     std::vector<std::string> shown;  // the popups the player saw open, in order
 };
 
-// Boots the fixture's heavy player in the folder (kept), runs `seconds` after the first screen
-// and lets `play` act after each of those frames. The run is on the virtual clock, so what the
+// Boots the fixture's heavy player in the folder (kept), lets `atFirstScreen` play on the host's
+// frames once the first screen is reached (the player's taps), then runs `seconds` after it and
+// lets `play` act after each of those frames. The run is on the virtual clock, so what the
 // home screen's timers do in those seconds depends on the frames alone; a frame with a transfer
 // in flight lasts at least its real share, which gives the fixture's full sync as much real time
 // as the boot's limits count.
 inline PlayedBoot BootAndPlay(const std::filesystem::path& data, const std::string& firstRun, double seconds,
                        std::function<void(PlayedBoot&)> play,
-                       const std::vector<std::pair<std::string, std::string>>& scripts = {}) {
+                       const std::vector<std::pair<std::string, std::string>>& scripts = {},
+                       std::function<void(kiln::HeadlessHost&)> atFirstScreen = {}) {
     std::unique_ptr<EmbeddedBackend> fixture = StartEmbeddedFixture(scripts);
     ProgramOptions options = boot_rig::BootOptions(data);
     options.client.dumpWiring = true;
@@ -245,6 +247,12 @@ inline PlayedBoot BootAndPlay(const std::filesystem::path& data, const std::stri
     parties.afterFirstScreenFrame = [&boot, &play] {
         if (play) play(boot);
     };
+    if (atFirstScreen) {
+        parties.playAtFirstScreen = [&atFirstScreen](kiln::HeadlessHost& host) {
+            atFirstScreen(host);
+            return ClientPlay{};
+        };
+    }
     std::ostringstream out, err;
     boot.outcome = RunComposedClient(options.client, parties, out, err);
     fixture->ReleaseHeld();

@@ -1376,7 +1376,7 @@ TEST(ClientCompositionTest, ATapOnTheBootedHomeScreenIsHeardThroughTheAudioManag
     std::filesystem::remove_all(data);
     ASSERT_EQ(outcome.exitCode, 0) << out.str();
     ASSERT_TRUE(heard.composed);
-    EXPECT_NE(out.str().find("\naudio: loopback at 48000 Hz, 3 clips"), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("\naudio: loopback at 48000 Hz, 4 clips"), std::string::npos) << out.str();
     ASSERT_TRUE(heard.buttonFound);
     EXPECT_EQ(heard.tapError, "");
     EXPECT_GT(heard.renderedBefore, 0) << "the engine's frames render the loopback";

@@ -30,6 +30,12 @@
 #include "features/collection/ui/LootCard.h"
 #include "features/ftue/FTUEInputBlocker.h"
 #include "features/ftue/FTUEUI.h"
+#include "features/ftue/FTUEScreenHelpers.h"
+#include "features/ftue/FTUEManager.h"
+#include "app/QZEventCode.h"
+#include "engine/ui/Animator.h"
+#include "foundation/EventRouter.h"
+#include "ui/widgets/QuarnAudioEventCode.h"
 #include "features/ftue/module/FirstRunRow.h"
 #include "engine/ui/ScrollRect.h"
 #include "ui/extras/UITag.h"
@@ -297,6 +303,110 @@ TEST(FirstRunCompositionTest, AnAssociationOfAnotherAccountTakesItOverAndNoLogLi
     EXPECT_EQ(seen.savesAfter, std::vector<std::string>{"player-7"}) << log;
     EXPECT_EQ(log.find(otherToken), std::string::npos);
     EXPECT_EQ(log.find(socialToken), std::string::npos);
+}
+
+
+// The intro screen's call, played by taps: the phone rings on the ambient channel while the screen
+// shows; the headset's tap stops the ringing, plays the guide's intro and raises the intro's next
+// event once, a second tap nothing more; the accept button then starts the first run, whose next
+// step takes the screen away.
+TEST(FirstRunCompositionTest, TheIntroCallRingsUntilTheHeadsetIsPickedUpOnceAndTheTermsThenStartTheRun) {
+    testing::FixtureBackend fixture;
+    fixture.EnableGameSide();
+    fixture.Script("api/game/sync_v2", SignInTestNewPlayerSync());
+    const std::string tag = std::to_string(::getpid());
+    const std::filesystem::path data = std::filesystem::temp_directory_path() / ("pitlune-client-intro-call-" + tag);
+    const std::string configuration = (std::filesystem::temp_directory_path() / ("pitlune-intro-call-" + tag + ".json")).string();
+    std::filesystem::remove_all(data);
+    std::ofstream(configuration) << SignInTestFirstRun();
+    SetFeatureRowSettings(ProgramRowSettings());
+    ProgramOptions options;
+    options.client.dataFolder = data.string();
+    options.client.textsFolder = DefaultTextsFolder();
+    options.firstRunConfiguration = configuration;
+    ClientPlatform platform(fixture.BaseUrl(), options);
+    ClientParties parties = platform.Parties(fixture.BaseUrl(), fixture.CaFile());
+    parties.clock = kiln::ClockMode::Virtual;
+    // What the game routes: the ambient channel's plays (with their clip) and stops, and the
+    // first run's next event.
+    std::vector<std::string> heard;
+    const EventRouter::Handler2 listener([&heard](EventValue code, const EventParameter& payload) {
+        if (code == EventValue(QuarnAudioEventCode::StopAmbient)) heard.push_back("stop");
+        if (code == EventValue(MultiplayerEventCode::FTUENext)) heard.push_back("next");
+        if (code != EventValue(QuarnAudioEventCode::PlayAmbient)) return;
+        const auto* values = std::any_cast<std::vector<std::any>>(&payload);
+        const auto* clip = values != nullptr && !values->empty() ? std::any_cast<std::string>(&values->front()) : nullptr;
+        heard.push_back("play " + (clip != nullptr ? *clip : std::string("?")));
+    });
+    const std::vector<EventValue> codes{QuarnAudioEventCode::PlayAmbient, QuarnAudioEventCode::StopAmbient,
+                                        MultiplayerEventCode::FTUENext};
+    EventRouter::Global().AddHandlerForValues(listener, codes);
+    struct Seen {
+        bool introShown = false;
+        std::vector<std::string> whileRinging, afterPickUp, afterSecondTap;
+        bool ringing = false, headsetTapped = false, introPlayed = false, secondTap = false, acceptTapped = false;
+        std::string stepAfterAccept;
+        bool screenLeft = false;
+    } seen;
+    parties.playAtFirstScreen = [&](kiln::HeadlessHost& host) {
+        UIFTUEIntroScreen* intro = nullptr;
+        SignInTestRunUntil(
+            host,
+            [&] {
+                QuarnScreenManager* screens = Game::ScreenManager();
+                intro = dynamic_cast<UIFTUEIntroScreen*>(screens != nullptr ? screens->CurrentScreen() : nullptr);
+                return intro != nullptr && !GestureController::WaitingForScreens();
+            },
+            300);
+        seen.introShown = intro != nullptr;
+        if (intro == nullptr) return ClientPlay{};
+        kiln::GameObject& root = intro->GetGameObject();
+        auto* call = root.GetComponentInChildren<FTUEIntroScreenHelper>();
+        auto* buttons = root.GetComponent<FirstRunIntroButtons>();
+        auto* animator = call != nullptr ? call->GetGameObject().GetComponent<kiln::Animator>() : nullptr;
+        if (call == nullptr || buttons == nullptr || animator == nullptr) return ClientPlay{};
+        seen.ringing = SignInTestRunUntil(host, [&] { return call->IsRinging(); }, 60);
+        SignInTestRunUntil(host, [] { return false; }, 10);
+        seen.whileRinging = heard;
+        kiln::Button* headset = buttons->m_headset.Get();
+        seen.headsetTapped = headset != nullptr && SignInTestTap(host, headset->GetGameObject());
+        seen.introPlayed = SignInTestRunUntil(host, [&] { return animator->GetCurrentAnimatorStateInfo(0).IsName("NadiraIntro"); }, 30);
+        seen.afterPickUp = heard;
+        seen.secondTap = headset != nullptr && SignInTestTap(host, headset->GetGameObject());
+        SignInTestRunUntil(host, [] { return false; }, 10);
+        seen.afterSecondTap = heard;
+        kiln::Button* accept = buttons->m_accept.Get();
+        seen.acceptTapped = accept != nullptr && SignInTestTap(host, accept->GetGameObject());
+        FTUEManager* flow = nullptr;
+        SignInTestRunUntil(
+            host,
+            [&] {
+                flow = ComposedFtueManager();
+                return flow != nullptr && flow->CurrentStepId() != "Intro";
+            },
+            120);
+        seen.stepAfterAccept = flow != nullptr ? flow->CurrentStepId() : "no first-run manager";
+        return ClientPlay{};
+    };
+    std::ostringstream text, err;
+    const ClientOutcome outcome = RunComposedClient(options.client, parties, text, err);
+    fixture.ReleaseHeld();
+    EventRouter::Global().RemoveHandlerForValues(listener, codes);
+    SetFeatureRowSettings({});
+    std::filesystem::remove_all(data);
+    std::filesystem::remove(configuration);
+    ASSERT_EQ(outcome.exitCode, 0) << text.str() << err.str();
+    ASSERT_TRUE(seen.introShown) << text.str();
+    EXPECT_TRUE(seen.ringing) << "the intro's call never rang";
+    EXPECT_EQ(seen.whileRinging, (std::vector<std::string>{"play Phone_Call_Loop"}));
+    ASSERT_TRUE(seen.headsetTapped) << "something covers the headset";
+    EXPECT_TRUE(seen.introPlayed) << "the guide's intro did not play";
+    // The next event at the tap; the ringing stops as the animator leaves its state.
+    EXPECT_EQ(seen.afterPickUp, (std::vector<std::string>{"play Phone_Call_Loop", "next", "stop"}));
+    EXPECT_TRUE(seen.secondTap);
+    EXPECT_EQ(seen.afterSecondTap, seen.afterPickUp) << "a second pick-up raised something more";
+    EXPECT_TRUE(seen.acceptTapped);
+    EXPECT_EQ(seen.stepAfterAccept, "Race Setup");
 }
 
 // The narrator steps on the program's overlays, each tapped by the player through the engine's

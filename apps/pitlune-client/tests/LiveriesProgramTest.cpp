@@ -17,6 +17,7 @@
 #include "boot/TapPaths.h"
 #include "engine/GameObject.h"
 #include "engine/HeadlessHost.h"
+#include "engine/ui/Animator.h"
 #include "features/collection/module/CarCustomisationScreen.h"
 #include "features/collection/ui/LiveryItems.h"
 #include "testing/backend/FixtureBackend.h"
@@ -297,10 +298,37 @@ TEST(LiveriesProgramTest, TheCarsColoursAreChosenCancelledRandomisedAndEquippedB
         EXPECT_FALSE(LvptShown("Canvas/ColourSelector"));
         EXPECT_FALSE(LvptTappable(host, "CarCustomisationScreen/EquipButton")) << "nothing differs from what is on the car";
 
-        // Randomised: three colours of the palette.
-        LvptTap(host, "CarCustomisationScreen/RandomiseButton");
-        for (const char* channel : {"Canvas/CarPaint/Channel1", "Canvas/CarPaint/Channel2", "Canvas/CarPaint/Channel3"})
-            EXPECT_NE(std::find(std::begin(kLvptPalette), std::end(kLvptPalette), LvptPaint(channel)), std::end(kLvptPalette)) << channel;
+        // Randomised as the three swatches' animation ends: while they play the car keeps its
+        // colours, then it wears three of the palette. A draw may repeat the car's colours: up to
+        // five draws until one differs.
+        const auto carPaint = [] {
+            return std::vector<uint32_t>{LvptPaint("Canvas/CarPaint/Channel1"), LvptPaint("Canvas/CarPaint/Channel2"),
+                                         LvptPaint("Canvas/CarPaint/Channel3")};
+        };
+        const auto swatchesIn = [](const char* state) {
+            kiln::GameObject* screen = LvptScreen();
+            for (const char* button : {"ColourButton1", "ColourButton2", "ColourButton3"}) {
+                kiln::GameObject* swatch = screen != nullptr ? screen->FindChild(std::string("Canvas/Colours/") + button + "/Swatch") : nullptr;
+                auto* animator = swatch != nullptr ? swatch->GetComponent<kiln::Animator>() : nullptr;
+                if (animator == nullptr || !animator->GetCurrentAnimatorStateInfo(0).IsName(state)) return false;
+            }
+            return true;
+        };
+        bool recoloured = false;
+        for (int draw = 0; draw < 5 && !recoloured; ++draw) {
+            SCOPED_TRACE("draw " + std::to_string(draw));
+            const std::vector<uint32_t> before = carPaint();
+            const std::string tapped = tappaths::TapPath(host, *Game::ScreenManager(), "CarCustomisationScreen/RandomiseButton", 30.0);
+            ASSERT_EQ(tapped, "");
+            EXPECT_TRUE(swatchesIn("SeriesUnlock")) << "the swatches play their randomise animation";
+            EXPECT_EQ(carPaint(), before) << "the colours wait for the animation's end";
+            ASSERT_TRUE(boot_rig::RunUntil(host, [&] { return swatchesIn("Idle"); }, {.gameSeconds = 5.0}));
+            boot_rig::RunFor(host, 0.1);
+            for (const uint32_t paint : carPaint())
+                EXPECT_NE(std::find(std::begin(kLvptPalette), std::end(kLvptPalette), paint), std::end(kLvptPalette)) << std::hex << paint;
+            recoloured = carPaint() != before;
+        }
+        EXPECT_TRUE(recoloured) << "the animation's end drew no colours onto the car";
 
         // Chosen and kept, then equipped: leaving asks nothing.
         LvptTap(host, "CarCustomisationScreen/ColourButton1");

@@ -37,7 +37,9 @@
 #include "testing/backend/FixturePitPassRoutes.h"
 #include "foundation/EventRouter.h"
 #include "foundation/RouterSubscription.h"
+#include "ui/core/GestureController.h"
 #include "ui/core/QuarnScreenManager.h"
+#include "engine/Input.h"
 
 #include <gtest/gtest.h>
 
@@ -924,6 +926,102 @@ TEST(PitPassScreenCompositionTest, TheRewardCellsInfoOpensTheBoostCratePowerUpAn
     ASSERT_TRUE(seen.liveryShown) << "the livery reward's info did not go to the livery preview";
     EXPECT_EQ(seen.liveryNameShown, liveryName);
     EXPECT_TRUE(seen.backCarriesPass) << "the preview's way back to the milestone screen";
+}
+
+// The skip row's popup over the milestone screen: the phone's back closes the popup first and
+// leaves the screen up; the screen's own back button (beside the popup) goes home and takes the
+// popup with the screen, so home is never left under a skip popup with no track behind it.
+TEST(PitPassScreenCompositionTest, TheSkipPopupClosesFirstOnThePhonesBackAndLeavesWithTheScreenByItsBackButton) {
+    testing::FixtureBackend fixture;
+    fixture.EnableGameSide();
+    const std::string content = SocContentWithThePitPassOn();
+    ASSERT_FALSE(content.empty());
+    testing::ScriptedReply contentReply;
+    contentReply.body = content;
+    fixture.Script("api/content/latest_v2", contentReply);
+    PpscBoot boot(fixture, "pitlune-client-pitpass-skip-back-");
+    struct Seen {
+        bool shown = false, skipRow = false, opened = false, closedByPhone = false, screenStayed = false;
+        bool reopened = false, home = false, skipOpenAtHome = true;
+        std::string backTapped = "not tapped";
+    } seen;
+    const auto skipOpen = [] { return Game::ScreenManager()->IsPopupOpen(PopupNames::PitPassSkipMilestonePopup); };
+    const auto tapSkipRow = [&](kiln::HeadlessHost& host) {
+        UIGamePitPassMilestoneScreen* screen = UIGamePitPassMilestoneScreen::Shown();
+        for (size_t position = 0; screen != nullptr && position < screen->RowCount(); ++position) {
+            const auto model = screen->RowView(position)->Model();
+            if (!model || model->Type != QZ::PitPass::PitPassScrollerModelType::SkipMilestone) continue;
+            seen.skipRow = true;
+            kiln::GameObject* row = screen->RowObject(position);
+            kiln::GameObject* button = row != nullptr ? row->FindChild("Button") : nullptr;
+            return button != nullptr && boot_rig::TapControl(host, *button, 30.0) && PpscFramesUntil(host, skipOpen);
+        }
+        return false;
+    };
+    boot.parties.playAtFirstScreen = [&](kiln::HeadlessHost& host) {
+        auto* pass = dynamic_cast<QZ::PitPass::PitPassManager*>(Game::PitPassManager());
+        if (pass == nullptr || !SaveManager::HasInstance()) return ClientPlay{1, "no pit pass or save"};
+        SaveManager::Current()->m_pitPassFeatureUnlocked = true;
+        pass->PitPassSync();
+        if (!PpscFramesUntil(host, [&] { return pass->GetActivePitPass() != nullptr; })) return ClientPlay{};
+        QuarnScreenManager::GoToScreen(ScreenNames::PitPassMilestoneScreen,
+                                       std::make_shared<QZ::PitPass::PitPassMilestoneScreenData>(pass->Current()));
+        seen.shown = PpscFramesUntil(host, [] {
+            UIGamePitPassMilestoneScreen* shown = UIGamePitPassMilestoneScreen::Shown();
+            return shown != nullptr && shown->Screen() != nullptr && shown->RowCount() > 0;
+        });
+        if (!seen.shown) return ClientPlay{};
+        host.RunFrames(3, 30.0);
+        if (Game::ScreenManager()->IsPopupOpen(PopupNames::ExhibitionWelcomePopup)) {
+            for (const std::string& path : tappaths::TappableControls(host.GetEngine(), *Game::ScreenManager())) {
+                if (path.find("ExhibitionWelcome") == std::string::npos) continue;
+                tappaths::TapPath(host, *Game::ScreenManager(), path, 30.0);
+                break;
+            }
+            PpscFramesUntil(host, [] { return !Game::ScreenManager()->IsPopupOpen(PopupNames::ExhibitionWelcomePopup); });
+            host.RunFrames(3, 30.0);
+        }
+        seen.opened = tapSkipRow(host);
+        if (!seen.opened) return ClientPlay{};
+        host.RunFrames(10, 30.0);
+        kiln::Input& input = host.GetEngine().GetInput();
+        input.PressKey(kiln::KeyCode::Escape);
+        host.RunFrames(1, 30.0);
+        input.ReleaseKey(kiln::KeyCode::Escape);
+        seen.closedByPhone = PpscFramesUntil(host, [&] { return !skipOpen(); });
+        host.RunFrames(10, 30.0);
+        seen.screenStayed = UIGamePitPassMilestoneScreen::Shown() != nullptr;
+        if (!seen.screenStayed) return ClientPlay{};
+        seen.reopened = tapSkipRow(host);
+        if (!seen.reopened) return ClientPlay{};
+        host.RunFrames(10, 30.0);
+        seen.backTapped = "no back button beside the popup";
+        for (const std::string& path : tappaths::TappableControls(host.GetEngine(), *Game::ScreenManager())) {
+            if (path.find("PitPassMilestoneScreen") == std::string::npos || path.find("BackButton") == std::string::npos) continue;
+            seen.backTapped = tappaths::TapPath(host, *Game::ScreenManager(), path, 30.0);
+            break;
+        }
+        seen.home = PpscFramesUntil(host, [] {
+            const QuarnScreenBase* current = Game::ScreenManager()->CurrentScreen();
+            return current != nullptr && current->ScreenName() == ScreenNames::HomeScreen && !GestureController::WaitingForScreens();
+        });
+        host.RunFrames(10, 30.0);
+        seen.skipOpenAtHome = skipOpen();
+        return ClientPlay{};
+    };
+    std::ostringstream out, err;
+    const ClientOutcome outcome = RunComposedClient(boot.options.client, boot.parties, out, err);
+    fixture.ReleaseHeld();
+    ASSERT_EQ(outcome.exitCode, 0) << out.str();
+    ASSERT_TRUE(seen.shown) << "the milestone screen never showed its rows";
+    ASSERT_TRUE(seen.skipRow) << "the fixture's pass offers no skip";
+    ASSERT_TRUE(seen.opened) << "the skip row's tap opened no popup";
+    EXPECT_TRUE(seen.closedByPhone) << "the phone's back left the skip popup open";
+    EXPECT_TRUE(seen.screenStayed) << "the phone's back closed the screen under the popup, not the popup";
+    ASSERT_TRUE(seen.reopened);
+    EXPECT_EQ(seen.backTapped, "");
+    ASSERT_TRUE(seen.home) << "the screen's back button did not lead home";
+    EXPECT_FALSE(seen.skipOpenAtHome) << "the skip popup stayed open over home";
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "boot/HeadlessClientScene.h"
 #include "apps/pitlune-client/tests/RenderedRegions.h"
 #include "boot/TapPaths.h"
+#include "features/home/popups/WhatsNewPopups.h"
 #include "app/game/Game.h"
 #include "apps/pitlune-client/ClientRun.h"
 #include "apps/pitlune-client/tests/ClientBootRig.h"
@@ -859,7 +860,8 @@ void NarratorPopupPlay(kiln::HeadlessHost& host, PopupNames name, NarratorDialog
 // results screen; its confirm (a tap) shows the reward screen, whose continue (a tap) goes home
 // with the narrator chain: intro, what's new, the CC table, the starter crate of 700 coins, the
 // crate narrator, which clears the cached rewards, and the milestone crate. The guide's popups
-// (intro, CC table, crate narrator) are tapped through their dialogs. The next boot of the
+// (intro, CC table, crate narrator) are tapped through their dialogs, the what's-new pages by
+// their Continue button. The next boot of the
 // same save goes home.
 TEST(ProgramSeasonChangeOver, TheRestartShowsTheSeasonScreensAndNarratorChainAndTheNextBootGoesHome) {
     const int64_t serverStart = kSaturdayNoon;
@@ -882,6 +884,9 @@ TEST(ProgramSeasonChangeOver, TheRestartShowsTheSeasonScreensAndNarratorChainAnd
     std::vector<NarratorReward> starterCrate;
     SeasonCoinsPopupSeen coinsPopup;
     NarratorDialogSeen introPopup, cratePopup;
+    // The what's-new pages as the player taps Continue through them: each page's number and title.
+    std::vector<std::string> whatsNewPages;
+    std::string whatsNewTapError;
     int64_t lastSeasonCoins = -1;  // as the save held them while the coins popup was up
     std::string pictureFaults;
     std::ostringstream taps;
@@ -930,6 +935,16 @@ TEST(ProgramSeasonChangeOver, TheRestartShowsTheSeasonScreensAndNarratorChainAnd
                     NarratorPopupPlay(host, popup, introPopup);
                 } else if (state->step == SeasonNarratorChain::Step::CrateNarrator) {
                     NarratorPopupPlay(host, popup, cratePopup);
+                } else if (state->step == SeasonNarratorChain::Step::WhatsNew) {
+                    for (int page = 0; page < 6 && Game::ScreenManager()->IsPopupOpen(popup); ++page) {
+                        rig.Settle(host, 0.5);
+                        const auto* pages = dynamic_cast<const UIWhatsNewPagesPopup*>(Game::ScreenManager()->GetPopup(popup));
+                        if (pages == nullptr || pages->CurrentPage() >= static_cast<int32_t>(pages->ShownPages().size())) break;
+                        const UIWhatsNewPagesPopup::Page& shown = pages->ShownPages()[static_cast<std::size_t>(pages->CurrentPage())];
+                        whatsNewPages.push_back((shown.PageNumberLabel != nullptr ? shown.PageNumberLabel->GetText() : "?") + " " +
+                                                (shown.PageTitleText != nullptr ? shown.PageTitleText->GetText() : "?"));
+                        whatsNewTapError += tappaths::TapPath(host, *Game::ScreenManager(), "SeasonChangeWhatsNewPopup/ContinueButton", kFps);
+                    }
                 } else {
                     QuarnScreenManager::ClosePopup(popup);
                 }
@@ -960,6 +975,9 @@ TEST(ProgramSeasonChangeOver, TheRestartShowsTheSeasonScreensAndNarratorChainAnd
         {static_cast<int>(S::Done), "", false},
     };
     EXPECT_EQ(steps, expectedSteps) << text;
+    // The season's what's-new pages, each shown in turn and passed by the player's Continue.
+    EXPECT_EQ(whatsNewTapError, "");
+    EXPECT_EQ(whatsNewPages, (std::vector<std::string>{"1/3 A new season", "2/3 Your season score", "3/3 Your starter crate"}));
     // The coins popup: the season's table as the content gives it, the row of the highest
     // threshold last season's coins reached, and the dialog's three messages with their
     // parameters.

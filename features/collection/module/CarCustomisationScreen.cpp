@@ -17,6 +17,7 @@
 #include "features/ftue/IFtueServices.h"
 #include "features/platform_services/module/PlatformCollector.h"
 #include "foundation/EventRouter.h"
+#include "ui/core/LiveryButtonAnimBehaviour.h"
 #include "ui/core/QuarnAnimatedUI.h"
 #include "ui/core/QuarnScreenManager.h"
 #include "ui/core/TemplateRoot.h"
@@ -43,6 +44,27 @@ UIGameCarCustomisationScreen*& ShownCarCustomisation() {
 
 // The floating-decal sets the program's designs show beside the car.
 constexpr const char* kDecalSets[] = {"SunsetFlags", "RoyalBanners"};
+
+// The colour swatches' randomise animation: "SeriesUnlock" plays it once from the resting state.
+constexpr const char* kSwatchRandomiseTrigger = "SeriesUnlock";
+constexpr float kSwatchRandomiseSeconds = 0.3f;
+
+// A swatch's own graph (its behaviour remembers the helper of the one swatch that entered it): the
+// randomise state tells the swatch's tutorial helper that it ended as it is left.
+std::shared_ptr<kiln::AnimatorController> SwatchController() {
+    auto controller = std::make_shared<kiln::AnimatorController>("ColourSwatch");
+    controller->AddParameter(kSwatchRandomiseTrigger, kiln::AnimatorControllerParameterType::Trigger);
+    const int layer = controller->AddLayer("Base Layer");
+    const int idle = controller->AddState(layer, "Idle", 1.0f, true);
+    const int randomise = controller->AddState(layer, kSwatchRandomiseTrigger, kSwatchRandomiseSeconds, false);
+    kiln::AnimatorTransition& start = controller->AddTransition(layer, idle, randomise);
+    start.conditions.push_back({kiln::AnimatorCondition::Mode::If, kiln::Animator::StringToHash(kSwatchRandomiseTrigger), 0.0f});
+    kiln::AnimatorTransition& end = controller->AddTransition(layer, randomise, idle);
+    end.hasExitTime = true;
+    end.exitTime = 1.0f;
+    controller->AddBehaviour(layer, randomise, std::make_shared<LiveryButtonAnimBehaviour>());
+    return controller;
+}
 constexpr kiln::Color kDecalColour{0.85f, 0.85f, 0.9f, 1.0f};
 
 kiln::Rect ItemAnchors(std::size_t index) {
@@ -80,7 +102,10 @@ void BuildCarCustomisationScreen(kiln::GameObject& root) {
     for (int channel = 0; channel < 3; ++channel) {
         kiln::Button& button = tb::ButtonPanel(colours, "ColourButton" + std::to_string(channel + 1),
                                                {0.02f, 0.72f - 0.22f * static_cast<float>(channel), 0.6f, 0.18f}, CarCustomisationLook::Owned);
-        tb::Panel(button.GetGameObject(), "Swatch", {0.75f, 0.15f, 0.2f, 0.7f}, kiln::Color::Black());
+        kiln::GameObject& swatch = tb::Panel(button.GetGameObject(), "Swatch", {0.75f, 0.15f, 0.2f, 0.7f}, kiln::Color::Black());
+        swatch.AddComponent<kiln::Animator>().SetRuntimeAnimatorController(SwatchController());
+        // The three swatches play together; the first one's end randomises the colours.
+        swatch.AddComponent<FTUELiveryColourAnimHelper>().SetToFire(channel == 0);
         tb::LiteralWhiteLabel(button.GetGameObject(), "Caption", {0.05f, 0.1f, 0.65f, 0.8f});
     }
     kiln::Button& randomise = tb::ButtonPanel(colours, "RandomiseButton", {0.02f, 0.04f, 0.3f, 0.14f}, CarCustomisationLook::Buy);
@@ -166,11 +191,17 @@ void UIGameCarCustomisationScreen::Awake() {
         const std::string path = "Canvas/Colours/ColourButton" + std::to_string(channel + 1);
         if (kiln::Button* colour = button(path.c_str())) colour->onClick.AddListener([this, channel] { OpenColourSelector(channel); });
     }
-    if (kiln::Button* randomise = button("Canvas/Colours/RandomiseButton")) randomise->onClick.AddListener([this] {
-        // The colours go on the car at once (the swatches' animation has no end event here).
-        if (m_session) m_session->RandomizeColours();
-        Draw();
-    });
+    // Randomise plays the swatches' animation; its end (the first swatch's helper) draws the colours.
+    if (kiln::Button* randomise = button("Canvas/Colours/RandomiseButton")) randomise->onClick.AddListener([this] { RandomizeColours(); });
+    m_swatchAnimators.clear();
+    m_randomiseEnded.clear();
+    for (int32_t channel = 0; channel < 3; ++channel) {
+        kiln::GameObject* swatch = root.FindChild("Canvas/Colours/ColourButton" + std::to_string(channel + 1) + "/Swatch");
+        if (swatch == nullptr) continue;
+        if (auto* animator = swatch->GetComponent<kiln::Animator>()) m_swatchAnimators.push_back(animator);
+        if (auto* helper = swatch->GetComponent<FTUELiveryColourAnimHelper>())
+            m_randomiseEnded.emplace_back(helper->AnimationComplete.Subscribe([this] { RandomizeColoursAnimFinished(); }));
+    }
     if (kiln::Button* keep = button("Canvas/ColourSelector/ConfirmColourButton")) keep->onClick.AddListener([this] { CloseColourSelector(true); });
     if (kiln::Button* undo = button("Canvas/ColourSelector/CancelColourButton")) undo->onClick.AddListener([this] { CloseColourSelector(false); });
 }
@@ -189,7 +220,21 @@ LiveryChoice UIGameCarCustomisationScreen::CarChoice() const {
 
 void UIGameCarCustomisationScreen::ShowTabLiveries() {
     m_coloursTab = false;
+    m_randomising = false;  // the hidden swatches' animation draws nothing when it ends
     if (m_session && m_session->SelectorIndex() >= 0) CloseColourSelector(false);
+    Draw();
+}
+
+void UIGameCarCustomisationScreen::RandomizeColours() {
+    if (!m_session || !m_session->CanRandomize() || m_randomising) return;
+    if (m_swatchAnimators.empty()) return RandomizeColoursAnimFinished();
+    m_randomising = true;
+    for (kiln::Animator* animator : m_swatchAnimators) animator->SetTrigger(kSwatchRandomiseTrigger);
+}
+
+void UIGameCarCustomisationScreen::RandomizeColoursAnimFinished() {
+    if (!std::exchange(m_randomising, false)) return;
+    if (m_session) m_session->RandomizeColours();
     Draw();
 }
 
@@ -371,6 +416,7 @@ void UIGameCarCustomisationScreen::OnWillTransitionIn() {
 }
 
 void UIGameCarCustomisationScreen::OnWillTransitionOut() {
+    m_randomising = false;
     if (m_session) m_session->OnWillTransitionOut();
     // What the player tried and did not equip leaves the car (the equipped design is its last owned).
     if (CarLivery* livery = rows::GamePlayerLivery(); livery != nullptr && OnCarId() != m_equipped) {
@@ -387,6 +433,7 @@ void UIGameCarCustomisationScreen::OnWillTransitionOut() {
 }
 
 void UIGameCarCustomisationScreen::OnDestroy() {
+    m_randomiseEnded.clear();
     m_exit.reset();
     m_paintChanged.Unsubscribe();
     QuarnScreenBase::OnDestroy();

@@ -18,7 +18,8 @@
 // colour, "<colour id>" under "Swatches", the channel's colour on the car not chosen again);
 // a swatch paints the channel at once, "ConfirmColourButton" keeps it and "CancelColourButton"
 // (or the phone's back) puts the colours it opened on back. "RandomiseButton" draws three
-// colours for an owned design whose three colours are customisable (inactive otherwise). A
+// colours for an owned design whose three colours are customisable (inactive otherwise), once
+// the three swatches have played their randomise animation ("SeriesUnlock"). A
 // design not owned tells the player to buy it first. Equip sends the design with its colours.
 //
 // Main thread only.
@@ -37,6 +38,7 @@
 #include <vector>
 
 namespace kiln {
+class Animator;
 class Button;
 class GameObject;
 }  // namespace kiln
@@ -79,6 +81,9 @@ private:
     void BuildColourItems();
     void ShowTabLiveries();
     void ShowTabColours();
+    // Randomise: the swatches play their animation; as it ends the colours are drawn onto the car.
+    void RandomizeColours();
+    void RandomizeColoursAnimFinished();
     void OpenColourSelector(int32_t colourIndex);
     void CloseColourSelector(bool keep);
     // The design on the car and the colour ids it shows, as the session compares them.
@@ -109,6 +114,9 @@ private:
     kiln::GameObject* m_swatches = nullptr;
     std::vector<UILiveryColourItem*> m_colourItems;
     bool m_coloursTab = false;
+    std::vector<kiln::Animator*> m_swatchAnimators;
+    std::vector<base::ScopedEventHandle> m_randomiseEnded;
+    bool m_randomising = false;  // the swatches' animation is under way
     std::function<void()> m_onNoticeConfirm;
     base::EventHandle m_paintChanged;
     std::optional<RouterSubscription> m_exit;

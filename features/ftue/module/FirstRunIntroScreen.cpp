@@ -20,6 +20,7 @@
 #include "engine/ui/Selectable.h"
 #include "app/game/Game.h"
 #include "features/ftue/FTUEIntroScreens.h"
+#include "features/ftue/FTUEScreenHelpers.h"
 #include "features/ftue/TermsLinkText.h"
 #include "ui/core/QuarnAnimatedUI.h"
 #include "ui/widgets/QuarnImage.h"
@@ -33,6 +34,26 @@ namespace {
 
 kiln::Button& IntroButton(kiln::GameObject& parent, const char* name, kiln::Rect anchors) {
     return template_boxes::ButtonPanel(parent, name, anchors, kiln::Color{0.1f, 0.5f, 0.9f, 1.0f});
+}
+
+// The intro's call: a moment of calm, the ringing (its loop plays while the state lasts), then the
+// guide's intro once the headset is picked up ("NadiraIntro").
+constexpr const char* kIntroCallTrigger = "NadiraIntro";
+
+std::shared_ptr<kiln::AnimatorController> IntroCallController() {
+    auto controller = std::make_shared<kiln::AnimatorController>("FTUEIntroCall");
+    controller->AddParameter(kIntroCallTrigger, kiln::AnimatorControllerParameterType::Trigger);
+    const int layer = controller->AddLayer("Base Layer");
+    const int calm = controller->AddState(layer, "Calm", 0.2f, false);
+    const int ringing = controller->AddState(layer, "Ringing", 1.0f, true);
+    const int intro = controller->AddState(layer, kIntroCallTrigger, 1.0f, false);
+    kiln::AnimatorTransition& ring = controller->AddTransition(layer, calm, ringing);
+    ring.hasExitTime = true;
+    ring.exitTime = 1.0f;
+    kiln::AnimatorTransition& answer = controller->AddTransition(layer, ringing, intro);
+    answer.conditions.push_back({kiln::AnimatorCondition::Mode::If, kiln::Animator::StringToHash(kIntroCallTrigger), 0.0f});
+    controller->AddBehaviour(layer, ringing, std::make_shared<FTUEIntroRingingBehaviour>());
+    return controller;
 }
 
 void BuildIntroScreen(kiln::GameObject& root) {
@@ -53,12 +74,21 @@ void BuildIntroScreen(kiln::GameObject& root) {
     kiln::Button& accept = IntroButton(canvas, "AcceptButton", {0.25f, 0.2f, 0.5f, 0.08f});
     kiln::Button& skip = IntroButton(canvas, "SkipButton", {0.7f, 0.9f, 0.25f, 0.05f});
     kiln::Button& skipRace = IntroButton(canvas, "SkipRaceButton", {0.05f, 0.9f, 0.25f, 0.05f});
+    // The ringing phone: the guide's call rings until the player picks up the headset. The call
+    // has its own animator, apart from the screen's transitions.
+    kiln::GameObject& phone = template_boxes::Box(canvas, "PhoneCall", {0.35f, 0.55f, 0.3f, 0.1f});
+    kiln::Button& headset = IntroButton(phone, "HeadsetButton", {0.0f, 0.0f, 1.0f, 1.0f});
+    phone.AddComponent<kiln::Animator>().SetRuntimeAnimatorController(IntroCallController());
+    auto& call = phone.AddComponent<FTUEIntroScreenHelper>();
+    call.m_animatedUi = &phone.AddComponent<QuarnAnimatedUI>();
     auto& screen = root.AddComponent<UIFTUEIntroScreen>();
     screen.SetAnimationType(ScreenAnimationNames::None);
     screen.SetScreenName(ScreenNames::FTUEIntroScreenFacebook);
     screen.m_skipButton = &skip.GetGameObject();
     screen.m_skipRaceButton = &skipRace.GetGameObject();
-    root.AddComponent<FirstRunIntroButtons>().m_accept = &accept;
+    auto& buttons = root.AddComponent<FirstRunIntroButtons>();
+    buttons.m_accept = &accept;
+    buttons.m_headset = &headset;
 }
 
 Save* IntroScreenSave() { return SaveManager::HasInstance() ? SaveManager::Current() : nullptr; }
@@ -201,7 +231,10 @@ FTUESignInServices MakeFirstRunSignInServices() {
 
 }  // namespace
 
-void FirstRunIntroButtons::RemapReferences(const kiln::ReferenceRemap& remap) { remap(m_accept); }
+void FirstRunIntroButtons::RemapReferences(const kiln::ReferenceRemap& remap) {
+    remap(m_accept);
+    remap(m_headset);
+}
 
 void FirstRunIntroButtons::Awake() {
     kiln::Button* accept = m_accept.Get();
@@ -209,6 +242,11 @@ void FirstRunIntroButtons::Awake() {
     accept->onClick.AddListener([screen = kiln::Ref<UIFTUEIntroScreen>(GetGameObject().GetComponent<UIFTUEIntroScreen>())] {
         if (UIFTUEIntroScreen* shown = screen.Get()) shown->AcceptTerms();
     });
+    if (kiln::Button* headset = m_headset.Get()) {
+        headset->onClick.AddListener([call = kiln::Ref<FTUEIntroScreenHelper>(GetGameObject().GetComponentInChildren<FTUEIntroScreenHelper>(true))] {
+            if (FTUEIntroScreenHelper* helper = call.Get()) helper->PickupHeadset();
+        });
+    }
 }
 
 void FirstRunSignInButtons::RemapReferences(const kiln::ReferenceRemap& remap) {

@@ -715,6 +715,15 @@ void BuildCollectionMilestonesWhatsNewPopup(kiln::GameObject& root) {
                               "CollectionMilestonesPage2"}});
 }
 
+// The season change's pages, between the welcome and the coins table: the new season, its
+// reset score and its starter crate.
+void BuildSeasonChangeWhatsNewPopup(kiln::GameObject& root) {
+    BuildWhatsNewPagesPopup(root, PopupNames::SeasonChangeWhatsNewPopup,
+                            {{"WHATS_NEW_SEASON_CHANGE_PAGE_1_TITLE", {"WHATS_NEW_SEASON_CHANGE_PAGE_1_TEXT"}, 1, "SeasonChangePage1"},
+                             {"WHATS_NEW_SEASON_CHANGE_PAGE_2_TITLE", {"WHATS_NEW_SEASON_CHANGE_PAGE_2_TEXT"}, 2, "SeasonChangePage2"},
+                             {"WHATS_NEW_SEASON_CHANGE_PAGE_3_TITLE", {"WHATS_NEW_SEASON_CHANGE_PAGE_3_TEXT"}, 3, "SeasonChangePage3"}});
+}
+
 // The dynamic popup: one page area with its number, title and text, and the continue button.
 void BuildDynamicWhatsNewPopup(kiln::GameObject& root) {
     kiln::GameObject& canvas = HpPopupRoot(root, HomePopupColours::DynamicWhatsNew);
@@ -2563,6 +2572,7 @@ void UseHomePopups() {
     ScreenTemplates::UsePopup(PopupNames::WhatsNewUpdatePopup, BuildWhatsNewNarratorPopup);
     ScreenTemplates::UsePopup(PopupNames::SponsorTasksWhatsNewPopup, BuildSponsorTasksWhatsNewPopup);
     ScreenTemplates::UsePopup(PopupNames::CollectionMilestonesWhatsNewPopup, BuildCollectionMilestonesWhatsNewPopup);
+    ScreenTemplates::UsePopup(PopupNames::SeasonChangeWhatsNewPopup, BuildSeasonChangeWhatsNewPopup);
     ScreenTemplates::UsePopup(PopupNames::DynamicWhatsNewPopup, BuildDynamicWhatsNewPopup);
     ScreenTemplates::UseScreen(ScreenNames::GameModeScreen, BuildGameModeScreen);
     ScreenTemplates::UsePopup(PopupNames::EditPlayerNamePopup, BuildEditPlayerNamePopup);

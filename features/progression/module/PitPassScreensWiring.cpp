@@ -328,6 +328,11 @@ void UIGamePitPassMilestoneScreen::Update() {
 
 void UIGamePitPassMilestoneScreen::OnWillTransitionOut() {
     Drop();
+    // The skip popup belongs to this screen's skip row: it leaves with the screen (the back
+    // button beside it stays tappable), so it never stays open over the screen gone to.
+    const QuarnScreenManager* screens = Game::ScreenManager();
+    if (screens != nullptr && screens->IsPopupOpen(PopupNames::PitPassSkipMilestonePopup))
+        QuarnScreenManager::ClosePopup(PopupNames::PitPassSkipMilestonePopup);
     QuarnScreenBase::OnWillTransitionOut();
 }
 

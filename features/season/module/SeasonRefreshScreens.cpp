@@ -6,6 +6,7 @@
 #include "features/home/showroom/Showroom.h"
 
 #include "features/home/module/FirstScreen.h"
+#include "features/home/whatsnew/WhatsNewPopupManager.h"
 #include "app/compose/ScreenTemplates.h"
 #include "app/game/Game.h"
 #include "app/game/SeasonRefreshHandler.h"
@@ -27,6 +28,7 @@
 #include "features/season/SeasonRefreshConfig.h"
 #include "features/season/SeasonScoreCalculator.h"
 #include "features/season/ui/SeasonScreenRules.h"
+#include "foundation/EventRouter.h"
 #include "foundation/logging/QZLogUtil.h"
 #include "ui/core/QuarnAnimatedUI.h"
 #include "ui/core/QuarnPopupBase.h"
@@ -182,6 +184,15 @@ void ShowStep() {
     }
     // The player closing the step's popup moves the chain on.
     WhenPopupCloses(popup, advance);
+    if (popup == PopupNames::SeasonChangeWhatsNewPopup) {
+        // The season change's pages (the home module's template), with their analytics steps.
+        WhatsNewPagesPopupData pages;
+        pages.AnalyticsType = FTUEAnalyticsType::SeasonChangeFTUE;
+        pages.OpenedFromSettingsWhatsNewButton = false;
+        EventRouter::Global().RouteEvent(QuarnUIEventCode::OpenPopup,
+                                         EventParameter(EventParameterArray{EventParameter(popup), EventParameter(std::move(pages))}));
+        return;
+    }
     QuarnScreenManager::OpenPopup(popup);
 }
 
@@ -375,14 +386,6 @@ void BuildIntroPopupTemplate(kiln::GameObject& root) {
 void BuildCratePopupTemplate(kiln::GameObject& root) {
     BuildNarratorDialog<UISeasonScoreNadiraCratePopup, UIFTUEDialogSeasonScoreCrateHandler>(root, NarratorPopupCanvas(root),
                                                                                             PopupNames::SeasonScoreCrateNadiraPopup);
-}
-
-// The season's what's new step of the chain: a plain popup whose closing moves the chain on.
-void BuildPopupTemplate(kiln::GameObject& root, PopupNames name) {
-    TemplateCanvas(root);
-    auto& base = root.AddComponent<QuarnPopupBase<QuarnPopupData>>();
-    base.SetAnimationType(ScreenAnimationNames::None);
-    base.SetPopupName(name);
 }
 
 }  // namespace
@@ -660,8 +663,6 @@ void UseSeasonRefreshScreens() {
     ScreenTemplates::UsePopup(PopupNames::SeasonScoreCCTableNadiraPopup, BuildCCTablePopupTemplate);
     ScreenTemplates::UsePopup(PopupNames::SeasonScoreCrateNadiraPopup, BuildCratePopupTemplate);
     // The crate popup of the chain is the crates module's opening (it runs the payload's "gone").
-    ScreenTemplates::UsePopup(PopupNames::SeasonChangeWhatsNewPopup,
-                              [](kiln::GameObject& root) { BuildPopupTemplate(root, PopupNames::SeasonChangeWhatsNewPopup); });
 }
 
 }  // namespace pitlune
