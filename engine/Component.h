@@ -143,6 +143,12 @@ public:
     virtual void OnTransformParentChanged() {}
     virtual void OnRectTransformDimensionsChange() {}
     virtual void OnCanvasHierarchyChanged() {}
+    // Whether a canvas above disabled and enabled again in one step (Canvas::Reenable) leaves
+    // this component as it was, so that the step need not tell it of the two changes. False
+    // unless a type knows better (a graphic compares its canvas when it builds its mesh).
+    virtual bool KeepsThroughCanvasReenable() const { return false; }
+    // Whether its type overrides OnCanvasHierarchyChanged (the canvas walks tell only those).
+    bool HearsCanvasHierarchy() const;
 
     // Awake, not being destroyed, on an active object: the components the scene hooks reach.
     bool IsAwakeAndActive() const;
@@ -176,6 +182,7 @@ enum HookBits : uint8_t {
     kHookUpdate = 1 << 1,
     kHookLateUpdate = 1 << 2,
     kHookStartTask = 1 << 3,
+    kHookCanvasHierarchy = 1 << 4,
 };
 
 template <typename Signature>
@@ -193,6 +200,7 @@ constexpr uint8_t HookMaskOf() {
     if constexpr (KILN_DETAIL_OVERRIDES(T, Update, void())) mask |= kHookUpdate;
     if constexpr (KILN_DETAIL_OVERRIDES(T, LateUpdate, void())) mask |= kHookLateUpdate;
     if constexpr (KILN_DETAIL_OVERRIDES(T, StartTask, Task())) mask |= kHookStartTask;
+    if constexpr (KILN_DETAIL_OVERRIDES(T, OnCanvasHierarchyChanged, void())) mask |= kHookCanvasHierarchy;
     return mask;
 }
 
@@ -226,5 +234,8 @@ const ComponentType& ComponentTypeOf() {
 }
 
 }  // namespace detail
+
+// A component added otherwise than by its type (none is today) counts as hearing.
+inline bool Component::HearsCanvasHierarchy() const { return m_type == nullptr || (m_type->hooks & detail::kHookCanvasHierarchy) != 0; }
 
 }  // namespace kiln

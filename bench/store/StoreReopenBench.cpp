@@ -213,11 +213,14 @@ void Play(kiln::HeadlessHost& host, Figures& figures) {
     figures.idleAllocations = Median(idleAllocations);
     double frames = 0.0;
     if (!OpenStore(host, figures, figures.firstOpen, figures.firstAllocations, frames)) return;
-    for (int i = 0; i < k_reopens; ++i) {
+    // PITLUNE_REOPENS=N: N ways in instead of k_reopens (for a profiler's samples).
+    const char* reopensSetting = std::getenv("PITLUNE_REOPENS");
+    const int reopens = reopensSetting != nullptr ? std::max(1, std::atoi(reopensSetting)) : k_reopens;
+    for (int i = 0; i < reopens; ++i) {
         if (!GoHome(host, figures)) return;
         double seconds = 0.0, allocations = 0.0;
         if (!g_traceIdle) g_traceCount = 0;
-        g_tracing = g_trace && i == k_reopens - 1;
+        g_tracing = g_trace && i == reopens - 1;
         if (!OpenStore(host, figures, seconds, allocations, frames)) return;
         g_tracing = false;
         figures.reopens.push_back(seconds);

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 namespace kiln {
@@ -159,16 +160,71 @@ void Canvas::TellHierarchy() {
     GetGameObject().GetComponentsInChildren(below.list);
     LentList<Ref<Component>> lent(toldLists);
     std::vector<Ref<Component>>& told = lent.list;
-    told.assign(below.list.begin(), below.list.end());
-    for (const Ref<Component>& reference : told) {
-        Component* component = reference.Get();
-        if (component == nullptr || component == this || !component->IsAwakeAndActive()) continue;
+    for (Component* component : below.list) {
+        if (component != this && component->HearsCanvasHierarchy()) told.emplace_back(component);
+    }
+    Tell(*this, told.data(), told.data() + told.size());
+}
+
+void Canvas::Tell(const Canvas& canvas, const Ref<Component>* first, const Ref<Component>* last) {
+    for (; first != last; ++first) {
+        Component* component = first->Get();
+        if (component == nullptr || !component->IsAwakeAndActive()) continue;
         try {
             component->OnCanvasHierarchyChanged();
         } catch (...) {
-            GetEngine().GetLog().Write(LogType::Exception, "OnCanvasHierarchyChanged failed on " + component->GetName());
+            canvas.GetEngine().GetLog().Write(LogType::Exception, "OnCanvasHierarchyChanged failed on " + component->GetName());
         }
     }
+}
+
+void Canvas::Reenable(const std::vector<Ref<Canvas>>& canvases, Component* owner) {
+    thread_local std::vector<std::vector<Component*>> belowLists;
+    thread_local std::vector<std::vector<Ref<Component>>> toldLists;
+    thread_local std::vector<std::vector<std::pair<std::size_t, std::size_t>>> rangeLists;
+    LentList<Component*> below(belowLists);
+    LentList<Ref<Component>> lent(toldLists);
+    LentList<std::pair<std::size_t, std::size_t>> lentRanges(rangeLists);
+    std::vector<Ref<Component>>& told = lent.list;
+    // Per canvas, its components' range in `told`; a canvas that is not drawn now (disabled,
+    // asleep, inactive) has none and goes the plain way.
+    constexpr std::size_t k_plain = ~std::size_t{0};
+    std::vector<std::pair<std::size_t, std::size_t>>& ranges = lentRanges.list;
+    for (const Ref<Canvas>& reference : canvases) {
+        Canvas* canvas = reference.Get();
+        if (canvas == nullptr || !canvas->IsEnabled() || !canvas->IsAwakeAndActive()) {
+            if (canvas != nullptr) canvas->SetEnabled(false);
+            ranges.emplace_back(k_plain, k_plain);
+            continue;
+        }
+        const std::size_t begin = told.size();
+        below.list.clear();
+        canvas->GetGameObject().GetComponentsInChildren(below.list);
+        for (Component* component : below.list) {
+            if (component != canvas && component->HearsCanvasHierarchy() && !component->KeepsThroughCanvasReenable())
+                told.emplace_back(component);
+        }
+        ranges.emplace_back(begin, told.size());
+        canvas->m_quiet = true;
+        canvas->SetEnabled(false);
+        canvas->m_quiet = false;
+        Tell(*canvas, told.data() + begin, told.data() + told.size());
+    }
+    if (owner != nullptr) owner->SetEnabled(false);
+    for (std::size_t i = 0; i < canvases.size(); ++i) {
+        Canvas* canvas = canvases[i].Get();
+        if (canvas == nullptr) continue;
+        const auto [begin, end] = ranges[i];
+        if (begin == k_plain) {
+            canvas->SetEnabled(true);
+            continue;
+        }
+        canvas->m_quiet = true;
+        canvas->SetEnabled(true);
+        canvas->m_quiet = false;
+        Tell(*canvas, told.data() + begin, told.data() + end);
+    }
+    if (owner != nullptr) owner->SetEnabled(true);
 }
 
 void Canvas::OnEnable() {
@@ -176,12 +232,12 @@ void Canvas::OnEnable() {
     m_enableSerial = ++ui.m_canvasSerial;
     ui.AddCanvas(*this);
     UpdateRootRect();
-    TellHierarchy();
+    if (!m_quiet) TellHierarchy();
 }
 
 void Canvas::OnDisable() {
     UISystem::Of(GetEngine()).RemoveCanvas(*this);
-    TellHierarchy();
+    if (!m_quiet) TellHierarchy();
 }
 
 void Canvas::OnTransformParentChanged() {

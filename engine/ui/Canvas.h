@@ -15,11 +15,14 @@
 // without draws inline with its parent canvas.
 //
 // Enabling or disabling a canvas tells the components below it (OnCanvasHierarchyChanged).
+// Reenable disables canvases and enables them again in one step (a screen or overlay opened
+// again comes to the front of its sorting order that way).
 
 #include "engine/Component.h"
 #include "engine/Math.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace kiln {
 
@@ -76,6 +79,13 @@ public:
     uint64_t GetSortVersion() const { return m_sortVersion; }
     uint64_t GetEnableSerial() const { return m_enableSerial; }
 
+    // Disables the canvases in turn, then `owner` (when given), then enables the canvases in
+    // turn and `owner` again: as many SetEnabled calls would, each canvas drawn after the others
+    // of its sorting order, and each component below told of both changes, except those that
+    // an off and on leaves as they were (KeepsThroughCanvasReenable). A canvas's components
+    // are gathered once for both.
+    static void Reenable(const std::vector<Ref<Canvas>>& canvases, Component* owner);
+
     void OnAttached() override;
     void OnEnable() override;
     void OnDisable() override;
@@ -85,6 +95,7 @@ private:
     friend class UISystem;
     void Changed();
     void TellHierarchy();
+    static void Tell(const Canvas& canvas, const Ref<Component>* first, const Ref<Component>* last);
 
     RenderMode m_renderMode = RenderMode::ScreenSpaceOverlay;
     Ref<Camera> m_worldCamera;
@@ -97,6 +108,7 @@ private:
     int m_renderOrder = 0;
     uint64_t m_sortVersion = 0;
     uint64_t m_enableSerial = 0;
+    bool m_quiet = false;  // OnEnable and OnDisable leave the telling to Reenable
 };
 
 // Sets a root canvas's scale factor from the screen.

@@ -162,6 +162,9 @@ public:
     // so does an image's under a canvas disabled and enabled again, so a screen or overlay shown
     // again draws without building its meshes anew.
     void OnCanvasHierarchyChanged() override;
+    // Its canvas disabled and enabled again in one step is the canvas it was built with, with
+    // the same pixels per unit: the mesh stays, so the step need not tell it.
+    bool KeepsThroughCanvasReenable() const override { return true; }
 
 protected:
     // The graphic's own mesh: by default its rectangle in its colour.

@@ -134,10 +134,9 @@ void QuarnScreenBase::Open() {
         EnableCanvas(true);
         RefreshOverlays(false);
     }
-    if (m_flickerCanvases || m_isOverlay) {
-        EnableCanvas(false);
-        EnableCanvas(true);
-    }
+    // Off and on in one step: the canvases come to the front of their sorting orders (an
+    // overlay over the screen just opened) and the components below hear both changes.
+    if (m_flickerCanvases || m_isOverlay) kiln::Canvas::Reenable(m_canvases, this);
 }
 
 void QuarnScreenBase::OpenImmediate(bool transitionCallbacks) {
