@@ -103,6 +103,7 @@ void GameAnalyticsCollector::KDPProgressFinished(KDPProgressType type, KDPProgre
 }
 
 void GameAnalyticsCollector::OnQuarnLoginSuccess(const std::string& userId) {
+    if (userId.empty()) return;
     if (QuarnAnalytics* analytics = m_settings.analytics ? m_settings.analytics() : nullptr) analytics->SetUserID(userId);
 }
 

@@ -26,6 +26,7 @@
 #include "analytics/QuarnAnalytics.h"
 
 #include "backend/persistence/Prefs.h"
+#include "backend/rest/BackendTypes.h"
 #include "base/DateTime.h"
 #include "wire/core/messages/ChangeContext.h"
 
@@ -66,6 +67,13 @@ struct FlagsServices {
     std::function<bool()> flagsPowerUpActive;
     // The player's club division's bonus win flags; none outside a club.
     std::function<std::optional<int32_t>()> clubBonusWinFlags;
+};
+
+// The signed-in social-network user as its profile record gave them (texts as the record has
+// them: "female", "en_GB"; empty when absent).
+struct SocialSignInUser {
+    std::string gender;
+    std::string locale;
 };
 
 struct CollectorSettings {
@@ -290,6 +298,14 @@ public:
                              const std::optional<std::string>& keyId, const std::optional<std::string>& keyName);
     // The backend's sign-in: a non-empty user id goes to every provider.
     void OnQuarnLoginSuccess(const std::string& userId);
+    // A provider's sign-in succeeded (the social facade's success event): the backend's user id
+    // as OnQuarnLoginSuccess, then that provider's sign-in event; the social network's also
+    // keeps the user's gender ("Unknown", "Female" or "Male", not saved) and locale ("Unknown"
+    // for none, saved) in the stats store. Other providers report nothing.
+    void OnSocialNetworkLogInSuccess(pitlune::QuarnSocial::ESocialProvider provider, const SocialSignInUser& user,
+                                     const std::string& backendUserId);
+    // The store facade's purchase start: reported by the store's own funnel events, so nothing.
+    void OnPurchaseStart(const std::string& productId) { (void)productId; }
 
     // Errors and deep links (ErrorEvents.cpp). "Server.Error" sends the request's path without
     // its query and its body with secrets masked, at most 1 024 characters: outside providers

@@ -2,6 +2,7 @@
 // the standard payload; the league's keys come from the leaderboard manager's facts.
 #include "analytics/GameAnalyticsCollector.h"
 
+#include <cctype>
 #include <cstdio>
 
 namespace Quarn::Analytics {
@@ -10,7 +11,32 @@ namespace {
 constexpr const char* k_numInvitesSent = "NumInvitesSent";
 constexpr const char* k_numFriends = "NumFriends";
 
+// The profile record's gender as the stats keep it: the gender's name, "Unknown" for anything
+// the record does not name as one of the two.
+std::string GenderStatText(std::string gender) {
+    for (char& c : gender) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (gender == "female") return "Female";
+    if (gender == "male") return "Male";
+    return "Unknown";
+}
+
 }  // namespace
+
+void GameAnalyticsCollector::OnSocialNetworkLogInSuccess(pitlune::QuarnSocial::ESocialProvider provider, const SocialSignInUser& user,
+                                                         const std::string& backendUserId) {
+    using pitlune::QuarnSocial::ESocialProvider;
+    OnQuarnLoginSuccess(backendUserId);
+    switch (provider) {
+        case ESocialProvider::k_eGooglePlayGameServices: LogInToGPGS(); break;
+        case ESocialProvider::k_eGameCenter: LogInToGameCenter(); break;
+        case ESocialProvider::k_eFacebook:
+            SetStringStat("UserGender", GenderStatText(user.gender), false);
+            SetStringStat("UserLocale", user.locale.empty() ? std::string("Unknown") : user.locale, true);
+            LogInToFacebook();
+            break;
+        default: break;
+    }
+}
 
 std::string GameAnalyticsCollector::LeagueDateText(base::DateTime date) {
     char text[16];

@@ -6,6 +6,7 @@
 // stay empty: the report is then dropped.
 
 #include "features/store/offers/Offer.h"
+#include "features/store/store/MiniStoreTriggerInfo.h"
 #include "features/store/store/StoreItem.h"
 
 #include <cstdint>
@@ -34,6 +35,17 @@ struct MiniStorePurchaseTrigger {
     std::optional<std::string> offerName;
     std::optional<std::string> offerType;
 };
+
+// The mini store's trigger as the hooks take it (the offer's name and type when an offer's
+// purchase opened it).
+inline MiniStorePurchaseTrigger PurchaseTriggerOf(const MiniStoreTriggerInfo& info) {
+    MiniStorePurchaseTrigger trigger{info.itemType, info.itemName, info.itemAmount, info.itemId, std::nullopt, std::nullopt};
+    if (info.offerInfo) {
+        trigger.offerName = info.offerInfo->offerName;
+        trigger.offerType = info.offerInfo->offerType;
+    }
+    return trigger;
+}
 
 struct StoreAnalyticsHooks {
     // A store entry's purchase; the trigger is null outside the mini store.

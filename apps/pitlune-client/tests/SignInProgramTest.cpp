@@ -4,9 +4,14 @@
 // layer would be) may cancel the dialog or grant a token, and only a granted sign-in reaches the
 // backend's association. The boot's games-services sign-in is refused by its stand-in and the
 // refusal is kept in the engine's preferences. The popup's sign-in status panel shows each
-// provider signed in or out, a signed-in provider's token masked.
+// provider signed in or out, a signed-in provider's token masked. The analytics hear the
+// backend's login (the player's id given to the providers) and a granted sign-in: its event,
+// and the social user's gender and locale kept in the stats.
 
+#include "analytics/GameAnalyticsCollector.h"
+#include "analytics/QuarnAnalytics.h"
 #include "app/game/Game.h"
+#include "backend/rest/QuarnBackend.h"
 #include "apps/pitlune-client/ClientRun.h"
 #include "apps/pitlune-client/tests/ClientFrameLoop.h"
 #include "boot/TapPaths.h"
@@ -142,6 +147,7 @@ TEST_P(SignInProgramTest, TheAccountPopupsConnectSignsInOrSaysWhyNot) {
     ClientPlatform platform(fixture.BaseUrl(), options);
     ClientParties parties = platform.Parties(fixture.BaseUrl(), fixture.CaFile());
     parties.clock = kiln::ClockMode::Virtual;
+    const Quarn::Analytics::InspectedProviderEvents productAnalytics("OfflineProductAnalytics");
 
     bool reached = false;
     int32_t gamesServicesKept = 0;
@@ -149,6 +155,7 @@ TEST_P(SignInProgramTest, TheAccountPopupsConnectSignsInOrSaysWhyNot) {
     bool linked = false, connectInteractable = true, loadingOpen = true, toldLinked = false;
     StatusRow networkBefore, gamesBefore, deviceBefore, networkAfter, gamesAfter, networkReopened;
     std::string loggedIn, loggedOut, networkName, networkText;
+    std::string userId, gender = "<none>", locale = "<none>";
     parties.playAtFirstScreen = [&](kiln::HeadlessHost& host) {
         reached = true;
         failedText = Localised("SOCIAL_SIGN_IN_FAILED");
@@ -192,6 +199,11 @@ TEST_P(SignInProgramTest, TheAccountPopupsConnectSignsInOrSaysWhyNot) {
         connectInteractable = settings->m_connectButton->IsInteractable();
         loadingOpen = Game::ScreenManager()->IsPopupOpen(PopupNames::LoadingPopup);
         wiring = DescribeSignIn();
+        if (const QuarnBackend* backend = Game::Setup().backend ? Game::Setup().backend() : nullptr) userId = backend->UserId();
+        if (const auto collector = std::dynamic_pointer_cast<Quarn::Analytics::GameAnalyticsCollector>(Game::Setup().analyticsCollector)) {
+            gender = collector->GetStringStat("UserGender", "<none>");
+            locale = collector->GetStringStat("UserLocale", "<none>");
+        }
         // Closed and opened again from the settings (when nothing else is over it): the panel
         // reads the facade again.
         // (A granted sign-in's social login notice takes the settings' place once closed.)
@@ -253,6 +265,29 @@ TEST_P(SignInProgramTest, TheAccountPopupsConnectSignsInOrSaysWhyNot) {
         EXPECT_NE(wiring.find("signed in: none"), std::string::npos) << wiring;
     }
     EXPECT_EQ(text.find(DeviceNetworkSdk::k_token), std::string::npos) << "the token is in no output line";
+
+    // The backend's login gave the providers the player's id; the social network's sign-in, when
+    // granted, its event with the player's standard payload and the profile's gender and locale.
+    ASSERT_FALSE(userId.empty());
+    std::vector<std::string> givenIds;
+    std::vector<Quarn::Analytics::EventParameters> signIns;
+    for (const auto& [name, payload] : productAnalytics.Events()) {
+        if (name == "user") givenIds.push_back(payload.value("user", std::string()));
+        if (name == "LogIn.FaceBook") signIns.push_back(payload);
+        EXPECT_NE(name, "LogIn.GPGS") << "the games services' sign-in was refused";
+    }
+    ASSERT_FALSE(givenIds.empty()) << "the login's user id reached product analytics";
+    EXPECT_EQ(givenIds.front(), userId);
+    if (c.signsIn) {
+        ASSERT_EQ(signIns.size(), 1u);
+        EXPECT_EQ(signIns.front().value("UserId", std::string()), userId) << signIns.front().dump();
+        EXPECT_EQ(gender, "Female");
+        EXPECT_EQ(locale, "en_GB");
+    } else {
+        EXPECT_TRUE(signIns.empty());
+        EXPECT_EQ(gender, "<none>");
+        EXPECT_EQ(locale, "<none>");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Outcomes, SignInProgramTest,

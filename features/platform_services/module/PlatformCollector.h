@@ -7,6 +7,7 @@
 //     Quarn::Analytics::AnalyticsServices analytics{PlatformCollectorSettings()};
 
 #include "analytics/GameAnalyticsCollector.h"
+#include "foundation/EventRouter.h"
 #include "features/collection/cards/CardManager.h"
 #include "features/clubs/game/QZClubAnalyticsHooks.h"
 #include "features/crates/CrateManager.h"
@@ -21,6 +22,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 
 namespace pitlune {
 
@@ -89,6 +91,20 @@ std::optional<Quarn::Analytics::RecentMedalFacts> MedalFactsOf(const std::option
 // The store's set-up for the boot-time event: the store manager's fetch time and the store
 // facade's products.
 Quarn::Analytics::StoreSetupFacts PlatformStoreSetup();
+// The collector's platform hooks (PlatformCollectorHooks.cpp). ConnectSignInAnalytics, made when
+// the game's rows are composed (before the boot's login): the social facade's sign-in successes
+// and the backend's login. ConnectPlatformHooks, made with each build of the rows (part of
+// ConnectFeatureAnalytics): the platform store's purchase starts and the race connection's
+// quality reports. A debug page reads what these hand on through the three readers below.
+void ConnectSignInAnalytics();
+void ConnectPlatformHooks();
+// The backend's user id now (empty before a login).
+std::string BackendUserId();
+// The social network's signed-in user as the composed social platform holds them (empty texts
+// without one).
+Quarn::Analytics::SocialSignInUser SignedInSocialUser();
+// The matchmaking manager's quality report as the collector takes it; none for another payload.
+std::optional<Quarn::Analytics::ConnectionQuality> ConnectionQualityOf(const EventParameter& parameter);
 // The matchmaking row's race reports: a race's end (its reason and result), a live race lost
 // before its finish and a race left unresolved; ConnectMatchMakingAnalytics installs them.
 rows::MatchMakingAnalyticsHooks MakeMatchMakingAnalytics(CollectorLookup collector);

@@ -360,6 +360,7 @@ void ConnectFeatureAnalytics() {
     ConnectObjectivesAnalytics();
     ConnectMatchMakingAnalytics();
     ConnectCollectionMilestonesAnalytics();
+    ConnectPlatformHooks();
 }
 
 }  // namespace pitlune

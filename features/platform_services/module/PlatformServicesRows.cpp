@@ -336,6 +336,8 @@ void ConnectPlatformSync(SyncReceivers& receivers) {
 namespace {
 void RegisterPlatformRowsOfModule(GameRowFactories& factories, const compose::ModuleParties& parties) {
     RegisterPlatformRows(factories, PlatformRowParties{parties.social, parties.data, {parties.pictureOrigin, parties.pictureCaFile}});
+    // The boot's login and sign-ins come before the rows are built.
+    ConnectSignInAnalytics();
 }
 }  // namespace
 

@@ -60,14 +60,7 @@ void SpwSetActive(kiln::GameObject* object, bool active) {
 
 // What opened a mini store, as the offers' analytics hooks take it (the offer's name and type
 // when an offer's purchase opened it).
-store::MiniStorePurchaseTrigger SpwPurchaseTrigger(const store::MiniStoreTriggerInfo& info) {
-    store::MiniStorePurchaseTrigger trigger{info.itemType, info.itemName, info.itemAmount, info.itemId, std::nullopt, std::nullopt};
-    if (info.offerInfo) {
-        trigger.offerName = info.offerInfo->offerName;
-        trigger.offerType = info.offerInfo->offerType;
-    }
-    return trigger;
-}
+store::MiniStorePurchaseTrigger SpwPurchaseTrigger(const store::MiniStoreTriggerInfo& info) { return store::PurchaseTriggerOf(info); }
 
 // The same, as the collector's mini store events name it, with the price that opened it.
 Quarn::Analytics::MiniStoreTrigger SpwTrigger(const store::MiniStoreTriggerInfo& info) {

@@ -32,6 +32,16 @@ bool RequestStoreContent(std::function<void(const std::shared_ptr<StoreContentRe
 
 StoreManager::StoreManager(StoreManagerServices services) : m_services(std::move(services)) {
     m_cards.reserve(64);
+    // The manager's purchases report to the hooks of the moment.
+    const auto report = [this](auto StoreAnalyticsHooks::*member) {
+        return [this, member](const StoreItem& item, const std::optional<MiniStoreTriggerInfo>& trigger) {
+            const auto& hook = m_analytics.*member;
+            if (!hook) return;
+            const std::optional<MiniStorePurchaseTrigger> opened = trigger ? std::optional(PurchaseTriggerOf(*trigger)) : std::nullopt;
+            hook(item, opened ? &*opened : nullptr);
+        };
+    };
+    m_purchases.SetReports(report(&StoreAnalyticsHooks::purchaseStarted), report(&StoreAnalyticsHooks::purchaseCompleted));
 }
 
 void StoreManager::InitialiseStore() {

@@ -72,6 +72,9 @@ public:
     static constexpr const char* kMostPopularProduct = "torvane_cashpack5";
 
     explicit StoreManager(StoreManagerServices services);
+    // Its purchase flow reports through this manager's hooks: not copied.
+    StoreManager(const StoreManager&) = delete;
+    StoreManager& operator=(const StoreManager&) = delete;
 
     // A store entry's purchase: with the pre-season confirmation, without it, or opened from the
     // mini store; ignored while another of this manager's purchases runs.

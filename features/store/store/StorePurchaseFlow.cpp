@@ -12,7 +12,14 @@ void StorePurchaseFlow::Purchase(const std::shared_ptr<StoreItem>& item, bool se
                                  std::function<void()> onFailure) {
     if (m_running || !item) return;
     const bool viaMiniStore = miniStore.has_value();
-    auto launch = [this, item, viaMiniStore, onSuccess, onFailure] { Launch(item, viaMiniStore, onSuccess, onFailure); };
+    auto sent = [this, item, miniStore] {
+        if (m_started) m_started(*item, miniStore);
+    };
+    auto succeeded = [this, item, miniStore, onSuccess] {
+        if (m_completed) m_completed(*item, miniStore);
+        if (onSuccess) onSuccess();
+    };
+    auto launch = [this, item, viaMiniStore, succeeded, onFailure, sent] { Launch(item, viaMiniStore, succeeded, onFailure, sent); };
     auto next = [this, item, seasonConfirmation, launch, onFailure] {
         if (seasonConfirmation) {
             ConfirmSeasonPurchase(*item, launch, onFailure);
@@ -98,7 +105,7 @@ void StorePurchaseFlow::ConfirmThenLaunch(PreSeasonPurchaseType kind, std::funct
 }
 
 void StorePurchaseFlow::Launch(const std::shared_ptr<StoreItem>& item, bool viaMiniStore, std::function<void()> onSuccess,
-                               std::function<void()> onFailure) {
+                               std::function<void()> onFailure, std::function<void()> onSent) {
     if (m_running) {
         if (m_services.logError) m_services.logError("Attempted to start purchase flow whilst purchase routine not null");
         return;
@@ -114,6 +121,7 @@ void StorePurchaseFlow::Launch(const std::shared_ptr<StoreItem>& item, bool viaM
         return;
     }
     m_running = true;
+    if (onSent) onSent();
     if (m_services.loadingPopup) m_services.loadingPopup(true);
     const bool scheduled = m_services.after(kPurchaseDelaySeconds, [this, item, viaMiniStore, onSuccess, onFailure] {
         auto copy = std::make_shared<StoreItem>(*item);

@@ -75,16 +75,27 @@ public:
     PreSeasonPurchaseType OfferSeasonConfirmationKind(const Offer& offer) const;
     bool IsRunning() const { return m_running; }
 
+    // A store entry's purchase reports (not an offer's, which its own flow reports): started as
+    // the backend's purchase is sent for, completed when it succeeds; the mini store's trigger
+    // when the purchase went through it.
+    using PurchaseReport = std::function<void(const StoreItem& item, const std::optional<MiniStoreTriggerInfo>& trigger)>;
+    void SetReports(PurchaseReport started, PurchaseReport completed) {
+        m_started = std::move(started);
+        m_completed = std::move(completed);
+    }
+
 private:
     // False, with the mini store opened, when the balance of `currency` is short of the price.
     bool CoversPrice(const StoreItem& item, QZCurrencyType currency);
     void ConfirmThenLaunch(PreSeasonPurchaseType kind, std::function<void()> launch, std::function<void()> onReject);
     void Launch(const std::shared_ptr<StoreItem>& item, bool viaMiniStore, std::function<void()> onSuccess,
-                std::function<void()> onFailure);
+                std::function<void()> onFailure, std::function<void()> onSent = {});
     void Finish(bool succeeded, const StoreItem& copy, const std::function<void()>& callback);
 
     StorePurchaseServices m_services;
     bool m_running = false;
+    PurchaseReport m_started;
+    PurchaseReport m_completed;
 };
 
 }  // namespace pitlune::store

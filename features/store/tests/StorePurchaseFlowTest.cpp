@@ -330,5 +330,52 @@ TEST(StorePurchaseFlow, AKindOfPurchaseSwitchedOffShowsTheUnavailablePopupAndNot
     }
 }
 
+// The entry's reports: started as the purchase is sent for, completed only on success (with the
+// mini store's trigger when it went through it); none when the mini store opened in its place,
+// the kind of purchase is switched off or the player rejected the pre-season confirmation.
+TEST(StorePurchaseFlow, AnEntrysPurchaseIsReportedStartedWhenSentAndCompletedOnlyOnSuccess) {
+    const auto reports = [](FlowRig& rig) {
+        rig.flow->SetReports(
+            [&rig](const StoreItem& item, const std::optional<MiniStoreTriggerInfo>& trigger) {
+                rig.seen.push_back("started " + item.Id + (trigger ? " from " + trigger->itemId : ""));
+            },
+            [&rig](const StoreItem& item, const std::optional<MiniStoreTriggerInfo>& trigger) {
+                rig.seen.push_back("completed " + item.Id + (trigger ? " from " + trigger->itemId : ""));
+            });
+    };
+    FlowRig rig;
+    reports(rig);
+    MiniStoreTriggerInfo opened;
+    opened.itemId = "card-coins";
+    rig.Buy(Entry("pack", StoreItemType::SoftCurrency, 0, 20), true, opened);
+    rig.RunPause();
+    rig.answerOk();
+    EXPECT_EQ(rig.seen, (Lines{"started pack from card-coins", "loading open", "wait 0.3", "buy pack via mini store", "sound",
+                               "loading closed", "completed pack from card-coins", "success"}));
+
+    rig.seen.clear();
+    rig.Buy(Entry("crate", StoreItemType::Crate, 0, 40));
+    rig.RunPause();
+    rig.answerFail();
+    EXPECT_EQ(rig.seen, (Lines{"started crate", "loading open", "wait 0.3", "buy crate", "loading closed", "failure"}));
+
+    // Nothing sent, nothing reported.
+    rig.seen.clear();
+    rig.Buy(Entry("dear", StoreItemType::Crate, 0, 500));
+    EXPECT_EQ(rig.seen, (Lines{"mini store dear HardCurrency"}));
+    FlowRig off;
+    reports(off);
+    off.gameCurrencyOn = false;
+    off.Buy(Entry("crate", StoreItemType::Crate, 0, 40));
+    EXPECT_EQ(off.seen, (Lines{"purchasing unavailable"}));
+    FlowRig season;
+    reports(season);
+    season.scoreHubOpen = true;
+    season.coinsShown = 2026;
+    season.Buy(Entry("coins", StoreItemType::SoftCurrency, 0, 20));
+    season.confirmNo();
+    EXPECT_EQ(season.seen, (Lines{"season popup 1", "failure"}));
+}
+
 }  // namespace
 }  // namespace pitlune::store
