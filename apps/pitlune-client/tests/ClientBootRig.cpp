@@ -111,7 +111,7 @@ testing::MatchedRaceHostSettings MatchedRaceHostSettingsOf(const MatchedRaceSett
     settings.caFile = fixture.CaFile();
     settings.serviceToken = fixture.ServiceToken();
     settings.clock = std::move(clock);
-    settings.race.laps = 1;
+    settings.race.laps = race.laps;
     settings.race.aiTeams = race.aiTeams;
     if (!race.aiField.empty()) settings.race.aiField = race.aiField;
     settings.featureRacePayload = race.featureRacePayload;

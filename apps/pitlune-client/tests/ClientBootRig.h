@@ -75,6 +75,8 @@ struct ProgramRows {
 // How a matched race is set up on the race server's host.
 struct MatchedRaceSettings {
     int32_t aiTeams = 2;
+    // The host's races' laps: one ends before any car stops in the pits.
+    int32_t laps = 1;
     // The host's AI field (empty: the host's own) and the matchmaker's feature race payload.
     std::string aiField;
     std::string featureRacePayload;

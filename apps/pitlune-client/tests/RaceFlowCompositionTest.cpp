@@ -10,6 +10,7 @@
 #include "backend/sync/SessionState.h"
 #include "boot/TapPaths.h"
 #include "features/race/module/RaceFlowInGame.h"
+#include "features/race/module/RaceDriverHud.h"
 #include "features/race/module/RaceFlowOverlays.h"
 #include "features/race_weekends/RaceWeekendManager.h"
 #include "features/race_weekends/module/RaceWeekendPopups.h"
@@ -391,6 +392,150 @@ TEST(ProgramRaceFlow, ARaceTapPlaysTheRaceOnTheGamesScreensToTheDebriefAndBack) 
         EXPECT_TRUE(run.driversPowerShown);
         EXPECT_TRUE(run.carsPowerShown);
     }
+}
+
+
+// What a pit stop tapped on the race screen showed: the driver's pit panel (its stop text as it
+// first showed, the stops it counted), the car's tyres after the stop, the race server's stops
+// of each player car, and the debrief's best pit stops.
+struct PitStopRun {
+    bool played = false;
+    std::string stoppedAt;
+    std::vector<std::string> screens;
+    std::vector<std::string> tapErrors;
+    ETyreType asked = ETyreType::None;
+    ETyreType tyresBefore = ETyreType::None, tyresAfter = ETyreType::None;
+    std::array<std::string, 2> panelText;
+    std::array<int32_t, 2> panelStops{};
+    std::array<int32_t, 2> serverStops{-1, -1};
+    std::string driverName;
+    std::vector<DebriefTimeRow> bestPits;
+};
+
+void PlayAPitStop(boot_rig::MatchedRaceRig& rig, kiln::HeadlessHost& host, PitStopRun& run) {
+    auto* simData = dynamic_cast<QZSimulation::SimDataManager*>(Game::SimDataManager());
+    run.stoppedAt = "rows";
+    if (simData == nullptr || simData->GetLocalSimData() == nullptr) return;
+    QZSimulation::testing::LoadDesignContent(*simData, *simData->GetLocalSimData());
+    simData->IsTrackAILoadoutsEnabled = true;
+    rig.trackLoaded = true;
+    rig.framesPerSecond = 1000.0 / static_cast<double>(boot_rig::MatchedRaceRig::k_stepMilliseconds);
+    Game::SetRaceSteppedByHost(true);
+    const auto seen = [&run] {
+        const std::string now = ScreenNow();
+        if (run.screens.empty() || run.screens.back() != now) run.screens.push_back(now);
+    };
+    const auto until = [&](const std::function<bool()>& done, int64_t frames) { return rig.FramesUntil(host, done, frames, seen); };
+    const auto tap = [&](const std::string& path) {
+        const std::string error = tappaths::TapPath(host, *Game::ScreenManager(), path, k_fps);
+        if (!error.empty()) run.tapErrors.push_back(path + ": " + error);
+        seen();
+        return error.empty();
+    };
+    const auto tapScript = [&](const std::string& scriptPath) {
+        const std::vector<std::string> paths = GameControlTaps(scriptPath);
+        if (paths.empty()) run.tapErrors.push_back(scriptPath + ": no game control");
+        for (const std::string& path : paths)
+            if (!tap(path)) return false;
+        return !paths.empty();
+    };
+    const auto localCar = [](int32_t driver) -> QZSimulation::ClientCar* {
+        auto* race = dynamic_cast<QZSimulation::ClientRace*>(Game::Race());
+        return race != nullptr ? race->Cars.GetLocalPlayerCar(driver) : nullptr;
+    };
+    until([] { return ScreenNow() == "HomeScreen"; }, 300);
+    run.stoppedAt = "the race's start";
+    if (!StartFromTheSeries(tap, until)) return;
+    run.stoppedAt = "qualifying";
+    GameRaceFlow& flow = GameRaceFlow::Get();
+    if (!until([&] { return ScreenNow() == "QualifyingScreen" && flow.Qualifying().IsRaceReadyScreenVisible(); }, 40000)) return;
+    tapScript("QualifyingScreen/Ready");
+    run.stoppedAt = "race screen";
+    if (!until([&] {
+            const auto* race = dynamic_cast<QZSimulation::ClientRace*>(Game::Race());
+            return ScreenNow() == "RaceScreen" && race != nullptr && race->GetRaceMode() == RaceMode::Race && localCar(0) != nullptr;
+        }, 40000))
+        return;
+    run.tyresBefore = localCar(0)->CurrentTyres;
+    run.driverName = localCar(0)->DriverName3Letter();
+    run.asked = AnotherCompound(localCar(0));
+    run.stoppedAt = "the pit tap";
+    if (!tapScript(std::string("RaceScreen/Driver0/Pit/") + (run.asked == ETyreType::Soft ? "Soft" : "Hard"))) return;
+    // The car comes in at the end of its first lap and leaves the pit lane on the new tyres.
+    run.stoppedAt = "the pit stop";
+    if (!until([&] {
+            const QZSimulation::ClientCar* car = localCar(0);
+            return car != nullptr && !flow.DriverHud().FirstPitStopText(0).empty() && car->CurrentTyres == run.asked && !car->InPitLane();
+        }, 40000))
+        return;
+    run.tyresAfter = localCar(0)->CurrentTyres;
+    run.stoppedAt = "race finished";
+    if (!until([&] { return ScreenNow() == "RaceFinishedScreen" && flow.Finished().Continue().ContinueShown(); }, 200000)) return;
+    for (int32_t d = 0; d < 2; ++d) {
+        run.panelText[static_cast<std::size_t>(d)] = flow.DriverHud().FirstPitStopText(d);
+        run.panelStops[static_cast<std::size_t>(d)] = flow.DriverHud().Pit(d).StopsShown();
+        if (rig.host.RaceCount() > 0)
+            run.serverStops[static_cast<std::size_t>(d)] = rig.host.Race(rig.host.RaceCount() - 1).Car(0, d).NumPitStops();
+    }
+    if (!tap("RaceFinishedScreen/Continue")) return;
+    run.stoppedAt = "winnings";
+    const auto winningsReady = [&] {
+        return ScreenNow() == "RaceWinningsScreen" && flow.Winnings().Winnings() && !flow.Winnings().WaitingForTrackUnload();
+    };
+    if (!until(winningsReady, 20000) || !tap("RaceWinningsScreen/Debrief")) return;
+    run.stoppedAt = "debrief";
+    if (!until([] { return ScreenNow() == "DebriefScreen"; }, 3000)) return;
+    run.bestPits = flow.Debrief().BestPits();
+    if (!tap("DebriefScreen/Back")) return;
+    run.stoppedAt = "home";
+    if (!until(winningsReady, 3000) || !tap("RaceWinningsScreen/Continue")) return;
+    if (!until([] { return ScreenNow() == "HomeScreen"; }, 3000)) return;
+    run.stoppedAt.clear();
+    run.played = true;
+    Game::SetRaceSteppedByHost(false);
+}
+
+// A two-lap series race on the booted program: the race command's pit tap for driver 0 plans a
+// stop on another compound; the car stops once at the end of its first lap, its pit panel shows
+// the first stop's text as it comes in, and it leaves on the tapped tyres; the race server's car
+// made that one stop and the untapped driver none (nor did its panel show); the debrief's best
+// pit stops list the driver.
+TEST(ProgramRaceFlow, APitStopTappedOnTheRaceScreenShowsThePitPanelAndTheCarLeavesOnTheTappedTyres) {
+    boot_rig::MatchedRaceSettings settings;
+    settings.laps = 2;
+    boot_rig::MatchedRaceRig rig(settings);
+    const boot_rig::ProgramRows programRows;
+    const std::filesystem::path data = boot_rig::FreshDataFolder("pitlune-client-race-pit-");
+    ProgramOptions options = boot_rig::BootOptions(data);
+    options.client.virtualTransferPacing = 1.0;
+    ClientPlatform platform(rig.fixture.BaseUrl(), options);
+    ClientParties parties = platform.Parties(rig.fixture.BaseUrl(), rig.fixture.CaFile());
+    parties.clock = kiln::ClockMode::Virtual;
+    PitStopRun run;
+    parties.playAtFirstScreen = [&](kiln::HeadlessHost& host) -> ClientPlay {
+        PlayAPitStop(rig, host, run);
+        return {0, ""};
+    };
+    std::ostringstream out, err;
+    const ClientOutcome outcome = RunComposedClient(options.client, parties, out, err);
+    std::filesystem::remove_all(data);
+    ASSERT_EQ(outcome.exitCode, 0) << out.str();
+    std::string screens;
+    for (const std::string& screen : run.screens) screens += screen + " ";
+    ASSERT_TRUE(run.played) << "stopped at " << run.stoppedAt << "; screens " << screens;
+    EXPECT_TRUE(run.tapErrors.empty()) << run.tapErrors.front();
+
+    EXPECT_NE(run.tyresBefore, run.asked);
+    EXPECT_EQ(run.tyresAfter, run.asked);
+    EXPECT_EQ(run.panelText[0], "1ST PIT STOP") << "the pit panel showed the first stop";
+    EXPECT_EQ(run.panelStops[0], 1);
+    EXPECT_TRUE(run.panelText[1].empty()) << run.panelText[1];
+    EXPECT_EQ(run.panelStops[1], 0);
+    EXPECT_EQ(run.serverStops, (std::array<int32_t, 2>{1, 0}));
+    const bool listed = std::any_of(run.bestPits.begin(), run.bestPits.end(), [&](const DebriefTimeRow& row) {
+        return row.name == run.driverName && !row.time.empty();
+    });
+    EXPECT_TRUE(listed) << run.driverName;
 }
 
 }  // namespace
