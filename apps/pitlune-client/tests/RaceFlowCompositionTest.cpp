@@ -6,6 +6,7 @@
 #include "apps/pitlune-client/ClientRun.h"
 #include "apps/pitlune-client/RaceRun.h"
 #include "apps/pitlune-client/tests/ClientBootRig.h"
+#include "analytics/QuarnAnalytics.h"
 #include "app/game/Game.h"
 #include "backend/sync/SessionState.h"
 #include "boot/TapPaths.h"
@@ -395,14 +396,112 @@ TEST(ProgramRaceFlow, ARaceTapPlaysTheRaceOnTheGamesScreensToTheDebriefAndBack) 
 }
 
 
+// A series race on the booted program played by taps to its race screen: the frames run by the
+// race rig, each screen noted, the race command's script paths tapped on the game's controls.
+struct GameRaceTaps {
+    boot_rig::MatchedRaceRig& rig;
+    kiln::HeadlessHost& host;
+    std::vector<std::string> screens;
+    std::vector<std::string> tapErrors;
+    std::string stoppedAt;
+
+    void Seen() {
+        const std::string now = ScreenNow();
+        if (screens.empty() || screens.back() != now) screens.push_back(now);
+    }
+    bool Until(const std::function<bool()>& done, int64_t frames) { return rig.FramesUntil(host, done, frames, [this] { Seen(); }); }
+    bool Tap(const std::string& path) {
+        const std::string error = tappaths::TapPath(host, *Game::ScreenManager(), path, k_fps);
+        if (!error.empty()) tapErrors.push_back(path + ": " + error);
+        Seen();
+        return error.empty();
+    }
+    bool TapScript(const std::string& scriptPath) {
+        const std::vector<std::string> paths = GameControlTaps(scriptPath);
+        if (paths.empty()) tapErrors.push_back(scriptPath + ": no game control");
+        for (const std::string& path : paths)
+            if (!Tap(path)) return false;
+        return !paths.empty();
+    }
+    static QZSimulation::ClientRace* Race() { return dynamic_cast<QZSimulation::ClientRace*>(Game::Race()); }
+    static QZSimulation::ClientCar* LocalCar(int32_t driver) {
+        QZSimulation::ClientRace* race = Race();
+        return race != nullptr ? race->Cars.GetLocalPlayerCar(driver) : nullptr;
+    }
+    bool WinningsReady() const {
+        GameRaceFlow& flow = GameRaceFlow::Get();
+        return ScreenNow() == "RaceWinningsScreen" && flow.Winnings().Winnings() && !flow.Winnings().WaitingForTrackUnload();
+    }
+    std::string Screens() const {
+        std::string all;
+        for (const std::string& screen : screens) all += screen + " ";
+        return all;
+    }
+
+    // Home, the first series, qualifying's ready, to the race screen with the race running.
+    bool ToTheRace() {
+        auto* simData = dynamic_cast<QZSimulation::SimDataManager*>(Game::SimDataManager());
+        stoppedAt = "rows";
+        if (simData == nullptr || simData->GetLocalSimData() == nullptr) return false;
+        QZSimulation::testing::LoadDesignContent(*simData, *simData->GetLocalSimData());
+        simData->IsTrackAILoadoutsEnabled = true;
+        rig.trackLoaded = true;
+        rig.framesPerSecond = 1000.0 / static_cast<double>(boot_rig::MatchedRaceRig::k_stepMilliseconds);
+        Game::SetRaceSteppedByHost(true);
+        Until([] { return ScreenNow() == "HomeScreen"; }, 300);
+        stoppedAt = "the race's start";
+        const ::pitlune::client::Tap tap = [this](const std::string& path) { return Tap(path); };
+        const ::pitlune::client::Until until = [this](const std::function<bool()>& done, int64_t frames) { return Until(done, frames); };
+        if (!StartFromTheSeries(tap, until)) return false;
+        stoppedAt = "qualifying";
+        GameRaceFlow& flow = GameRaceFlow::Get();
+        if (!Until([&] { return ScreenNow() == "QualifyingScreen" && flow.Qualifying().IsRaceReadyScreenVisible(); }, 40000)) return false;
+        TapScript("QualifyingScreen/Ready");
+        stoppedAt = "race screen";
+        return Until([] { return ScreenNow() == "RaceScreen" && Race() != nullptr && Race()->GetRaceMode() == RaceMode::Race && LocalCar(0) != nullptr; },
+                     40000);
+    }
+    // From the results' winnings back home.
+    bool Home() {
+        stoppedAt = "home";
+        if (!Until([this] { return WinningsReady(); }, 20000) || !Tap("RaceWinningsScreen/Continue")) return false;
+        if (!Until([] { return ScreenNow() == "HomeScreen"; }, 3000)) return false;
+        stoppedAt.clear();
+        Game::SetRaceSteppedByHost(false);
+        return true;
+    }
+};
+
+// Boots the program on the rig's backend and plays `play` at its first screen.
+void PlayOnTheProgram(boot_rig::MatchedRaceRig& rig, const std::string& folder, const std::function<void(GameRaceTaps&)>& play,
+                      std::string& report) {
+    const boot_rig::ProgramRows programRows;
+    const std::filesystem::path data = boot_rig::FreshDataFolder(folder);
+    ProgramOptions options = boot_rig::BootOptions(data);
+    options.client.virtualTransferPacing = 1.0;
+    ClientPlatform platform(rig.fixture.BaseUrl(), options);
+    ClientParties parties = platform.Parties(rig.fixture.BaseUrl(), rig.fixture.CaFile());
+    parties.clock = kiln::ClockMode::Virtual;
+    bool played = false;
+    parties.playAtFirstScreen = [&](kiln::HeadlessHost& host) -> ClientPlay {
+        GameRaceTaps taps{rig, host, {}, {}, {}};
+        play(taps);
+        played = true;
+        if (!taps.stoppedAt.empty()) report += "stopped at " + taps.stoppedAt + "; screens " + taps.Screens() + "\n";
+        for (const std::string& error : taps.tapErrors) report += "tap error: " + error + "\n";
+        return {0, ""};
+    };
+    std::ostringstream out, err;
+    const ClientOutcome outcome = RunComposedClient(options.client, parties, out, err);
+    std::filesystem::remove_all(data);
+    if (outcome.exitCode != 0) report += "exit " + std::to_string(outcome.exitCode) + "\n" + out.str();
+    if (!played) report += "never played\n";
+}
+
 // What a pit stop tapped on the race screen showed: the driver's pit panel (its stop text as it
 // first showed, the stops it counted), the car's tyres after the stop, the race server's stops
 // of each player car, and the debrief's best pit stops.
 struct PitStopRun {
-    bool played = false;
-    std::string stoppedAt;
-    std::vector<std::string> screens;
-    std::vector<std::string> tapErrors;
     ETyreType asked = ETyreType::None;
     ETyreType tyresBefore = ETyreType::None, tyresAfter = ETyreType::None;
     std::array<std::string, 2> panelText;
@@ -412,87 +511,38 @@ struct PitStopRun {
     std::vector<DebriefTimeRow> bestPits;
 };
 
-void PlayAPitStop(boot_rig::MatchedRaceRig& rig, kiln::HeadlessHost& host, PitStopRun& run) {
-    auto* simData = dynamic_cast<QZSimulation::SimDataManager*>(Game::SimDataManager());
-    run.stoppedAt = "rows";
-    if (simData == nullptr || simData->GetLocalSimData() == nullptr) return;
-    QZSimulation::testing::LoadDesignContent(*simData, *simData->GetLocalSimData());
-    simData->IsTrackAILoadoutsEnabled = true;
-    rig.trackLoaded = true;
-    rig.framesPerSecond = 1000.0 / static_cast<double>(boot_rig::MatchedRaceRig::k_stepMilliseconds);
-    Game::SetRaceSteppedByHost(true);
-    const auto seen = [&run] {
-        const std::string now = ScreenNow();
-        if (run.screens.empty() || run.screens.back() != now) run.screens.push_back(now);
-    };
-    const auto until = [&](const std::function<bool()>& done, int64_t frames) { return rig.FramesUntil(host, done, frames, seen); };
-    const auto tap = [&](const std::string& path) {
-        const std::string error = tappaths::TapPath(host, *Game::ScreenManager(), path, k_fps);
-        if (!error.empty()) run.tapErrors.push_back(path + ": " + error);
-        seen();
-        return error.empty();
-    };
-    const auto tapScript = [&](const std::string& scriptPath) {
-        const std::vector<std::string> paths = GameControlTaps(scriptPath);
-        if (paths.empty()) run.tapErrors.push_back(scriptPath + ": no game control");
-        for (const std::string& path : paths)
-            if (!tap(path)) return false;
-        return !paths.empty();
-    };
-    const auto localCar = [](int32_t driver) -> QZSimulation::ClientCar* {
-        auto* race = dynamic_cast<QZSimulation::ClientRace*>(Game::Race());
-        return race != nullptr ? race->Cars.GetLocalPlayerCar(driver) : nullptr;
-    };
-    until([] { return ScreenNow() == "HomeScreen"; }, 300);
-    run.stoppedAt = "the race's start";
-    if (!StartFromTheSeries(tap, until)) return;
-    run.stoppedAt = "qualifying";
+void PlayAPitStop(GameRaceTaps& taps, PitStopRun& run) {
+    if (!taps.ToTheRace()) return;
     GameRaceFlow& flow = GameRaceFlow::Get();
-    if (!until([&] { return ScreenNow() == "QualifyingScreen" && flow.Qualifying().IsRaceReadyScreenVisible(); }, 40000)) return;
-    tapScript("QualifyingScreen/Ready");
-    run.stoppedAt = "race screen";
-    if (!until([&] {
-            const auto* race = dynamic_cast<QZSimulation::ClientRace*>(Game::Race());
-            return ScreenNow() == "RaceScreen" && race != nullptr && race->GetRaceMode() == RaceMode::Race && localCar(0) != nullptr;
-        }, 40000))
-        return;
-    run.tyresBefore = localCar(0)->CurrentTyres;
-    run.driverName = localCar(0)->DriverName3Letter();
-    run.asked = AnotherCompound(localCar(0));
-    run.stoppedAt = "the pit tap";
-    if (!tapScript(std::string("RaceScreen/Driver0/Pit/") + (run.asked == ETyreType::Soft ? "Soft" : "Hard"))) return;
+    run.tyresBefore = GameRaceTaps::LocalCar(0)->CurrentTyres;
+    run.driverName = GameRaceTaps::LocalCar(0)->DriverName3Letter();
+    run.asked = AnotherCompound(GameRaceTaps::LocalCar(0));
+    taps.stoppedAt = "the pit tap";
+    if (!taps.TapScript(std::string("RaceScreen/Driver0/Pit/") + (run.asked == ETyreType::Soft ? "Soft" : "Hard"))) return;
     // The car comes in at the end of its first lap and leaves the pit lane on the new tyres.
-    run.stoppedAt = "the pit stop";
-    if (!until([&] {
-            const QZSimulation::ClientCar* car = localCar(0);
+    taps.stoppedAt = "the pit stop";
+    if (!taps.Until([&] {
+            const QZSimulation::ClientCar* car = GameRaceTaps::LocalCar(0);
             return car != nullptr && !flow.DriverHud().FirstPitStopText(0).empty() && car->CurrentTyres == run.asked && !car->InPitLane();
         }, 40000))
         return;
-    run.tyresAfter = localCar(0)->CurrentTyres;
-    run.stoppedAt = "race finished";
-    if (!until([&] { return ScreenNow() == "RaceFinishedScreen" && flow.Finished().Continue().ContinueShown(); }, 200000)) return;
+    run.tyresAfter = GameRaceTaps::LocalCar(0)->CurrentTyres;
+    taps.stoppedAt = "race finished";
+    if (!taps.Until([&] { return ScreenNow() == "RaceFinishedScreen" && flow.Finished().Continue().ContinueShown(); }, 200000)) return;
     for (int32_t d = 0; d < 2; ++d) {
         run.panelText[static_cast<std::size_t>(d)] = flow.DriverHud().FirstPitStopText(d);
         run.panelStops[static_cast<std::size_t>(d)] = flow.DriverHud().Pit(d).StopsShown();
-        if (rig.host.RaceCount() > 0)
-            run.serverStops[static_cast<std::size_t>(d)] = rig.host.Race(rig.host.RaceCount() - 1).Car(0, d).NumPitStops();
+        if (taps.rig.host.RaceCount() > 0)
+            run.serverStops[static_cast<std::size_t>(d)] = taps.rig.host.Race(taps.rig.host.RaceCount() - 1).Car(0, d).NumPitStops();
     }
-    if (!tap("RaceFinishedScreen/Continue")) return;
-    run.stoppedAt = "winnings";
-    const auto winningsReady = [&] {
-        return ScreenNow() == "RaceWinningsScreen" && flow.Winnings().Winnings() && !flow.Winnings().WaitingForTrackUnload();
-    };
-    if (!until(winningsReady, 20000) || !tap("RaceWinningsScreen/Debrief")) return;
-    run.stoppedAt = "debrief";
-    if (!until([] { return ScreenNow() == "DebriefScreen"; }, 3000)) return;
+    if (!taps.Tap("RaceFinishedScreen/Continue")) return;
+    taps.stoppedAt = "winnings";
+    if (!taps.Until([&] { return taps.WinningsReady(); }, 20000) || !taps.Tap("RaceWinningsScreen/Debrief")) return;
+    taps.stoppedAt = "debrief";
+    if (!taps.Until([] { return ScreenNow() == "DebriefScreen"; }, 3000)) return;
     run.bestPits = flow.Debrief().BestPits();
-    if (!tap("DebriefScreen/Back")) return;
-    run.stoppedAt = "home";
-    if (!until(winningsReady, 3000) || !tap("RaceWinningsScreen/Continue")) return;
-    if (!until([] { return ScreenNow() == "HomeScreen"; }, 3000)) return;
-    run.stoppedAt.clear();
-    run.played = true;
-    Game::SetRaceSteppedByHost(false);
+    if (!taps.Tap("DebriefScreen/Back")) return;
+    taps.Home();
 }
 
 // A two-lap series race on the booted program: the race command's pit tap for driver 0 plans a
@@ -504,26 +554,10 @@ TEST(ProgramRaceFlow, APitStopTappedOnTheRaceScreenShowsThePitPanelAndTheCarLeav
     boot_rig::MatchedRaceSettings settings;
     settings.laps = 2;
     boot_rig::MatchedRaceRig rig(settings);
-    const boot_rig::ProgramRows programRows;
-    const std::filesystem::path data = boot_rig::FreshDataFolder("pitlune-client-race-pit-");
-    ProgramOptions options = boot_rig::BootOptions(data);
-    options.client.virtualTransferPacing = 1.0;
-    ClientPlatform platform(rig.fixture.BaseUrl(), options);
-    ClientParties parties = platform.Parties(rig.fixture.BaseUrl(), rig.fixture.CaFile());
-    parties.clock = kiln::ClockMode::Virtual;
     PitStopRun run;
-    parties.playAtFirstScreen = [&](kiln::HeadlessHost& host) -> ClientPlay {
-        PlayAPitStop(rig, host, run);
-        return {0, ""};
-    };
-    std::ostringstream out, err;
-    const ClientOutcome outcome = RunComposedClient(options.client, parties, out, err);
-    std::filesystem::remove_all(data);
-    ASSERT_EQ(outcome.exitCode, 0) << out.str();
-    std::string screens;
-    for (const std::string& screen : run.screens) screens += screen + " ";
-    ASSERT_TRUE(run.played) << "stopped at " << run.stoppedAt << "; screens " << screens;
-    EXPECT_TRUE(run.tapErrors.empty()) << run.tapErrors.front();
+    std::string report;
+    PlayOnTheProgram(rig, "pitlune-client-race-pit-", [&](GameRaceTaps& taps) { PlayAPitStop(taps, run); }, report);
+    ASSERT_TRUE(report.empty()) << report;
 
     EXPECT_NE(run.tyresBefore, run.asked);
     EXPECT_EQ(run.tyresAfter, run.asked);
@@ -536,6 +570,39 @@ TEST(ProgramRaceFlow, APitStopTappedOnTheRaceScreenShowsThePitPanelAndTheCarLeav
         return row.name == run.driverName && !row.time.empty();
     });
     EXPECT_TRUE(listed) << run.driverName;
+}
+
+// The forfeit popup's confirm on the booted program (opened by the race screen's back button, as
+// the race command's script taps it): the race ends as the player's loss, the collector reports
+// its completion once, as a manual forfeit lost, and the results go through the winnings home.
+TEST(ProgramRaceFlow, AForfeitConfirmedOnTheRaceScreenEndsTheRaceAsALossReportedAsAManualForfeit) {
+    boot_rig::MatchedRaceRig rig(boot_rig::MatchedRaceSettings{});
+    const Quarn::Analytics::InspectedProviderEvents productAnalytics("OfflineProductAnalytics");
+    bool forfeited = false;
+    std::optional<RaceResult> shownResult;
+    std::string report;
+    PlayOnTheProgram(rig, "pitlune-client-race-forfeit-", [&](GameRaceTaps& taps) {
+        if (!taps.ToTheRace()) return;
+        taps.stoppedAt = "the forfeit popup";
+        if (!taps.TapScript("RaceScreen/Forfeit/Open") || !taps.Until([] { return PopupOpen(PopupNames::RaceForfeitPopup); }, 30)) return;
+        if (!taps.TapScript("RaceScreen/Forfeit/Confirm")) return;
+        forfeited = GameRaceTaps::Race() != nullptr && GameRaceTaps::Race()->DidPlayerForfeit;
+        taps.stoppedAt = "winnings";
+        if (!taps.Until([&] { return taps.WinningsReady(); }, 20000)) return;
+        const auto& payload = GameRaceFlow::Get().Winnings().Payload();
+        if (payload) shownResult = payload->RaceResult;
+        taps.Home();
+    }, report);
+    ASSERT_TRUE(report.empty()) << report;
+
+    EXPECT_TRUE(forfeited);
+    EXPECT_EQ(shownResult, RaceResult::RivalWon);
+    std::vector<Quarn::Analytics::EventParameters> completes;
+    for (const auto& [name, payload] : productAnalytics.Events())
+        if (name == "Race.Complete") completes.push_back(payload);
+    ASSERT_EQ(completes.size(), 1u);
+    EXPECT_EQ(completes[0]["EndState"].get<std::string>(), "manualForfeit");
+    EXPECT_EQ(completes[0]["RaceWon"].get<std::string>(), "False");
 }
 
 }  // namespace
