@@ -111,7 +111,7 @@ testing::MatchedRaceHostSettings MatchedRaceHostSettingsOf(const MatchedRaceSett
     settings.caFile = fixture.CaFile();
     settings.serviceToken = fixture.ServiceToken();
     settings.clock = std::move(clock);
-    settings.race.laps = 1;
+    settings.race.laps = race.laps;
     settings.race.aiTeams = race.aiTeams;
     if (!race.aiField.empty()) settings.race.aiField = race.aiField;
     settings.featureRacePayload = race.featureRacePayload;
@@ -246,14 +246,15 @@ void MatchedRaceRig::Settle(bool serverToPhone) {
     const bool settled = testing::WaitUntil(
         [&] { return serverToPhone ? udp->BytesReceived() >= server.BytesSent() : server.BytesReceived() >= udp->BytesSent(); },
         std::chrono::milliseconds(1000));
+    int32_t& timeouts = m_link.timeoutsInARow[serverToPhone ? 1 : 0];
     if (settled) {
-        m_link.timeoutsInARow = 0;
+        timeouts = 0;
         return;
     }
-    // A side that stopped answering (the host gone, a session the other side dropped) would cost
-    // every later frame the wait's limit: after three waits in a row run out the link counts as
-    // stopped.
-    if (++m_link.timeoutsInARow >= 3) m_link.stopped = true;
+    // A side that stopped answering (the host gone, a session the other side dropped, a forfeited
+    // race's server that no longer reads the phone's resent forfeit) would cost every later frame
+    // the wait's limit: after three waits in a row one way run out the link counts as stopped.
+    if (++timeouts >= 3) m_link.stopped = true;
 }
 
 std::optional<std::size_t> MatchedRaceRig::RouteOfPhone() {

@@ -16,6 +16,7 @@
 #include "testing/clubsocket/ChatSocketFixture.h"
 #include "ui/widgets/UIYesNoPopup.h"
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -75,6 +76,8 @@ struct ProgramRows {
 // How a matched race is set up on the race server's host.
 struct MatchedRaceSettings {
     int32_t aiTeams = 2;
+    // The host's races' laps: one ends before any car stops in the pits.
+    int32_t laps = 1;
     // The host's AI field (empty: the host's own) and the matchmaker's feature race payload.
     std::string aiField;
     std::string featureRacePayload;
@@ -138,7 +141,9 @@ private:
         std::optional<std::size_t> route;
         bool hadRace = false;
         bool stopped = false;
-        int32_t timeoutsInARow = 0;
+        // Each way's waits in a row that ran out (from the phone, to the phone): the way that
+        // still settles must not hide the other's.
+        std::array<int32_t, 2> timeoutsInARow{};
     };
     // The host's route of the phone's session, once the host has attached it.
     std::optional<std::size_t> RouteOfPhone();

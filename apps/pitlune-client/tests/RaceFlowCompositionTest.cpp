@@ -6,10 +6,12 @@
 #include "apps/pitlune-client/ClientRun.h"
 #include "apps/pitlune-client/RaceRun.h"
 #include "apps/pitlune-client/tests/ClientBootRig.h"
+#include "analytics/QuarnAnalytics.h"
 #include "app/game/Game.h"
 #include "backend/sync/SessionState.h"
 #include "boot/TapPaths.h"
 #include "features/race/module/RaceFlowInGame.h"
+#include "features/race/module/RaceDriverHud.h"
 #include "features/race/module/RaceFlowOverlays.h"
 #include "features/race_weekends/RaceWeekendManager.h"
 #include "features/race_weekends/module/RaceWeekendPopups.h"
@@ -391,6 +393,216 @@ TEST(ProgramRaceFlow, ARaceTapPlaysTheRaceOnTheGamesScreensToTheDebriefAndBack) 
         EXPECT_TRUE(run.driversPowerShown);
         EXPECT_TRUE(run.carsPowerShown);
     }
+}
+
+
+// A series race on the booted program played by taps to its race screen: the frames run by the
+// race rig, each screen noted, the race command's script paths tapped on the game's controls.
+struct GameRaceTaps {
+    boot_rig::MatchedRaceRig& rig;
+    kiln::HeadlessHost& host;
+    std::vector<std::string> screens;
+    std::vector<std::string> tapErrors;
+    std::string stoppedAt;
+
+    void Seen() {
+        const std::string now = ScreenNow();
+        if (screens.empty() || screens.back() != now) screens.push_back(now);
+    }
+    bool Until(const std::function<bool()>& done, int64_t frames) { return rig.FramesUntil(host, done, frames, [this] { Seen(); }); }
+    bool Tap(const std::string& path) {
+        const std::string error = tappaths::TapPath(host, *Game::ScreenManager(), path, k_fps);
+        if (!error.empty()) tapErrors.push_back(path + ": " + error);
+        Seen();
+        return error.empty();
+    }
+    bool TapScript(const std::string& scriptPath) {
+        const std::vector<std::string> paths = GameControlTaps(scriptPath);
+        if (paths.empty()) tapErrors.push_back(scriptPath + ": no game control");
+        for (const std::string& path : paths)
+            if (!Tap(path)) return false;
+        return !paths.empty();
+    }
+    static QZSimulation::ClientRace* Race() { return dynamic_cast<QZSimulation::ClientRace*>(Game::Race()); }
+    static QZSimulation::ClientCar* LocalCar(int32_t driver) {
+        QZSimulation::ClientRace* race = Race();
+        return race != nullptr ? race->Cars.GetLocalPlayerCar(driver) : nullptr;
+    }
+    bool WinningsReady() const {
+        GameRaceFlow& flow = GameRaceFlow::Get();
+        return ScreenNow() == "RaceWinningsScreen" && flow.Winnings().Winnings() && !flow.Winnings().WaitingForTrackUnload();
+    }
+    std::string Screens() const {
+        std::string all;
+        for (const std::string& screen : screens) all += screen + " ";
+        return all;
+    }
+
+    // Home, the first series, qualifying's ready, to the race screen with the race running.
+    bool ToTheRace() {
+        auto* simData = dynamic_cast<QZSimulation::SimDataManager*>(Game::SimDataManager());
+        stoppedAt = "rows";
+        if (simData == nullptr || simData->GetLocalSimData() == nullptr) return false;
+        QZSimulation::testing::LoadDesignContent(*simData, *simData->GetLocalSimData());
+        simData->IsTrackAILoadoutsEnabled = true;
+        rig.trackLoaded = true;
+        rig.framesPerSecond = 1000.0 / static_cast<double>(boot_rig::MatchedRaceRig::k_stepMilliseconds);
+        Game::SetRaceSteppedByHost(true);
+        Until([] { return ScreenNow() == "HomeScreen"; }, 300);
+        stoppedAt = "the race's start";
+        const ::pitlune::client::Tap tap = [this](const std::string& path) { return Tap(path); };
+        const ::pitlune::client::Until until = [this](const std::function<bool()>& done, int64_t frames) { return Until(done, frames); };
+        if (!StartFromTheSeries(tap, until)) return false;
+        stoppedAt = "qualifying";
+        GameRaceFlow& flow = GameRaceFlow::Get();
+        if (!Until([&] { return ScreenNow() == "QualifyingScreen" && flow.Qualifying().IsRaceReadyScreenVisible(); }, 40000)) return false;
+        TapScript("QualifyingScreen/Ready");
+        stoppedAt = "race screen";
+        return Until([] { return ScreenNow() == "RaceScreen" && Race() != nullptr && Race()->GetRaceMode() == RaceMode::Race && LocalCar(0) != nullptr; },
+                     40000);
+    }
+    // From the results' winnings back home.
+    bool Home() {
+        stoppedAt = "home";
+        if (!Until([this] { return WinningsReady(); }, 20000) || !Tap("RaceWinningsScreen/Continue")) return false;
+        if (!Until([] { return ScreenNow() == "HomeScreen"; }, 3000)) return false;
+        stoppedAt.clear();
+        Game::SetRaceSteppedByHost(false);
+        return true;
+    }
+};
+
+// Boots the program on the rig's backend and plays `play` at its first screen.
+void PlayOnTheProgram(boot_rig::MatchedRaceRig& rig, const std::string& folder, const std::function<void(GameRaceTaps&)>& play,
+                      std::string& report) {
+    const boot_rig::ProgramRows programRows;
+    const std::filesystem::path data = boot_rig::FreshDataFolder(folder);
+    ProgramOptions options = boot_rig::BootOptions(data);
+    options.client.virtualTransferPacing = 1.0;
+    ClientPlatform platform(rig.fixture.BaseUrl(), options);
+    ClientParties parties = platform.Parties(rig.fixture.BaseUrl(), rig.fixture.CaFile());
+    parties.clock = kiln::ClockMode::Virtual;
+    bool played = false;
+    parties.playAtFirstScreen = [&](kiln::HeadlessHost& host) -> ClientPlay {
+        GameRaceTaps taps{rig, host, {}, {}, {}};
+        play(taps);
+        played = true;
+        if (!taps.stoppedAt.empty()) report += "stopped at " + taps.stoppedAt + "; screens " + taps.Screens() + "\n";
+        for (const std::string& error : taps.tapErrors) report += "tap error: " + error + "\n";
+        return {0, ""};
+    };
+    std::ostringstream out, err;
+    const ClientOutcome outcome = RunComposedClient(options.client, parties, out, err);
+    std::filesystem::remove_all(data);
+    if (outcome.exitCode != 0) report += "exit " + std::to_string(outcome.exitCode) + "\n" + out.str();
+    if (!played) report += "never played\n";
+}
+
+// What a pit stop tapped on the race screen showed: the driver's pit panel (its stop text as it
+// first showed, the stops it counted), the car's tyres after the stop, the race server's stops
+// of each player car, and the debrief's best pit stops.
+struct PitStopRun {
+    ETyreType asked = ETyreType::None;
+    ETyreType tyresBefore = ETyreType::None, tyresAfter = ETyreType::None;
+    std::array<std::string, 2> panelText;
+    std::array<int32_t, 2> panelStops{};
+    std::array<int32_t, 2> serverStops{-1, -1};
+    std::string driverName;
+    std::vector<DebriefTimeRow> bestPits;
+};
+
+void PlayAPitStop(GameRaceTaps& taps, PitStopRun& run) {
+    if (!taps.ToTheRace()) return;
+    GameRaceFlow& flow = GameRaceFlow::Get();
+    run.tyresBefore = GameRaceTaps::LocalCar(0)->CurrentTyres;
+    run.driverName = GameRaceTaps::LocalCar(0)->DriverName3Letter();
+    run.asked = AnotherCompound(GameRaceTaps::LocalCar(0));
+    taps.stoppedAt = "the pit tap";
+    if (!taps.TapScript(std::string("RaceScreen/Driver0/Pit/") + (run.asked == ETyreType::Soft ? "Soft" : "Hard"))) return;
+    // The car comes in at the end of its first lap and leaves the pit lane on the new tyres.
+    taps.stoppedAt = "the pit stop";
+    if (!taps.Until([&] {
+            const QZSimulation::ClientCar* car = GameRaceTaps::LocalCar(0);
+            return car != nullptr && !flow.DriverHud().FirstPitStopText(0).empty() && car->CurrentTyres == run.asked && !car->InPitLane();
+        }, 40000))
+        return;
+    run.tyresAfter = GameRaceTaps::LocalCar(0)->CurrentTyres;
+    taps.stoppedAt = "race finished";
+    if (!taps.Until([&] { return ScreenNow() == "RaceFinishedScreen" && flow.Finished().Continue().ContinueShown(); }, 200000)) return;
+    for (int32_t d = 0; d < 2; ++d) {
+        run.panelText[static_cast<std::size_t>(d)] = flow.DriverHud().FirstPitStopText(d);
+        run.panelStops[static_cast<std::size_t>(d)] = flow.DriverHud().Pit(d).StopsShown();
+        if (taps.rig.host.RaceCount() > 0)
+            run.serverStops[static_cast<std::size_t>(d)] = taps.rig.host.Race(taps.rig.host.RaceCount() - 1).Car(0, d).NumPitStops();
+    }
+    if (!taps.Tap("RaceFinishedScreen/Continue")) return;
+    taps.stoppedAt = "winnings";
+    if (!taps.Until([&] { return taps.WinningsReady(); }, 20000) || !taps.Tap("RaceWinningsScreen/Debrief")) return;
+    taps.stoppedAt = "debrief";
+    if (!taps.Until([] { return ScreenNow() == "DebriefScreen"; }, 3000)) return;
+    run.bestPits = flow.Debrief().BestPits();
+    if (!taps.Tap("DebriefScreen/Back")) return;
+    taps.Home();
+}
+
+// A two-lap series race on the booted program: the race command's pit tap for driver 0 plans a
+// stop on another compound; the car stops once at the end of its first lap, its pit panel shows
+// the first stop's text as it comes in, and it leaves on the tapped tyres; the race server's car
+// made that one stop and the untapped driver none (nor did its panel show); the debrief's best
+// pit stops list the driver.
+TEST(ProgramRaceFlow, APitStopTappedOnTheRaceScreenShowsThePitPanelAndTheCarLeavesOnTheTappedTyres) {
+    boot_rig::MatchedRaceSettings settings;
+    settings.laps = 2;
+    boot_rig::MatchedRaceRig rig(settings);
+    PitStopRun run;
+    std::string report;
+    PlayOnTheProgram(rig, "pitlune-client-race-pit-", [&](GameRaceTaps& taps) { PlayAPitStop(taps, run); }, report);
+    ASSERT_TRUE(report.empty()) << report;
+
+    EXPECT_NE(run.tyresBefore, run.asked);
+    EXPECT_EQ(run.tyresAfter, run.asked);
+    EXPECT_EQ(run.panelText[0], "1ST PIT STOP") << "the pit panel showed the first stop";
+    EXPECT_EQ(run.panelStops[0], 1);
+    EXPECT_TRUE(run.panelText[1].empty()) << run.panelText[1];
+    EXPECT_EQ(run.panelStops[1], 0);
+    EXPECT_EQ(run.serverStops, (std::array<int32_t, 2>{1, 0}));
+    const bool listed = std::any_of(run.bestPits.begin(), run.bestPits.end(), [&](const DebriefTimeRow& row) {
+        return row.name == run.driverName && !row.time.empty();
+    });
+    EXPECT_TRUE(listed) << run.driverName;
+}
+
+// The forfeit popup's confirm on the booted program (opened by the race screen's back button, as
+// the race command's script taps it): the race ends as the player's loss, the collector reports
+// its completion once, as a manual forfeit lost, and the results go through the winnings home.
+TEST(ProgramRaceFlow, AForfeitConfirmedOnTheRaceScreenEndsTheRaceAsALossReportedAsAManualForfeit) {
+    boot_rig::MatchedRaceRig rig(boot_rig::MatchedRaceSettings{});
+    const Quarn::Analytics::InspectedProviderEvents productAnalytics("OfflineProductAnalytics");
+    bool forfeited = false;
+    std::optional<RaceResult> shownResult;
+    std::string report;
+    PlayOnTheProgram(rig, "pitlune-client-race-forfeit-", [&](GameRaceTaps& taps) {
+        if (!taps.ToTheRace()) return;
+        taps.stoppedAt = "the forfeit popup";
+        if (!taps.TapScript("RaceScreen/Forfeit/Open") || !taps.Until([] { return PopupOpen(PopupNames::RaceForfeitPopup); }, 30)) return;
+        if (!taps.TapScript("RaceScreen/Forfeit/Confirm")) return;
+        forfeited = GameRaceTaps::Race() != nullptr && GameRaceTaps::Race()->DidPlayerForfeit;
+        taps.stoppedAt = "winnings";
+        if (!taps.Until([&] { return taps.WinningsReady(); }, 20000)) return;
+        const auto& payload = GameRaceFlow::Get().Winnings().Payload();
+        if (payload) shownResult = payload->RaceResult;
+        taps.Home();
+    }, report);
+    ASSERT_TRUE(report.empty()) << report;
+
+    EXPECT_TRUE(forfeited);
+    EXPECT_EQ(shownResult, RaceResult::RivalWon);
+    std::vector<Quarn::Analytics::EventParameters> completes;
+    for (const auto& [name, payload] : productAnalytics.Events())
+        if (name == "Race.Complete") completes.push_back(payload);
+    ASSERT_EQ(completes.size(), 1u);
+    EXPECT_EQ(completes[0]["EndState"].get<std::string>(), "manualForfeit");
+    EXPECT_EQ(completes[0]["RaceWon"].get<std::string>(), "False");
 }
 
 }  // namespace

@@ -839,6 +839,14 @@ GameRaceFlow::GameRaceFlow() : m_parts(std::make_unique<Parts>()) {
     forfeit.stopAmbient = f.stopAmbient;
     forfeit.playMusic = [&f](std::string_view clip) { f.playMusic(std::vector<std::any>{std::string(clip), 1.0f, 1.0f, false, false}); };
     forfeit.localise = f.localise;
+    // The collector hears the forfeit as the race's end: its reason, and the race lost to the
+    // rival (the race's own report of its finish after it is refused as the same race's).
+    forfeit.analyticsRaceForfeited = [](std::string_view reason) {
+        Quarn::Analytics::GameAnalyticsCollector* collector = GameCollector();
+        if (collector == nullptr) return;
+        collector->RaceEndReason = std::string(reason);
+        collector->RaceComplete(Quarn::Analytics::RaceResult::RivalWon);
+    };
     p.forfeit = std::make_unique<UIRaceForfeitPopup>(f, std::move(forfeit));
     // The in-race settings: the save's switches, each change written at once.
     UIInRaceSettingsPopup::Services settings;
