@@ -552,6 +552,8 @@ void UIGameClubTransferOfPowerPopup::Start() {
 void UseGameClubSettingsPopups() {
     ScreenTemplates::UsePopup(PopupNames::ClubSettingsPopup, BuildClubSettingsPopup);
     ScreenTemplates::UsePopup(PopupNames::ClubNamePopup, [](kiln::GameObject& root) { BuildClubEditTextPopup(root, PopupNames::ClubNamePopup, false); });
+    // The advanced search's name or short code: the name popup with no least length.
+    ScreenTemplates::UsePopup(PopupNames::ClubNameOrIDPopup, [](kiln::GameObject& root) { BuildClubEditTextPopup(root, PopupNames::ClubNameOrIDPopup, false); });
     ScreenTemplates::UsePopup(PopupNames::ClubDescPopup, [](kiln::GameObject& root) { BuildClubEditTextPopup(root, PopupNames::ClubDescPopup, true); });
     ScreenTemplates::UsePopup(PopupNames::ClubRegionPopup, BuildClubRegionPopup);
     ScreenTemplates::UsePopup(PopupNames::ClubsEditBadgePopup, BuildClubsEditBadgePopup);
