@@ -348,6 +348,9 @@ TEST(ClubProfileProgramTest, ACaptainEditsTheClubsSettingsThroughTheirPopupsAndS
     fixture.SetWorldPlayerClubRole(2);
     bool clubScreen = false, profileOpen = false, settingsOpen = false, descriptionOpen = false, regionOpen = false, badgeOpen = false;
     bool renameOffered = true, settingsClosed = false, badgeChanged = false;
+    std::vector<bool> badgeOffers;
+    std::string tabPreview;
+    int32_t optionChosen = 0;
     std::vector<std::string> failedTaps;
     std::string countShown, descriptionShown, regionBefore, regionPicked, regionShown, joinTypeBefore, joinTypeShown, liveDescription;
     nlohmann::json update;
@@ -393,6 +396,13 @@ TEST(ClubProfileProgramTest, ACaptainEditsTheClubsSettingsThroughTheirPopupsAndS
         tap(host, *screens, "ClubsEditBadgePopup/Tab2");
         const int32_t option = badgeBefore.GetIndexOfElement(QZ::Clubs::QZClubBadge::Element::ForegroundColor) == 1 ? 3 : 2;
         tap(host, *screens, "ClubsEditBadgePopup/Option" + std::to_string(option));
+        // The tab shown and the option chosen are no buttons; the tab previews the choice.
+        using Badge = UIGameClubsEditBadgePopup;
+        badgeOffers = {CppOffered<Badge>(PopupNames::ClubsEditBadgePopup, "Tabs/Tab1"), CppOffered<Badge>(PopupNames::ClubsEditBadgePopup, "Tabs/Tab2"),
+                       CppOffered<Badge>(PopupNames::ClubsEditBadgePopup, "Options/Option" + std::to_string(option)),
+                       CppOffered<Badge>(PopupNames::ClubsEditBadgePopup, "Options/Option" + std::to_string(5 - option))};
+        tabPreview = CppPopupText<Badge>(PopupNames::ClubsEditBadgePopup, "Tabs/Tab2/Preview");
+        optionChosen = option;
         tap(host, *screens, "ClubsEditBadgePopup/ConfirmButton");
         if (auto* settings = CppOpenPopup<Settings>(PopupNames::ClubSettingsPopup))
             badgeChanged = settings->Edited()->ClubBadge.GetIndexOfElement(QZ::Clubs::QZClubBadge::Element::ForegroundColor) == option - 1;
@@ -417,6 +427,8 @@ TEST(ClubProfileProgramTest, ACaptainEditsTheClubsSettingsThroughTheirPopupsAndS
     EXPECT_EQ(regionShown, regionPicked) << "the row tapped is the club's region";
     EXPECT_NE(joinTypeShown, joinTypeBefore);
     EXPECT_TRUE(badgeOpen);
+    EXPECT_EQ(badgeOffers, (std::vector<bool>{true, false, false, true})) << "the other tab, the shown tab, the chosen option, another option";
+    EXPECT_EQ(tabPreview, std::to_string(optionChosen)) << "the tab previews the option chosen";
     EXPECT_TRUE(badgeChanged) << "the badge popup's choice comes back to the form";
     EXPECT_TRUE(settingsClosed) << "the server took the update";
     ASSERT_TRUE(update.is_object()) << "one update sent";
@@ -429,9 +441,9 @@ TEST(ClubProfileProgramTest, APresidentRenamesTheClubAndMustHandThePresidencyOnB
     fixture.UseCoherentWorld();
     fixture.SetWorldPlayerClubRole(3);
     bool clubScreen = false, profileOpen = false, renameOffered = false, nameOpen = false, transferOpen = false, transferClosed = false;
-    bool leaveOpened = false;
+    bool leaveOpened = false, fieldWhileTyping = true, fieldAfterTyping = false;
     std::vector<std::string> failedTaps;
-    std::string nameShown, sentName, headerName;
+    std::string nameShown, sentName, headerName, reopenedWith = "<no keyboard>";
     std::string text;
     const auto tap = [&](kiln::HeadlessHost& host, QuarnScreenManager& screens, const std::string& path) {
         if (std::string failed = tappaths::TapPath(host, screens, path, 30.0); !failed.empty()) failedTaps.push_back(path + ": " + failed);
@@ -449,6 +461,14 @@ TEST(ClubProfileProgramTest, APresidentRenamesTheClubAndMustHandThePresidencyOnB
         renameOffered = CppOffered<Settings>(PopupNames::ClubSettingsPopup, "EditNameButton");
         tap(host, *screens, "ClubSettingsPopup/EditNameButton");
         nameOpen = CppOpenPopup<UIGameClubEditTextPopup>(PopupNames::ClubNamePopup) != nullptr;
+        // The popup opens with its keyboard up: its field is no tap target until the keyboard
+        // is done, and then a tap on it brings the keyboard back with the text typed so far.
+        fieldWhileTyping = CppOffered<UIGameClubEditTextPopup>(PopupNames::ClubNamePopup, "Field");
+        CppType(host, "Pit");
+        fieldAfterTyping = CppOffered<UIGameClubEditTextPopup>(PopupNames::ClubNamePopup, "Field");
+        const std::size_t keyboardsBefore = ClubPlatformCalls::Get().keyboards.size();
+        tap(host, *screens, "ClubNamePopup/Field");
+        if (ClubPlatformCalls::Get().keyboards.size() == keyboardsBefore + 1) reopenedWith = ClubPlatformCalls::Get().keyboards.back()->Text();
         // The search's wildcards are no part of a name.
         CppType(host, "Pit*Wall?Racers");
         tap(host, *screens, "ClubNamePopup/ConfirmButton");
@@ -473,6 +493,9 @@ TEST(ClubProfileProgramTest, APresidentRenamesTheClubAndMustHandThePresidencyOnB
     EXPECT_EQ(failedTaps, std::vector<std::string>{});
     EXPECT_TRUE(renameOffered);
     EXPECT_TRUE(nameOpen);
+    EXPECT_FALSE(fieldWhileTyping) << "a tap on the field while its keyboard is up would do nothing";
+    EXPECT_TRUE(fieldAfterTyping);
+    EXPECT_EQ(reopenedWith, "Pit");
     EXPECT_EQ(nameShown, "PitWallRacers");
     EXPECT_EQ(sentName, "PitWallRacers");
     EXPECT_EQ(headerName, "PitWallRacers") << "the clubs screen's header names the club as the server now has it";
