@@ -33,9 +33,11 @@ namespace pitlune::client {
 // its pit pass open (its maintenance lifted), with its sprint open (FixtureWorldSprint.h) or with
 // its player's maxed-card trading open (FixtureWorldTrading.cpp), with its spin game on
 // (FixtureWorldSpinner.h), with its player a captain of his club (its settings and club-wide
-// message his, FixtureWorldClubs.cpp), or with its legendary drivers open (FixtureWorldLegends.cpp).
+// message his, FixtureWorldClubs.cpp), with its legendary drivers open (FixtureWorldLegends.cpp), or
+// with its club league's last exhibition ended and its result unclaimed (FixtureWorldClubLeague.cpp).
 enum class EmbeddedWorld { Coherent, Heavy, CoherentPitPassOpen, CoherentSprintOpen, CoherentTradingOpen,
-                           CoherentSpinOpen, CoherentClubsOpen, CoherentLegendsOpen, CoherentEasyRacesOpen };
+                           CoherentSpinOpen, CoherentClubsOpen, CoherentLegendsOpen, CoherentEasyRacesOpen,
+                           CoherentClubLeagueEnded };
 
 class EmbeddedBackend;
 class EmbeddedContent;

@@ -64,6 +64,9 @@ struct CrawlOptions {
     bool clubsOpen = false;
     // With --backend fixture: the coherent world with its legendary drivers open (one to acquire).
     bool legendsOpen = false;
+    // With --backend fixture: the coherent world whose club league's last exhibition has ended,
+    // its result unclaimed.
+    bool clubLeagueEnded = false;
 };
 
 struct MonkeyOptions {

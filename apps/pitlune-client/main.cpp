@@ -179,6 +179,8 @@ int CrawlCommand(int argc, char** argv) {
                  "With --backend fixture: the coherent world whose player is a captain of his club (its settings and club-wide message his)");
     app.add_flag("--legends-open", options.legendsOpen,
                  "With --backend fixture: the coherent world with its legendary drivers open, one to acquire and one to upgrade");
+    app.add_flag("--club-league-ended", options.clubLeagueEnded,
+                 "With --backend fixture: the coherent world whose club league's last exhibition has ended, its result unclaimed");
     try {
         app.parse(argc, argv);
         CheckRobotBackend(options.backend);
