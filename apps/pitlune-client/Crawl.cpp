@@ -333,6 +333,7 @@ struct RobotRegion {
     bool clubsOpen = false;    // the embedded world whose player is a captain of his club
     bool legendsOpen = false;  // the embedded world with its legendary drivers open
     bool clubLeagueEnded = false;  // the embedded world whose club league's exhibition has ended
+    bool chatRulesUnaccepted = false;  // the embedded world whose player never accepted the chat's rules
 };
 
 ProgramOptions RobotProgram(const std::string& backend, const RobotRegion& region) {
@@ -349,6 +350,7 @@ ProgramOptions RobotProgram(const std::string& backend, const RobotRegion& regio
     if (region.clubsOpen) program.world = EmbeddedWorld::CoherentClubsOpen;
     if (region.legendsOpen) program.world = EmbeddedWorld::CoherentLegendsOpen;
     if (region.clubLeagueEnded) program.world = EmbeddedWorld::CoherentClubLeagueEnded;
+    if (region.chatRulesUnaccepted) program.world = EmbeddedWorld::CoherentChatRulesUnaccepted;
     // The embedded backend serves the coherent world, the one a player's default boot gets.
     program.client.textsFolder = DefaultTextsFolder();
     program.virtualClock = true;
@@ -611,7 +613,8 @@ ChildRun Probe(const CrawlOptions& options, const TapChain& chain, const std::ve
                     }
                 }
             }, RobotRegion{options.regionFile, options.basicAgeGate, options.seasonStage, options.pitPassOpen, options.sprintOpen,
-                           options.tradingOpen, options.spinOpen, options.clubsOpen, options.legendsOpen, options.clubLeagueEnded});
+                           options.tradingOpen, options.spinOpen, options.clubsOpen, options.legendsOpen, options.clubLeagueEnded,
+                           options.chatRulesUnaccepted});
         },
         options.childSeconds, options.verbose);
 }

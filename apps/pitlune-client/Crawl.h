@@ -67,6 +67,8 @@ struct CrawlOptions {
     // With --backend fixture: the coherent world whose club league's last exhibition has ended,
     // its result unclaimed.
     bool clubLeagueEnded = false;
+    // With --backend fixture: the coherent world whose player never accepted the club chat's rules.
+    bool chatRulesUnaccepted = false;
 };
 
 struct MonkeyOptions {

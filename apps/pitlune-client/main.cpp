@@ -181,6 +181,8 @@ int CrawlCommand(int argc, char** argv) {
                  "With --backend fixture: the coherent world with its legendary drivers open, one to acquire and one to upgrade");
     app.add_flag("--club-league-ended", options.clubLeagueEnded,
                  "With --backend fixture: the coherent world whose club league's last exhibition has ended, its result unclaimed");
+    app.add_flag("--chat-rules-unaccepted", options.chatRulesUnaccepted,
+                 "With --backend fixture: the coherent world whose player never accepted the club chat's rules");
     try {
         app.parse(argc, argv);
         CheckRobotBackend(options.backend);
