@@ -34,10 +34,12 @@ namespace pitlune::client {
 // its player's maxed-card trading open (FixtureWorldTrading.cpp), with its spin game on
 // (FixtureWorldSpinner.h), with its player a captain of his club (its settings and club-wide
 // message his, FixtureWorldClubs.cpp), with its legendary drivers open (FixtureWorldLegends.cpp),
-// or with its club's league running an exhibition (FixtureWorldClubLeague.cpp).
+// with its club's league running an exhibition (FixtureWorldClubLeague.cpp), with its club league's
+// last exhibition ended and its result unclaimed (FixtureWorldClubLeague.cpp), or with the club
+// chat's rules never accepted by its player (FixtureWorldClubs.cpp).
 enum class EmbeddedWorld { Coherent, Heavy, CoherentPitPassOpen, CoherentSprintOpen, CoherentTradingOpen,
                            CoherentSpinOpen, CoherentClubsOpen, CoherentLegendsOpen, CoherentEasyRacesOpen,
-                           CoherentClubLeagueOpen };
+                           CoherentClubLeagueOpen, CoherentClubLeagueEnded, CoherentChatRulesUnaccepted };
 
 class EmbeddedBackend;
 class EmbeddedContent;

@@ -332,6 +332,8 @@ struct RobotRegion {
     bool spinOpen = false;     // the embedded world with its spin game on
     bool clubsOpen = false;    // the embedded world whose player is a captain of his club
     bool legendsOpen = false;  // the embedded world with its legendary drivers open
+    bool clubLeagueEnded = false;  // the embedded world whose club league's exhibition has ended
+    bool chatRulesUnaccepted = false;  // the embedded world whose player never accepted the chat's rules
 };
 
 ProgramOptions RobotProgram(const std::string& backend, const RobotRegion& region) {
@@ -347,6 +349,8 @@ ProgramOptions RobotProgram(const std::string& backend, const RobotRegion& regio
     if (region.spinOpen) program.world = EmbeddedWorld::CoherentSpinOpen;
     if (region.clubsOpen) program.world = EmbeddedWorld::CoherentClubsOpen;
     if (region.legendsOpen) program.world = EmbeddedWorld::CoherentLegendsOpen;
+    if (region.clubLeagueEnded) program.world = EmbeddedWorld::CoherentClubLeagueEnded;
+    if (region.chatRulesUnaccepted) program.world = EmbeddedWorld::CoherentChatRulesUnaccepted;
     // The embedded backend serves the coherent world, the one a player's default boot gets.
     program.client.textsFolder = DefaultTextsFolder();
     program.virtualClock = true;
@@ -675,7 +679,8 @@ ChildRun Probe(const CrawlOptions& options, const TapChain& chain, const std::ve
                     }
                 }
             }, RobotRegion{options.regionFile, options.basicAgeGate, options.seasonStage, options.pitPassOpen, options.sprintOpen,
-                           options.tradingOpen, options.spinOpen, options.clubsOpen, options.legendsOpen});
+                           options.tradingOpen, options.spinOpen, options.clubsOpen, options.legendsOpen, options.clubLeagueEnded,
+                           options.chatRulesUnaccepted});
         },
         options.childSeconds, options.verbose);
 }

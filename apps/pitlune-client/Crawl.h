@@ -69,6 +69,11 @@ struct CrawlOptions {
     // ending in "?" is pressed only when the page draws it). The UI the chain leaves open over
     // the game counts as reached.
     std::vector<std::string> debugTaps;
+    // With --backend fixture: the coherent world whose club league's last exhibition has ended,
+    // its result unclaimed.
+    bool clubLeagueEnded = false;
+    // With --backend fixture: the coherent world whose player never accepted the club chat's rules.
+    bool chatRulesUnaccepted = false;
 };
 
 struct MonkeyOptions {

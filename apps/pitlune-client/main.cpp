@@ -183,6 +183,10 @@ int CrawlCommand(int argc, char** argv) {
                    "\"?\" is pressed only when drawn); the UI it leaves open counts as reached");
     app.add_flag("--legends-open", options.legendsOpen,
                  "With --backend fixture: the coherent world with its legendary drivers open, one to acquire and one to upgrade");
+    app.add_flag("--club-league-ended", options.clubLeagueEnded,
+                 "With --backend fixture: the coherent world whose club league's last exhibition has ended, its result unclaimed");
+    app.add_flag("--chat-rules-unaccepted", options.chatRulesUnaccepted,
+                 "With --backend fixture: the coherent world whose player never accepted the club chat's rules");
     try {
         app.parse(argc, argv);
         CheckRobotBackend(options.backend);

@@ -193,6 +193,9 @@ public:
     // The coherent world whose player is a captain of his club (SetWorldPlayerClubRole(2)): the
     // club's settings and its club-wide message are his. Call after UseCoherentWorld.
     void OpenWorldClubs();
+    // The coherent world whose player has never accepted the club chat's rules (his sync's chat
+    // data says so): the chat tab asks for them first. Call after UseCoherentWorld.
+    void UseWorldChatRulesUnaccepted();
     // The coherent world with its legendary drivers open (FixtureGame::UseWorldLegends): the
     // player lacks a legendary driver the first collection milestone awards and holds one whose
     // upgrade costs more legacy points than he has. Call after UseCoherentWorld.

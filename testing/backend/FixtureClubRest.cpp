@@ -91,6 +91,10 @@ std::string FixtureClubRest::MemberId(const std::string& quarnId) {
 void FixtureClubRest::SetNowMs(int64_t nowMs) {
     std::lock_guard lock(m_mutex);
     m_nowMs = nowMs;
+    // A club given no last activity stays active as the clock moves (the recommended search
+    // leaves out clubs idle for a week).
+    for (Club& club : m_clubs)
+        if (m_activeNow.contains(club.clubId)) club.lastActiveMs = nowMs;
 }
 
 std::string FixtureClubRest::AddClub(Club club) {
@@ -100,7 +104,10 @@ std::string FixtureClubRest::AddClub(Club club) {
         std::snprintf(text, sizeof text, "00000000-0000-4000-a000-%012d", ++m_nextId);
         club.clubId = text;
     }
-    if (club.lastActiveMs == 0) club.lastActiveMs = m_nowMs;
+    if (club.lastActiveMs == 0) {
+        club.lastActiveMs = m_nowMs;
+        m_activeNow.insert(club.clubId);
+    }
     m_clubs.push_back(club);
     return club.clubId;
 }

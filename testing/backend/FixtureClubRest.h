@@ -49,7 +49,7 @@ public:
         int clubDivision = 0;
         int minWeeklyLeagueDivision = 0;
         int clubRep = 0;
-        int64_t lastActiveMs = 0;
+        int64_t lastActiveMs = 0;  // 0: active at the store's now, whenever its clock moves
         std::vector<Member> members;
     };
     struct Answer {
@@ -122,6 +122,7 @@ private:
     std::vector<Club> m_clubs;
     std::vector<nlohmann::json> m_searches;
     int64_t m_nowMs = 1767225600000;  // 2026-01-01
+    std::set<std::string> m_activeNow;  // the clubs added without a last activity
     int m_nextId = 0;
     std::string m_startingClubId;
     std::set<std::string> m_met;  // member ids the routes have met

@@ -290,6 +290,7 @@ public:
         // His clubs inbox: the president's message to the club and another club's invitation.
         std::shared_ptr<FixtureClubLeague> inbox;
         std::string playerName;  // his social name, as a club he joins lists him
+        bool chatRulesUnaccepted = false;  // his sync's chat data: the chat's rules never accepted
     };
     std::optional<WorldClubs> worldClubs;
     void UseWorldClubs();

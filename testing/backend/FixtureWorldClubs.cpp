@@ -9,10 +9,12 @@
 #include "testing/backend/FixtureBackend.h"
 #include "testing/backend/FixtureClubLeague.h"
 #include "testing/backend/FixtureClubRest.h"
+#include "testing/backend/FixtureDebugClubs.h"
 #include "testing/backend/FixtureGame.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <string>
 
 namespace pitlune::testing {
@@ -172,8 +174,37 @@ std::optional<FixtureGame::Reply> FixtureGame::WorldClubInboxAnswer(const std::s
     return Reply{200, R"({"clubInviteStatus":0})"};
 }
 
+namespace {
+
+// A moment of the world's clock (seconds) as the chat's replies write it.
+std::string WorldChatIso(int64_t seconds) {
+    const auto t = static_cast<std::time_t>(seconds);
+    std::tm utc{};
+    gmtime_r(&t, &utc);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
+    return text;
+}
+
+}  // namespace
+
 std::optional<FixtureGame::Reply> FixtureGame::WorldClubAnswer(const std::string& path, const nlohmann::json& body) {
     if (!worldClubs) return std::nullopt;
+    // The chat's rules: their localisation key, and their acceptance, which answers with the
+    // player's chat data accepted now (his sync says so from then on).
+    if (path == "api/game/chat/termsandconditions") return Reply{200, nlohmann::ordered_json{{"termsAndConditions", kFixtureChatRulesKey}}.dump()};
+    if (path == "api/game/chat/accepttermsandconditions") {
+        worldClubs->chatRulesUnaccepted = false;
+        const nlohmann::ordered_json chat = {{"quarnId", worldClubs->quarnId},
+                                             {"appId", "pitlune"},
+                                             {"rulesAccepted", WorldChatIso(clock ? clock() : std::time(nullptr))},
+                                             {"blocked", "2000-01-01T00:00:00Z"},
+                                             {"numChatBans", 0},
+                                             {"gameWideMessageIds", nlohmann::ordered_json::array()},
+                                             {"mutedPlayers", nlohmann::ordered_json::array()},
+                                             {"lastMessageSeen", "00000000-0000-0000-0000-000000000000"}};
+        return Reply{200, nlohmann::ordered_json{{"clubChatPlayerData", chat}}.dump()};
+    }
     if (auto inbox = WorldClubInboxAnswer(path, body)) return inbox;
     if (!FixtureClubRest::Serves(path)) return std::nullopt;
     if (clock) worldClubs->store->SetNowMs(clock() * 1000);
@@ -196,6 +227,11 @@ std::shared_ptr<FixtureClubRest> FixtureBackend::WorldClubStore(std::string& qua
 
 void FixtureBackend::OpenWorldClubs() { SetWorldPlayerClubRole(2); }
 
+void FixtureBackend::UseWorldChatRulesUnaccepted() {
+    std::lock_guard lock(m_mutex);
+    if (m_game.worldClubs) m_game.worldClubs->chatRulesUnaccepted = true;
+}
+
 void FixtureBackend::SetWorldPlayerClubRole(int role) {
     std::lock_guard lock(m_mutex);
     if (!m_game.worldClubs) return;
@@ -212,6 +248,15 @@ void FixtureBackend::SetWorldPlayerClubRole(int role) {
 
 std::string FixtureGame::WorldClubSync(std::string sync) const {
     if (!worldClubs) return sync;
+    if (worldClubs->chatRulesUnaccepted) {
+        // The earliest time there is: the rules never accepted (the chat's acceptance path
+        // answers with the moment he accepts them).
+        nlohmann::ordered_json chat = Parsed(FixtureBackend::TopLevelText(sync, "clubChatPlayerData").value_or("null"));
+        if (chat.is_object()) {
+            chat["rulesAccepted"] = "0001-01-01T00:00:00Z";
+            sync = FixtureBackend::WithTopLevelValue(sync, "clubChatPlayerData", chat.dump());
+        }
+    }
     const std::optional<std::string> club = worldClubs->store->ClubOf(worldClubs->quarnId);
     if (club && *club == worldClubs->clubId) {
         // The sample's own record of his club, in the division the store holds it in.

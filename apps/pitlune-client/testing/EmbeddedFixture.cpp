@@ -68,7 +68,8 @@ public:
             world == EmbeddedWorld::CoherentSprintOpen || world == EmbeddedWorld::CoherentTradingOpen ||
             world == EmbeddedWorld::CoherentSpinOpen || world == EmbeddedWorld::CoherentClubsOpen ||
             world == EmbeddedWorld::CoherentLegendsOpen || world == EmbeddedWorld::CoherentEasyRacesOpen ||
-            world == EmbeddedWorld::CoherentClubLeagueOpen) {
+            world == EmbeddedWorld::CoherentClubLeagueOpen || world == EmbeddedWorld::CoherentClubLeagueEnded ||
+            world == EmbeddedWorld::CoherentChatRulesUnaccepted) {
             m_fixture.UseCoherentWorld();
             if (seasonStage) m_fixture.UseWorldSeasonStage(*seasonStage);
             if (world == EmbeddedWorld::CoherentPitPassOpen) m_fixture.OpenWorldPitPass();
@@ -82,6 +83,11 @@ public:
             if (world == EmbeddedWorld::CoherentLegendsOpen) m_fixture.OpenWorldLegends();
             // The player's easy races still to race: a series tap starts one.
             if (world == EmbeddedWorld::CoherentEasyRacesOpen) m_fixture.OpenWorldEasyRaces();
+            // The club league's last exhibition over, its result not yet claimed: the clubs tab
+            // opens its results first.
+            if (world == EmbeddedWorld::CoherentClubLeagueEnded) m_fixture.UseWorldClubLeague(true);
+            // The chat's rules never accepted: the chat tab asks for them first.
+            if (world == EmbeddedWorld::CoherentChatRulesUnaccepted) m_fixture.UseWorldChatRulesUnaccepted();
             m_fixture.EnableRaceSide();
             m_host = std::make_unique<testing::MatchedRaceHost>(RaceHostSettings(m_fixture, m_clock));
             m_fixture.SetRaceAllocator([this](const std::string& id, const std::string& path, const nlohmann::json& payload) {
@@ -110,7 +116,8 @@ public:
         }
         // Both coherent worlds hold the world's clubs (the heavy player's has none to serve).
         if (world == EmbeddedWorld::Coherent || world == EmbeddedWorld::CoherentPitPassOpen || world == EmbeddedWorld::CoherentClubsOpen ||
-            world == EmbeddedWorld::CoherentClubLeagueOpen)
+            world == EmbeddedWorld::CoherentClubLeagueOpen || world == EmbeddedWorld::CoherentClubLeagueEnded ||
+            world == EmbeddedWorld::CoherentChatRulesUnaccepted)
             StartSocketServers();
         StartPictureServer();
         // The consent region check, asked once a day (the answer carries its moment).

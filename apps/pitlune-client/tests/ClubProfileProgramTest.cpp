@@ -45,6 +45,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -347,6 +348,9 @@ TEST(ClubProfileProgramTest, ACaptainEditsTheClubsSettingsThroughTheirPopupsAndS
     fixture.SetWorldPlayerClubRole(2);
     bool clubScreen = false, profileOpen = false, settingsOpen = false, descriptionOpen = false, regionOpen = false, badgeOpen = false;
     bool renameOffered = true, settingsClosed = false, badgeChanged = false;
+    std::vector<bool> badgeOffers;
+    std::string tabPreview;
+    int32_t optionChosen = 0;
     std::vector<std::string> failedTaps;
     std::string countShown, descriptionShown, regionBefore, regionPicked, regionShown, joinTypeBefore, joinTypeShown, liveDescription;
     nlohmann::json update;
@@ -392,6 +396,13 @@ TEST(ClubProfileProgramTest, ACaptainEditsTheClubsSettingsThroughTheirPopupsAndS
         tap(host, *screens, "ClubsEditBadgePopup/Tab2");
         const int32_t option = badgeBefore.GetIndexOfElement(QZ::Clubs::QZClubBadge::Element::ForegroundColor) == 1 ? 3 : 2;
         tap(host, *screens, "ClubsEditBadgePopup/Option" + std::to_string(option));
+        // The tab shown and the option chosen are no buttons; the tab previews the choice.
+        using Badge = UIGameClubsEditBadgePopup;
+        badgeOffers = {CppOffered<Badge>(PopupNames::ClubsEditBadgePopup, "Tabs/Tab1"), CppOffered<Badge>(PopupNames::ClubsEditBadgePopup, "Tabs/Tab2"),
+                       CppOffered<Badge>(PopupNames::ClubsEditBadgePopup, "Options/Option" + std::to_string(option)),
+                       CppOffered<Badge>(PopupNames::ClubsEditBadgePopup, "Options/Option" + std::to_string(5 - option))};
+        tabPreview = CppPopupText<Badge>(PopupNames::ClubsEditBadgePopup, "Tabs/Tab2/Preview");
+        optionChosen = option;
         tap(host, *screens, "ClubsEditBadgePopup/ConfirmButton");
         if (auto* settings = CppOpenPopup<Settings>(PopupNames::ClubSettingsPopup))
             badgeChanged = settings->Edited()->ClubBadge.GetIndexOfElement(QZ::Clubs::QZClubBadge::Element::ForegroundColor) == option - 1;
@@ -416,6 +427,8 @@ TEST(ClubProfileProgramTest, ACaptainEditsTheClubsSettingsThroughTheirPopupsAndS
     EXPECT_EQ(regionShown, regionPicked) << "the row tapped is the club's region";
     EXPECT_NE(joinTypeShown, joinTypeBefore);
     EXPECT_TRUE(badgeOpen);
+    EXPECT_EQ(badgeOffers, (std::vector<bool>{true, false, false, true})) << "the other tab, the shown tab, the chosen option, another option";
+    EXPECT_EQ(tabPreview, std::to_string(optionChosen)) << "the tab previews the option chosen";
     EXPECT_TRUE(badgeChanged) << "the badge popup's choice comes back to the form";
     EXPECT_TRUE(settingsClosed) << "the server took the update";
     ASSERT_TRUE(update.is_object()) << "one update sent";
@@ -428,9 +441,9 @@ TEST(ClubProfileProgramTest, APresidentRenamesTheClubAndMustHandThePresidencyOnB
     fixture.UseCoherentWorld();
     fixture.SetWorldPlayerClubRole(3);
     bool clubScreen = false, profileOpen = false, renameOffered = false, nameOpen = false, transferOpen = false, transferClosed = false;
-    bool leaveOpened = false;
+    bool leaveOpened = false, fieldWhileTyping = true, fieldAfterTyping = false;
     std::vector<std::string> failedTaps;
-    std::string nameShown, sentName, headerName;
+    std::string nameShown, sentName, headerName, reopenedWith = "<no keyboard>";
     std::string text;
     const auto tap = [&](kiln::HeadlessHost& host, QuarnScreenManager& screens, const std::string& path) {
         if (std::string failed = tappaths::TapPath(host, screens, path, 30.0); !failed.empty()) failedTaps.push_back(path + ": " + failed);
@@ -448,6 +461,14 @@ TEST(ClubProfileProgramTest, APresidentRenamesTheClubAndMustHandThePresidencyOnB
         renameOffered = CppOffered<Settings>(PopupNames::ClubSettingsPopup, "EditNameButton");
         tap(host, *screens, "ClubSettingsPopup/EditNameButton");
         nameOpen = CppOpenPopup<UIGameClubEditTextPopup>(PopupNames::ClubNamePopup) != nullptr;
+        // The popup opens with its keyboard up: its field is no tap target until the keyboard
+        // is done, and then a tap on it brings the keyboard back with the text typed so far.
+        fieldWhileTyping = CppOffered<UIGameClubEditTextPopup>(PopupNames::ClubNamePopup, "Field");
+        CppType(host, "Pit");
+        fieldAfterTyping = CppOffered<UIGameClubEditTextPopup>(PopupNames::ClubNamePopup, "Field");
+        const std::size_t keyboardsBefore = ClubPlatformCalls::Get().keyboards.size();
+        tap(host, *screens, "ClubNamePopup/Field");
+        if (ClubPlatformCalls::Get().keyboards.size() == keyboardsBefore + 1) reopenedWith = ClubPlatformCalls::Get().keyboards.back()->Text();
         // The search's wildcards are no part of a name.
         CppType(host, "Pit*Wall?Racers");
         tap(host, *screens, "ClubNamePopup/ConfirmButton");
@@ -472,6 +493,9 @@ TEST(ClubProfileProgramTest, APresidentRenamesTheClubAndMustHandThePresidencyOnB
     EXPECT_EQ(failedTaps, std::vector<std::string>{});
     EXPECT_TRUE(renameOffered);
     EXPECT_TRUE(nameOpen);
+    EXPECT_FALSE(fieldWhileTyping) << "a tap on the field while its keyboard is up would do nothing";
+    EXPECT_TRUE(fieldAfterTyping);
+    EXPECT_EQ(reopenedWith, "Pit");
     EXPECT_EQ(nameShown, "PitWallRacers");
     EXPECT_EQ(sentName, "PitWallRacers");
     EXPECT_EQ(headerName, "PitWallRacers") << "the clubs screen's header names the club as the server now has it";
@@ -927,6 +951,104 @@ TEST(ClubProfileProgramTest, AnOpenClubPopupTakesTheTapsMeantForTheScreenAndBars
     EXPECT_EQ(seen, (std::vector<std::string>{"ClubProfilePopup", "ClubSettingsPopup", "ClubRegionPopup", "ClubsMessagePopup",
                                               "ClubPopup_LeaveClub", "InboxHub", "ClubPopup_LeaveClub", "JoinedClubPopup"}));
     EXPECT_EQ(reachedBelow, std::vector<std::string>{}) << "a tap beside the popup reached what lies below it";
+}
+
+// A text of the join and create screen (or "<none>" while it is hidden or absent), by its path
+// under the screen's canvas.
+std::string CppJoinCreateText(const std::string& path) {
+    const QuarnScreenManager* screens = Game::ScreenManager();
+    auto* screen = screens != nullptr ? dynamic_cast<UIGameClubJoinCreateScreen*>(screens->CurrentScreen()) : nullptr;
+    kiln::GameObject* object = screen != nullptr ? screen->GetGameObject().FindChild("Canvas/" + path) : nullptr;
+    const QuarnText* text = object != nullptr && object->IsActiveInHierarchy() ? object->GetComponent<QuarnText>() : nullptr;
+    return text != nullptr ? text->GetText() : std::string("<none>");
+}
+
+// Out of his club, the player browses the recommended clubs' cards on join and create: each
+// card shows its club's name, members and reputation; the create tab shows the form with its
+// placeholder and price, whose off submit tells why; back on the join tab, a card opens that
+// club's profile, whose join takes him into the club, celebrated over its clubs screen.
+TEST(ClubProfileProgramTest, OutOfAClubTheJoinCardsOpenAClubThatIsJoinedAndTheCreateFormTellsWhyItWaits) {
+    testing::FixtureBackend fixture;
+    fixture.UseCoherentWorld();
+    bool joinCreate = false, cardsShown = false, formShown = false, errorShown = false, profileOpen = false, joined = false;
+    std::string createTap, submitTap, joinTabTap, cardTap, joinTap;
+    std::vector<std::string> cardNames;
+    std::string apexMembers, apexReputation, namePlaceholder, submitLabel, error, profileName, joinLabel, joinedName, headerClub;
+    std::string text;
+    const int code = boot_rig::BootOnFixture(fixture, "pitlune-client-club-join-cards-", [&](kiln::HeadlessHost& host) {
+        QuarnScreenManager* screens = Game::ScreenManager();
+        ASSERT_NE(screens, nullptr);
+        if (!CppOpenClubsScreen(host, *screens)) return;
+        if (!tappaths::TapPath(host, *screens, "ClubScreen/ClubProfileButton", 30.0).empty()) return;
+        if (!boot_rig::RunUntil(host, [] { return CppProfileText("ClubName") != "<none>"; }, {.gameSeconds = 20.0})) return;
+        if (!tappaths::TapPath(host, *screens, "ClubProfilePopup/LeaveButton", 30.0).empty()) return;
+        if (!boot_rig::RunUntil(host, [] { return CppOpenPopup<UIGameClubLeavePopup>(PopupNames::ClubPopup_LeaveClub) != nullptr; },
+                                {.gameSeconds = 10.0}))
+            return;
+        if (!tappaths::TapPath(host, *screens, "ClubPopup_LeaveClub/LeaveButton", 30.0).empty()) return;
+        joinCreate = boot_rig::RunUntil(host, [] { return CppScreen() == ScreenNames::ClubJoinCreateScreen; }, {.gameSeconds = 20.0});
+        if (!joinCreate) return;
+        // The recommended clubs arrive as cards.
+        cardsShown = boot_rig::RunUntil(host, [] { return CppJoinCreateText("JoinPanel/Cards/Card1/Name") != "<none>"; }, {.gameSeconds = 20.0});
+        int apex = 0;
+        for (int card = 1; card <= ClubJoinCreateLook::k_cardsShown; ++card) {
+            const std::string prefix = "JoinPanel/Cards/Card" + std::to_string(card) + "/";
+            const std::string name = CppJoinCreateText(prefix + "Name");
+            if (name == "<none>") break;
+            cardNames.push_back(name);
+            if (name != "Apex Hunters") continue;
+            apex = card;
+            apexMembers = CppJoinCreateText(prefix + "Members");
+            apexReputation = CppJoinCreateText(prefix + "Reputation");
+        }
+        boot_rig::RunFor(host, 1.0);  // past the buttons' debounce of the last tap
+        createTap = tappaths::TapPath(host, *screens, "ClubJoinCreateScreen/CreateTab", 30.0);
+        formShown = boot_rig::RunUntil(host, [] { return CppJoinCreateText("CreatePanel/NameButton/Label") != "<none>"; }, {.gameSeconds = 10.0});
+        namePlaceholder = CppJoinCreateText("CreatePanel/NameButton/Label");
+        submitLabel = CppJoinCreateText("CreatePanel/SubmitButton/Label");
+        // No name yet: the submit is off, and a tap on it says why.
+        submitTap = tappaths::TapPath(host, *screens, "ClubJoinCreateScreen/InvisibleButton", 30.0);
+        errorShown = boot_rig::RunUntil(host, [] { return !CppJoinCreateText("CreatePanel/Error").empty(); }, {.gameSeconds = 10.0});
+        error = CppJoinCreateText("CreatePanel/Error");
+        joinTabTap = tappaths::TapPath(host, *screens, "ClubJoinCreateScreen/JoinTab", 30.0);
+        if (apex == 0 || !boot_rig::RunUntil(host, [] { return CppJoinCreateText("JoinPanel/Cards/Card1/Name") != "<none>"; }, {.gameSeconds = 10.0}))
+            return;
+        cardTap = tappaths::TapPath(host, *screens, "ClubJoinCreateScreen/Card" + std::to_string(apex), 30.0);
+        profileOpen = boot_rig::RunUntil(host, [] { return CppProfileText("NonMemberObjects/JoinButton/Label") != "<none>"; }, {.gameSeconds = 20.0});
+        profileName = CppProfileText("ClubName");
+        joinLabel = CppProfileText("NonMemberObjects/JoinButton/Label");
+        if (!profileOpen) return;
+        joinTap = tappaths::TapPath(host, *screens, "ClubProfilePopup/JoinButton", 30.0);
+        joined = boot_rig::RunUntil(host, [] { return CppJoinedText("ClubName") != "<none>" && CppScreen() == ScreenNames::ClubScreen; },
+                                    {.gameSeconds = 20.0});
+        joinedName = CppJoinedText("ClubName");
+        const auto* clubs = dynamic_cast<const QZ::Clubs::QZClubManager*>(Game::QZClubManager());
+        if (clubs != nullptr && clubs->IsUserInClub()) headerClub = clubs->UserClub()->Club->Name.value_or("");
+    }, text, [](ProgramOptions& options) { options.client.virtualTransferPacing = 1.0; });
+    ASSERT_EQ(code, 0) << text;
+    ASSERT_TRUE(joinCreate) << "leaving the club leads to join and create";
+    ASSERT_TRUE(cardsShown) << "the recommended clubs are drawn as cards";
+    // A search never offers a closed club, nor the club just left.
+    EXPECT_EQ(std::count(cardNames.begin(), cardNames.end(), "Closed Garage"), 0) << ::testing::PrintToString(cardNames);
+    EXPECT_EQ(std::count(cardNames.begin(), cardNames.end(), "Apex Hunters"), 1) << ::testing::PrintToString(cardNames);
+    EXPECT_EQ(apexMembers.substr(0, 2), "8/") << apexMembers;
+    EXPECT_EQ(apexReputation, "3,100");
+    EXPECT_EQ(createTap, "");
+    ASSERT_TRUE(formShown) << "the create tab shows the form";
+    EXPECT_EQ(namePlaceholder, "club name");
+    EXPECT_EQ(submitLabel.rfind("Create", 0), 0u) << submitLabel;
+    EXPECT_EQ(submitTap, "");
+    EXPECT_TRUE(errorShown) << "a tap on the off submit shows the name's error";
+    EXPECT_NE(error, "<none>");
+    EXPECT_EQ(joinTabTap, "");
+    EXPECT_EQ(cardTap, "");
+    ASSERT_TRUE(profileOpen) << "a card opens its club's profile";
+    EXPECT_EQ(profileName, "Apex Hunters");
+    EXPECT_EQ(joinLabel, "Join club");
+    EXPECT_EQ(joinTap, "");
+    EXPECT_TRUE(joined) << "the join leads to the new club's screen and its celebration";
+    EXPECT_EQ(joinedName, "Apex Hunters");
+    EXPECT_EQ(headerClub, "Apex Hunters");
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "features/club_chat/module/ClubChatTabRow.h"
 
+#include "analytics/GameAnalyticsCollector.h"
 #include "app/compose/ScreenTemplates.h"
 #include "app/QZEventCode.h"
 #include "app/game/ClubEventCodes.h"
@@ -182,15 +183,27 @@ void PopupRoot(kiln::GameObject& root) {
     template_boxes::TapBlocker(canvas);  // taps beside the popup reach neither the screen nor the bars
 }
 
+// The rules popup's look: its backdrop and its two buttons (one of them shown at a time).
+constexpr kiln::Color kRulesBackdrop{0.12f, 0.14f, 0.2f, 0.97f};
+constexpr kiln::Color kRulesAccept{0.15f, 0.55f, 0.3f, 1.0f};
+constexpr kiln::Color kRulesBack{0.35f, 0.37f, 0.45f, 1.0f};
+
+// The backdrop with the rules text, and below it the accept button (for acceptance) or the back
+// button (for reading again), which the popup binds.
 void BuildRulesPopup(kiln::GameObject& root) {
     PopupRoot(root);
     kiln::GameObject& canvas = *root.FindChild("Canvas");
     auto& popup = root.AddComponent<chat::UIClubChatRulesPopup>();
     popup.SetAnimationType(ScreenAnimationNames::None);
     popup.SetPopupName(PopupNames::ClubChatRulesPopup);
-    popup.m_termsAndConditionsLabel = &Stretched(canvas, "Rules").AddComponent<QuarnText>();
-    popup.m_acceptRulesButtonRoot = &Stretched(canvas, "AcceptButton");
-    popup.m_backButtonRoot = &Stretched(canvas, "BackButton");
+    kiln::GameObject& panel = template_boxes::Panel(canvas, "Backdrop", {0.08f, 0.15f, 0.84f, 0.7f}, kRulesBackdrop);
+    popup.m_termsAndConditionsLabel = &template_boxes::WhiteLabel(panel, "Rules", {0.05f, 0.3f, 0.9f, 0.65f});
+    kiln::Button& accept = template_boxes::ButtonPanel(panel, "AcceptButton", {0.25f, 0.05f, 0.5f, 0.18f}, kRulesAccept);
+    template_boxes::Caption(accept, "CLUB_CHAT_RULES_ACCEPT");
+    kiln::Button& back = template_boxes::ButtonPanel(panel, "BackButton", {0.25f, 0.05f, 0.5f, 0.18f}, kRulesBack);
+    template_boxes::Caption(back, "CLUB_CHAT_RULES_BACK");
+    popup.m_acceptRulesButtonRoot = &accept.GetGameObject();
+    popup.m_backButtonRoot = &back.GetGameObject();
     popup.m_makeServices = [] {
         chat::ChatRulesPopupServices services;
         services.acceptRules = [](std::function<void()> ok, chat::FailureCallback no) {
@@ -199,7 +212,10 @@ void BuildRulesPopup(kiln::GameObject& root) {
         };
         services.openLoading = OpenLoading;
         services.closeLoading = CloseLoading;
-        services.rulesAccepted = [] { QZLogUtil::Log(kClubChatTabRowSection, "ChatRules.Accept"); };
+        services.rulesAccepted = [] {
+            if (auto* collector = dynamic_cast<Quarn::Analytics::GameAnalyticsCollector*>(Game::Setup().analyticsCollector.get()))
+                collector->ChatRulesAccept();
+        };
         return services;
     };
 }

@@ -59,8 +59,9 @@ void BuildClubSearchPanel(kiln::GameObject& body) {
     field.GetGameObject().FindChild("Caret")->SetActive(false);
     boxes::Caption(boxes::ButtonPanel(panel, "SearchButton", {0.60f, 0.84f, 0.18f, 0.14f}, ClubSearchLook::Button), "SEARCH_BUTTON_TEXT");
     boxes::Caption(boxes::ButtonPanel(panel, "ClearButton", {0.80f, 0.84f, 0.18f, 0.14f}, ClubSearchLook::Clear), "CLUB_SEARCH_CLEAR");
-    boxes::WhiteLabel(panel, "Spinner", {0.0f, 0.70f, 1.0f, 0.12f}).SetText("CLUB_SEARCH_SEARCHING");
-    boxes::WhiteLabel(panel, "NoResults", {0.0f, 0.70f, 1.0f, 0.12f}).SetText("NO_RESULTS_SEARCH");
+    boxes::WhiteLabel(panel, "Spinner", {0.0f, 0.70f, 0.58f, 0.12f}).SetText("CLUB_SEARCH_SEARCHING");
+    boxes::WhiteLabel(panel, "NoResults", {0.0f, 0.70f, 0.58f, 0.12f}).SetText("NO_RESULTS_SEARCH");
+    boxes::Caption(boxes::ButtonPanel(panel, "AdvancedButton", {0.60f, 0.71f, 0.38f, 0.11f}, ClubSearchLook::Field), "CLUB_ADVANCED_SEARCH");
     kiln::GameObject& results = boxes::Box(panel, "Results", {0.0f, 0.0f, 1.0f, 0.82f});
     const float height = 1.0f / static_cast<float>(ClubSearchLook::k_rowsShown);
     for (int32_t row = 0; row < ClubSearchLook::k_rowsShown; ++row) {
@@ -109,6 +110,10 @@ void GameClubSearchTab::Wire() {
         m_keyboard.reset();
         m_overlay->ClearSearchResults();
         Show();
+    });
+    // The advanced search popup's document comes back to the open overlay, which searches.
+    if (kiln::Button* advanced = SearchButtonAt(m_panel, "AdvancedButton")) advanced->onClick.AddListener([this] {
+        if (m_overlay) m_services.OpenPopup(clubs_ui::ClubAdvancedSearchPopup::k_popupName, {});
     });
     for (int32_t row = 0; row < ClubSearchLook::k_rowsShown; ++row) {
         if (kiln::Button* button = SearchButtonAt(m_panel, "Results/" + SearchRowName(row))) button->onClick.AddListener([this, row] {

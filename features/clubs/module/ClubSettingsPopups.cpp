@@ -189,8 +189,10 @@ void BuildClubsEditBadgePopup(kiln::GameObject& root) {
     boxes::Panel(badge, "Foreground", {0.2f, 0.2f, 0.6f, 0.6f}, kSettingsBlank);
     kiln::GameObject& tabs = boxes::Box(panel, "Tabs", {0.02f, 0.66f, 0.96f, 0.1f});
     for (int32_t tab = 0; tab < 5; ++tab) {
-        boxes::Caption(boxes::ButtonPanel(tabs, BadgeTabName(tab), {0.2f * static_cast<float>(tab) + 0.005f, 0.0f, 0.19f, 1.0f}, kSettingsRowOff),
-                       kBadgeTabKeys[tab]);
+        kiln::Button& button = boxes::ButtonPanel(tabs, BadgeTabName(tab), {0.2f * static_cast<float>(tab) + 0.005f, 0.0f, 0.19f, 1.0f}, kSettingsRowOff);
+        boxes::Caption(button, kBadgeTabKeys[tab]);
+        // The element's preview: the number of its chosen option, as the option buttons count.
+        boxes::LiteralWhiteLabel(button.GetGameObject(), "Preview", {0.6f, 0.0f, 0.38f, 0.4f}).SetAlignment(kiln::TextAnchor::LowerRight);
     }
     kiln::GameObject& options = boxes::Box(panel, "Options", {0.05f, 0.3f, 0.9f, 0.34f});
     for (int32_t option = 0; option < ClubSettingsLook::k_badgeOptionsShown; ++option) {
@@ -396,6 +398,9 @@ void UIGameClubEditTextPopup::Show() {
     kiln::GameObject& panel = *GetGameObject().FindChild("Canvas/Backdrop");
     SetText(panel, "Field/Text", m_text);
     if (m_description) SetText(panel, "Count", clubs_ui::DescriptionPopupRules{m_maximum}.CountLabel(m_text));
+    // While the keyboard is up the field has nothing more to give: it is offered again once the
+    // keyboard is done or cancelled.
+    SetOffered(panel, "Field", !m_field.Up());
     SetOffered(panel, "ConfirmButton", CanConfirm() && !m_field.Up());
 }
 
@@ -522,7 +527,15 @@ void UIGameClubsEditBadgePopup::Show() {
     Tint(panel, "Badge", Colour(shown.BackgroundColor));
     Tint(panel, "Badge/Foreground", Colour(shown.ForegroundColor));
     Tint(panel, "Badge/Outline", Colour(shown.OutlineColor));
-    for (int32_t tab = 0; tab < 5; ++tab) Tint(panel, "Tabs/" + BadgeTabName(tab), tab == m_logic->HighlightedTab() ? kSettingsRowOn : kSettingsRowOff);
+    // The tab shown and the option chosen are no buttons (a tap on them would change nothing);
+    // every tab previews its element's chosen option, which randomise changes.
+    for (int32_t tab = 0; tab < 5; ++tab) {
+        const std::string path = "Tabs/" + BadgeTabName(tab);
+        const bool shown = tab == m_logic->HighlightedTab();
+        Tint(panel, path, shown ? kSettingsRowOn : kSettingsRowOff);
+        SetOffered(panel, path, !shown);
+        SetText(panel, path + "/Preview", std::to_string(m_logic->Badge().GetIndexOfElement(static_cast<Element>(tab)) + 1));
+    }
     const auto& options = m_logic->Options();
     const auto count = static_cast<int32_t>(std::count_if(options.begin(), options.end(), [](const auto& option) { return option.first; }));
     for (int32_t option = 0; option < ClubSettingsLook::k_badgeOptionsShown; ++option) {
@@ -532,7 +545,9 @@ void UIGameClubsEditBadgePopup::Show() {
         SetShown(panel.FindChild(path), active);
         if (!active) continue;
         SetText(panel, path + "/Label", std::to_string(index + 1));
-        Tint(panel, path, options[static_cast<std::size_t>(index)].second ? kSettingsRowOn : kSettingsRowOff);
+        const bool chosen = options[static_cast<std::size_t>(index)].second;
+        Tint(panel, path, chosen ? kSettingsRowOn : kSettingsRowOff);
+        SetOffered(panel, path, !chosen);
     }
     SetShown(panel.FindChild("MoreButton"), count > ClubSettingsLook::k_badgeOptionsShown);
 }
@@ -552,6 +567,8 @@ void UIGameClubTransferOfPowerPopup::Start() {
 void UseGameClubSettingsPopups() {
     ScreenTemplates::UsePopup(PopupNames::ClubSettingsPopup, BuildClubSettingsPopup);
     ScreenTemplates::UsePopup(PopupNames::ClubNamePopup, [](kiln::GameObject& root) { BuildClubEditTextPopup(root, PopupNames::ClubNamePopup, false); });
+    // The advanced search's name or short code: the name popup with no least length.
+    ScreenTemplates::UsePopup(PopupNames::ClubNameOrIDPopup, [](kiln::GameObject& root) { BuildClubEditTextPopup(root, PopupNames::ClubNameOrIDPopup, false); });
     ScreenTemplates::UsePopup(PopupNames::ClubDescPopup, [](kiln::GameObject& root) { BuildClubEditTextPopup(root, PopupNames::ClubDescPopup, true); });
     ScreenTemplates::UsePopup(PopupNames::ClubRegionPopup, BuildClubRegionPopup);
     ScreenTemplates::UsePopup(PopupNames::ClubsEditBadgePopup, BuildClubsEditBadgePopup);

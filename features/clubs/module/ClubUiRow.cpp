@@ -7,6 +7,9 @@
 #include "backend/sync/SessionState.h"
 #include "base/DurableFile.h"
 #include "engine/Engine.h"
+#include "features/clubs/game/ClubDivision.h"
+#include "features/clubs/game/QZClubDisplayNames.h"
+#include "features/clubs/module/ClubAdvancedSearchPopup.h"
 #include "features/clubs/module/ClubJoinedPopup.h"
 #include "features/clubs/module/ClubMessagePopups.h"
 #include "features/clubs/module/ClubLeagueScreens.h"
@@ -19,6 +22,8 @@
 #include "engine/ui/Animator.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Selectable.h"
+#include "features/clubs/ui/ClubListItems.h"
 #include "features/club_chat/chat/ClubChatManager.h"
 #include "features/clubs/inbox/ClubsInboxManager.h"
 #include "features/store/module/StorePurchasesOfGame.h"
@@ -113,6 +118,13 @@ void FillScreens(ClubUiServices& s) {
             payload->m_minCharacters = entry->minimum;
             payload->m_maxCharacters = entry->maximum;
             QuarnScreenManager::OpenPopup(name, payload);
+        } else if (const auto* term = std::any_cast<clubs_ui::ClubAdvancedSearchPopup::NamePopupData>(&data);
+                   term != nullptr && name == PopupNames::ClubNameOrIDPopup) {
+            // The advanced search's name or code, as long as the search field takes.
+            QuarnScreenManager::OpenPopup(name, std::make_shared<ClubEditTextPayload>(term->m_name, term->m_minCharacters, ClubSearchLook::k_fieldLimit));
+        } else if (const auto* region = std::any_cast<clubs_ui::ClubAdvancedSearchPopup::RegionPopupData>(&data);
+                   region != nullptr && name == PopupNames::ClubRegionPopup) {
+            QuarnScreenManager::OpenPopup(name, std::make_shared<ClubRegionPayload>(region->m_location));
         } else if (const auto* joined = std::any_cast<QZ::Clubs::ClubJoinCreateConfirmData>(&data);
                    joined != nullptr && name == PopupNames::JoinedClubPopup) {
             QuarnScreenManager::OpenPopup(name, std::make_shared<JoinedClubPopupPayload>(*joined));
@@ -436,6 +448,184 @@ void UIGameClubJoinCreateScreen::OnWillTransitionIn() {
     m_screen->TransitionIn();
 }
 
+namespace {
+
+QuarnText* JoinCreateText(kiln::GameObject& root, const std::string& path) {
+    kiln::GameObject* object = root.FindChild(path);
+    return object != nullptr ? object->GetComponent<QuarnText>() : nullptr;
+}
+
+kiln::Button* JoinCreateButton(kiln::GameObject& root, const std::string& path) {
+    kiln::GameObject* object = root.FindChild(path);
+    return object != nullptr ? object->GetComponent<kiln::Button>() : nullptr;
+}
+
+void JoinCreateSetText(kiln::GameObject& root, const std::string& path, const std::string& shown) {
+    if (QuarnText* text = JoinCreateText(root, path); text != nullptr && text->GetText() != shown) text->SetText(shown);
+}
+
+void JoinCreateShown(kiln::GameObject* object, bool shown) {
+    if (object != nullptr && object->IsActiveSelf() != shown) object->SetActive(shown);
+}
+
+void JoinCreateTint(kiln::GameObject* object, kiln::Color colour) {
+    if (auto* image = object != nullptr ? object->GetComponent<QuarnImage>() : nullptr) image->SetColor(colour);
+}
+
+void JoinCreateOnClick(kiln::GameObject& root, const std::string& path, std::function<void()> action) {
+    if (kiln::Button* button = JoinCreateButton(root, path)) button->onClick.AddListener(std::move(action));
+}
+
+std::string JoinCardName(int32_t card) { return "Card" + std::to_string(card + 1); }
+
+// A placeholder's text is shown at half the label's alpha, a value at full.
+void JoinCreateField(kiln::GameObject& root, const std::string& path, const std::string& value, std::string_view placeholderKey) {
+    QuarnText* text = JoinCreateText(root, path);
+    if (text == nullptr) return;
+    const std::string shown = value.empty() ? Game::Localise(placeholderKey) : value;
+    if (text->GetText() != shown) text->SetText(shown);
+    kiln::Color colour = text->GetColor();
+    if (const float alpha = value.empty() ? 0.5f : 1.0f; colour.a != alpha) {
+        colour.a = alpha;
+        text->SetColor(colour);
+    }
+}
+
+std::string FormErrorText(clubs_ui::ClubFormController::Error error) {
+    using F = clubs_ui::ClubFormController::Error;
+    switch (error) {
+        case F::None: return {};
+        case F::InvalidName: return Game::Localise("CLUB_FORM_ERROR_INVALID_NAME");
+        case F::ProfanityFailName: return Game::Localise("CLUB_FORM_ERROR_PROFANE_NAME");
+        case F::ProfanityFailDesc: return Game::Localise("CLUB_FORM_ERROR_PROFANE_DESCRIPTION");
+    }
+    return {};
+}
+
+}  // namespace
+
+void UIGameClubJoinCreateScreen::Start() {
+    QuarnScreenBase::Start();
+    kiln::GameObject& canvas = *GetGameObject().FindChild("Canvas");
+    JoinCreateOnClick(canvas, "Tabs/JoinTab", [this] {
+        if (m_screen) m_screen->SwitchPanel(clubs_ui::ClubJoinCreateScreen::Panel::Join);
+    });
+    JoinCreateOnClick(canvas, "Tabs/CreateTab", [this] {
+        if (m_screen) m_screen->SwitchPanel(clubs_ui::ClubJoinCreateScreen::Panel::Create);
+    });
+    // A card opens its club's profile, whose join button joins (or asks to).
+    for (int32_t card = 0; card < ClubJoinCreateLook::k_cardsShown; ++card) {
+        JoinCreateOnClick(canvas, "JoinPanel/Cards/" + JoinCardName(card), [card] {
+            QZClubManager* clubs = Clubs();
+            if (clubs == nullptr || card >= clubs->GetNumSearchResults()) return;
+            clubs_ui::OnSearchResultTapped(MakeGameClubUiServices(), clubs, clubs->GetSearchResult(card));
+        });
+    }
+    // The advanced search's document comes back to the screen, which searches with it.
+    JoinCreateOnClick(canvas, "JoinPanel/AdvancedSearchButton", [] { QuarnScreenManager::OpenPopup(PopupNames::ClubAdvancedSearchPopup); });
+    // The form's fields open the club edit popups; their confirmed values reach the form.
+    kiln::GameObject& form = *canvas.FindChild("CreatePanel");
+    JoinCreateOnClick(form, "NameButton", [this] {
+        const auto club = Edited();
+        const QZClubManager* clubs = Clubs();
+        if (club) QuarnScreenManager::OpenPopup(PopupNames::ClubNamePopup, std::make_shared<ClubEditTextPayload>(
+            club->Name.value_or(""), QZClubManager::k_clubNameMinChars, clubs != nullptr ? clubs->MaxClubNameLength() : 0));
+    });
+    JoinCreateOnClick(form, "DescriptionButton", [this] {
+        if (const auto club = Edited())
+            QuarnScreenManager::OpenPopup(PopupNames::ClubDescPopup, std::make_shared<ClubEditTextPayload>(
+                club->Description.value_or(""), 0, clubs_ui::ClubFormController::k_descriptionLength));
+    });
+    JoinCreateOnClick(form, "RegionButton", [this] {
+        if (const auto club = Edited())
+            QuarnScreenManager::OpenPopup(PopupNames::ClubRegionPopup,
+                                          std::make_shared<ClubRegionPayload>(ClubLocationExtensions::Parse(club->Location.value_or("WORLD"))));
+    });
+    JoinCreateOnClick(form, "BadgeButton", [this] {
+        if (const auto club = Edited()) QuarnScreenManager::OpenPopup(PopupNames::ClubsEditBadgePopup, std::make_shared<ClubBadgePayload>(club->ClubBadge));
+    });
+    JoinCreateOnClick(form, "PrevJoinType", [this] { if (m_form) m_form->PrevJoinType(); });
+    JoinCreateOnClick(form, "NextJoinType", [this] { if (m_form) m_form->NextJoinType(); });
+    JoinCreateOnClick(form, "PrevDivision", [this] { if (m_form) m_form->PrevDivisionRequirement(); });
+    JoinCreateOnClick(form, "NextDivision", [this] { if (m_form) m_form->NextDivisionRequirement(); });
+    JoinCreateOnClick(form, "SubmitButton", [this] { if (m_form) m_form->Submit(); });
+    // Over the submit button while it is off: a tap shows why (the form's name error).
+    JoinCreateOnClick(form, "InvisibleButton", [this] { if (m_form) m_form->Submit(); });
+}
+
+void UIGameClubJoinCreateScreen::Update() {
+    QuarnScreenBase::Update();
+    ShowView();
+}
+
+void UIGameClubJoinCreateScreen::ShowView() {
+    if (!m_screen || !m_form) return;
+    kiln::GameObject* canvas = GetGameObject().FindChild("Canvas");
+    if (canvas == nullptr) return;
+    const bool join = m_screen->OpenPanel() == clubs_ui::ClubJoinCreateScreen::Panel::Join;
+    for (std::size_t tab = 0; tab < ClubJoinCreateLook::k_tabNames.size(); ++tab) {
+        kiln::GameObject* object = canvas->FindChild(std::string("Tabs/") + ClubJoinCreateLook::k_tabNames[tab]);
+        const bool on = (tab == 0) == join;
+        JoinCreateTint(object, on ? ClubScreenLook::TabOn : ClubScreenLook::TabOff);
+        auto* button = object != nullptr ? object->GetComponent<kiln::Button>() : nullptr;
+        if (button != nullptr && button->IsInteractable() == on) button->SetInteractable(!on);  // the open tab is no button
+    }
+    kiln::GameObject* joinPanel = canvas->FindChild("JoinPanel");
+    kiln::GameObject* createPanel = canvas->FindChild("CreatePanel");
+    JoinCreateShown(joinPanel, join);
+    JoinCreateShown(createPanel, !join);
+    const QZClubManager* clubs = Clubs();
+    if (join && joinPanel != nullptr && clubs != nullptr) {
+        const clubs_ui::JoinPanelView view = clubs_ui::JoinPanelFor(*clubs);
+        JoinCreateShown(joinPanel->FindChild("Spinner"), view.spinner);
+        JoinCreateShown(joinPanel->FindChild("NoResults"), view.noResults);
+        kiln::GameObject* cards = joinPanel->FindChild("Cards");
+        JoinCreateShown(cards, view.enabledObjects);
+        const base::DateTime now = Game::ServerTime();
+        for (int32_t card = 0; cards != nullptr && card < ClubJoinCreateLook::k_cardsShown; ++card) {
+            kiln::GameObject* object = cards->FindChild(JoinCardName(card));
+            const auto club = card < view.rows ? clubs->GetSearchResult(card) : nullptr;
+            JoinCreateShown(object, club != nullptr);
+            if (club == nullptr || object == nullptr) continue;
+            const clubs_ui::ClubCard shown = clubs_ui::ClubCardFor(*club, clubs_ui::ClubPoints(clubs, club.get()), clubs->MaxClubMemberLimit(), now);
+            JoinCreateSetText(*object, "Name", shown.name);
+            JoinCreateSetText(*object, "Members", shown.memberCount);
+            JoinCreateSetText(*object, "Reputation", shown.reputation);
+            JoinCreateSetText(*object, "Region", Game::Localise(ClubLocationExtensions::GetLocKey(ClubLocationExtensions::Parse(club->Location.value_or("WORLD")))));
+            JoinCreateSetText(*object, "Division", ClubDivisionExtensions::LocalizedName(static_cast<ClubDivision>(shown.division),
+                                                                                         [](std::string_view key) { return Game::Localise(key); }));
+            for (std::size_t pip = 0; pip < shown.pips.size(); ++pip) {
+                JoinCreateTint(object->FindChild("Pips/Pip" + std::to_string(pip + 1)), shown.pips[pip] ? ClubJoinCreateLook::PipOn : ClubJoinCreateLook::PipOff);
+            }
+        }
+    }
+    const std::shared_ptr<QZClubModel> club = Edited();
+    if (join || createPanel == nullptr || !club) return;
+    kiln::GameObject& form = *createPanel;
+    JoinCreateField(form, "NameButton/Label", club->Name.value_or(""), "CLUB_NAME_TITLE_LOWER");
+    JoinCreateField(form, "DescriptionButton/Label", m_form->DescriptionShown(), "DESCRIPTION");
+    const ClubLocation location = ClubLocationExtensions::Parse(club->Location.value_or("WORLD"));
+    JoinCreateSetText(form, "RegionButton/Label", Game::Localise(ClubLocationExtensions::GetLocKey(location)));
+    JoinCreateSetText(form, "JoinType", QZ::Clubs::JoinTypeExtensions::LocalizedName(club->JoinType, [](std::string_view key) { return Game::Localise(key); }));
+    // The minimum weekly-league division, by its number.
+    JoinCreateSetText(form, "Division", Game::Localise("DIVISION_" + std::to_string(club->MinWeeklyLeagueDivision) + "_NAME"));
+    JoinCreateSetText(form, "Error", FormErrorText(m_form->ShownError()));
+    if (kiln::Button* submit = JoinCreateButton(form, "SubmitButton"); submit != nullptr && submit->IsInteractable() != m_form->SubmitEnabled()) {
+        submit->SetInteractable(m_form->SubmitEnabled());
+    }
+    JoinCreateShown(form.FindChild("InvisibleButton"), m_form->InvisibleButtonShown());
+    const std::optional<clubs_ui::LocText>& submitText = m_form->SubmitText();
+    JoinCreateSetText(form, "SubmitButton/Label", submitText ? Game::Localise(submitText->key, submitText->args) : Game::Localise("CLUB_CREATE_TAB"));
+    kiln::Color background = ClubJoinCreateLook::Field, foreground = ClubJoinCreateLook::Field;
+    if (const clubs_ui::ClubBadgePalette* palette = GameClubBadgePalette()) {
+        const clubs_ui::ClubBadgePalette::BadgeDisplayData badge = palette->GetDisplayData(club->ClubBadge);
+        background = kiln::Color{badge.BackgroundColor.r, badge.BackgroundColor.g, badge.BackgroundColor.b, 1.0f};
+        foreground = kiln::Color{badge.ForegroundColor.r, badge.ForegroundColor.g, badge.ForegroundColor.b, 1.0f};
+    }
+    JoinCreateTint(form.FindChild("Badge"), background);
+    JoinCreateTint(form.FindChild("Badge/Foreground"), foreground);
+}
+
 void UIGameClubJoinCreateScreen::OnWillTransitionOut() {
     Drop();
     QuarnScreenBase::OnWillTransitionOut();
@@ -529,6 +719,68 @@ void BuildClubScreenParts(kiln::GameObject& root) {
     badge.SetActive(false);
 }
 
+// The join and create screen's template, between the main screen bars: the join and create
+// tabs along the top; the join panel's spinner, no-results message and club cards (a button a
+// card: name, region, members, reputation, division and the activity pips); the create panel's
+// form: the name and description fields (buttons over their texts), the region, the badge, the
+// join type's and minimum division's steppers, the form's error, and the submit button with the
+// price, under which a see-through button takes the taps while the submit is off.
+void BuildClubJoinCreateParts(kiln::GameObject& root) {
+    namespace boxes = template_boxes;
+    using Look = ClubJoinCreateLook;
+    kiln::GameObject& canvas = *root.FindChild("Canvas");
+    kiln::GameObject& tabs = boxes::Box(canvas, "Tabs", {0.0f, 0.78f, 1.0f, 0.1f});
+    for (std::size_t tab = 0; tab < Look::k_tabNames.size(); ++tab) {
+        kiln::Button& button = boxes::ButtonPanel(tabs, Look::k_tabNames[tab], {0.02f + 0.5f * static_cast<float>(tab), 0.1f, 0.46f, 0.8f}, ClubScreenLook::TabOff);
+        boxes::Caption(button, Look::k_tabCaptions[tab]);
+    }
+    kiln::GameObject& join = boxes::Box(canvas, "JoinPanel", {0.0f, 0.11f, 1.0f, 0.66f});
+    boxes::WhiteLabel(join, "Spinner", {0.0f, 0.88f, 0.58f, 0.11f}).SetText("CLUB_SEARCH_SEARCHING");
+    boxes::WhiteLabel(join, "NoResults", {0.0f, 0.88f, 0.58f, 0.11f}).SetText("NO_RESULTS_SEARCH");
+    boxes::Caption(boxes::ButtonPanel(join, "AdvancedSearchButton", {0.60f, 0.88f, 0.38f, 0.11f}, Look::Field), "CLUB_ADVANCED_SEARCH");
+    kiln::GameObject& cards = boxes::Box(join, "Cards", {0.0f, 0.0f, 1.0f, 0.87f});
+    const float height = 1.0f / static_cast<float>(Look::k_cardsShown);
+    for (int32_t card = 0; card < Look::k_cardsShown; ++card) {
+        const float bottom = 1.0f - height * static_cast<float>(card + 1);
+        kiln::GameObject& object = boxes::ButtonPanel(cards, JoinCardName(card), {0.02f, bottom + 0.01f, 0.96f, height - 0.02f}, Look::Card).GetGameObject();
+        boxes::LiteralWhiteLabel(object, "Name", {0.03f, 0.5f, 0.55f, 0.5f});
+        boxes::LiteralWhiteLabel(object, "Region", {0.03f, 0.0f, 0.35f, 0.5f});
+        boxes::LiteralWhiteLabel(object, "Division", {0.40f, 0.0f, 0.30f, 0.5f});
+        boxes::LiteralWhiteLabel(object, "Members", {0.60f, 0.5f, 0.15f, 0.5f});
+        boxes::LiteralWhiteLabel(object, "Reputation", {0.77f, 0.5f, 0.21f, 0.5f});
+        kiln::GameObject& pips = boxes::Box(object, "Pips", {0.77f, 0.1f, 0.21f, 0.3f});
+        for (int32_t pip = 0; pip < 3; ++pip) {
+            boxes::Panel(pips, "Pip" + std::to_string(pip + 1), {0.34f * static_cast<float>(pip), 0.0f, 0.3f, 1.0f}, Look::PipOff);
+        }
+        object.SetActive(false);
+    }
+    kiln::GameObject& form = boxes::Box(canvas, "CreatePanel", {0.0f, 0.11f, 1.0f, 0.66f});
+    const auto field = [&](const char* name, kiln::Rect anchors) {
+        kiln::GameObject& object = boxes::ButtonPanel(form, name, anchors, Look::Field).GetGameObject();
+        boxes::LiteralWhiteLabel(object, "Label", {0.03f, 0.0f, 0.94f, 1.0f});
+    };
+    field("NameButton", {0.05f, 0.87f, 0.9f, 0.1f});
+    field("DescriptionButton", {0.05f, 0.73f, 0.9f, 0.12f});
+    field("RegionButton", {0.05f, 0.60f, 0.6f, 0.1f});
+    kiln::GameObject& badge = boxes::Panel(form, "Badge", {0.70f, 0.52f, 0.1f, 0.18f}, Look::Field);
+    boxes::Panel(badge, "Foreground", {0.2f, 0.2f, 0.6f, 0.6f}, Look::Field);
+    boxes::Caption(boxes::ButtonPanel(form, "BadgeButton", {0.82f, 0.55f, 0.13f, 0.1f}, Look::Field), "CLUB_SETTINGS_CHANGE");
+    const auto stepper = [&](const char* label, const char* prev, const char* next, float bottom) {
+        boxes::LiteralWhiteLabel(boxes::ButtonPanel(form, prev, {0.05f, bottom, 0.12f, 0.09f}, Look::Field).GetGameObject(), "Label",
+                                 {0.0f, 0.0f, 1.0f, 1.0f}).SetText("<");
+        boxes::LiteralWhiteLabel(form, label, {0.19f, bottom, 0.62f, 0.09f}).SetAlignment(kiln::TextAnchor::MiddleCenter);
+        boxes::LiteralWhiteLabel(boxes::ButtonPanel(form, next, {0.83f, bottom, 0.12f, 0.09f}, Look::Field).GetGameObject(), "Label",
+                                 {0.0f, 0.0f, 1.0f, 1.0f}).SetText(">");
+    };
+    stepper("JoinType", "PrevJoinType", "NextJoinType", 0.40f);
+    stepper("Division", "PrevDivision", "NextDivision", 0.28f);
+    boxes::LiteralWhiteLabel(form, "Error", {0.05f, 0.17f, 0.9f, 0.09f}).SetAlignment(kiln::TextAnchor::MiddleCenter);
+    kiln::GameObject& submit = boxes::ButtonPanel(form, "SubmitButton", {0.2f, 0.02f, 0.6f, 0.13f}, Look::Submit).GetGameObject();
+    boxes::LiteralWhiteLabel(submit, "Label", {0.0f, 0.0f, 1.0f, 1.0f}).SetAlignment(kiln::TextAnchor::MiddleCenter);
+    boxes::ButtonPanel(form, "InvisibleButton", {0.2f, 0.02f, 0.6f, 0.13f}, kiln::Color{0.0f, 0.0f, 0.0f, 0.0f});
+    form.SetActive(false);
+}
+
 }  // namespace
 
 const clubs_ui::ClubBadgePalette* GameClubBadgePalette() { return LoadedBadgePalette() ? &*LoadedBadgePalette() : nullptr; }
@@ -541,12 +793,14 @@ void UseGameClubScreens(std::string paletteFile) {
     UseGameClubSettingsPopups();
     UseGameClubMessagePopups();
     UseGameClubLeagueScreens();
+    UseGameClubAdvancedSearchPopup();
     ScreenTemplates::UseScreen(ScreenNames::ClubScreen, [](kiln::GameObject& root) {
         BuildClubScreenTemplate<UIGameClubScreen>(root, ScreenNames::ClubScreen);
         BuildClubScreenParts(root);
     });
     ScreenTemplates::UseScreen(ScreenNames::ClubJoinCreateScreen, [](kiln::GameObject& root) {
         BuildClubScreenTemplate<UIGameClubJoinCreateScreen>(root, ScreenNames::ClubJoinCreateScreen);
+        BuildClubJoinCreateParts(root);
         // Back goes home, as from the other main tabs: the screen before it may be the clubs
         // screen of the club just left, which would only send the player here again.
         root.GetComponent<UIGameClubJoinCreateScreen>()->SetBackAction(BackActionType::GoToScreen);

@@ -128,7 +128,23 @@ private:
     std::function<void()> m_redirect;  // cancels the pending move to join and create
 };
 
-// "ClubJoinCreateScreen": the join panel (the recommended clubs) and the create form.
+// What the join and create screen's template shows: the two tab buttons under "Canvas/Tabs"
+// (on and off as the clubs screen's tabs), the join panel's club cards ("Canvas/JoinPanel/Cards",
+// "Card1" on, with the club's name, members, reputation, region, division and three activity
+// pips) and the create panel's form ("Canvas/CreatePanel").
+struct ClubJoinCreateLook {
+    static constexpr kiln::Color Card{0.14f, 0.16f, 0.20f, 1.0f};
+    static constexpr kiln::Color PipOn{0.35f, 0.85f, 0.40f, 1.0f};
+    static constexpr kiln::Color PipOff{0.30f, 0.32f, 0.36f, 1.0f};
+    static constexpr kiln::Color Field{0.22f, 0.25f, 0.32f, 1.0f};
+    static constexpr kiln::Color Submit{0.20f, 0.55f, 0.30f, 1.0f};
+    static constexpr int32_t k_cardsShown = 6;  // the cards the join panel has room for
+    static constexpr std::array<const char*, 2> k_tabNames{"JoinTab", "CreateTab"};
+    static constexpr std::array<const char*, 2> k_tabCaptions{"CLUB_JOIN_TAB", "CLUB_CREATE_TAB"};
+};
+
+// "ClubJoinCreateScreen": the join panel (the recommended or searched clubs, a card a club,
+// whose tap opens that club's profile with its join button) and the create form.
 class UIGameClubJoinCreateScreen : public QuarnScreenBase {
 public:
     UIGameClubJoinCreateScreen() = default;
@@ -137,6 +153,8 @@ public:
     void OnWillTransitionIn() override;
     void OnWillTransitionOut() override;
     void OnDestroy() override;
+    void Start() override;
+    void Update() override;
 
     const clubs_ui::ClubJoinCreateScreen* Screen() const { return m_screen.get(); }
     clubs_ui::ClubJoinCreateScreen* Screen() { return m_screen.get(); }
@@ -146,6 +164,9 @@ public:
 
 private:
     void Drop();
+    // The logic's tabs, cards and form onto the template's parts.
+    void ShowView();
+    std::shared_ptr<QZClubModel> Edited() const { return m_form ? m_form->GetClub() : nullptr; }
 
     std::unique_ptr<clubs_ui::ClubFormController> m_form;
     std::unique_ptr<clubs_ui::ClubJoinCreateScreen> m_screen;

@@ -1,5 +1,6 @@
 #include "features/club_chat/chat/ui/UIClubChatRulesPopup.h"
 
+#include "engine/ui/Selectable.h"
 #include "foundation/logging/QZLogUtil.h"
 
 namespace Quarn::Clubs::Chat {
@@ -18,11 +19,30 @@ void UIClubChatRulesPopup::RemapReferences(const kiln::ReferenceRemap& remap) {
     remap(m_backButtonRoot);
 }
 
+void UIClubChatRulesPopup::Start() {
+    QuarnPopupBase::Start();
+    kiln::GameObject* accept = m_acceptRulesButtonRoot.Get();
+    if (auto* button = accept != nullptr ? accept->GetComponent<kiln::Button>() : nullptr) button->onClick.AddListener([this] { OnAcceptRules(); });
+    kiln::GameObject* back = m_backButtonRoot.Get();
+    if (auto* button = back != nullptr ? back->GetComponent<kiln::Button>() : nullptr) button->onClick.AddListener([this] { Close(); });
+}
+
 void UIClubChatRulesPopup::OnWillTransitionIn() {
     QuarnPopupBase::OnWillTransitionIn();
     if (m_makeServices) m_services = m_makeServices();
+    Show();
+}
+
+void UIClubChatRulesPopup::OnDataReceived(const std::shared_ptr<UIClubChatRulesPopupData>& data) {
+    QuarnPopupBase::OnDataReceived(data);
+    Show();
+}
+
+void UIClubChatRulesPopup::Show() {
     const bool review = HasData() && Data()->IsReviewMode;
-    if (pitlune::QuarnText* label = m_termsAndConditionsLabel.Get()) label->SetText(HasData() ? Data()->RulesText : std::string());
+    // The server names the rules by their localisation key: the player reads their text.
+    if (pitlune::QuarnText* label = m_termsAndConditionsLabel.Get())
+        label->SetText(HasData() && !Data()->RulesText.empty() ? pitlune::QuarnText::Localise(Data()->RulesText) : std::string());
     if (kiln::GameObject* back = m_backButtonRoot.Get()) back->SetActive(review);
     if (kiln::GameObject* accept = m_acceptRulesButtonRoot.Get()) accept->SetActive(!review);
 }

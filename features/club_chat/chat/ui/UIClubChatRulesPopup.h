@@ -40,7 +40,12 @@ public:
     UIClubChatRulesPopup(const UIClubChatRulesPopup& other);
     void RemapReferences(const kiln::ReferenceRemap& remap) override;
 
+    // Binds the accept control's button to OnAcceptRules and the back control's to the popup's
+    // closing, when the designers' roots carry buttons.
+    void Start() override;
     void OnWillTransitionIn() override;
+    // The text and the control of the data (which may arrive after the transition in).
+    void OnDataReceived(const std::shared_ptr<UIClubChatRulesPopupData>& data) override;
     // The accept control's click.
     void OnAcceptRules();
 
@@ -51,6 +56,7 @@ public:
     std::function<ChatRulesPopupServices()> m_makeServices;
 
 private:
+    void Show();
     void OnRulesAcceptSuccess();
     void OnRulesAcceptFailed(int32_t code, const std::string& description);
     ChatRulesPopupServices m_services;
