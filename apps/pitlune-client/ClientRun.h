@@ -33,9 +33,12 @@ namespace pitlune::client {
 // its pit pass open (its maintenance lifted), with its sprint open (FixtureWorldSprint.h) or with
 // its player's maxed-card trading open (FixtureWorldTrading.cpp), with its spin game on
 // (FixtureWorldSpinner.h), with its player a captain of his club (its settings and club-wide
-// message his, FixtureWorldClubs.cpp), or with its legendary drivers open (FixtureWorldLegends.cpp).
+// message his, FixtureWorldClubs.cpp), with its legendary drivers open (FixtureWorldLegends.cpp),
+// or with its store also selling double flags for a minute (FixtureBackend::SellWorldPowerUp).
+// Each coherent one's clock runs with the program's frames from the world's moment.
 enum class EmbeddedWorld { Coherent, Heavy, CoherentPitPassOpen, CoherentSprintOpen, CoherentTradingOpen,
-                           CoherentSpinOpen, CoherentClubsOpen, CoherentLegendsOpen, CoherentEasyRacesOpen };
+                           CoherentSpinOpen, CoherentClubsOpen, CoherentLegendsOpen, CoherentEasyRacesOpen,
+                           CoherentShortPowerUp };
 
 class EmbeddedBackend;
 class EmbeddedContent;
@@ -140,7 +143,8 @@ public:
     // The race servers beside the backend, when it runs them: how the game's matchmaking row
     // reaches them (the look-up, the session clock, the phone's networking), and their part of
     // each frame before the game's (the session clock moved by the frame's game time, what
-    // crossed the loopback link awaited, bounded).
+    // crossed the loopback link awaited, bounded). The coherent worlds' server clock moves by
+    // the frames' game time too.
     virtual void FillRaceRowSettings(pitlune::rows::MatchMakingRowSettings& settings) { (void)settings; }
     virtual void RaceFrame(double frameSeconds) { (void)frameSeconds; }
     // The club and chat servers beside the backend, when it runs them: the socket endpoints file

@@ -36,6 +36,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -240,6 +241,18 @@ std::string SettleUi(kiln::HeadlessHost& host, double framesPerSecond, double se
            std::to_string(exchangeFrames) + (busyWith.empty() ? std::string() : " (at the end: " + busyWith + ")");
 }
 
+// Runs `seconds` of game time in frames, each with an exchange in flight lasting its real step
+// (as SettleUi's do).
+void RunPaced(kiln::HeadlessHost& host, double framesPerSecond, double seconds) {
+    const int frames = static_cast<int>(std::ceil(seconds * framesPerSecond));
+    for (int frame = 0; frame < frames; ++frame) {
+        const auto frameStart = std::chrono::steady_clock::now();
+        host.RunFrames(1, framesPerSecond);
+        if (RestService::Transport().ActiveCount() > 0)
+            std::this_thread::sleep_until(frameStart + std::chrono::duration<double>(1.0 / framesPerSecond));
+    }
+}
+
 json ObservationJson(const Observation& o, const std::vector<std::string>& namesAfter) {
     return json{{"stackBefore", o.stackBefore},       {"stackAfter", o.stackAfter},         {"controlsBefore", o.controlsBefore},
                 {"controlsAfter", o.controlsAfter},   {"visibleChange", o.visibleChange},   {"errors", o.errorLines},
@@ -332,6 +345,7 @@ struct RobotRegion {
     bool spinOpen = false;     // the embedded world with its spin game on
     bool clubsOpen = false;    // the embedded world whose player is a captain of his club
     bool legendsOpen = false;  // the embedded world with its legendary drivers open
+    bool shortPowerUp = false; // the embedded world whose store also sells a minute's double flags
 };
 
 ProgramOptions RobotProgram(const std::string& backend, const RobotRegion& region) {
@@ -347,6 +361,7 @@ ProgramOptions RobotProgram(const std::string& backend, const RobotRegion& regio
     if (region.spinOpen) program.world = EmbeddedWorld::CoherentSpinOpen;
     if (region.clubsOpen) program.world = EmbeddedWorld::CoherentClubsOpen;
     if (region.legendsOpen) program.world = EmbeddedWorld::CoherentLegendsOpen;
+    if (region.shortPowerUp) program.world = EmbeddedWorld::CoherentShortPowerUp;
     // The embedded backend serves the coherent world, the one a player's default boot gets.
     program.client.textsFolder = DefaultTextsFolder();
     program.virtualClock = true;
@@ -575,6 +590,10 @@ ChildRun Probe(const CrawlOptions& options, const TapChain& chain, const std::ve
                         return;
                     }
                     SettleUi(host, fps, options.tapSeconds, nullptr, waiting, i < start);
+                    if (i + 1 == start && options.startWaitSeconds > 0.0) {
+                        RunPaced(host, fps, options.startWaitSeconds);
+                        SettleUi(host, fps, options.tapSeconds, nullptr, false, true);
+                    }
                     if (i + 1 == start) log.Take(bootErrors, bootExceptions);
                 }
                 log.Clear();
@@ -609,7 +628,7 @@ ChildRun Probe(const CrawlOptions& options, const TapChain& chain, const std::ve
                     }
                 }
             }, RobotRegion{options.regionFile, options.basicAgeGate, options.seasonStage, options.pitPassOpen, options.sprintOpen,
-                           options.tradingOpen, options.spinOpen, options.clubsOpen, options.legendsOpen});
+                           options.tradingOpen, options.spinOpen, options.clubsOpen, options.legendsOpen, options.shortPowerUp});
         },
         options.childSeconds, options.verbose);
 }

@@ -179,6 +179,13 @@ int CrawlCommand(int argc, char** argv) {
                  "With --backend fixture: the coherent world whose player is a captain of his club (its settings and club-wide message his)");
     app.add_flag("--legends-open", options.legendsOpen,
                  "With --backend fixture: the coherent world with its legendary drivers open, one to acquire and one to upgrade");
+    app.add_flag("--short-power-up", options.shortPowerUp,
+                 "With --backend fixture: the coherent world whose store also sells double flags for a minute");
+    app.add_option("--start-wait", options.startWaitSeconds,
+                   "Game seconds the program runs on after the --start taps, before the crawl starts (a countdown "
+                   "begun by them ends meanwhile)")
+        ->capture_default_str()
+        ->check(CLI::Range(0.0, 600.0));
     try {
         app.parse(argc, argv);
         CheckRobotBackend(options.backend);
@@ -311,10 +318,11 @@ int main(int argc, char** argv) {
                    "replies as drawn), pit-pass (the coherent one with its pit pass open), sprint (the coherent one "
                    "with its sprint open), trading (the coherent one whose player holds a maxed card to trade), spin (the coherent one with "
                    "its spin game on), clubs (the coherent one whose player is a captain of his club) or legends (the coherent one "
-                   "with its legendary drivers open, one to acquire and one to upgrade) or easy-races (the coherent one whose player "
-                   "has his easy races still to race)")
+                   "with its legendary drivers open, one to acquire and one to upgrade), easy-races (the coherent one whose player "
+                   "has his easy races still to race) or short-power-up (the coherent one whose store also sells double "
+                   "flags for a minute)")
         ->capture_default_str()
-        ->check(CLI::IsMember({"coherent", "heavy", "pit-pass", "sprint", "trading", "spin", "clubs", "legends", "easy-races"}));
+        ->check(CLI::IsMember({"coherent", "heavy", "pit-pass", "sprint", "trading", "spin", "clubs", "legends", "easy-races", "short-power-up"}));
     std::string seasonStage;
     AddSeasonStageOption(app, seasonStage);
     std::string mock;
@@ -382,6 +390,7 @@ int main(int argc, char** argv) {
                         : world == "clubs"    ? pitlune::client::EmbeddedWorld::CoherentClubsOpen
                         : world == "legends"  ? pitlune::client::EmbeddedWorld::CoherentLegendsOpen
                         : world == "easy-races" ? pitlune::client::EmbeddedWorld::CoherentEasyRacesOpen
+                        : world == "short-power-up" ? pitlune::client::EmbeddedWorld::CoherentShortPowerUp
                                               : pitlune::client::EmbeddedWorld::Coherent;
         options.worldSeasonStage = SeasonStageOf(seasonStage);
         if (options.worldSeasonStage && (options.backend != "fixture" || options.world != pitlune::client::EmbeddedWorld::Coherent)) {

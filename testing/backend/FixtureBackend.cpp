@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
@@ -636,7 +637,7 @@ std::optional<std::string> FixtureBackend::WorldReply(const std::string& path) c
     return SampleReply(file);
 }
 
-void FixtureBackend::UseCoherentWorld() {
+void FixtureBackend::UseCoherentWorld(std::function<double()> elapsedSeconds) {
     const std::string folder = kWorldFolder;
     const auto stamp = TopLevelText(SampleReply(folder + "/sync_player.json"), "serverTime");
     const auto start = stamp ? UnixSecondsOf(nlohmann::json::parse(*stamp, nullptr, false)) : std::nullopt;
@@ -673,6 +674,12 @@ void FixtureBackend::UseCoherentWorld() {
         };
         // The world's player is the race weekends' player, as the boards list him.
         if (user.is_object() && user.contains("quarnId") && user["quarnId"].is_string()) m_worldPlayer = user["quarnId"].get<std::string>();
+    }
+    if (elapsedSeconds) {
+        SetClock([start = *start, elapsed = std::move(elapsedSeconds)] {
+            return start + static_cast<int64_t>(std::floor(std::max(elapsed(), 0.0)));
+        });
+        return;
     }
     SetClock([start = *start, since] {
         return start + std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - since).count();
