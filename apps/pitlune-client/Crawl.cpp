@@ -13,6 +13,7 @@
 #include "engine/HeadlessHost.h"
 #include "engine/Log.h"
 #include "features/crates/module/SpinnerScreenView.h"
+#include "features/home/module/HomeChainsRow.h"
 #include "features/home/module/HomePopups.h"
 #include "features/race/module/RaceFlowInGame.h"
 #include "pitlune_config/DebugTools.h"
@@ -38,14 +39,18 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
 #include <iostream>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <random>
 #include <set>
+#include <string>
+#include <string_view>
 #include <thread>
 
 namespace pitlune::client {
@@ -73,6 +78,17 @@ constexpr int k_pageTurns = 3;
 // The player's "tap" of doing nothing: offered where the screen ends by itself while the player
 // may act on it (the race screen during the race), it waits until the screen moves on.
 constexpr const char* k_waitControl = "<wait>";
+// A start step "<wait SECONDS>": the program runs that many game seconds (a race's start, a
+// countdown's end) before the next start tap; the seconds, or none when the path is a tap.
+std::optional<double> StartWaitSeconds(const std::string& path) {
+    constexpr std::string_view prefix = "<wait ";
+    if (path.size() <= prefix.size() + 1 || path.compare(0, prefix.size(), prefix) != 0 || path.back() != '>') return std::nullopt;
+    const std::string number = path.substr(prefix.size(), path.size() - prefix.size() - 1);
+    char* end = nullptr;
+    const double seconds = std::strtod(number.c_str(), &end);
+    if (end != number.c_str() + number.size() || !(seconds > 0.0) || seconds > 600.0) return std::nullopt;
+    return seconds;
+}
 
 // The current screen while it is a race flow screen (the names the race module's flow hosts).
 std::optional<ScreenNames> FlowScreenNow() {
@@ -99,6 +115,14 @@ std::string BootMovingOn() {
     if (manager != nullptr && manager->IsPopupOpen(PopupNames::TermsAndConditionsPopup)) return {};
     if (boot->CurrentStep() < 0) return "the boot's start";
     return "the boot at step " + std::to_string(boot->CurrentStep()) + " (" + GameBoot::StepName(boot->CurrentStep()) + ")";
+}
+
+// A delayed action of the shown home screen's chains still to run (the legendary drivers' flow
+// behind its blocker, before it goes to the cards screen); empty: none.
+std::string HomeMovingOn() {
+    const Game* game = Game::Instance();
+    const HomeScreenChains* chains = game != nullptr ? game->GetGameObject().GetComponent<HomeScreenChains>() : nullptr;
+    return chains != nullptr && chains->IsHomeShown() && chains->HasDelayedAction() ? "home's delayed action" : std::string();
 }
 
 // What the race flow does by itself now (empty: nothing, the UI waits for the player); with
@@ -212,6 +236,7 @@ std::string SettleUi(kiln::HeadlessHost& host, double framesPerSecond, double se
         std::string flow = manager != nullptr ? FlowMovingOn(raceEnd) : std::string();
         if (flow.empty()) flow = BootMovingOn();
         if (flow.empty()) flow = SpinMovingOn();
+        if (flow.empty()) flow = HomeMovingOn();
         if (flow.empty() && pageScroll) flow = PageScrollMovingOn();
         if (busyWith.empty() && !flow.empty()) busyWith = "the race flow: " + flow;
         else if (flow.empty() && ++spent > budget) break;
@@ -578,9 +603,11 @@ ChildRun Probe(const CrawlOptions& options, const TapChain& chain, const std::ve
                     const std::string& path = i < start ? options.startTaps[i] : chain[i - start];
                     QuarnScreenManager* manager = Game::ScreenManager();
                     const bool waiting = path == k_waitControl;
+                    const std::optional<double> startWait = i < start ? StartWaitSeconds(path) : std::nullopt;
+                    if (startWait) RunPaced(host, fps, *startWait);
                     const std::string failure = manager == nullptr ? "no screen manager"
-                                                : waiting          ? std::string()
-                                                                   : tappaths::TapPath(host, *manager, path, fps);
+                                                : waiting || startWait ? std::string()
+                                                                       : tappaths::TapPath(host, *manager, path, fps);
                     if (!failure.empty() && i < start) {
                         events.Write({{"event", "boot-failed"}, {"message", "the start tap " + path + ": " + failure + " (at " + Look(host).open.Line() + ")"}});
                         return;
@@ -590,10 +617,6 @@ ChildRun Probe(const CrawlOptions& options, const TapChain& chain, const std::ve
                         return;
                     }
                     SettleUi(host, fps, options.tapSeconds, nullptr, waiting, i < start);
-                    if (i + 1 == start && options.startWaitSeconds > 0.0) {
-                        RunPaced(host, fps, options.startWaitSeconds);
-                        SettleUi(host, fps, options.tapSeconds, nullptr, false, true);
-                    }
                     if (i + 1 == start) log.Take(bootErrors, bootExceptions);
                 }
                 log.Clear();

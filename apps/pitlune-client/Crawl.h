@@ -66,8 +66,6 @@ struct CrawlOptions {
     bool legendsOpen = false;
     // With --backend fixture: the coherent world whose store also sells double flags for a minute.
     bool shortPowerUp = false;
-    // Game seconds run after the start taps (the UI settled again after them), before the first state.
-    double startWaitSeconds = 0.0;
 };
 
 struct MonkeyOptions {

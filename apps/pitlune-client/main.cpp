@@ -174,18 +174,14 @@ int CrawlCommand(int argc, char** argv) {
                  "With --backend fixture: the coherent world with its spin game on (home's spin entry offers his tickets)");
     app.add_option("--start", options.startTaps,
                    "A control's path tapped after the boot, before the crawl starts (repeatable, in order): the crawl "
-                   "starts where they end, e.g. --start HomeScreen/StoreTab");
+                   "starts where they end, e.g. --start HomeScreen/StoreTab; \"<wait SECONDS>\" in their place runs that "
+                   "many game seconds (at most 600) before the next");
     app.add_flag("--clubs-open", options.clubsOpen,
                  "With --backend fixture: the coherent world whose player is a captain of his club (its settings and club-wide message his)");
     app.add_flag("--legends-open", options.legendsOpen,
                  "With --backend fixture: the coherent world with its legendary drivers open, one to acquire and one to upgrade");
     app.add_flag("--short-power-up", options.shortPowerUp,
                  "With --backend fixture: the coherent world whose store also sells double flags for a minute");
-    app.add_option("--start-wait", options.startWaitSeconds,
-                   "Game seconds the program runs on after the --start taps, before the crawl starts (a countdown "
-                   "begun by them ends meanwhile)")
-        ->capture_default_str()
-        ->check(CLI::Range(0.0, 600.0));
     try {
         app.parse(argc, argv);
         CheckRobotBackend(options.backend);
