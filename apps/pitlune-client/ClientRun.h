@@ -34,11 +34,12 @@ namespace pitlune::client {
 // its player's maxed-card trading open (FixtureWorldTrading.cpp), with its spin game on
 // (FixtureWorldSpinner.h), with its player a captain of his club (its settings and club-wide
 // message his, FixtureWorldClubs.cpp), with its legendary drivers open (FixtureWorldLegends.cpp),
-// or with its store also selling double flags for a minute (FixtureBackend::SellWorldPowerUp).
+// with its store also selling double flags for a minute (FixtureBackend::SellWorldPowerUp), or
+// with a race weekend round its player raced ended unreported (FixtureBackend::EnterWorldRaceWeekendEndedRound).
 // Each coherent one's clock runs with the program's frames from the world's moment.
 enum class EmbeddedWorld { Coherent, Heavy, CoherentPitPassOpen, CoherentSprintOpen, CoherentTradingOpen,
                            CoherentSpinOpen, CoherentClubsOpen, CoherentLegendsOpen, CoherentEasyRacesOpen,
-                           CoherentShortPowerUp };
+                           CoherentShortPowerUp, CoherentRoundEnded };
 
 class EmbeddedBackend;
 class EmbeddedContent;

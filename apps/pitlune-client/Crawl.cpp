@@ -371,6 +371,7 @@ struct RobotRegion {
     bool clubsOpen = false;    // the embedded world whose player is a captain of his club
     bool legendsOpen = false;  // the embedded world with its legendary drivers open
     bool shortPowerUp = false; // the embedded world whose store also sells a minute's double flags
+    bool roundEnded = false;   // the embedded world whose player's race weekend round ended unreported
 };
 
 ProgramOptions RobotProgram(const std::string& backend, const RobotRegion& region) {
@@ -387,6 +388,7 @@ ProgramOptions RobotProgram(const std::string& backend, const RobotRegion& regio
     if (region.clubsOpen) program.world = EmbeddedWorld::CoherentClubsOpen;
     if (region.legendsOpen) program.world = EmbeddedWorld::CoherentLegendsOpen;
     if (region.shortPowerUp) program.world = EmbeddedWorld::CoherentShortPowerUp;
+    if (region.roundEnded) program.world = EmbeddedWorld::CoherentRoundEnded;
     // The embedded backend serves the coherent world, the one a player's default boot gets.
     program.client.textsFolder = DefaultTextsFolder();
     program.virtualClock = true;
@@ -651,7 +653,8 @@ ChildRun Probe(const CrawlOptions& options, const TapChain& chain, const std::ve
                     }
                 }
             }, RobotRegion{options.regionFile, options.basicAgeGate, options.seasonStage, options.pitPassOpen, options.sprintOpen,
-                           options.tradingOpen, options.spinOpen, options.clubsOpen, options.legendsOpen, options.shortPowerUp});
+                           options.tradingOpen, options.spinOpen, options.clubsOpen, options.legendsOpen, options.shortPowerUp,
+                           options.roundEnded});
         },
         options.childSeconds, options.verbose);
 }

@@ -66,6 +66,8 @@ struct CrawlOptions {
     bool legendsOpen = false;
     // With --backend fixture: the coherent world whose store also sells double flags for a minute.
     bool shortPowerUp = false;
+    // With --backend fixture: the coherent world whose player's race weekend round ended unreported.
+    bool roundEnded = false;
 };
 
 struct MonkeyOptions {

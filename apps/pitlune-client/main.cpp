@@ -182,6 +182,8 @@ int CrawlCommand(int argc, char** argv) {
                  "With --backend fixture: the coherent world with its legendary drivers open, one to acquire and one to upgrade");
     app.add_flag("--short-power-up", options.shortPowerUp,
                  "With --backend fixture: the coherent world whose store also sells double flags for a minute");
+    app.add_flag("--round-ended", options.roundEnded,
+                 "With --backend fixture: the coherent world whose player's race weekend round ended unreported (its results due)");
     try {
         app.parse(argc, argv);
         CheckRobotBackend(options.backend);
@@ -315,10 +317,10 @@ int main(int argc, char** argv) {
                    "with its sprint open), trading (the coherent one whose player holds a maxed card to trade), spin (the coherent one with "
                    "its spin game on), clubs (the coherent one whose player is a captain of his club) or legends (the coherent one "
                    "with its legendary drivers open, one to acquire and one to upgrade), easy-races (the coherent one whose player "
-                   "has his easy races still to race) or short-power-up (the coherent one whose store also sells double "
-                   "flags for a minute)")
+                   "has his easy races still to race), short-power-up (the coherent one whose store also sells double "
+                   "flags for a minute) or round-ended (the coherent one whose player's race weekend round ended unreported)")
         ->capture_default_str()
-        ->check(CLI::IsMember({"coherent", "heavy", "pit-pass", "sprint", "trading", "spin", "clubs", "legends", "easy-races", "short-power-up"}));
+        ->check(CLI::IsMember({"coherent", "heavy", "pit-pass", "sprint", "trading", "spin", "clubs", "legends", "easy-races", "short-power-up", "round-ended"}));
     std::string seasonStage;
     AddSeasonStageOption(app, seasonStage);
     std::string mock;
@@ -387,6 +389,7 @@ int main(int argc, char** argv) {
                         : world == "legends"  ? pitlune::client::EmbeddedWorld::CoherentLegendsOpen
                         : world == "easy-races" ? pitlune::client::EmbeddedWorld::CoherentEasyRacesOpen
                         : world == "short-power-up" ? pitlune::client::EmbeddedWorld::CoherentShortPowerUp
+                        : world == "round-ended" ? pitlune::client::EmbeddedWorld::CoherentRoundEnded
                                               : pitlune::client::EmbeddedWorld::Coherent;
         options.worldSeasonStage = SeasonStageOf(seasonStage);
         if (options.worldSeasonStage && (options.backend != "fixture" || options.world != pitlune::client::EmbeddedWorld::Coherent)) {

@@ -374,6 +374,26 @@ void FixtureBackend::OpenWorldLegends() {
     m_game.UseWorldLegends();
 }
 
+void FixtureBackend::EnterWorldRaceWeekendEndedRound() {
+    const nlohmann::json sync = nlohmann::json::parse(SampleReply(kWorldFolder + std::string("/sync_player.json")), nullptr, false);
+    const nlohmann::json events = sync.is_object() ? sync.value("gpEvents", nlohmann::json()) : nlohmann::json();
+    if (!events.is_array() || events.empty() || !events.front().is_object() || !events.front().contains("id"))
+        throw std::runtime_error("fixture backend: the world's sync lists no race weekend to enter");
+    const std::string eventId = events.front()["id"].get<std::string>();
+    std::lock_guard lock(m_mutex);
+    if (m_worldPlayer.empty()) throw std::runtime_error("fixture backend: the world's race weekend needs UseCoherentWorld first");
+    FixtureRaceWeekends::Entry entry;
+    entry.quarnId = m_worldPlayer;
+    entry.tier = 0;
+    entry.buckets.assign(5, FixtureRaceWeekends::kEmptyBucket);
+    entry.buckets[0] = eventId + "-bucket-0";
+    entry.status = 0;
+    entry.lastRefreshedRound = -1;
+    m_raceWeekends.entries[eventId][m_worldPlayer] = entry;
+    m_raceWeekends.playerPositions[m_worldPlayer] = 3;
+    m_game.worldRaceWeekendEntries = [this] { return m_raceWeekends.PlayerDataArray(m_worldPlayer).dump(); };
+}
+
 void FixtureBackend::OpenWorldEasyRaces() {
     const nlohmann::json sync = nlohmann::json::parse(SampleReply(kWorldFolder + std::string("/sync_player.json")), nullptr, false);
     std::map<std::string, int> flags;

@@ -205,6 +205,11 @@ public:
     // none, so the client starts easy races until an end's reply marks "EasyRaces" Completed.
     // Call after UseCoherentWorld.
     void OpenWorldEasyRaces();
+    // The coherent world whose player raced the first qualifying round of the world's race
+    // weekend, in its lowest tier, placed third of his bucket: the round ended at the world's
+    // moment and no refresh has reported it yet, so his data has expired and the refresh the
+    // client asks for brings the round's results (he qualified). Call after UseCoherentWorld.
+    void EnterWorldRaceWeekendEndedRound();
     // The content hash the sync accepts with the game side on; it starts as the content sample's
     // "globalhash"; the content route reports it. None: any hash is accepted.
     void SetContentHash(std::optional<std::string> hash);

@@ -70,7 +70,7 @@ public:
             world == EmbeddedWorld::CoherentSprintOpen || world == EmbeddedWorld::CoherentTradingOpen ||
             world == EmbeddedWorld::CoherentSpinOpen || world == EmbeddedWorld::CoherentClubsOpen ||
             world == EmbeddedWorld::CoherentLegendsOpen || world == EmbeddedWorld::CoherentEasyRacesOpen ||
-            world == EmbeddedWorld::CoherentShortPowerUp) {
+            world == EmbeddedWorld::CoherentShortPowerUp || world == EmbeddedWorld::CoherentRoundEnded) {
             // The world's clock runs with the program's frames (their game time, real or
             // virtual): what the game counts down ends on the server when it does in the game.
             m_fixture.UseCoherentWorld([elapsed = m_gameMilliseconds] { return static_cast<double>(elapsed->load()) / 1000.0; });
@@ -87,6 +87,9 @@ public:
             if (world == EmbeddedWorld::CoherentEasyRacesOpen) m_fixture.OpenWorldEasyRaces();
             // Its store also sells double flags for a minute, which run out while the player watches.
             if (world == EmbeddedWorld::CoherentShortPowerUp) m_fixture.SellWorldPowerUp(k_shortPowerUpType, 60, 5);
+            // Its player's first qualifying round of the race weekend ended unreported: the boot's
+            // refresh brings its results.
+            if (world == EmbeddedWorld::CoherentRoundEnded) m_fixture.EnterWorldRaceWeekendEndedRound();
             m_fixture.EnableRaceSide();
             m_host = std::make_unique<testing::MatchedRaceHost>(RaceHostSettings(m_fixture, m_clock));
             m_fixture.SetRaceAllocator([this](const std::string& id, const std::string& path, const nlohmann::json& payload) {
