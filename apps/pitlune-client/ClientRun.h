@@ -35,11 +35,15 @@ namespace pitlune::client {
 // (FixtureWorldSpinner.h), with its player a captain of his club (its settings and club-wide
 // message his, FixtureWorldClubs.cpp), with its legendary drivers open (FixtureWorldLegends.cpp),
 // with its club's league running an exhibition (FixtureWorldClubLeague.cpp), with its club league's
-// last exhibition ended and its result unclaimed (FixtureWorldClubLeague.cpp), or with the club
-// chat's rules never accepted by its player (FixtureWorldClubs.cpp).
+// last exhibition ended and its result unclaimed (FixtureWorldClubLeague.cpp), with the club
+// chat's rules never accepted by its player (FixtureWorldClubs.cpp), with its store also selling
+// double flags for a minute (FixtureBackend::SellWorldPowerUp), or with a race weekend round its
+// player raced ended unreported (FixtureBackend::EnterWorldRaceWeekendEndedRound).
+// Each coherent one's clock runs with the program's frames from the world's moment.
 enum class EmbeddedWorld { Coherent, Heavy, CoherentPitPassOpen, CoherentSprintOpen, CoherentTradingOpen,
                            CoherentSpinOpen, CoherentClubsOpen, CoherentLegendsOpen, CoherentEasyRacesOpen,
-                           CoherentClubLeagueOpen, CoherentClubLeagueEnded, CoherentChatRulesUnaccepted };
+                           CoherentClubLeagueOpen, CoherentClubLeagueEnded, CoherentChatRulesUnaccepted,
+                           CoherentShortPowerUp, CoherentRoundEnded };
 
 class EmbeddedBackend;
 class EmbeddedContent;
@@ -144,7 +148,8 @@ public:
     // The race servers beside the backend, when it runs them: how the game's matchmaking row
     // reaches them (the look-up, the session clock, the phone's networking), and their part of
     // each frame before the game's (the session clock moved by the frame's game time, what
-    // crossed the loopback link awaited, bounded).
+    // crossed the loopback link awaited, bounded). The coherent worlds' server clock moves by
+    // the frames' game time too.
     virtual void FillRaceRowSettings(pitlune::rows::MatchMakingRowSettings& settings) { (void)settings; }
     virtual void RaceFrame(double frameSeconds) { (void)frameSeconds; }
     // The club and chat servers beside the backend, when it runs them: the socket endpoints file

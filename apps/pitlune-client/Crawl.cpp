@@ -13,6 +13,7 @@
 #include "engine/HeadlessHost.h"
 #include "engine/Log.h"
 #include "features/crates/module/SpinnerScreenView.h"
+#include "features/home/module/HomeChainsRow.h"
 #include "features/home/module/HomePopups.h"
 #include "features/race/module/RaceFlowInGame.h"
 #include "pitlune_config/DebugTools.h"
@@ -36,15 +37,20 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
 #include <iostream>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <random>
 #include <set>
+#include <string>
+#include <string_view>
 #include <thread>
 
 namespace pitlune::client {
@@ -72,6 +78,17 @@ constexpr int k_pageTurns = 3;
 // The player's "tap" of doing nothing: offered where the screen ends by itself while the player
 // may act on it (the race screen during the race), it waits until the screen moves on.
 constexpr const char* k_waitControl = "<wait>";
+// A start step "<wait SECONDS>": the program runs that many game seconds (a race's start, a
+// countdown's end) before the next start tap; the seconds, or none when the path is a tap.
+std::optional<double> StartWaitSeconds(const std::string& path) {
+    constexpr std::string_view prefix = "<wait ";
+    if (path.size() <= prefix.size() + 1 || path.compare(0, prefix.size(), prefix) != 0 || path.back() != '>') return std::nullopt;
+    const std::string number = path.substr(prefix.size(), path.size() - prefix.size() - 1);
+    char* end = nullptr;
+    const double seconds = std::strtod(number.c_str(), &end);
+    if (end != number.c_str() + number.size() || !(seconds > 0.0) || seconds > 600.0) return std::nullopt;
+    return seconds;
+}
 
 // The current screen while it is a race flow screen (the names the race module's flow hosts).
 std::optional<ScreenNames> FlowScreenNow() {
@@ -98,6 +115,14 @@ std::string BootMovingOn() {
     if (manager != nullptr && manager->IsPopupOpen(PopupNames::TermsAndConditionsPopup)) return {};
     if (boot->CurrentStep() < 0) return "the boot's start";
     return "the boot at step " + std::to_string(boot->CurrentStep()) + " (" + GameBoot::StepName(boot->CurrentStep()) + ")";
+}
+
+// A delayed action of the shown home screen's chains still to run (the legendary drivers' flow
+// behind its blocker, before it goes to the cards screen); empty: none.
+std::string HomeMovingOn() {
+    const Game* game = Game::Instance();
+    const HomeScreenChains* chains = game != nullptr ? game->GetGameObject().GetComponent<HomeScreenChains>() : nullptr;
+    return chains != nullptr && chains->IsHomeShown() && chains->HasDelayedAction() ? "home's delayed action" : std::string();
 }
 
 // What the race flow does by itself now (empty: nothing, the UI waits for the player); with
@@ -211,6 +236,7 @@ std::string SettleUi(kiln::HeadlessHost& host, double framesPerSecond, double se
         std::string flow = manager != nullptr ? FlowMovingOn(raceEnd) : std::string();
         if (flow.empty()) flow = BootMovingOn();
         if (flow.empty()) flow = SpinMovingOn();
+        if (flow.empty()) flow = HomeMovingOn();
         if (flow.empty() && pageScroll) flow = PageScrollMovingOn();
         if (busyWith.empty() && !flow.empty()) busyWith = "the race flow: " + flow;
         else if (flow.empty() && ++spent > budget) break;
@@ -238,6 +264,18 @@ std::string SettleUi(kiln::HeadlessHost& host, double framesPerSecond, double se
     return "in " + std::to_string(budget) + " frames the stack or its controls changed " + std::to_string(changes - 1) +
            " times, templates were loading in " + std::to_string(loadingFrames) + ", exchanges in flight in " +
            std::to_string(exchangeFrames) + (busyWith.empty() ? std::string() : " (at the end: " + busyWith + ")");
+}
+
+// Runs `seconds` of game time in frames, each with an exchange in flight lasting its real step
+// (as SettleUi's do).
+void RunPaced(kiln::HeadlessHost& host, double framesPerSecond, double seconds) {
+    const int frames = static_cast<int>(std::ceil(seconds * framesPerSecond));
+    for (int frame = 0; frame < frames; ++frame) {
+        const auto frameStart = std::chrono::steady_clock::now();
+        host.RunFrames(1, framesPerSecond);
+        if (RestService::Transport().ActiveCount() > 0)
+            std::this_thread::sleep_until(frameStart + std::chrono::duration<double>(1.0 / framesPerSecond));
+    }
 }
 
 json ObservationJson(const Observation& o, const std::vector<std::string>& namesAfter) {
@@ -334,6 +372,8 @@ struct RobotRegion {
     bool legendsOpen = false;  // the embedded world with its legendary drivers open
     bool clubLeagueEnded = false;  // the embedded world whose club league's exhibition has ended
     bool chatRulesUnaccepted = false;  // the embedded world whose player never accepted the chat's rules
+    bool shortPowerUp = false; // the embedded world whose store also sells a minute's double flags
+    bool roundEnded = false;   // the embedded world whose player's race weekend round ended unreported
 };
 
 ProgramOptions RobotProgram(const std::string& backend, const RobotRegion& region) {
@@ -351,6 +391,8 @@ ProgramOptions RobotProgram(const std::string& backend, const RobotRegion& regio
     if (region.legendsOpen) program.world = EmbeddedWorld::CoherentLegendsOpen;
     if (region.clubLeagueEnded) program.world = EmbeddedWorld::CoherentClubLeagueEnded;
     if (region.chatRulesUnaccepted) program.world = EmbeddedWorld::CoherentChatRulesUnaccepted;
+    if (region.shortPowerUp) program.world = EmbeddedWorld::CoherentShortPowerUp;
+    if (region.roundEnded) program.world = EmbeddedWorld::CoherentRoundEnded;
     // The embedded backend serves the coherent world, the one a player's default boot gets.
     program.client.textsFolder = DefaultTextsFolder();
     program.virtualClock = true;
@@ -633,9 +675,11 @@ ChildRun Probe(const CrawlOptions& options, const TapChain& chain, const std::ve
                     const std::string& path = i < start ? options.startTaps[i] : chain[i - start];
                     QuarnScreenManager* manager = Game::ScreenManager();
                     const bool waiting = path == k_waitControl;
+                    const std::optional<double> startWait = i < start ? StartWaitSeconds(path) : std::nullopt;
+                    if (startWait) RunPaced(host, fps, *startWait);
                     const std::string failure = manager == nullptr ? "no screen manager"
-                                                : waiting          ? std::string()
-                                                                   : tappaths::TapPath(host, *manager, path, fps);
+                                                : waiting || startWait ? std::string()
+                                                                       : tappaths::TapPath(host, *manager, path, fps);
                     if (!failure.empty() && i < start) {
                         events.Write({{"event", "boot-failed"}, {"message", "the start tap " + path + ": " + failure + " (at " + Look(host).open.Line() + ")"}});
                         return;
@@ -679,8 +723,8 @@ ChildRun Probe(const CrawlOptions& options, const TapChain& chain, const std::ve
                     }
                 }
             }, RobotRegion{options.regionFile, options.basicAgeGate, options.seasonStage, options.pitPassOpen, options.sprintOpen,
-                           options.tradingOpen, options.spinOpen, options.clubsOpen, options.legendsOpen, options.clubLeagueEnded,
-                           options.chatRulesUnaccepted});
+                            options.tradingOpen, options.spinOpen, options.clubsOpen, options.legendsOpen, options.clubLeagueEnded,
+                            options.chatRulesUnaccepted, options.shortPowerUp, options.roundEnded});
         },
         options.childSeconds, options.verbose);
 }

@@ -74,6 +74,10 @@ struct CrawlOptions {
     bool clubLeagueEnded = false;
     // With --backend fixture: the coherent world whose player never accepted the club chat's rules.
     bool chatRulesUnaccepted = false;
+    // With --backend fixture: the coherent world whose store also sells double flags for a minute.
+    bool shortPowerUp = false;
+    // With --backend fixture: the coherent world whose player's race weekend round ended unreported.
+    bool roundEnded = false;
 };
 
 struct MonkeyOptions {

@@ -174,7 +174,8 @@ int CrawlCommand(int argc, char** argv) {
                  "With --backend fixture: the coherent world with its spin game on (home's spin entry offers his tickets)");
     app.add_option("--start", options.startTaps,
                    "A control's path tapped after the boot, before the crawl starts (repeatable, in order): the crawl "
-                   "starts where they end, e.g. --start HomeScreen/StoreTab");
+                   "starts where they end, e.g. --start HomeScreen/StoreTab; \"<wait SECONDS>\" in their place runs that "
+                   "many game seconds (at most 600) before the next");
     app.add_flag("--clubs-open", options.clubsOpen,
                  "With --backend fixture: the coherent world whose player is a captain of his club (its settings and club-wide message his)");
     app.add_option("--debug-tap", options.debugTaps,
@@ -187,6 +188,10 @@ int CrawlCommand(int argc, char** argv) {
                  "With --backend fixture: the coherent world whose club league's last exhibition has ended, its result unclaimed");
     app.add_flag("--chat-rules-unaccepted", options.chatRulesUnaccepted,
                  "With --backend fixture: the coherent world whose player never accepted the club chat's rules");
+    app.add_flag("--short-power-up", options.shortPowerUp,
+                 "With --backend fixture: the coherent world whose store also sells double flags for a minute");
+    app.add_flag("--round-ended", options.roundEnded,
+                 "With --backend fixture: the coherent world whose player's race weekend round ended unreported (its results due)");
     try {
         app.parse(argc, argv);
         CheckRobotBackend(options.backend);
@@ -319,10 +324,11 @@ int main(int argc, char** argv) {
                    "replies as drawn), pit-pass (the coherent one with its pit pass open), sprint (the coherent one "
                    "with its sprint open), trading (the coherent one whose player holds a maxed card to trade), spin (the coherent one with "
                    "its spin game on), clubs (the coherent one whose player is a captain of his club) or legends (the coherent one "
-                   "with its legendary drivers open, one to acquire and one to upgrade) or easy-races (the coherent one whose player "
-                   "has his easy races still to race)")
+                   "with its legendary drivers open, one to acquire and one to upgrade), easy-races (the coherent one whose player "
+                   "has his easy races still to race), short-power-up (the coherent one whose store also sells double "
+                   "flags for a minute) or round-ended (the coherent one whose player's race weekend round ended unreported)")
         ->capture_default_str()
-        ->check(CLI::IsMember({"coherent", "heavy", "pit-pass", "sprint", "trading", "spin", "clubs", "legends", "easy-races"}));
+        ->check(CLI::IsMember({"coherent", "heavy", "pit-pass", "sprint", "trading", "spin", "clubs", "legends", "easy-races", "short-power-up", "round-ended"}));
     std::string seasonStage;
     AddSeasonStageOption(app, seasonStage);
     std::string mock;
@@ -390,6 +396,8 @@ int main(int argc, char** argv) {
                         : world == "clubs"    ? pitlune::client::EmbeddedWorld::CoherentClubsOpen
                         : world == "legends"  ? pitlune::client::EmbeddedWorld::CoherentLegendsOpen
                         : world == "easy-races" ? pitlune::client::EmbeddedWorld::CoherentEasyRacesOpen
+                        : world == "short-power-up" ? pitlune::client::EmbeddedWorld::CoherentShortPowerUp
+                        : world == "round-ended" ? pitlune::client::EmbeddedWorld::CoherentRoundEnded
                                               : pitlune::client::EmbeddedWorld::Coherent;
         options.worldSeasonStage = SeasonStageOf(seasonStage);
         if (options.worldSeasonStage && (options.backend != "fixture" || options.world != pitlune::client::EmbeddedWorld::Coherent)) {

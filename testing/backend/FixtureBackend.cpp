@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
@@ -390,6 +391,26 @@ void FixtureBackend::OpenWorldLegends() {
     m_game.UseWorldLegends();
 }
 
+void FixtureBackend::EnterWorldRaceWeekendEndedRound() {
+    const nlohmann::json sync = nlohmann::json::parse(SampleReply(kWorldFolder + std::string("/sync_player.json")), nullptr, false);
+    const nlohmann::json events = sync.is_object() ? sync.value("gpEvents", nlohmann::json()) : nlohmann::json();
+    if (!events.is_array() || events.empty() || !events.front().is_object() || !events.front().contains("id"))
+        throw std::runtime_error("fixture backend: the world's sync lists no race weekend to enter");
+    const std::string eventId = events.front()["id"].get<std::string>();
+    std::lock_guard lock(m_mutex);
+    if (m_worldPlayer.empty()) throw std::runtime_error("fixture backend: the world's race weekend needs UseCoherentWorld first");
+    FixtureRaceWeekends::Entry entry;
+    entry.quarnId = m_worldPlayer;
+    entry.tier = 0;
+    entry.buckets.assign(5, FixtureRaceWeekends::kEmptyBucket);
+    entry.buckets[0] = eventId + "-bucket-0";
+    entry.status = 0;
+    entry.lastRefreshedRound = -1;
+    m_raceWeekends.entries[eventId][m_worldPlayer] = entry;
+    m_raceWeekends.playerPositions[m_worldPlayer] = 3;
+    m_game.worldRaceWeekendEntries = [this] { return m_raceWeekends.PlayerDataArray(m_worldPlayer).dump(); };
+}
+
 void FixtureBackend::OpenWorldEasyRaces() {
     const nlohmann::json sync = nlohmann::json::parse(SampleReply(kWorldFolder + std::string("/sync_player.json")), nullptr, false);
     std::map<std::string, int> flags;
@@ -653,7 +674,7 @@ std::optional<std::string> FixtureBackend::WorldReply(const std::string& path) c
     return SampleReply(file);
 }
 
-void FixtureBackend::UseCoherentWorld() {
+void FixtureBackend::UseCoherentWorld(std::function<double()> elapsedSeconds) {
     const std::string folder = kWorldFolder;
     const auto stamp = TopLevelText(SampleReply(folder + "/sync_player.json"), "serverTime");
     const auto start = stamp ? UnixSecondsOf(nlohmann::json::parse(*stamp, nullptr, false)) : std::nullopt;
@@ -690,6 +711,12 @@ void FixtureBackend::UseCoherentWorld() {
         };
         // The world's player is the race weekends' player, as the boards list him.
         if (user.is_object() && user.contains("quarnId") && user["quarnId"].is_string()) m_worldPlayer = user["quarnId"].get<std::string>();
+    }
+    if (elapsedSeconds) {
+        SetClock([start = *start, elapsed = std::move(elapsedSeconds)] {
+            return start + static_cast<int64_t>(std::floor(std::max(elapsed(), 0.0)));
+        });
+        return;
     }
     SetClock([start = *start, since] {
         return start + std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - since).count();

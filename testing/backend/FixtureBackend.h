@@ -159,7 +159,10 @@ public:
     // balances, deck and crate-timer adverts as his requests change them, and the sync serves
     // them so (FixtureGame::UseWorldCrates). The game side's own routes (clubs, events, leagues)
     // keep reading the heavy samples. Call before the first request.
-    void UseCoherentWorld();
+    // With `elapsedSeconds` the server's clock runs on from the world's moment by the seconds it
+    // gives (read on the server's thread) in place of the wall clock: a client on a virtual clock
+    // gives the game time its frames have run, so its timers and the server's end together.
+    void UseCoherentWorld(std::function<double()> elapsedSeconds = {});
     // The coherent world's season at a later stage (1: the next season announced, 2: the score hub
     // open; FixtureGame::UseWorldSeasonStage). Call after UseCoherentWorld.
     void UseWorldSeasonStage(int32_t stage);
@@ -205,6 +208,11 @@ public:
     // none, so the client starts easy races until an end's reply marks "EasyRaces" Completed.
     // Call after UseCoherentWorld.
     void OpenWorldEasyRaces();
+    // The coherent world whose player raced the first qualifying round of the world's race
+    // weekend, in its lowest tier, placed third of his bucket: the round ended at the world's
+    // moment and no refresh has reported it yet, so his data has expired and the refresh the
+    // client asks for brings the round's results (he qualified). Call after UseCoherentWorld.
+    void EnterWorldRaceWeekendEndedRound();
     // The content hash the sync accepts with the game side on; it starts as the content sample's
     // "globalhash"; the content route reports it. None: any hash is accepted.
     void SetContentHash(std::optional<std::string> hash);

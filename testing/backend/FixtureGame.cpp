@@ -216,7 +216,10 @@ std::optional<FixtureGame::Reply> FixtureGame::Answer(const std::string& method,
         if (worldCollection) {
             if (auto upgrade = AnswerWorldCollection(method, path, body)) return WorldMilestonesUpgrade(std::move(*upgrade));
         }
-        const auto worldSync = [this] { return WorldLegendsSync(WorldSprintSync(WorldPitPassSync(WorldMilestonesSync(WorldSeasonSync(WorldLeagueSync(WorldFeatureRaceSync(WorldLiverySync(WorldTournamentSync(WorldSpinnerSync(WorldClubSync(WorldCollectionSync(WorldStoreSync(WorldTradingSync(WorldSync(FixtureBackend::SampleReply(syncSample)))))))))))))))); };
+        const auto worldSync = [this] {
+            const std::string sync = WorldLegendsSync(WorldSprintSync(WorldPitPassSync(WorldMilestonesSync(WorldSeasonSync(WorldLeagueSync(WorldFeatureRaceSync(WorldLiverySync(WorldTournamentSync(WorldSpinnerSync(WorldClubSync(WorldCollectionSync(WorldStoreSync(WorldTradingSync(WorldSync(FixtureBackend::SampleReply(syncSample))))))))))))))));
+            return worldRaceWeekendEntries ? FixtureBackend::WithTopLevelValue(sync, "gpEventPlayerDataArray", worldRaceWeekendEntries()) : sync;
+        };
         if (worldEasyRaces) {
             if (auto ftue = FtueAnswer(path, bearer, body, claims)) return ftue;
             // The end's reply lists the crates the world's player holds, as his sync does.

@@ -510,6 +510,9 @@ public:
     // The race entry fee of the race weekend tier the player entered on the race weekend paths
     // (none without an entry): what the coherent world's race host's start of his race takes.
     std::function<std::optional<int64_t>(const std::string& quarnId)> raceWeekendRaceFee;
+    // With the coherent world: the world player's race weekend entries as the race weekend paths
+    // keep them (the sync's "gpEventPlayerDataArray"), once a world entered him; none: the sample's.
+    std::function<std::string()> worldRaceWeekendEntries;
     // The name inquiry and change (FixtureNameChangeRoutes.h), with their rules and record.
     std::shared_ptr<FixtureNameChanges> nameChanges;
     void RegisterNameChangeRoutes();

@@ -157,8 +157,10 @@ nlohmann::ordered_json FixtureRaceWeekends::GpEvents() const {
 }
 
 nlohmann::ordered_json FixtureRaceWeekends::PlayerData(const Event& e, const Entry& entry) const {
-    // The data expires at the end of the round the player is in (or of the event).
-    const int round = std::max(0, std::min(CurrentRound(e), kRounds - 1));
+    // The data expires at the end of the round the player is in (or of the event): while a
+    // round of his has ended unreported, the data written for it has expired at its end.
+    int round = std::max(0, std::min(CurrentRound(e), kRounds - 1));
+    if (entry.status < 3 && entry.lastRefreshedRound + 1 < round) round = std::max(0, entry.lastRefreshedRound + 1);
     return {{"quarnId", entry.quarnId},
             {"eventId", e.id},
             {"eventVersion", 1},
@@ -186,7 +188,11 @@ nlohmann::ordered_json FixtureRaceWeekends::Board(const Event& e, const std::str
     int position = 1;
     for (int b = 0; b <= botsPerBucket; ++b) {
         const bool player = b == playerPosition - 1;
-        const std::string id = player ? playerId : "bot-" + std::to_string(b);
+        // The bots' ids are GUIDs, as every player's id on the server is (the board's rows open
+        // the player's profile by it).
+        char bot[40];
+        std::snprintf(bot, sizeof bot, "b0000000-0000-4000-8000-%012d", b);
+        const std::string id = player ? playerId : std::string(bot);
         rows.push_back({{"quarnId", id}, {"displayName", player ? "You" : "Bot " + std::to_string(b)},
                         {"raceScores", {10 * (botsPerBucket - b), 5}}, {"eventRacesPlayed", 2}, {"numRacesPlayedToQualify", 2},
                         {"eventScore", 10 * (botsPerBucket - b) + 5}, {"totalScore", 10 * (botsPerBucket - b) + 5},

@@ -389,6 +389,17 @@ void FixtureGame::WorldRaceReported(const std::string& matchId, HostedMatch& mat
 void FixtureGame::WorldRoundup(nlohmann::ordered_json& body) const {
     if (!WorldRaces()) return;
     body["crates"] = CrateRecordsJson(worldCrates->quarnId);
+    // The running weekly league's board of the player's bucket, as its board route answers it
+    // (the race's score is not added to it).
+    const nlohmann::json sync = nlohmann::json::parse(FixtureBackend::SampleReply(syncSample), nullptr, false);
+    const nlohmann::json entry = sync.is_object() ? sync.value("weeklyEventPlayerData", nlohmann::json()) : nlohmann::json();
+    if (!entry.is_object()) return;
+    const std::string folder = syncSample.substr(0, syncSample.rfind('/'));
+    const nlohmann::ordered_json board = nlohmann::ordered_json::parse(
+        FixtureBackend::SampleReply(folder + "/replies/api/game/league/weeklyleague/" + entry.value("eventId", std::string()) + "/" +
+                                    entry.value("bucketId", std::string()) + ".json"),
+        nullptr, false);
+    if (board.is_object() && board.contains("leaderboardEntries")) body["leaderboardEntries"] = board["leaderboardEntries"];
 }
 
 nlohmann::json FixtureRaceWeekends::WithWorldTierLimits(nlohmann::json listed) { return WithTierLimits(std::move(listed)); }

@@ -25,6 +25,7 @@
 #include "testing/clubsocket/WorldSocketServers.h"
 #include "testing/graph/GraphFixture.h"
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <fstream>
@@ -37,6 +38,7 @@ namespace {
 
 constexpr int32_t k_raceAiTeams = 2;
 constexpr int32_t k_raceSeedBase = 1000;
+constexpr int32_t k_shortPowerUpType = 3;  // double flags
 
 // The race server's host the coherent world's matchmaking allocates races on: one lap on the
 // design data's road circuit, two AI teams, the player's card levels as the world's deck holds them.
@@ -69,8 +71,11 @@ public:
             world == EmbeddedWorld::CoherentSpinOpen || world == EmbeddedWorld::CoherentClubsOpen ||
             world == EmbeddedWorld::CoherentLegendsOpen || world == EmbeddedWorld::CoherentEasyRacesOpen ||
             world == EmbeddedWorld::CoherentClubLeagueOpen || world == EmbeddedWorld::CoherentClubLeagueEnded ||
-            world == EmbeddedWorld::CoherentChatRulesUnaccepted) {
-            m_fixture.UseCoherentWorld();
+            world == EmbeddedWorld::CoherentChatRulesUnaccepted || world == EmbeddedWorld::CoherentShortPowerUp ||
+            world == EmbeddedWorld::CoherentRoundEnded) {
+            // The world's clock runs with the program's frames (their game time, real or
+            // virtual): what the game counts down ends on the server when it does in the game.
+            m_fixture.UseCoherentWorld([elapsed = m_gameMilliseconds] { return static_cast<double>(elapsed->load()) / 1000.0; });
             if (seasonStage) m_fixture.UseWorldSeasonStage(*seasonStage);
             if (world == EmbeddedWorld::CoherentPitPassOpen) m_fixture.OpenWorldPitPass();
             if (world == EmbeddedWorld::CoherentSprintOpen) m_fixture.OpenWorldSprint();
@@ -88,6 +93,11 @@ public:
             if (world == EmbeddedWorld::CoherentClubLeagueEnded) m_fixture.UseWorldClubLeague(true);
             // The chat's rules never accepted: the chat tab asks for them first.
             if (world == EmbeddedWorld::CoherentChatRulesUnaccepted) m_fixture.UseWorldChatRulesUnaccepted();
+            // Its store also sells double flags for a minute, which run out while the player watches.
+            if (world == EmbeddedWorld::CoherentShortPowerUp) m_fixture.SellWorldPowerUp(k_shortPowerUpType, 60, 5);
+            // Its player's first qualifying round of the race weekend ended unreported: the boot's
+            // refresh brings its results.
+            if (world == EmbeddedWorld::CoherentRoundEnded) m_fixture.EnterWorldRaceWeekendEndedRound();
             m_fixture.EnableRaceSide();
             m_host = std::make_unique<testing::MatchedRaceHost>(RaceHostSettings(m_fixture, m_clock));
             m_fixture.SetRaceAllocator([this](const std::string& id, const std::string& path, const nlohmann::json& payload) {
@@ -166,6 +176,8 @@ public:
     }
 
     void RaceFrame(double frameSeconds) override {
+        m_gameSeconds += std::max(frameSeconds, 0.0);
+        m_gameMilliseconds->store(static_cast<int64_t>(std::floor(m_gameSeconds * 1000.0)));
         if (!m_host) return;
         // What the phone sent in the last frame reaches the server first.
         Settle(false);
@@ -262,6 +274,9 @@ private:
         m_pictures->ServeAnyPicture(*picture);
     }
 
+    // The game time the program's frames have run, in milliseconds: the coherent world's clock
+    // (read on the backend's thread, which may outlive the members after it).
+    std::shared_ptr<std::atomic<int64_t>> m_gameMilliseconds = std::make_shared<std::atomic<int64_t>>(0);
     testing::FixtureBackend m_fixture;
     std::unique_ptr<testing::GraphFixture> m_pictures;
     std::unique_ptr<testing::WorldSocketServers> m_sockets;  // after the backend: they serve its store and ask it for tokens
@@ -272,6 +287,7 @@ private:
     Link m_link;
     std::size_t m_racesWithPhone = 0;
     double m_owedMilliseconds = 0.0;
+    double m_gameSeconds = 0.0;
 };
 
 }  // namespace

@@ -387,6 +387,7 @@ TEST(BoostAndPowerUpPurchaseProgramTest, AShortPowerUpBoughtRunsOutAndTheStatusW
             << tappaths::OpenNow(*Game::ScreenManager()).Line();
         boot_rig::RunFor(host, 0.3);
         EXPECT_FALSE(PopupOpen(PopupNames::PowerUpEndsInPopup));
+        EXPECT_FALSE(Game::ScreenManager()->GetPopup(PopupNames::PowerUpExpiredPopUp)->PayloadUnread()) << "it reads the ended types it was given";
         const kiln::GameObject* expired = Game::ScreenManager()->GetPopup(PopupNames::PowerUpExpiredPopUp)->GetGameObject().FindChild("Canvas");
         ASSERT_NE(expired, nullptr);
         EXPECT_EQ(TextAt(expired, "PowerUpDescription"), "Your Double Flags power-up has ended.\n\nGet another one in the store.");

@@ -113,6 +113,9 @@ struct Played {
     // placing trigger the screen fired, and the screen still up after the phone's back button.
     int32_t leaguePosition = -1;
     std::string placing;
+    // The rows the place shows around the player's (the round-up's board), and the player's row.
+    int32_t leagueRowsShown = 0;
+    bool playerRowShown = false;
     bool placeStayedOnBack = false;
 };
 
@@ -124,8 +127,11 @@ bool PassTheLeaguePlace(const TapRun& run, Played& played) {
     const auto* leagues = dynamic_cast<const LeaderboardManager*>(Game::LeaderboardManager());
     played.leaguePosition = leagues != nullptr ? leagues->GetPlayerPosition(ELeaderboardType::League) : -1;
     if (const auto* place = dynamic_cast<const UIGameLeaderboardPositionUpdatedScreen*>(
-            Game::ScreenManager()->GetScreen(ScreenNames::LeaderboardPositionUpdatedScreen)))
+            Game::ScreenManager()->GetScreen(ScreenNames::LeaderboardPositionUpdatedScreen))) {
         played.placing = place->Shown().trigger;
+        for (const LeagueListRow& row : place->Shown().rows) played.leagueRowsShown += row.shown ? 1 : 0;
+        played.playerRowShown = place->Shown().playerRow.shown && place->Shown().playerRow.isPlayer;
+    }
     tappaths::PressBack(run.host, k_fps);
     run.Until([] { return false; }, 1.0);
     played.placeStayedOnBack = ScreenNow() == "LeaderboardPositionUpdatedScreen";
@@ -215,6 +221,9 @@ void ExpectRacedToTheDebrief(const Played& played, const std::string& seriesItem
     // its Continue leaves.
     ASSERT_GE(played.leaguePosition, 0);
     EXPECT_FALSE(played.placing.empty()) << "placed at " << played.leaguePosition;
+    // The round-up's board of the player's bucket (six entries in the world): five rivals round him.
+    EXPECT_EQ(played.leagueRowsShown, 5) << "placed at " << played.leaguePosition;
+    EXPECT_TRUE(played.playerRowShown);
     EXPECT_TRUE(played.placeStayedOnBack) << "the back button left the league's place for the winnings of an unloaded race";
     EXPECT_LT(played.coinsAtQualifying, played.coinsAtHome) << "the wager went with the search";
     EXPECT_FALSE(played.lastMatchId.empty()) << "the round-up reported the match";

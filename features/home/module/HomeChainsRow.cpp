@@ -139,6 +139,7 @@ void HomeScreenChains::Leave() {
     m_shown = false;
     for (const kiln::Coroutine& task : m_tasks) StopCoroutine(task);
     m_tasks.clear();
+    m_delayedActions = 0;
 }
 
 void HomeScreenChains::Update() {
@@ -148,6 +149,7 @@ void HomeScreenChains::Update() {
 
 void HomeScreenChains::RunAfter(double seconds, std::function<void()> action) {
     if (!m_shown || !IsActiveAndEnabled()) return;
+    ++m_delayedActions;
     m_tasks.push_back(StartCoroutine(Delayed(*this, seconds, std::move(action))));
 }
 
@@ -158,6 +160,7 @@ void HomeScreenChains::Note(std::string line) {
 
 kiln::Task HomeScreenChains::Delayed(HomeScreenChains& self, double seconds, std::function<void()> action) {
     co_await kiln::WaitForSeconds(static_cast<float>(seconds));
+    --self.m_delayedActions;
     if (self.m_shown && action) action();
 }
 

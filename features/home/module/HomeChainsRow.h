@@ -41,6 +41,9 @@ public:
     void Note(std::string line);
 
     const std::vector<std::string>& Log() const { return m_log; }
+    // Whether a delayed action of the shown home screen is still to run (the legendary drivers'
+    // flow waits behind its blocker before it goes to the cards screen).
+    bool HasDelayedAction() const { return m_delayedActions > 0; }
     bool IsHomeShown() const { return m_shown; }
     // The per-second ticks of the home screens shown since the boot.
     int64_t Ticks() const;
@@ -64,6 +67,7 @@ private:
     std::vector<std::string> m_log;
     int64_t m_ticksBefore = 0;  // of the home screens no longer followed
     int64_t m_arrivals = 0;
+    int32_t m_delayedActions = 0;  // started and neither run nor dropped
 };
 
 // The chains' neighbours over the game's rows, the save, the screen manager and the platform's

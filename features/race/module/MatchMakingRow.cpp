@@ -358,6 +358,12 @@ void ApplyRoundupToGame(const std::string& replyJson) {
     if (reply->boosts) {
         if (CardManager* cards = Cards()) cards->UpdateOwnedCards(reply->boosts);
     }
+    // The weekly league as the race left it: the bucket's board and the player's data, which the
+    // league's place after the winnings shows (a reply without them leaves both as they were).
+    if (auto* leaderboards = dynamic_cast<LeaderboardManager*>(Game::LeaderboardManager())) {
+        leaderboards->SetWeeklyLeagueLeaderboardFromServer(reply->leaderboardEntries);
+        if (reply->weeklyEventPlayerData) leaderboards->SetWeeklyLeaguePlayerDataFromServer(reply->weeklyEventPlayerData, std::nullopt);
+    }
     // The sprint the race scored in: the player's entry (a race enters him), his bucket's points.
     if (reply->sprintRaceInfo) {
         if (auto* sprint = dynamic_cast<SprintRacesManagerWrapper*>(Game::SprintRacesManager())) sprint->ParseRaceRoundup(reply->sprintRaceInfo);

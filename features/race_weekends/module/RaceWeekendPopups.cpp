@@ -519,6 +519,13 @@ void UIGameRaceWeekendResultsScreen::Awake() {
     QuarnScreenBaseOf::Awake();
 }
 
+// The phone's back presses the continue: the screen is left only as its continue leaves it (to
+// the next cached result, the game mode screen or the boot's next screen), never back to the
+// screen before it, which may be the boot's own.
+void UIGameRaceWeekendResultsScreen::OnBackButton() {
+    if (IsOpen()) NextScreen();
+}
+
 void UIGameRaceWeekendResultsScreen::OnDestroy() {
     m_crateFinished.Dispose();
     m_stateChanged.Dispose();

@@ -335,6 +335,7 @@ public:
     void OnDestroy() override;
     void RemapReferences(const kiln::ReferenceRemap& remap) override;
     void OnWillTransitionOut() override;
+    void OnBackButton() override;
     void OnDataReceived(const std::shared_ptr<RaceWeekendResultsScreenData>& data) override;
     void NextScreen();
     // The standing animation's event: "Blend" 0.5 for a passed round, 1 for a failed one.

@@ -457,6 +457,8 @@ void UIGamePowerUpExpiredPopup::RefreshContent(const EventParameter& payload) {
     QuarnPopupBase::RefreshContent(payload);
     const auto* types = std::any_cast<std::vector<PowerUpType>>(&payload);
     m_powerUpTypes = types != nullptr ? *types : std::vector<PowerUpType>{};
+    // The ended types are this popup's payload, not a popup record: a list of them is read.
+    m_payloadUnread = payload.has_value() && types == nullptr;
     if (m_powerUpTypes.empty()) {
         QZLogUtil::LogError(k_logSectionName, "Opened without the power-ups that ended");
         m_closePending = true;
