@@ -11,6 +11,8 @@
 #include "engine/ui/EventSystem.h"
 #include "foundation/EventRouter.h"
 
+#include <algorithm>
+
 namespace pitlune {
 
 DebugComposition::DebugComposition(kiln::Engine& engine, bool drawing)
@@ -34,11 +36,17 @@ DebugComposition::DebugComposition(kiln::Engine& engine, bool drawing)
     services.routeInitialised = [] { EventRouter::Global().RoutePersistentEvent(EventValue(BootCodes::BOOT_DebugPanelInitialized)); };
     // The sections of components below the debug tools register through the boot's seam while
     // this panel lives (the login manager's "Network Manager", which draws nothing).
-    BootSetup::Get().debugSections.registerEmptyCoreSection = [](const std::string& title) {
+    // The composition keeps their titles beside its own sections', so --dump-wiring names them.
+    BootSetup::Get().debugSections.registerEmptyCoreSection = [self = std::weak_ptr<DebugComposition*>(m_self)](const std::string& title) {
         DebugPanel::RegisterSection(title, static_cast<int32_t>(DebugPanel::DebugPanelPriorities::Core), [] {});
+        const auto alive = self.lock();
+        if (!alive) return;
+        std::vector<std::string>& titles = (*alive)->m_seamSections;
+        if (std::find(titles.begin(), titles.end(), title) == titles.end()) titles.push_back(title);
     };
-    BootSetup::Get().debugSections.unregisterSection = [](const std::string& title) {
+    BootSetup::Get().debugSections.unregisterSection = [self = std::weak_ptr<DebugComposition*>(m_self)](const std::string& title) {
         if (DebugPanel::Instance() != nullptr) DebugPanel::UnregisterSection(title);
+        if (const auto alive = self.lock()) std::erase((*alive)->m_seamSections, title);
     };
     m_panel = std::make_unique<DebugPanel>(std::move(services));
     m_panel->SetDrawingEnabled(drawing);
@@ -119,20 +127,21 @@ DebugComposition::~DebugComposition() {
 std::vector<std::string> DebugComposition::SectionTitles() const {
     std::vector<std::string> titles;
     for (const auto& [title, unfilled] : m_unfilled) titles.push_back(title);
+    titles.insert(titles.end(), m_seamSections.begin(), m_seamSections.end());
     return titles;
 }
 
 std::vector<std::string> DebugComposition::Describe() const {
     std::string sections;
+    for (const std::string& title : SectionTitles()) sections += (sections.empty() ? "" : ", ") + title;
     std::string unfilled;
     for (const auto& [title, members] : m_unfilled) {
-        sections += (sections.empty() ? "" : ", ") + title;
         if (members.empty()) continue;
         std::string list;
         for (const std::string& member : members) list += (list.empty() ? "" : ", ") + member;
         unfilled += (unfilled.empty() ? "" : "; ") + title + " (" + list + ")";
     }
-    return {"debug panel: " + std::to_string(m_unfilled.size()) + " sections: " + sections,
+    return {"debug panel: " + std::to_string(m_unfilled.size() + m_seamSections.size()) + " sections: " + sections,
             "debug panel unfilled: " + (unfilled.empty() ? std::string("none") : unfilled)};
 }
 

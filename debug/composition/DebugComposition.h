@@ -31,7 +31,8 @@ public:
 
     DebugPanel& Panel() { return *m_panel; }
     DebugGuiHost& Host() { return m_host; }
-    // The titles of the sections composed, in the order they were made.
+    // The titles of the sections composed, in the order they were made, then those registered
+    // through the boot's seam by components below the debug tools (the login manager's).
     std::vector<std::string> SectionTitles() const;
     // Per section, the members of its service struct left empty (no neighbour in this game).
     const std::vector<std::pair<std::string, std::vector<std::string>>>& Unfilled() const { return m_unfilled; }
@@ -92,6 +93,9 @@ private:
     bool m_consoleLogShown = false;
     std::vector<std::shared_ptr<void>> m_sections;  // each made section, of its own type
     std::vector<std::pair<std::string, std::vector<std::string>>> m_unfilled;
+    // The titles registered through BootSetup's debug section seam and not taken back since; they
+    // outlive a recomposition (their owners register again only when they are made again).
+    std::vector<std::string> m_seamSections;
     std::vector<std::function<void()>> m_frameWork;
     std::function<void(DebugComposition&)> m_compose;
     const void* m_game = nullptr;  // the game the sections were made over

@@ -337,11 +337,25 @@ TEST(ClientCompositionTest, TheDebugPanelsCheatsReachTheFixtureAndChangeTheGame)
 }
 
 // --dump-wiring names the composed sections, and the members left empty where the game has no
-// neighbour for them.
+// neighbour for them. Its list is the panel's grid: the sections the login manager registers
+// itself ("Network Manager") are named too, and each once.
 TEST(ClientCompositionTest, TheDumpNamesTheDebugPanelsSections) {
-    const DebugPanelBoot boot = BootWithDebugPanel([](PanelAtHome&) {});
+    std::multiset<std::string> panelTitles;
+    const DebugPanelBoot boot = BootWithDebugPanel([&panelTitles](PanelAtHome&) {
+        for (const auto& section : DebugPanel::Instance()->Sections()) panelTitles.insert(section.sName);
+    });
     ASSERT_EQ(boot.outcome.exitCode, 0) << boot.text;
     const std::string sections = WiringLine(boot.text, "debug panel: ");
+    std::multiset<std::string> dumpTitles;
+    const std::string listed = sections.substr(sections.find(" sections: ") + std::string(" sections: ").size());
+    for (size_t from = 0; from <= listed.size();) {
+        const size_t comma = std::min(listed.find(", ", from), listed.size());
+        dumpTitles.insert(listed.substr(from, comma - from));
+        from = comma + 2;
+    }
+    EXPECT_TRUE(panelTitles.contains("Network Manager"));
+    EXPECT_EQ(dumpTitles, panelTitles) << sections;
+    EXPECT_EQ(sections.substr(0, sections.find(' ')), std::to_string(panelTitles.size())) << "the count is the grid's";
     for (const char* title : {"Currency", "Season Change", "Save File Manager", "Race", "Series & Flags", "Crates", "Spinners",
                               "Pit Pass", "Clubs", "Multiplayer"}) {
         EXPECT_NE(sections.find(title), std::string::npos) << title << "\n" << sections;
