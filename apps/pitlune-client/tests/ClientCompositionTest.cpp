@@ -633,9 +633,11 @@ TEST(ClientCompositionTest, TheDebugCaptureAndTheDebugWindowShowEverySectionsBut
         const std::string driverWas = driverBefore != nullptr ? driverBefore : "";
         if (window) setenv("SDL_VIDEODRIVER", "offscreen", 1);
         std::vector<DebugGuiItem> grid;
+        std::vector<std::string> sections;
         options.play = [&](kiln::HeadlessHost&) {
             for (const DebugGuiItem& item : CurrentPanelGui().Items())
                 if (item.kind == "button" && item.rect.y > 60.0f) grid.push_back(item);  // below the panel's top row
+            for (const auto& section : DebugPanel::Instance()->Sections()) sections.push_back(section.sName);
             return ClientPlay{};
         };
         std::ostringstream out, err;
@@ -650,8 +652,12 @@ TEST(ClientCompositionTest, TheDebugCaptureAndTheDebugWindowShowEverySectionsBut
         EXPECT_NE(out.str().find("debug capture: " + picture.string()), std::string::npos) << out.str();
         ASSERT_TRUE(image) << error;
         ASSERT_GT(grid.size(), 40u) << "the grid holds the composed sections";
-        // The pages of the platform services among them, and the login manager's own section.
+        // Every section of the panel has its button on the grid: the pages of the platform
+        // services among them, and the login manager's own section.
+        ASSERT_FALSE(sections.empty());
         for (const char* title : {"Network Manager", "Remote Config", "Login/Social", "Power Ups"})
+            EXPECT_NE(std::find(sections.begin(), sections.end(), title), sections.end()) << title;
+        for (const std::string& title : sections)
             EXPECT_TRUE(std::any_of(grid.begin(), grid.end(), [&](const DebugGuiItem& item) { return item.caption == title; })) << title;
         // The program's panel draws in the shipped skin: the section buttons' text in its style.
         std::string skinError;
