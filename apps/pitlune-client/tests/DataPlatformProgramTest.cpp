@@ -5,7 +5,8 @@
 // user update after the boot, the race's winnings and the purchase
 // (its keys as the program's managers fill them), the race's payload in "Race.Complete" and the
 // store's purchase start and completion. The world's login names its player: his id is the
-// providers' user id, every payload's "UserId" and the typed events' "player_id".
+// providers' user id, every payload's "UserId" and the typed events' "player_id". The race's
+// payload was built under its profiler marker.
 
 #include "apps/pitlune-client/ClientRun.h"
 #include "apps/pitlune-client/tests/ClientFrameLoop.h"
@@ -18,6 +19,7 @@
 #include "backend/sync/SessionState.h"
 #include "boot/TapPaths.h"
 #include "engine/HeadlessHost.h"
+#include "engine/Profiler.h"
 #include "race/live/ClientRace.h"
 #include "testing/backend/FixtureDataPlatform.h"
 #include "ui/core/QuarnScreenManager.h"
@@ -29,6 +31,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -152,6 +155,7 @@ TEST(DataPlatformProgramTest, ABootARaceAndAPurchaseSendTheTypedEventsOverTlsAnd
     options.embeddedBackend = StartEmbeddedFixture({}, EmbeddedWorld::Coherent);
     options.dataPlatform = DataPlatformSetting{platformServer.BaseUrl(), platformServer.Credential(), platformServer.CaFile()};
     const qa::InspectedProviderEvents product("OfflineProductAnalytics");
+    kiln::Profiler::Default().ClearStats();
     Played played;
     options.play = [&](kiln::HeadlessHost& host) {
         PlayARaceAndAPurchase(host, played, product);
@@ -208,6 +212,10 @@ TEST(DataPlatformProgramTest, ABootARaceAndAPurchaseSendTheTypedEventsOverTlsAnd
     EXPECT_EQ(Missing(races.front(), k_racePayloadKeys), std::vector<std::string>()) << races.front().dump();
     EXPECT_EQ(races.front().value("EndState", std::string()), "finishedNormally") << races.front().dump();
     EXPECT_EQ(races.front().value("UserId", std::string()), played.userId) << races.front().dump();
+    const std::optional<kiln::ProfilerMarkerStats> racePayload = kiln::Profiler::Default().Stats("Analytics.AddRacePayload");
+    ASSERT_TRUE(racePayload.has_value());
+    EXPECT_GE(racePayload->samples, 1) << "the race's payload was built outside its marker";
+    EXPECT_EQ(racePayload->open, 0);
 
     const std::vector<qa::EventParameters> starts = Named(product, "Store.PurchaseStart");
     const std::vector<qa::EventParameters> completes = Named(product, "Store.PurchaseComplete");
