@@ -711,6 +711,8 @@ void FixtureBackend::UseCoherentWorld(std::function<double()> elapsedSeconds) {
         };
         // The world's player is the race weekends' player, as the boards list him.
         if (user.is_object() && user.contains("quarnId") && user["quarnId"].is_string()) m_worldPlayer = user["quarnId"].get<std::string>();
+        // His tokens name him, as the backend's do.
+        m_game.worldPlayerId = m_worldPlayer;
     }
     if (elapsedSeconds) {
         SetClock([start = *start, elapsed = std::move(elapsedSeconds)] {

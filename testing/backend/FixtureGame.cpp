@@ -124,7 +124,13 @@ std::string FixtureGame::AccessTokenOf(const std::string& quarnId, const nlohman
 
 std::string FixtureGame::IssueToken(const Player* owner, const nlohmann::json& claims) {
     nlohmann::json tokenClaims = claims;
-    if (enabled && owner != nullptr && !tokenClaims.contains("userId")) tokenClaims["userId"] = owner->quarnId;
+    if (owner != nullptr && !tokenClaims.contains("userId")) {
+        if (enabled) {
+            tokenClaims["userId"] = owner->quarnId;
+        } else if (!worldPlayerId.empty()) {
+            tokenClaims["userId"] = worldPlayerId;
+        }
+    }
     // A linked account's tokens are association tokens naming its networks (the client's
     // CheckAssociation reads them), each network's id made from the network and the player.
     if (enabled && owner != nullptr && !owner->socialTypes.empty() && !tokenClaims.contains("socialTypes")) {

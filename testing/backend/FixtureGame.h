@@ -100,6 +100,11 @@ public:
     // on the race allocator, the race host's reports and the round-up of a hosted match (for a
     // world whose other replies stand as stored).
     bool raceSide = false;
+    // With the game side off, the coherent world's player (FixtureBackend::UseCoherentWorld): every
+    // token issued to a player (all but the factory's registration token) carries his quarn id as
+    // the "userId" claim, as the backend's tokens do; the client's user id is read from it. Empty:
+    // the test's claims only.
+    std::string worldPlayerId;
     // The sync and content samples (file names under testing/data/backend) the sync and
     // content routes answer with: the heavy player unless the fixture serves the coherent
     // world (FixtureBackend::UseCoherentWorld, which also sets the user new players start from

@@ -4,7 +4,9 @@
 // named events or user properties, which go to the other providers. Product analytics hears the
 // user update after the boot, the race's winnings and the purchase
 // (its keys as the program's managers fill them), the race's payload in "Race.Complete" and the
-// store's purchase start and completion.
+// store's purchase start and completion. The world's login names its player: his id is the
+// providers' user id, every payload's "UserId" and the typed events' "player_id". The race's
+// payload was built under its profiler marker.
 
 #include "apps/pitlune-client/ClientRun.h"
 #include "apps/pitlune-client/tests/ClientFrameLoop.h"
@@ -12,10 +14,12 @@
 #include "apps/pitlune-client/tests/RenderedRegions.h"
 #include "analytics/QuarnAnalytics.h"
 #include "app/game/Game.h"
+#include "backend/persistence/SaveManager.h"
 #include "backend/rest/QuarnBackend.h"
 #include "backend/sync/SessionState.h"
 #include "boot/TapPaths.h"
 #include "engine/HeadlessHost.h"
+#include "engine/Profiler.h"
 #include "race/live/ClientRace.h"
 #include "testing/backend/FixtureDataPlatform.h"
 #include "ui/core/QuarnScreenManager.h"
@@ -27,6 +31,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -71,7 +76,7 @@ std::vector<std::string> Missing(const qa::EventParameters& payload, const std::
 struct Played {
     std::string stoppedAt;
     std::vector<std::string> screens, tapErrors;
-    std::string userId;
+    std::string userId, savedPlayerId;
     size_t userUpdatesAfterRace = 0;
     int64_t bucksBefore = -1, bucksAfter = -1;
 };
@@ -83,6 +88,7 @@ int64_t Bucks() { return Game::BackendSessionState() != nullptr ? Game::BackendS
 void PlayARaceAndAPurchase(kiln::HeadlessHost& host, Played& played, const qa::InspectedProviderEvents& product) {
     const TapRun run{host, played.screens, played.stoppedAt, played.tapErrors};
     if (const QuarnBackend* backend = Game::Setup().backend ? Game::Setup().backend() : nullptr) played.userId = backend->UserId();
+    if (const Save* save = SaveManager::HasInstance() ? SaveManager::Current() : nullptr) played.savedPlayerId = save->m_quarnId;
     played.stoppedAt = "home";
     if (!run.Until([] { return ScreenNow() == "HomeScreen" && boot_rig::BackendIdle(); }, 30.0)) return;
     if (!run.TapToTheSeriesSearch("SeriesItem1")) return;
@@ -149,6 +155,7 @@ TEST(DataPlatformProgramTest, ABootARaceAndAPurchaseSendTheTypedEventsOverTlsAnd
     options.embeddedBackend = StartEmbeddedFixture({}, EmbeddedWorld::Coherent);
     options.dataPlatform = DataPlatformSetting{platformServer.BaseUrl(), platformServer.Credential(), platformServer.CaFile()};
     const qa::InspectedProviderEvents product("OfflineProductAnalytics");
+    kiln::Profiler::Default().ClearStats();
     Played played;
     options.play = [&](kiln::HeadlessHost& host) {
         PlayARaceAndAPurchase(host, played, product);
@@ -178,19 +185,25 @@ TEST(DataPlatformProgramTest, ABootARaceAndAPurchaseSendTheTypedEventsOverTlsAnd
         EXPECT_TRUE(k_typedEvents.contains(names.back())) << "a named event reached the data platform: " << request.body;
     }
     EXPECT_NE(std::find(names.begin(), names.end(), "LOGIN"), names.end()) << ::testing::PrintToString(names);
+    // The login's token names the world's player, as his sync does.
+    ASSERT_FALSE(played.userId.empty()) << "the world's login token carries no \"userId\"";
+    EXPECT_EQ(played.userId, played.savedPlayerId);
+    const nlohmann::json last = nlohmann::json::parse(posted.back().body, nullptr, false);
+    EXPECT_EQ(last[0].value("player_id", std::string()), played.userId) << posted.back().body;
     EXPECT_EQ(text.find(platformServer.Credential()), std::string::npos) << "the credential reached the log";
 
-    // Product analytics: a user update after the boot, the race's winnings and the purchase,
-    // each with every key of the update. (The embedded backend's player has no backend user id,
-    // so none is given to the providers; SignInProgramTest reads the login's id on the fixture
-    // backend.)
-    for (const qa::EventParameters& id : Named(product, "user")) EXPECT_EQ(id.value("user", std::string()), played.userId);
+    // Product analytics: the player's id once the login named him; a user update after the
+    // boot, the race's winnings and the purchase, each with every key of the update.
+    const std::vector<qa::EventParameters> ids = Named(product, "user");
+    ASSERT_FALSE(ids.empty()) << "no user id was given to product analytics";
+    for (const qa::EventParameters& id : ids) EXPECT_EQ(id.value("user", std::string()), played.userId);
     const std::vector<qa::EventParameters> updates = Named(product, "user properties");
     ASSERT_GE(played.userUpdatesAfterRace, 2u) << "the boot's and the race winnings' updates";
     ASSERT_GT(updates.size(), played.userUpdatesAfterRace) << "the purchase's update";
     for (const qa::EventParameters& update : updates) {
         EXPECT_EQ(Missing(update, k_userUpdateKeys), std::vector<std::string>()) << update.dump();
-        EXPECT_TRUE(update.contains("NumSessions") && update.contains("UserId")) << "the standard payload leads the update";
+        EXPECT_TRUE(update.contains("NumSessions")) << "the standard payload leads the update";
+        EXPECT_EQ(update.value("UserId", std::string()), played.userId) << "not \"None\": " << update.dump();
     }
     EXPECT_EQ(updates.back().value("Emulator", std::string()), "None");
 
@@ -198,6 +211,11 @@ TEST(DataPlatformProgramTest, ABootARaceAndAPurchaseSendTheTypedEventsOverTlsAnd
     ASSERT_EQ(races.size(), 1u);
     EXPECT_EQ(Missing(races.front(), k_racePayloadKeys), std::vector<std::string>()) << races.front().dump();
     EXPECT_EQ(races.front().value("EndState", std::string()), "finishedNormally") << races.front().dump();
+    EXPECT_EQ(races.front().value("UserId", std::string()), played.userId) << races.front().dump();
+    const std::optional<kiln::ProfilerMarkerStats> racePayload = kiln::Profiler::Default().Stats("Analytics.AddRacePayload");
+    ASSERT_TRUE(racePayload.has_value());
+    EXPECT_GE(racePayload->samples, 1) << "the race's payload was built outside its marker";
+    EXPECT_EQ(racePayload->open, 0);
 
     const std::vector<qa::EventParameters> starts = Named(product, "Store.PurchaseStart");
     const std::vector<qa::EventParameters> completes = Named(product, "Store.PurchaseComplete");
