@@ -1026,9 +1026,16 @@ TEST(FirstRunCompositionTest, ANewPlayersWholeRunWritesItsFlagsAndReportsItsStep
         return ClientPlay{};
     };
     const Quarn::Analytics::InspectedProviderEvents productAnalytics("OfflineProductAnalytics");
+    const Quarn::Analytics::InspectedProviderEvents dataPlatform(
+        Quarn::Analytics::ProviderName(Quarn::Analytics::AnalyticsProviderKind::KelvoraDataPlatform));
     std::ostringstream out, err;
     const ClientOutcome outcome = RunComposedClient(options.client, parties, out, err);
     fixture.ReleaseHeld();
+    // The data platform hears the end of the tutorial once.
+    std::vector<std::string> tutorialFinishes;
+    for (const auto& [name, payload] : dataPlatform.Events())
+        if (name == "PROGRESS_FINISH" && payload.value("category_type", nlohmann::ordered_json()) == "Tutorial")
+            tutorialFinishes.push_back(payload.value("progress_type", nlohmann::ordered_json()).dump());
     std::vector<std::pair<int, std::string>> stepEvents;
     for (const auto& [name, payload] : productAnalytics.Events()) {
         if (name == "FTUE.Step" && payload.contains("Step") && payload.contains("EventName"))
@@ -1065,6 +1072,7 @@ TEST(FirstRunCompositionTest, ANewPlayersWholeRunWritesItsFlagsAndReportsItsStep
         {1, "SummaryRace"},      {2, "SummaryPitStop"}, {3, "SummaryCards"},
         {6, "BackFromTraining"}, {7, "CrateOpened"}, {8, "FTUE_END"}};
     EXPECT_EQ(stepEvents, expectedEvents);
+    EXPECT_EQ(tutorialFinishes.size(), 1u) << "the flow's end reaches the data platform once";
 
     // The flags as the steps wrote them: the first write of each, in order (a write whose reply
     // came late is sent again, and the set is idempotent).

@@ -526,6 +526,14 @@ FTUEManagerServices MakeGameFtueServices(FirstRunRow& row) {
         const auto& collector = Game::Setup().analyticsCollector;
         return collector ? collector->TotalRaces() : 0;
     };
+    // The end of a running flow: the data platform's "PROGRESS_FINISH" for the tutorial, sent
+    // once per save (the flow records it in the save before it calls this).
+    s.kdpProgressFinished = [] {
+        const auto& collector = Game::Setup().analyticsCollector;
+        if (!collector) return QZLogUtil::LogError(kFirstRunRowSection, "No analytics collector: the first run's finish is not reported.");
+        collector->KDPProgressFinished(Quarn::Analytics::KDPProgressType::Finish, Quarn::Analytics::KDPProgressCategoryID::Tutorial,
+                                       Quarn::Analytics::KDPProgressCategorySubtypeID::None, std::nullopt, std::nullopt);
+    };
     return s;
 }
 
