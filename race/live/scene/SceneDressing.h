@@ -70,9 +70,6 @@ public:
     static constexpr float k_slowDuration = 6.267f;
     static constexpr float k_breakdownIntroDuration = 2.033f;
     static constexpr float k_breakdownOutroDuration = 1.3f;
-    // The crew's template and its two levels of detail (the quality level picks one).
-    static constexpr std::string_view k_templateName = "PitStopAnimation";
-    static constexpr std::string_view k_meshTemplatePrefix = "PitStopAnimation_Mesh_LOD";
 
     // max(total − repair − 0.867, 2.0) and its speed choice.
     static PitCrewTiming Timing(float totalPredicted, float repair);
