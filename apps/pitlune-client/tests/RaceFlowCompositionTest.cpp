@@ -13,6 +13,8 @@
 #include "features/race/module/RaceFlowInGame.h"
 #include "features/race/module/RaceDriverHud.h"
 #include "features/race/module/RaceFlowOverlays.h"
+#include "features/race/module/RacePitCrews.h"
+#include "features/race/module/TrackLoaderRow.h"
 #include "features/race_weekends/RaceWeekendManager.h"
 #include "features/race_weekends/module/RaceWeekendPopups.h"
 #include "features/season/SeriesList.h"
@@ -570,6 +572,79 @@ TEST(ProgramRaceFlow, APitStopTappedOnTheRaceScreenShowsThePitPanelAndTheCarLeav
         return row.name == run.driverName && !row.time.empty();
     });
     EXPECT_TRUE(listed) << run.driverName;
+}
+
+// The player's garage crew through one pit stop, frame by frame: the states it went through (each
+// change once), the car it serviced, the car whose wheels it held, and when it released the car.
+struct PitCrewRun {
+    bool crews = false, rivalCrewInRivalColours = false;
+    int32_t car = -1;
+    std::array<int32_t, 2> crewCars{-1, -1};
+    std::vector<QZSimulation::AnimationState> states;
+    std::optional<int32_t> servicedCar, wheelsHeldOf;
+    float released = -1.0f, stopStarted = -1.0f, pitTime = 0.0f;
+};
+
+void PlayAPitStopWatchingTheCrew(GameRaceTaps& taps, PitCrewRun& run) {
+    if (!taps.ToTheRace()) return;
+    const rows::RacePitCrews* crews = rows::GameTrackLoaderRow() ? rows::GameTrackLoaderRow()->PitCrews() : nullptr;
+    run.crews = crews != nullptr && crews->Player() != nullptr && crews->Rival() != nullptr;
+    if (!run.crews) return;
+    run.rivalCrewInRivalColours = crews->Rival()->controller.RivalMaterials && !crews->Player()->controller.RivalMaterials;
+    const QZSimulation::PitStopAnimationController& crew = crews->Player()->controller;
+    run.car = GameRaceTaps::LocalCar(0)->CarIndex();
+    run.crewCars = {crew.Car1(), crew.Car2()};
+    const ETyreType asked = AnotherCompound(GameRaceTaps::LocalCar(0));
+    taps.stoppedAt = "the pit tap";
+    if (!taps.TapScript(std::string("RaceScreen/Driver0/Pit/") + (asked == ETyreType::Soft ? "Soft" : "Hard"))) return;
+    taps.stoppedAt = "the crew's stop";
+    const bool released = taps.Until([&] {
+        if (run.states.empty() || run.states.back() != crew.State()) run.states.push_back(crew.State());
+        if (crew.State() == QZSimulation::AnimationState::Intro && run.stopStarted < 0.0f) {
+            run.stopStarted = GameRaceTaps::Race()->RaceTime;
+            run.pitTime = crew.Timing().m_pitTime;
+        }
+        if (crew.ActiveCar()) run.servicedCar = crew.ActiveCar();
+        if (crew.WheelsHiddenCar) run.wheelsHeldOf = crew.WheelsHiddenCar;
+        run.released = crew.TimeReleasedCar1();
+        return run.released >= 0.0f && crew.State() == QZSimulation::AnimationState::None;
+    }, 40000);
+    if (!released) return;
+    taps.stoppedAt = "race finished";
+    GameRaceFlow& flow = GameRaceFlow::Get();
+    if (!taps.Until([&] { return ScreenNow() == "RaceFinishedScreen" && flow.Finished().Continue().ContinueShown(); }, 200000)) return;
+    if (!taps.Tap("RaceFinishedScreen/Continue")) return;
+    taps.Home();
+}
+
+// The same two-lap race with the pit tap for driver 0: the loaded track has the player's and the
+// rival's garage crews (the rival's in the rival's colours), each given its team's two cars at
+// the start; the car's pit stop drives the player's crew through its intro, the tyre change and
+// its outro back to rest on the race's own time, the crew servicing that car and holding its
+// wheels meanwhile, and releasing it about the predicted stop after the stop began.
+TEST(ProgramRaceFlow, APitStopTappedOnTheRaceScreenDrivesThePlayersGarageCrewThroughItsStates) {
+    using QZSimulation::AnimationState;
+    boot_rig::MatchedRaceSettings settings;
+    settings.laps = 2;
+    boot_rig::MatchedRaceRig rig(settings);
+    PitCrewRun run;
+    std::string report;
+    PlayOnTheProgram(rig, "pitlune-client-race-crew-", [&](GameRaceTaps& taps) { PlayAPitStopWatchingTheCrew(taps, run); }, report);
+    ASSERT_TRUE(report.empty()) << report;
+
+    ASSERT_TRUE(run.crews) << "the race scene has both garage crews";
+    EXPECT_TRUE(run.rivalCrewInRivalColours);
+    EXPECT_EQ(run.crewCars[0], run.car);
+    EXPECT_NE(run.crewCars[1], -1);
+    const std::vector<AnimationState> expected{AnimationState::None, AnimationState::Intro, AnimationState::TyreChange,
+                                               AnimationState::TyreChangeOutro, AnimationState::None};
+    EXPECT_EQ(run.states, expected);
+    EXPECT_EQ(run.servicedCar, std::optional<int32_t>(run.car));
+    EXPECT_EQ(run.wheelsHeldOf, std::optional<int32_t>(run.car));
+    // Intro, the tyre change at its chosen speed, the step back: released on the race's clock.
+    const float stop = QZSimulation::PitStopAnimationController::k_introDuration + run.pitTime +
+                       QZSimulation::PitCrewAnimation::k_stepBackDuration;
+    EXPECT_NEAR(run.released - run.stopStarted, stop, 0.1f);
 }
 
 // The forfeit popup's confirm on the booted program (opened by the race screen's back button, as

@@ -8,15 +8,18 @@
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "features/platform_services/module/PlatformCollector.h"
+#include "features/race/module/RacePitCrews.h"
 #include "foundation/EventRouter.h"
 #include "foundation/logging/QZLogUtil.h"
 #include "media/rendering/MeshLod.h"
 #include "race/live/ClientRace.h"
 #include "race/live/scene/CameraController.h"
 #include "race/live/scene/ClientCar.h"
+#include "race/live/scene/ClientTrack.h"
 #include "race/live/scene/RaceCameraRouting.h"
 #include "race/live/scene/RaceManager.h"
 #include "race/live/scene/RaceSceneCameras.h"
+#include "race/live/scene/SceneDressing.h"
 #include "sim/cars/TrackLayout.h"
 
 #include <utility>
@@ -45,6 +48,8 @@ struct GameTrackLoader::State {
     base::ScopedEventHandle camerasRaceStarted;
     base::ScopedEventHandle camerasRaceFinished;
     base::ScopedEventHandle camerasRaceForfeit;
+    // The loaded track's two garage crews (none between race scenes).
+    std::unique_ptr<RacePitCrews> crews;
     std::function<void(std::string_view)> analytics;
     std::function<void(std::string_view)> logError;
 };
@@ -119,6 +124,7 @@ void GameTrackLoader::DisableHub() {
     m_state->camerasRaceStarted = {};
     m_state->camerasRaceFinished = {};
     m_state->camerasRaceForfeit = {};
+    m_state->crews.reset();
     m_state->race = nullptr;
     m_state->sceneLoaded = false;
     // The scene's hub goes with its scene: the next load makes a fresh one (and the instance
@@ -180,6 +186,9 @@ GameTrackLoader::GameTrackLoader()
         return race != nullptr && race->Track() ? race->Track()->Layout().get() : nullptr;
     };
     cameras.setCameraTypeAll = [this](QZSimulation::CameraController::CameraType type) {
+        // The scene dressing first (crews, crowds, ticker tapes, trees), then the race scene's
+        // own detail and silhouettes.
+        QZSimulation::SetDressingCameraType(type);
         MeshLod::SetCameraTypeAll(type);
         OccludedSilhouette::SetCameraTypeAll(type);
         CameraSwitched.Invoke(type);
@@ -187,6 +196,15 @@ GameTrackLoader::GameTrackLoader()
     cameras.enableEntireTrackCameraGroup = [this](bool enable) {
         if (m_hub && m_hub->m_clientTrack) m_hub->m_clientTrack->EnableEntireTrackCameraGroup(enable);
     };
+    // The player crew's state for the selected car, and its intro for the pit-stop ticker tape.
+    cameras.pitAnimation = [this]() -> std::pair<bool, QZSimulation::PitStopCameraController::AnimationState> {
+        const QZSimulation::ClientRace* race = GameClientRace();
+        const QZSimulation::ClientCar* car =
+            race != nullptr ? race->Cars.GetLocalPlayerCar(QZSimulation::RaceManager::SelectedDriver) : nullptr;
+        if (car == nullptr || !m_state->crews) return {false, QZSimulation::PitStopCameraController::AnimationState::None};
+        return m_state->crews->ForCar(car->CarIndex());
+    };
+    cameras.onPitStopIntro = [] { QZSimulation::TickerTapeController::SetPitStopAnimationTypeIntro(); };
     QZSimulation::RouteCameraEvents(cameras, EventRouter::Global());
     cameras.logError = [](std::string_view text) { QZLogUtil::LogError("CameraController", text); };
     cameras.log = [](std::string_view text) { QZLogUtil::Log("CameraController", std::string(text)); };
@@ -227,6 +245,9 @@ bool GameTrackLoader::LoadRaceTrack(QZSimulation::ClientRace& race, std::shared_
         if (!m_imported) QZLogUtil::LogError(QZSimulation::TrackLoader::kLogSectionName, "Track mesh import: " + error);
     }
     m_hub->m_clientTrack = std::move(track);
+    // The garage crews at the loaded track's bays, serving the race's pit stops.
+    if (m_hub->m_clientTrack && m_hub->m_clientTrack->Layout())
+        m_state->crews = std::make_unique<RacePitCrews>(race, *m_hub->m_clientTrack);
     bool ready = false;
     m_loader->Load(std::string(k_raceSceneName), [&ready] { ready = true; }, false);
     // The scene is in: its hub is enabled (the instance, the race's handlers) before the load
@@ -288,6 +309,12 @@ void GameTrackLoader::CamerasFrame(float dt) {
 
 bool GameTrackLoader::RaceTrackIn() const { return m_state->sceneLoaded; }
 
+const RacePitCrews* GameTrackLoader::PitCrews() const { return m_state->crews.get(); }
+
+void GameTrackLoader::CrewsFrame(float dt) {
+    if (m_state->crews) m_state->crews->Frame(dt);
+}
+
 void GameTrackLoader::UnloadRaceTrack(std::function<void()> done) {
     // The hub leaves with the race scene: its handlers go and it is the instance no more.
     DisableHub();
@@ -300,14 +327,18 @@ void GameTrackLoader::UnloadRaceTrack(std::function<void()> done) {
 namespace {
 
 // On the game's object: the race scene's frame in every rendered frame while a race track is in,
-// after every screen's frame (the race flow's screens run theirs in Update). A host that steps the
-// race itself runs the scene's frame after its own step.
+// after every screen's frame (the race flow's screens run theirs in Update): the garage crews'
+// animations first (in every frame, whoever steps the race), then the director's shot. A host
+// that steps the race itself runs the director's frame after its own step.
 class RaceSceneFrames final : public kiln::Component {
 public:
     void LateUpdate() override {
         GameTrackLoader* loader = GameTrackLoaderRow();
-        if (loader == nullptr || Game::RaceSteppedByHost() || !loader->RaceTrackIn()) return;
-        loader->CamerasFrame(GetEngine().GetTime().GetDeltaTime());
+        if (loader == nullptr || !loader->RaceTrackIn()) return;
+        const float dt = GetEngine().GetTime().GetDeltaTime();
+        loader->CrewsFrame(dt);
+        if (Game::RaceSteppedByHost()) return;
+        loader->CamerasFrame(dt);
     }
 };
 

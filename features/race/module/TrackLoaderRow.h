@@ -29,6 +29,8 @@ class TrackLoader;
 
 namespace pitlune::rows {
 
+class RacePitCrews;
+
 class GameTrackLoader final : public ITrackLoader {
 public:
     GameTrackLoader();
@@ -62,6 +64,12 @@ public:
     void CamerasFrame(float dt);
     // Whether a race track is in (loaded and not yet unloaded).
     bool RaceTrackIn() const;
+    // The loaded track's garage crews (none without a race track, or on a track without bays).
+    const RacePitCrews* PitCrews() const;
+    // One rendered frame of the garage crews (their animations on the race's time, then each
+    // crew's after-frame step). Row 48's frame component runs it in every frame while a race
+    // track is in, before the director's frame, whoever steps the race.
+    void CrewsFrame(float dt);
     // Raised after every camera switch of the director, with the new camera's type.
     base::Event<QZSimulation::CameraController::CameraType> CameraSwitched;
     // Raised at the end of every race scene frame, with its time: the director has chosen the

@@ -35,22 +35,7 @@ void ClientTrack::OnCreated(const SceneContext& context) {
     m_layout = context.aiTrack->layout;
     if (!m_layout->IsFrozen()) m_layout->SetupSpans();
     ToggleSpatialAudio(false);
-    if (context.pitStopAnimationTemplate) {
-        using EType = AITrackPoint::EType;
-        const EType playerBay = context.playerTeamIndex == 1 ? EType::PitPlayer2 : EType::PitPlayer1;
-        const EType rivalBay = playerBay == EType::PitPlayer1 ? EType::PitPlayer2 : EType::PitPlayer1;
-        for (int32_t i = 0; i < m_layout->NumPoints(); ++i) {
-            const EType type = m_layout->TrackPoints[static_cast<std::size_t>(i)].Type;
-            if (type == playerBay) {
-                m_pitStopAnimationPlayer = PlacePitStopAnimation(i);
-                m_pitStopAnimationPlayer->visible = false;
-            } else if (type == rivalBay) {
-                m_pitStopAnimationRival = PlacePitStopAnimation(i);
-                m_pitStopAnimationRival->visible = false;
-                m_pitStopAnimationRival->rivalMaterials = true;
-            }
-        }
-    }
+    if (context.pitStopAnimationTemplate) PlacePitStopAnimations(context.playerTeamIndex);
     if (m_finishLineRenderer && m_finishLineRenderer->sharedMaterial) {
         m_finishLineMat = std::make_shared<kiln::Material>(*m_finishLineRenderer->sharedMaterial);
         m_finishLineRenderer->SetMaterial(m_finishLineMat);
@@ -64,6 +49,26 @@ void ClientTrack::OnCreated(const SceneContext& context) {
     }
     for (const auto& renderer : context.renderers)
         if (renderer) renderer->shadowCastingMode = kiln::ShadowCastingMode::Off;
+}
+
+void ClientTrack::PlacePitStopAnimations(int32_t playerTeamIndex) {
+    m_pitStopAnimationPlayer.reset();
+    m_pitStopAnimationRival.reset();
+    if (!m_layout) return;
+    using EType = AITrackPoint::EType;
+    const EType playerBay = playerTeamIndex == 1 ? EType::PitPlayer2 : EType::PitPlayer1;
+    const EType rivalBay = playerBay == EType::PitPlayer1 ? EType::PitPlayer2 : EType::PitPlayer1;
+    for (int32_t i = 0; i < m_layout->NumPoints(); ++i) {
+        const EType type = m_layout->TrackPoints[static_cast<std::size_t>(i)].Type;
+        if (type == playerBay) {
+            m_pitStopAnimationPlayer = PlacePitStopAnimation(i);
+            m_pitStopAnimationPlayer->visible = false;
+        } else if (type == rivalBay) {
+            m_pitStopAnimationRival = PlacePitStopAnimation(i);
+            m_pitStopAnimationRival->visible = false;
+            m_pitStopAnimationRival->rivalMaterials = true;
+        }
+    }
 }
 
 PitStopAnimationPlacement ClientTrack::PlacePitStopAnimation(int32_t pointIndex) const {

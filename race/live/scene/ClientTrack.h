@@ -89,6 +89,11 @@ public:
     int32_t RegisterController(std::shared_ptr<ClientCar> car);
     void DestroyCars() { m_carControllers.clear(); }
     void DestroyPitStopAnimations();
+    // The two garage crews' pit-stop animations at the player's and the rival's bays of the
+    // layout (hidden until a pit-stop camera shows them; the rival's in the rival's colours),
+    // placed again; none without a layout or a bay. The set-up on creation calls it when the
+    // template exists; a track made on a layout elsewhere (the game's race load) calls it itself.
+    void PlacePitStopAnimations(int32_t playerTeamIndex);
     const std::vector<std::shared_ptr<ClientCar>>& Cars() const { return m_carControllers; }
     int32_t NumCars() const { return static_cast<int32_t>(m_carControllers.size()); }
 

@@ -50,13 +50,24 @@ PitCrewTiming PitStopAnimationController::Timing(float totalPredicted, float rep
 PitStopAnimationController::PitStopAnimationController() {
     CrewCameraTypes().Join(this, [this](CameraType type) {
         LastCameraType = type;
-        Visible = type == CameraType::pitStop;
+        SetVisible(type);
     });
 }
 
 PitStopAnimationController::~PitStopAnimationController() { CrewCameraTypes().Leave(this); }
 
 void PitStopAnimationController::SetCameraTypeAll(CameraType type) { CrewCameraTypes().Raise(type); }
+
+bool PitStopAnimationController::OnPitStateChange(int32_t car, pitlune::EPitState oldState, pitlune::EPitState newState,
+                                                  float totalPredicted, float repair, float gameTime) {
+    using pitlune::EPitState;
+    if (car < 0 || (car != m_car1 && car != m_car2)) return false;
+    if (oldState == EPitState::Repairing) return false;
+    if (newState != EPitState::Queueing && newState != EPitState::TyreChange) return false;
+    if (m_activeCar == car) return false;
+    OnCarStop(car, totalPredicted, repair, gameTime);
+    return true;
+}
 
 void PitStopAnimationController::OnCarStop(int32_t car, float totalPredicted, float repair, float gameTime) {
     if ((m_activeCar || m_waitingCar) && m_queuedCar != car && m_waitingCar != car) {
@@ -67,13 +78,32 @@ void PitStopAnimationController::OnCarStop(int32_t car, float totalPredicted, fl
     SetupAnimation(car, totalPredicted, repair, gameTime);
 }
 
+void PitStopAnimationController::Trigger(std::string_view name) {
+    Triggers.emplace_back(name);
+    if (m_animation) m_animation->SetTrigger(name);
+}
+
+void PitStopAnimationController::ResetAnimation() {
+    Trigger("Reset");
+    if (m_animation) {
+        m_animation->ResetTrigger("BreakdownIntro");
+        m_animation->ResetTrigger("Outro");
+    }
+    WheelsOffShown = false;
+    WheelsOnShown = true;
+}
+
 void PitStopAnimationController::SetupAnimation(int32_t car, float total, float repair, float gameTime) {
     m_timing = Timing(total, repair);
     Parameters["SpeedSelect"] = static_cast<float>(m_timing.SpeedSelect);
     static constexpr const char* kMultipliers[] = {"MultiplierFast", "MultiplierMedium", "MultiplierSlow"};
     Parameters[kMultipliers[m_timing.SpeedSelect]] = m_timing.Multiplier;
-    Triggers.emplace_back("Reset");
-    Triggers.emplace_back("Intro");
+    if (m_animation) {
+        m_animation->SetInteger("SpeedSelect", m_timing.SpeedSelect);
+        m_animation->SetFloat(kMultipliers[m_timing.SpeedSelect], m_timing.Multiplier);
+    }
+    ResetAnimation();
+    Trigger("Intro");
     m_waitingCar = car;
     m_state = AnimationState::Intro;
     m_currentStateStartTime = gameTime;
@@ -87,50 +117,196 @@ void PitStopAnimationController::IntroFinished(float gameTime) {
     m_currentStateStartTime = gameTime;
 }
 
+void PitStopAnimationController::WheelsOff() {
+    if (!m_showCharacters) return;
+    WheelsOffShown = true;
+    WheelsHiddenCar = m_activeCar;
+}
+
+void PitStopAnimationController::WheelsOn() {
+    if (!m_showCharacters) return;
+    WheelsOnShown = false;
+    WheelsHiddenCar.reset();
+}
+
+void PitStopAnimationController::PlayWheelGunSparksSingle(int32_t index) {
+    if (index >= 0 && static_cast<std::size_t>(index) < SparksPlayed.size()) ++SparksPlayed[static_cast<std::size_t>(index)];
+}
+
+void PitStopAnimationController::PlayWheelGunSparksAll() {
+    for (int32_t& plays : SparksPlayed) ++plays;
+}
+
 void PitStopAnimationController::ChangeFinished(float gameTime, float realTime) {
     if (m_timing.m_pitTimeRepair > 0.0f) {
         if (m_timing.m_pitTimeRepair > k_breakdownIntroDuration + k_breakdownOutroDuration) {
-            Triggers.emplace_back("BreakdownIntro");
+            Trigger("BreakdownIntro");
             m_timing.m_pitTimeRepair -= k_breakdownOutroDuration;
         }
         m_pitRepairStartTime = realTime;
         m_state = AnimationState::Repairing;
         m_currentStateStartTime = gameTime;
     } else {
-        Triggers.emplace_back("Outro");
+        Trigger("Outro");
         m_state = AnimationState::TyreChangeOutro;
     }
 }
 
+void PitStopAnimationController::StartQueued(float gameTime) {
+    const int32_t next = *m_queuedCar;
+    m_queuedCar.reset();
+    const auto times = carStopTimes ? carStopTimes(next) : std::make_pair(0.0f, 0.0f);
+    SetupAnimation(next, times.first, times.second, gameTime);
+}
+
 void PitStopAnimationController::ReleaseCar(float gameTime) {
     if (m_activeCar) m_released[*m_activeCar] = gameTime;
+    // A car leaving with its wheels still off the crew's rack shows its own again.
+    if (WheelsHiddenCar && WheelsHiddenCar == m_activeCar) WheelsHiddenCar.reset();
     m_activeCar.reset();
     m_state = AnimationState::None;
-    if (m_queuedCar) {
-        const int32_t next = *m_queuedCar;
-        m_queuedCar.reset();
-        const auto times = carStopTimes ? carStopTimes(next) : std::make_pair(0.0f, 0.0f);
-        SetupAnimation(next, times.first, times.second, gameTime);
-    }
+    if (m_queuedCar) StartQueued(gameTime);
 }
 
 void PitStopAnimationController::LateUpdate(float gameTime, float realTime) {
     if (m_state == AnimationState::Repairing && realTime - m_pitRepairStartTime >= m_timing.m_pitTimeRepair) {
-        Triggers.emplace_back("Outro");
+        Trigger("Outro");
         m_state = AnimationState::RepairingOutro;
         m_pitRepairStartTime = std::numeric_limits<float>::infinity();
     }
-    if (!m_activeCar && m_queuedCar && !m_waitingCar) {
-        const int32_t next = *m_queuedCar;
-        m_queuedCar.reset();
-        const auto times = carStopTimes ? carStopTimes(next) : std::make_pair(0.0f, 0.0f);
-        SetupAnimation(next, times.first, times.second, gameTime);
-    }
+    if (!m_activeCar && m_queuedCar && !m_waitingCar) StartQueued(gameTime);
 }
 
 float PitStopAnimationController::TimeReleased(int32_t car) const {
     auto it = m_released.find(car);
     return it == m_released.end() ? -1.0f : it->second;
+}
+
+// ---- the crew's animation ----
+
+void PitCrewAnimation::SetTrigger(std::string_view name) {
+    if (name == "Reset") {
+        m_intro = m_outro = m_breakdown = m_brokeDown = false;
+        Enter(Clip::Rest);
+    } else if (name == "Intro") {
+        m_intro = true;
+    } else if (name == "Outro") {
+        m_outro = true;
+    } else if (name == "BreakdownIntro") {
+        m_breakdown = true;
+    }
+}
+
+void PitCrewAnimation::ResetTrigger(std::string_view name) {
+    if (name == "Intro") m_intro = false;
+    if (name == "Outro") m_outro = false;
+    if (name == "BreakdownIntro") m_breakdown = false;
+}
+
+void PitCrewAnimation::SetInteger(std::string_view name, int32_t value) {
+    if (name == "SpeedSelect") m_speedSelect = std::clamp(value, 0, 2);
+}
+
+void PitCrewAnimation::SetFloat(std::string_view name, float value) {
+    static constexpr std::string_view kNames[] = {"MultiplierFast", "MultiplierMedium", "MultiplierSlow"};
+    for (std::size_t i = 0; i < 3; ++i)
+        if (name == kNames[i] && value > 0.0f) m_multipliers[i] = value;
+}
+
+float PitCrewAnimation::ChangeLength() const {
+    static constexpr float kLengths[] = {PitStopAnimationController::k_fastDuration, PitStopAnimationController::k_mediumDuration,
+                                         PitStopAnimationController::k_slowDuration};
+    const auto i = static_cast<std::size_t>(m_speedSelect);
+    return kLengths[i] / m_multipliers[i];
+}
+
+void PitCrewAnimation::Enter(Clip clip) {
+    m_clip = clip;
+    m_time = 0.0f;
+    if (clip == Clip::Change) m_wheelsOff = m_wheelsOn = false;
+}
+
+void PitCrewAnimation::Advance(float dt) {
+    // A long frame may run through several clips: each step spends the time its clip has left.
+    float left = std::max(dt, 0.0f);
+    for (int32_t guard = 0; guard < 8; ++guard) {
+        switch (m_clip) {
+            case Clip::Rest:
+                if (!m_intro) return;
+                m_intro = false;
+                Enter(Clip::Intro);
+                continue;
+            case Clip::Intro:
+                if (m_time + left < PitStopAnimationController::k_introDuration) {
+                    m_time += left;
+                    return;
+                }
+                left -= PitStopAnimationController::k_introDuration - m_time;
+                m_forwarder.IntroFinished();
+                Enter(Clip::Change);
+                continue;
+            case Clip::Change: {
+                const float length = ChangeLength();
+                m_time += left;
+                left = 0.0f;
+                if (!m_wheelsOff && m_time >= 0.1f * length) {
+                    m_wheelsOff = true;
+                    m_forwarder.PlayWheelGunSparksAll();
+                    m_forwarder.WheelsOff();
+                }
+                if (!m_wheelsOn && m_time >= 0.75f * length) {
+                    m_wheelsOn = true;
+                    m_forwarder.PlayWheelGunSparksAll();
+                    m_forwarder.WheelsOn();
+                }
+                if (m_time < length) return;
+                left = m_time - length;
+                m_forwarder.ChangeFinished();
+                // The controller has chosen: the outro, the breakdown, or the repair loop.
+                if (m_outro) {
+                    m_outro = false;
+                    Enter(Clip::ChangeOutro);
+                } else if (m_breakdown) {
+                    m_breakdown = false;
+                    m_brokeDown = true;
+                    Enter(Clip::BreakdownIntro);
+                } else {
+                    Enter(Clip::RepairLoop);
+                }
+                continue;
+            }
+            case Clip::BreakdownIntro:
+                if (m_time + left < PitStopAnimationController::k_breakdownIntroDuration) {
+                    m_time += left;
+                    return;
+                }
+                left -= PitStopAnimationController::k_breakdownIntroDuration - m_time;
+                Enter(Clip::RepairLoop);
+                continue;
+            case Clip::RepairLoop:
+                if (!m_outro) {
+                    m_time += left;
+                    return;
+                }
+                m_outro = false;
+                Enter(Clip::RepairOutro);
+                continue;
+            case Clip::ChangeOutro:
+            case Clip::RepairOutro: {
+                const float length = m_clip == Clip::RepairOutro && m_brokeDown ? PitStopAnimationController::k_breakdownOutroDuration
+                                                                                : k_stepBackDuration;
+                if (m_time + left < length) {
+                    m_time += left;
+                    return;
+                }
+                m_brokeDown = false;
+                m_forwarder.ReleaseCar();
+                Enter(Clip::Rest);
+                left = 0.0f;
+                continue;
+            }
+        }
+    }
 }
 
 // ---- ticker tape ----

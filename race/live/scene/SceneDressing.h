@@ -6,12 +6,17 @@
 // The pit-stop ticker tapes also answer the pit-stop-intro broadcast. Main thread only.
 
 #include "race/live/scene/CameraController.h"
+#include "sim/race/RaceEnums.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -55,6 +60,8 @@ struct PitCrewTiming {
     float Multiplier = 1.0f;       // the chosen part's speed, so it lasts m_pitTime
 };
 
+class PitCrewAnimation;
+
 class PitStopAnimationController {
 public:
     static constexpr float k_introDuration = 0.867f;
@@ -74,6 +81,18 @@ public:
 
     static void SetCameraTypeAll(CameraType type);
 
+    // Its racing team's two cars (car indices; -1: none), given once the cars exist.
+    void SetCars(int32_t car1, int32_t car2) {
+        m_car1 = car1;
+        m_car2 = car2;
+    }
+    int32_t Car1() const { return m_car1; }
+    int32_t Car2() const { return m_car2; }
+    // The race's pit-state change of a car: only its own two cars entering the pit (queueing or
+    // changing tyres, not coming out of a repair), and not the car already serviced, start or
+    // queue a stop. False when the change was ignored.
+    bool OnPitStateChange(int32_t car, pitlune::EPitState oldState, pitlune::EPitState newState, float totalPredicted,
+                          float repair, float gameTime);
     // A car of this box entered its stop: it starts now, or waits as the one queued car while
     // another is serviced or waits for its intro.
     void OnCarStop(int32_t car, float totalPredicted, float repair, float gameTime);
@@ -81,20 +100,52 @@ public:
     void IntroFinished(float gameTime);
     void ChangeFinished(float gameTime, float realTime);
     void ReleaseCar(float gameTime);
-    // After all frame updates: the repair's end.
+    void WheelsOff();
+    void WheelsOn();
+    void PlayWheelGunSparksSingle(int32_t index);
+    void PlayWheelGunSparksAll();
+    // After all frame updates: the repair's end, then a queued car starts when the box is free.
     void LateUpdate(float gameTime, float realTime);
+    // Right after it is placed (with false), and from the camera broadcast: the crew is drawn
+    // only when shown and m_showCharacters holds.
+    void SetVisible(bool visible) { Visible = visible && m_showCharacters; }
+    void SetVisible(CameraType type) { SetVisible(type == CameraType::pitStop); }
+    // The rival's crew wears the rival's body and helmet materials.
+    void SetRivalMaterials() { RivalMaterials = true; }
+    // The animator back to its start: "Reset" set, "BreakdownIntro" and "Outro" cleared, the
+    // loose wheels hidden and the fitted ones shown.
+    void ResetAnimation();
+    // The crew's animation, told of every trigger and parameter (none: they are only recorded).
+    void SetAnimation(PitCrewAnimation* animation) { m_animation = animation; }
 
     std::optional<int32_t> ActiveCar() const { return m_activeCar; }
     std::optional<int32_t> WaitingCar() const { return m_waitingCar; }
     std::optional<int32_t> QueuedCar() const { return m_queuedCar; }
     AnimationState State() const { return m_state; }
-    float CurrentStateTime(float gameTime) const { return gameTime - m_currentStateStartTime; }
+    // Game time in the current state, never below 0 (0 before the first stop).
+    float CurrentStateTime(float gameTime) const { return std::max(gameTime - m_currentStateStartTime, 0.0f); }
     const PitCrewTiming& Timing() const { return m_timing; }
+    // When a car was last released (-1: never).
     float TimeReleased(int32_t car) const;
+    float TimeReleasedCar1() const { return TimeReleased(m_car1); }
+    float TimeReleasedCar2() const { return TimeReleased(m_car2); }
+    // The animator is kept running while a car is serviced or waits for its intro; otherwise it
+    // may be culled while not seen.
+    bool AlwaysAnimate() const { return m_activeCar.has_value() || m_waitingCar.has_value(); }
     // The animator's parameters and the triggers set, in order.
     std::map<std::string, float> Parameters;
     std::vector<std::string> Triggers;
     bool Visible = false;
+    bool RivalMaterials = false;
+    // Designer-set: the crew is drawn and the wheel swaps happen at all.
+    bool m_showCharacters = true;
+    // The loose wheels (shown from the wheels coming off) and the fitted ones; the car whose
+    // own wheels are hidden meanwhile (none: every car shows its wheels).
+    bool WheelsOffShown = false;
+    bool WheelsOnShown = true;
+    std::optional<int32_t> WheelsHiddenCar;
+    // How many times each of the four wheel guns sparked.
+    std::array<int32_t, 4> SparksPlayed{};
     // The camera type the last broadcast told this instance (none before the first).
     std::optional<CameraType> LastCameraType;
     // The cars' stop figures the queue starts from.
@@ -102,15 +153,91 @@ public:
 
 private:
     void SetupAnimation(int32_t car, float total, float repair, float gameTime);
+    void StartQueued(float gameTime);
+    void Trigger(std::string_view name);
 
     PitCrewTiming m_timing;
+    int32_t m_car1 = -1;
+    int32_t m_car2 = -1;
     std::optional<int32_t> m_activeCar;
     std::optional<int32_t> m_waitingCar;
     std::optional<int32_t> m_queuedCar;
     AnimationState m_state = AnimationState::None;
-    float m_currentStateStartTime = 0.0f;
-    float m_pitRepairStartTime = 0.0f;
+    float m_currentStateStartTime = std::numeric_limits<float>::infinity();
+    float m_pitRepairStartTime = std::numeric_limits<float>::infinity();
     std::map<int32_t, float> m_released;
+    PitCrewAnimation* m_animation = nullptr;
+};
+
+// On the animated crew: the animation's events, each passed on unchanged to the controller found
+// among its parents (none: they go nowhere). The clocks are the controller's game time and real
+// time since start-up.
+class PitStopAnimationTriggerForwarder {
+public:
+    PitStopAnimationTriggerForwarder(PitStopAnimationController* controller, std::function<float()> gameTime,
+                                     std::function<float()> realTime)
+        : m_pitStopAnimationController(controller), m_gameTime(std::move(gameTime)), m_realTime(std::move(realTime)) {}
+    void PlayWheelGunSparksSingle(int32_t index) {
+        if (m_pitStopAnimationController) m_pitStopAnimationController->PlayWheelGunSparksSingle(index);
+    }
+    void PlayWheelGunSparksAll() {
+        if (m_pitStopAnimationController) m_pitStopAnimationController->PlayWheelGunSparksAll();
+    }
+    void WheelsOff() {
+        if (m_pitStopAnimationController) m_pitStopAnimationController->WheelsOff();
+    }
+    void WheelsOn() {
+        if (m_pitStopAnimationController) m_pitStopAnimationController->WheelsOn();
+    }
+    void IntroFinished() {
+        if (m_pitStopAnimationController) m_pitStopAnimationController->IntroFinished(Game());
+    }
+    void ChangeFinished() {
+        if (m_pitStopAnimationController) m_pitStopAnimationController->ChangeFinished(Game(), Real());
+    }
+    void ReleaseCar() {
+        if (m_pitStopAnimationController) m_pitStopAnimationController->ReleaseCar(Game());
+    }
+
+private:
+    float Game() const { return m_gameTime ? m_gameTime() : 0.0f; }
+    float Real() const { return m_realTime ? m_realTime() : 0.0f; }
+    PitStopAnimationController* m_pitStopAnimationController;
+    std::function<float()> m_gameTime;
+    std::function<float()> m_realTime;
+};
+
+// The crew's animation as the app's content plays it: the intro (0.867 s), the tyre change at the
+// chosen speed ("SpeedSelect" and its multiplier, so it lasts the controller's m_pitTime), the
+// breakdown intro (2.033 s) and the repair loop, and the outros. Its events reach the controller
+// through the forwarder: the wheel guns spark and the wheels come off a tenth into the change and
+// go on at three quarters; the change's end tells ChangeFinished; each outro releases the car at
+// its end: 1.3 s after a breakdown (the repair's outro the controller allowed for), otherwise the
+// crew's step back (0.3 s).
+// Advanced by game time each frame. "Reset" returns it to rest; an "Intro" trigger starts it.
+class PitCrewAnimation {
+public:
+    enum class Clip : int32_t { Rest, Intro, Change, ChangeOutro, BreakdownIntro, RepairLoop, RepairOutro };
+    static constexpr float k_stepBackDuration = 0.3f;
+    explicit PitCrewAnimation(PitStopAnimationTriggerForwarder& forwarder) : m_forwarder(forwarder) {}
+    void SetTrigger(std::string_view name);
+    void ResetTrigger(std::string_view name);
+    void SetInteger(std::string_view name, int32_t value);
+    void SetFloat(std::string_view name, float value);
+    void Advance(float dt);
+    Clip Playing() const { return m_clip; }
+    float ClipTime() const { return m_time; }
+
+private:
+    void Enter(Clip clip);
+    float ChangeLength() const;
+    PitStopAnimationTriggerForwarder& m_forwarder;
+    Clip m_clip = Clip::Rest;
+    float m_time = 0.0f;
+    int32_t m_speedSelect = 0;
+    std::array<float, 3> m_multipliers{1.0f, 1.0f, 1.0f};
+    bool m_intro = false, m_outro = false, m_breakdown = false, m_brokeDown = false;
+    bool m_wheelsOff = false, m_wheelsOn = false;
 };
 
 class TickerTapeController {

@@ -987,6 +987,118 @@ TEST(PitCrewTest, AFiveSecondRepairPlaysTheBreakdownAndOneCarWaits) {
     EXPECT_EQ(crew.Parameters["SpeedSelect"], 1.0f);
 }
 
+TEST(PitCrewTest, OnlyItsOwnCarsEnteringThePitStartAStop) {
+    using pitlune::EPitState;
+    struct Case {
+        const char* what;
+        int32_t car;
+        EPitState from, to;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"car 1 queues", 4, EPitState::None, EPitState::Queueing, true},
+        {"car 2 changes tyres", 5, EPitState::Queueing, EPitState::TyreChange, true},
+        {"a car of the other team", 6, EPitState::None, EPitState::Queueing, false},
+        {"no car", -1, EPitState::None, EPitState::Queueing, false},
+        {"out of a repair", 4, EPitState::Repairing, EPitState::TyreChange, false},
+        {"into a repair", 4, EPitState::TyreChange, EPitState::Repairing, false},
+        {"leaving the pit", 4, EPitState::TyreChange, EPitState::None, false},
+    };
+    for (const Case& c : cases) {
+        PitStopAnimationController crew;
+        crew.SetCars(4, 5);
+        EXPECT_EQ(crew.OnPitStateChange(c.car, c.from, c.to, 4.0f, 0.0f, 1.0f), c.taken) << c.what;
+        EXPECT_EQ(crew.State(), c.taken ? AnimationState::Intro : AnimationState::None) << c.what;
+        EXPECT_FLOAT_EQ(crew.CurrentStateTime(0.5f), 0.0f) << c.what;  // never below 0
+    }
+    // The car already serviced starts nothing again.
+    PitStopAnimationController crew;
+    crew.SetCars(4, 5);
+    crew.OnPitStateChange(4, EPitState::None, EPitState::Queueing, 4.0f, 0.0f, 1.0f);
+    crew.IntroFinished(2.0f);
+    EXPECT_FALSE(crew.OnPitStateChange(4, EPitState::Queueing, EPitState::TyreChange, 4.0f, 0.0f, 2.5f));
+    EXPECT_EQ(crew.State(), AnimationState::TyreChange);
+    EXPECT_FLOAT_EQ(crew.CurrentStateTime(2.5f), 0.5f);
+}
+
+// The crew's animation on game time, its events through the forwarder: a plain tyre change, a
+// short repair and a long one with the breakdown, and the team's second car queued behind the
+// first. Each row: the stop's figures, when the change ends and when the car is released.
+TEST(PitCrewTest, TheAnimationPlaysAStopThroughTheForwarderToTheRelease) {
+    struct Case {
+        const char* what;
+        float total, repair;
+        bool breakdown;
+        float changeEnd, outro, release;
+    };
+    const float intro = PitStopAnimationController::k_introDuration;
+    const Case cases[] = {
+        {"4 s tyre change", 4.0f, 0.0f, false, 4.0f, 4.0f, 4.3f},
+        {"2.5 s stop at the floor", 2.5f, 0.0f, false, intro + 2.0f, intro + 2.0f, intro + 2.3f},
+        {"3 s repair", 7.0f, 3.0f, false, 4.0f, 7.0f, 7.3f},
+        {"5 s repair", 9.0f, 5.0f, true, 4.0f, 7.7f, 9.0f},
+    };
+    for (const Case& c : cases) {
+        float now = 0.0f;
+        PitStopAnimationController crew;
+        PitStopAnimationTriggerForwarder forwarder(&crew, [&] { return now; }, [&] { return now; });
+        PitCrewAnimation animation(forwarder);
+        crew.SetAnimation(&animation);
+        crew.SetCars(1, 2);
+        crew.carStopTimes = [](int32_t) { return std::make_pair(4.0f, 0.0f); };
+        crew.OnPitStateChange(1, pitlune::EPitState::None, pitlune::EPitState::Queueing, c.total, c.repair, now);
+        float introEnd = -1, wheelsOff = -1, wheelsOn = -1, changeEnd = -1, outro = -1, release = -1, secondStart = -1;
+        bool hiddenWhileOff = false;
+        const float dt = 0.011f;
+        for (int32_t frame = 0; frame < 1200 && release < 0.0f; ++frame) {
+            if (frame == 100) crew.OnPitStateChange(2, pitlune::EPitState::None, pitlune::EPitState::Queueing, 4.0f, 0.0f, now);
+            now += dt;
+            animation.Advance(dt);
+            crew.LateUpdate(now, now);
+            const AnimationState after = crew.State();
+            if (introEnd < 0 && crew.ActiveCar() == 1) introEnd = now;
+            if (wheelsOff < 0 && crew.WheelsOffShown) wheelsOff = now, hiddenWhileOff = crew.WheelsHiddenCar == 1;
+            if (wheelsOn < 0 && !crew.WheelsOnShown) wheelsOn = now;
+            if (changeEnd < 0 && (after == AnimationState::Repairing || after == AnimationState::TyreChangeOutro)) changeEnd = now;
+            if (outro < 0 && (after == AnimationState::TyreChangeOutro || after == AnimationState::RepairingOutro)) outro = now;
+            if (release < 0 && crew.TimeReleased(1) >= 0.0f) {
+                release = crew.TimeReleased(1);
+                // The queued car's stop starts right at the first car's release.
+                if (crew.WaitingCar() == 2 && after == AnimationState::Intro) secondStart = now;
+            }
+        }
+        const float frameSlack = 2.0f * dt;
+        EXPECT_NEAR(introEnd, intro, frameSlack) << c.what;
+        EXPECT_TRUE(hiddenWhileOff) << c.what << ": the serviced car hides its wheels while the crew holds them";
+        EXPECT_LT(wheelsOff, wheelsOn) << c.what;
+        EXPECT_NEAR(changeEnd, c.changeEnd, frameSlack) << c.what;
+        EXPECT_NEAR(outro, c.outro, frameSlack) << c.what;
+        EXPECT_NEAR(release, c.release, 3.0f * dt) << c.what;
+        EXPECT_EQ(std::count(crew.Triggers.begin(), crew.Triggers.end(), "BreakdownIntro") > 0, c.breakdown) << c.what;
+        EXPECT_FLOAT_EQ(secondStart, release) << c.what;
+        EXPECT_FALSE(crew.WheelsHiddenCar.has_value()) << c.what;
+        EXPECT_EQ(crew.SparksPlayed, (std::array<int32_t, 4>{2, 2, 2, 2})) << c.what;
+    }
+}
+
+TEST(PitCrewTest, ACrewWithoutCharactersStaysHiddenAndKeepsTheWheels) {
+    PitStopAnimationController crew;
+    crew.m_showCharacters = false;
+    crew.SetCars(1, 2);
+    PitStopAnimationController::SetCameraTypeAll(CameraType::pitStop);
+    EXPECT_FALSE(crew.Visible);
+    crew.OnPitStateChange(1, pitlune::EPitState::None, pitlune::EPitState::TyreChange, 4.0f, 0.0f, 0.0f);
+    crew.IntroFinished(1.0f);
+    crew.WheelsOff();
+    EXPECT_FALSE(crew.WheelsOffShown);
+    EXPECT_FALSE(crew.WheelsHiddenCar.has_value());
+    crew.m_showCharacters = true;
+    crew.SetVisible(CameraType::pitStop);
+    EXPECT_TRUE(crew.Visible);
+    crew.SetVisible(CameraType::aerial);
+    EXPECT_FALSE(crew.Visible);
+}
+
 // ---- ticker tapes ----
 
 TEST(TickerTapeTest, DestroyingOneTapeLeavesTheOthersAnsweringThePitStopIntro) {
