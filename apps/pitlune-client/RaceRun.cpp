@@ -8,6 +8,7 @@
 #include "base/Guid.h"
 #include "apps/pitlune-client/ClientRun.h"
 #include "apps/pitlune-client/RaceRunQualifying.h"
+#include "features/race/module/RaceDriverLabels.h"
 #include "apps/pitlune-client/ClientAudio.h"
 #include "apps/pitlune-client/RaceSceneShading.h"
 #include "media/rendering/TrackMeshImport.h"
@@ -440,9 +441,6 @@ private:
     void Capture();
     // The race scene's picture (scene-N.png) with its line; false when it could not be written.
     bool SceneCapture();
-    // The labels' frame on the HUD's: the program's race view (no race camera object: a view over
-    // the circuit, made once a track is in), the labels in the screen's pixels.
-    hud::IndicatorFrame LabelsFrame(const hud::HudFrame& hudFrame);
     // The race scene's hub routes RaceStarted when the race starts; without one (the program's
     // own composition) the run routes it on the race's router.
     void RouteRaceStarted();
@@ -539,14 +537,12 @@ private:
     // RaceRunQualifying's) and the race screen's weather, safety-car, commentary and player bar
     // overlays.
     std::unique_ptr<RaceFlowOverlays> m_overlays;
-    // The race screen's driver-indicators overlay and its race view.
-    std::unique_ptr<hud::UIRaceHUDDriverIndicatorsOverlay> m_indicators;
-    hud::CameraView m_raceView;
-    const QZSimulation::TrackLayout* m_raceViewOf = nullptr;
+    // The race screen's driver-indicators overlay and the labels' frame (qualifying's labels
+    // project through it too).
+    std::unique_ptr<RaceDriverLabels> m_labels;
     hud::CaptureScreen m_screenSize;
-    // What the HUD showed, for the finish's lines: the most labels shown in a frame, the start
-    // lights each widget lit, and the driver-feedback lines the race screen took.
-    int32_t m_mostLabelsShown = 0;
+    // What the HUD showed, for the finish's lines: the start lights each widget lit, and the
+    // driver-feedback lines the race screen took.
     std::array<int32_t, 2> m_mostStartLights{};
     int32_t m_feedbackLinesShown = 0;
     bool m_hudPrinted = false;
@@ -996,38 +992,9 @@ void RaceRun::Compose() {
     overlays.trackPalette = m_flow.trackPalette;
     overlays.currentScreen = [this] { return m_current ? m_current->Name() : ScreenNames::None; };
     m_overlays = std::make_unique<RaceFlowOverlays>(std::move(overlays), *m_router);
-    m_indicators = std::make_unique<hud::UIRaceHUDDriverIndicatorsOverlay>();
-    hud::IndicatorScene scene;
     // The program's feature flags have the duel feedback on; it plays no first-run practice race.
-    scene.duelFeedbackEnabled = [] { return true; };
-    scene.inPracticeRace = [] { return false; };
-    // The safety car's object shows only while it is out on track; other cars until they leave it.
-    scene.carVisible = [this](const ClientCar& car) {
-        if (car.IsSafetyCar()) return Race() != nullptr && Race()->IsSafetyCarOnTrack();
-        return !car.RemovedFromTrack();
-    };
-    m_indicators->SetScene(std::move(scene));
-}
-
-hud::IndicatorFrame RaceRun::LabelsFrame(const hud::HudFrame& hudFrame) {
-    hud::IndicatorFrame labels;
-    labels.hud = &hudFrame;
-    labels.scene = &m_indicators->Scene();
-    labels.frameTime = static_cast<float>(k_frameSeconds);
-    labels.screenWidth = m_screenSize.width;
-    labels.screenHeight = m_screenSize.height;
-    const ClientRace* race = hudFrame.race;
-    const QZSimulation::TrackLayout* layout = race && race->Track() ? race->Track()->Layout().get() : nullptr;
-    if (layout != m_raceViewOf) {
-        m_raceViewOf = layout;
-        m_raceView = layout ? hud::OverheadTrackView(*layout, m_screenSize.width, m_screenSize.height) : hud::CameraView{};
-    }
-    // The race view stands in for the race scene's camera controller and its camera.
-    labels.cameraController = layout != nullptr;
-    labels.cameraEnabled = layout != nullptr;
-    labels.entireTrackCamera = hudFrame.entireTrackCamera;
-    labels.mainCamera = m_raceView;
-    return labels;
+    m_labels = std::make_unique<RaceDriverLabels>(RaceDriverLabels::Services{
+        [this] { return Race(); }, [] { return static_cast<float>(k_frameSeconds); }, [] { return true; }, [] { return false; }});
 }
 
 void RaceRun::OpenOverlay(OverlayNames overlay) {
@@ -1036,7 +1003,7 @@ void RaceRun::OpenOverlay(OverlayNames overlay) {
     m_qualifyingRun->OverlayOpened(overlay);
     switch (overlay) {
         // The labels follow their cars from here.
-        case OverlayNames::RaceHUDDriverIndicatorsOverlay: m_indicators->TransitionIn(hud::ReadHudFrame(m_hudServices)); break;
+        case OverlayNames::RaceHUDDriverIndicatorsOverlay: m_labels->Open(hud::ReadHudFrame(m_hudServices)); break;
         default: m_overlays->Open(overlay); break;
     }
 }
@@ -1046,7 +1013,7 @@ void RaceRun::CloseOverlay(OverlayNames overlay) {
     if (!m_options.quiet) m_out << "overlay: " << UIEnumName(overlay) << " closed (" << FormatSeconds(m_world.Now()) << ")\n";
     m_qualifyingRun->OverlayClosed(overlay);
     switch (overlay) {
-        case OverlayNames::RaceHUDDriverIndicatorsOverlay: m_indicators->TransitionOut(); break;
+        case OverlayNames::RaceHUDDriverIndicatorsOverlay: m_labels->Close(); break;
         case OverlayNames::TrackLoadingHeaderOverlay: {
             m_overlays->Close(overlay);
             const UITrackLoadingHeaderOverlay* header = &m_overlays->Header();
@@ -1087,7 +1054,7 @@ void RaceRun::PrintHud() {
               << widget.RaceStartText() << "\", team radio lines " << widget.TeamRadioMessages().size() << ", duel results "
               << m_driverHud->DuelResultsPlayed(d) << "\n";
     }
-    m_out << "hud: labels shown at most " << m_mostLabelsShown << ", driver feedback lines " << m_feedbackLinesShown << "\n";
+    m_out << "hud: labels shown at most " << m_labels->MostShown() << ", driver feedback lines " << m_feedbackLinesShown << "\n";
     const hud::UIRaceHUDWeatherOverlay& weather = m_overlays->Weather();
     m_out << "hud: weather " << weather.CurrentWeatherName() << ", next change in " << weather.TimeToNextWeather()
           << ", temperature " << weather.Temperature() << ", wetness " << weather.Wetness() << ", refreshes "
@@ -1801,7 +1768,7 @@ void RaceRun::Capture() {
         return;
     }
     const auto image = hud::DrawRaceHud(*Race(), m_driverWidgets[0].get(), m_driverWidgets[1].get(), *m_rankings,
-                                        OverlayOpen(OverlayNames::RaceHUDDriverIndicatorsOverlay) ? m_indicators.get() : nullptr,
+                                        OverlayOpen(OverlayNames::RaceHUDDriverIndicatorsOverlay) ? &m_labels->Overlay() : nullptr,
                                         m_screenSize);
     char name[64];
     std::snprintf(name, sizeof name, "hud-%06lld.png", static_cast<long long>(m_fixedSteps));
@@ -1823,7 +1790,7 @@ void RaceRun::Capture() {
         if (OverlayOpen(OverlayNames::RaceHUDDriverIndicatorsOverlay)) {
             m_out << "capture labels:";
             for (int32_t l = 0; l < static_cast<int32_t>(hud::UIRaceHUDDriverIndicatorsOverlay::Label::Count); ++l) {
-                const auto centre = hud::LabelCentre(m_indicators->Indicator(static_cast<hud::UIRaceHUDDriverIndicatorsOverlay::Label>(l)), m_screenSize);
+                const auto centre = hud::LabelCentre(m_labels->Overlay().Indicator(static_cast<hud::UIRaceHUDDriverIndicatorsOverlay::Label>(l)), m_screenSize);
                 if (centre) m_out << " " << l << "@" << centre->first << "," << centre->second;
             }
             m_out << "\n";
@@ -1923,16 +1890,10 @@ void RaceRun::Frame() {
     }
     // After all frame updates: the qualifying screen's labels while it is current, the race
     // screen's overlays while they are open.
-    if (m_current == m_qualifying && hudFrame.race) m_qualifying->LateUpdate(LabelsFrame(hudFrame));
+    if (m_current == m_qualifying && hudFrame.race) m_qualifying->LateUpdate(m_labels->Frame(hudFrame));
     m_overlays->Update();
     m_qualifyingRun->LateUpdate();
-    if (OverlayOpen(OverlayNames::RaceHUDDriverIndicatorsOverlay)) {
-        m_indicators->AfterFrame(LabelsFrame(hudFrame));
-        int32_t shown = 0;
-        for (int32_t l = 0; l < static_cast<int32_t>(hud::UIRaceHUDDriverIndicatorsOverlay::Label::Count); ++l)
-            shown += m_indicators->Indicator(static_cast<hud::UIRaceHUDDriverIndicatorsOverlay::Label>(l)).LabelActive() ? 1 : 0;
-        m_mostLabelsShown = std::max(m_mostLabelsShown, shown);
-    }
+    if (OverlayOpen(OverlayNames::RaceHUDDriverIndicatorsOverlay)) m_labels->AfterFrame(hudFrame);
     if (m_current == m_raceScreen) {
         for (int32_t d = 0; d < 2; ++d)
             if (m_raceScreen->DriverFeedback(d).IsVisible() && m_raceScreen->DriverFeedback(d).HasLine()) ++m_feedbackLinesShown;

@@ -12,8 +12,10 @@
 #include "boot/TapPaths.h"
 #include "features/race/module/RaceFlowInGame.h"
 #include "features/race/module/RaceDriverHud.h"
+#include "features/race/module/RaceDriverLabels.h"
 #include "features/race/module/RaceFlowOverlays.h"
 #include "features/race/module/RacePitCrews.h"
+#include "features/race/module/RaceQualifyingParts.h"
 #include "features/race/module/TrackLoaderRow.h"
 #include "features/race_weekends/RaceWeekendManager.h"
 #include "features/race_weekends/module/RaceWeekendPopups.h"
@@ -22,6 +24,7 @@
 #include "testing/backend/FixtureBackend.h"
 #include "testing/backend/FixtureRaceWeekends.h"
 #include "race/live/ClientRace.h"
+#include "race/live/ClientTrackData.h"
 #include "race/live/SimDataManager.h"
 #include "race/live/scene/CameraController.h"
 #include "race/live/scene/RaceManager.h"
@@ -29,6 +32,8 @@
 #include "race/ui/DebriefCarsPanel.h"
 #include "race/ui/DebriefDriversPanel.h"
 #include "race/ui/RacePopups.h"
+#include "race/ui/TrackLoadingGlobe.h"
+#include "race/ui/hud/RaceHud.h"
 #include "ui/core/QuarnScreenBase.h"
 #include "ui/core/QuarnScreenManager.h"
 #include "ui/core/UIEnums.h"
@@ -92,6 +97,15 @@ struct SeriesRaceRun {
     std::array<ETyreType, 2> startingTyres{ETyreType::None, ETyreType::None};
     ETyreType plannedPit = ETyreType::None;
     bool emoteSent = false, wholeTrackView = false, forfeitFromBack = false;
+    // The track loading step's globe as it closed and its track-info markers (how many, whether
+    // the race's scene's showed); qualifying's labels over the player's cars; the race screen's
+    // labels (the most shown at once) and driver 0's widget's card picture.
+    std::optional<RaceQualifyingParts::GlobeShown> globe;
+    std::size_t trackInfos = 0;
+    bool raceTrackInfoShown = false;
+    bool qualifyingLabels = false;
+    int32_t raceLabels = 0;
+    std::string driverSprite;
 };
 
 // A compound other than the one the car is on.
@@ -175,6 +189,17 @@ void PlayRace(boot_rig::MatchedRaceRig& rig, kiln::HeadlessHost& host, const Rac
     GameRaceFlow& flow = GameRaceFlow::Get();
     if (!until([&] { return ScreenNow() == "QualifyingScreen" && flow.Qualifying().IsRaceReadyScreenVisible(); }, 40000)) return;
     run.coinsAtRace = session->SoftCurrency;
+    run.globe = flow.QualifyingParts().LastGlobe();
+    if (const auto* loading = dynamic_cast<const UITrackLoadingScreen*>(flow.Screen(ScreenNames::TrackLoadingScreen)))
+        if (const UITrackLoadingTrackInfos* infos = loading->TrackInfos()) {
+            run.trackInfos = infos->Count();
+            const auto* palette = manager != nullptr && manager->CurrentMatchRequest() && manager->CurrentMatchRequest()->TrackData
+                                      ? manager->CurrentMatchRequest()->TrackData->Palette.get()
+                                      : nullptr;
+            const auto* info = palette != nullptr ? infos->Find(palette->RaceScene()) : nullptr;
+            run.raceTrackInfoShown = info != nullptr && info->shown;
+        }
+    run.qualifyingLabels = until([&] { return flow.Qualifying().Indicator(0).LabelActive() && flow.Qualifying().Indicator(1).LabelActive(); }, 300);
     // The race command's script paths, on the game's controls they name.
     const auto tapScript = [&](const std::string& scriptPath) {
         const std::vector<std::string> paths = GameControlTaps(scriptPath);
@@ -207,6 +232,8 @@ void PlayRace(boot_rig::MatchedRaceRig& rig, kiln::HeadlessHost& host, const Rac
     until([&] { return !flow.Overlays().Weather().CurrentWeatherName().empty(); }, 300);
     run.weatherShown = flow.Overlays().IsOpen(OverlayNames::RaceHUDWeatherOverlay) ? flow.Overlays().Weather().CurrentWeatherName() : "";
     run.headerLaps = flow.Overlays().Header().LapCount();
+    until([&] { return flow.Labels().Shown() >= 4; }, 300);
+    run.driverSprite = flow.DriverWidget(0).DriverSprite();
     tapScript("RaceScreen/Driver0/Style/Attack");
     tapScript("RaceScreen/Driver1/Pit/Soft");
     until([&] { return localCar(1) != nullptr && localCar(1)->NextPitTyres == ETyreType::Soft; }, 300);
@@ -254,6 +281,7 @@ void PlayRace(boot_rig::MatchedRaceRig& rig, kiln::HeadlessHost& host, const Rac
         return;
     run.raceFinished = true;
     run.commentaryLines = flow.Overlays().Commentary().LinesShown();
+    run.raceLabels = flow.Labels().MostShown();
     run.stoppedAt = "winnings";
     const auto winningsReady = [&] {
         return ScreenNow() == "RaceWinningsScreen" && flow.Winnings().Winnings() && !flow.Winnings().WaitingForTrackUnload();
@@ -388,6 +416,18 @@ TEST(ProgramRaceFlow, ARaceTapPlaysTheRaceOnTheGamesScreensToTheDebriefAndBack) 
         EXPECT_FALSE(run.weatherShown.empty());
         EXPECT_GT(run.commentaryLines, 0);
         EXPECT_FALSE(run.headerLaps.empty());
+        // The track loading globe turned to the race's country among the track list's; the race's
+        // track-info marker showed; the labels followed the player's cars in qualifying and the
+        // player's and the rival's in the race; the driver widget shows the driver's card.
+        ASSERT_TRUE(run.globe.has_value()) << "the globe never closed";
+        EXPECT_GE(run.globe->markers, 2u);
+        EXPECT_FALSE(run.globe->country.empty());
+        EXPECT_EQ(run.globe->marker, run.globe->country);
+        EXPECT_GE(run.trackInfos, 1u);
+        EXPECT_TRUE(run.raceTrackInfoShown);
+        EXPECT_TRUE(run.qualifyingLabels);
+        EXPECT_GE(run.raceLabels, 4) << "the player's and the rival's cars at the least";
+        EXPECT_FALSE(run.driverSprite.empty());
 
         // The debrief's tabs show the game's cards of both loadouts and the player's power.
         EXPECT_EQ(run.debriefDrivers, DebriefDriversPanel::k_drivers);
@@ -649,12 +689,15 @@ TEST(ProgramRaceFlow, APitStopTappedOnTheRaceScreenDrivesThePlayersGarageCrewThr
 
 // The forfeit popup's confirm on the booted program (opened by the race screen's back button, as
 // the race command's script taps it): the race ends as the player's loss, the collector reports
-// its completion once, as a manual forfeit lost, and the results go through the winnings home.
+// its completion once, as a manual forfeit lost, the ambience stops and the race's end plays,
+// and the results go through the winnings home.
 TEST(ProgramRaceFlow, AForfeitConfirmedOnTheRaceScreenEndsTheRaceAsALossReportedAsAManualForfeit) {
     boot_rig::MatchedRaceRig rig(boot_rig::MatchedRaceSettings{});
     const Quarn::Analytics::InspectedProviderEvents productAnalytics("OfflineProductAnalytics");
     bool forfeited = false;
     std::optional<RaceResult> shownResult;
+    std::vector<std::string> music;
+    int32_t ambienceStops = 0;
     std::string report;
     PlayOnTheProgram(rig, "pitlune-client-race-forfeit-", [&](GameRaceTaps& taps) {
         if (!taps.ToTheRace()) return;
@@ -666,12 +709,17 @@ TEST(ProgramRaceFlow, AForfeitConfirmedOnTheRaceScreenEndsTheRaceAsALossReported
         if (!taps.Until([&] { return taps.WinningsReady(); }, 20000)) return;
         const auto& payload = GameRaceFlow::Get().Winnings().Payload();
         if (payload) shownResult = payload->RaceResult;
+        music = GameRaceFlow::Get().Shown().music;
+        ambienceStops = GameRaceFlow::Get().Shown().ambienceStops;
         taps.Home();
     }, report);
     ASSERT_TRUE(report.empty()) << report;
 
     EXPECT_TRUE(forfeited);
     EXPECT_EQ(shownResult, RaceResult::RivalWon);
+    // The confirm stopped the ambience and played the race's end, once each.
+    EXPECT_EQ(music, std::vector<std::string>{"Race_Ended"});
+    EXPECT_EQ(ambienceStops, 1);
     std::vector<Quarn::Analytics::EventParameters> completes;
     for (const auto& [name, payload] : productAnalytics.Events())
         if (name == "Race.Complete") completes.push_back(payload);

@@ -24,7 +24,9 @@
 #include "features/ftue/module/FtueRowTypes.h"
 #include "features/platform_services/module/PlatformCollector.h"
 #include "features/race/module/RaceDriverHud.h"
+#include "features/race/module/RaceDriverLabels.h"
 #include "features/race/module/RaceFlowOverlays.h"
+#include "features/race/module/RaceQualifyingParts.h"
 #include "features/race/module/RaceResultsWidgets.h"
 #include "features/race/module/TrackLoaderRow.h"
 #include "features/home/screen/UIHomeScreen.h"
@@ -198,6 +200,12 @@ struct GameRaceFlow::Parts {
     // The track loading header, qualifying's overview and the race screen's weather, safety-car,
     // commentary and player bar overlays, in and out with their names.
     std::unique_ptr<RaceFlowOverlays> overlays;
+    // The race screen's driver labels (their overlay in and out with its name) and the labels'
+    // frame qualifying's labels project through.
+    std::unique_ptr<RaceDriverLabels> labels;
+    // The qualifying hooks, the track loading globe (in and out with its overlay) and the
+    // qualifying cameras.
+    std::unique_ptr<RaceQualifyingParts> qualifyingParts;
     std::optional<ScreenNames> current;
     // A search the matchmaking screen asked while another was running (the tap's): its report.
     std::function<void(bool)> joinedSearch;
@@ -260,6 +268,15 @@ UIRaceForfeitPopup& GameRaceFlow::Forfeit() { return *m_parts->forfeit; }
 UIInRaceSettingsPopup& GameRaceFlow::Settings() { return *m_parts->settings; }
 const RaceFlowOverlays& GameRaceFlow::Overlays() const { return *m_parts->overlays; }
 const RaceDriverHud& GameRaceFlow::DriverHud() const { return *m_parts->driverHud; }
+const hud::DriverWidget& GameRaceFlow::DriverWidget(int32_t driver) const { return *m_parts->driverWidgets[driver == 0 ? 0 : 1]; }
+const RaceDriverLabels& GameRaceFlow::Labels() const { return *m_parts->labels; }
+const hud::UIRaceChatOverlay* GameRaceFlow::Chat() const { return m_parts->chat.get(); }
+bool GameRaceFlow::EmotePanelShown() const { return m_parts->emotePanelShown; }
+const UIQualifyingDriver& GameRaceFlow::DriverPanel(int32_t driver) const { return *m_parts->driverPanels[driver == 0 ? 0 : 1]; }
+const UIQualifyingDriver& GameRaceFlow::ResultRow(int32_t row) const {
+    return *m_parts->resultRows[static_cast<std::size_t>(std::clamp(row, 0, static_cast<int32_t>(m_parts->resultRows.size()) - 1))];
+}
+const RaceQualifyingParts& GameRaceFlow::QualifyingParts() const { return *m_parts->qualifyingParts; }
 UIEquipBoostPopup* GameRaceFlow::BoostPopup() {
     const QuarnScreenManager* screens = Game::ScreenManager();
     if (screens == nullptr || !screens->IsPopupOpen(PopupNames::EquipBoostPopup)) return nullptr;
@@ -551,8 +568,16 @@ GameRaceFlow::GameRaceFlow() : m_parts(std::make_unique<Parts>()) {
         return payload;
     };
     f.setAmbientVolume = [](float volume) { EventRouter::Global().RouteEvent(QuarnAudioEventCode::SetAmbientVolume, volume); };
-    f.stopAmbient = [] { EventRouter::Global().RouteEvent(QuarnAudioEventCode::StopAmbient, {}); };
-    f.playMusic = [](const EventParameter& music) { EventRouter::Global().RouteEvent(QuarnAudioEventCode::PlayMusic, music); };
+    f.stopAmbient = [this] {
+        ++m_shown.ambienceStops;
+        EventRouter::Global().RouteEvent(QuarnAudioEventCode::StopAmbient, {});
+    };
+    f.playMusic = [this](const EventParameter& music) {
+        const auto* list = std::any_cast<std::vector<std::any>>(&music);
+        const auto* clip = list != nullptr && !list->empty() ? std::any_cast<std::string>(&list->front()) : nullptr;
+        m_shown.music.push_back(clip != nullptr ? *clip : std::string("?"));
+        EventRouter::Global().RouteEvent(QuarnAudioEventCode::PlayMusic, music);
+    };
     auto teamName = [](Team team) {
         std::string name = hud::HudPalette().TeamName(team);
         return name.empty() ? std::string(ToString(team)) : name;
@@ -618,7 +643,12 @@ GameRaceFlow::GameRaceFlow() : m_parts(std::make_unique<Parts>()) {
             QuarnScreenManager::OpenOverlay(overlay);
             return;
         }
-        p.openOverlays.insert(overlay);
+        if (!p.openOverlays.insert(overlay).second) return;
+        if (p.qualifyingParts) p.qualifyingParts->OverlayOpened(overlay);
+        if (overlay == OverlayNames::RaceHUDDriverIndicatorsOverlay) {
+            if (p.labels) p.labels->Open(hud::ReadHudFrame(p.hudServices));
+            return;
+        }
         if (p.overlays) p.overlays->Open(overlay);
     };
     f.closeOverlay = [&p](OverlayNames overlay) {
@@ -626,7 +656,12 @@ GameRaceFlow::GameRaceFlow() : m_parts(std::make_unique<Parts>()) {
             QuarnScreenManager::CloseOverlay(overlay);
             return;
         }
-        p.openOverlays.erase(overlay);
+        if (p.openOverlays.erase(overlay) == 0) return;
+        if (p.qualifyingParts) p.qualifyingParts->OverlayClosed(overlay);
+        if (overlay == OverlayNames::RaceHUDDriverIndicatorsOverlay) {
+            if (p.labels) p.labels->Close();
+            return;
+        }
         if (p.overlays) p.overlays->Close(overlay);
     };
     f.defaultCameraMode = [] { return QZSimulation::CameraController::CameraMode::AerialDefault; };
@@ -684,6 +719,10 @@ GameRaceFlow::GameRaceFlow() : m_parts(std::make_unique<Parts>()) {
     p.transition = static_cast<UIRaceFinishedTransitionScreen*>(add(std::make_unique<UIRaceFinishedTransitionScreen>(f)));
     p.winnings = static_cast<UIRaceWinningsScreen*>(add(std::make_unique<UIRaceWinningsScreen>(f)));
     p.debrief = static_cast<UIDebriefScreen*>(add(std::make_unique<UIDebriefScreen>(f, *p.winnings)));
+    // Qualifying's hooks over the game's save, match, race events row and simulation data's tracks.
+    p.qualifyingParts = std::make_unique<RaceQualifyingParts>(
+        f, RaceQualifyingParts::Facts{[&p] { return p.Now(); }, [] { return CurrentRace(); },
+                                      []() -> const QZSimulation::MatchMakingManager* { return GameMatchMaking(); }, true});
 
     // The winnings over the game's managers: the session's last result and the rival's flags, the
     // loadout challenge's bonus panels of the shown screen, the pit pass's marks, the power-ups
@@ -828,6 +867,10 @@ GameRaceFlow::GameRaceFlow() : m_parts(std::make_unique<Parts>()) {
     p.driverHud = std::make_unique<RaceDriverHud>(RaceDriverHud::Services{f.localise, f.log, f.logError, [&p] { return p.Now(); }},
                                                   std::array<hud::DriverWidget*, 2>{p.driverWidgets[0].get(), p.driverWidgets[1].get()});
     p.raceScreen->SetDriverWidgets(p.driverWidgets[0].get(), p.driverWidgets[1].get());
+    p.labels = std::make_unique<RaceDriverLabels>(RaceDriverLabels::Services{
+        [] { return CurrentRace(); },
+        [&p] { return static_cast<float>(p.engine != nullptr ? p.engine->GetTime().GetUnscaledDeltaTime() : 0.0); },
+        [] { return true; }, f.inPracticeRace});
     p.raceScreen->SetPitControls(p.pitControls[0].get(), p.pitControls[1].get());
 
     p.countdown = std::make_unique<UICountdownScreen>(f);
@@ -898,6 +941,8 @@ void GameRaceFlow::Entered(ScreenNames name, kiln::Engine& engine) {
         p.pendingSearch.reset();
         p.joinedSearch = nullptr;
         p.transitionRunning = false;
+        m_shown.music.clear();
+        m_shown.ambienceStops = 0;
     }
     m_shown.asked.clear();
     if (name == ScreenNames::RaceWinningsScreen) {
@@ -916,6 +961,12 @@ void GameRaceFlow::Entered(ScreenNames name, kiln::Engine& engine) {
             events.race = [] { return CurrentRace(); };
             events.localise = p.flow.localise;
             events.palette = &hud::HudPalette();
+            events.driverCard = [](std::string_view guid) -> std::optional<hud::HudDriverCard> {
+                const CardManager* cards = GameCards();
+                const auto card = cards ? cards->GetDriverCard(std::string(guid), 1) : nullptr;
+                if (!card) return std::nullopt;
+                return hud::HudDriverCard{card->Icon, card->Season, card->IsLegendary(), card->CardRarity, card->IsStarterCard(), card->IsBuffed()};
+            };
             p.driverWidgets[d]->SetEvents(std::move(events));
             p.driverWidgets[d]->OnEnable();
             p.drsButtons[d]->OnEnable();
@@ -923,6 +974,7 @@ void GameRaceFlow::Entered(ScreenNames name, kiln::Engine& engine) {
         OpenChat();
     }
     screen->TransitionIn();
+    p.qualifyingParts->Entered(*screen);
 }
 
 void GameRaceFlow::OpenChat() {
@@ -985,8 +1037,11 @@ void GameRaceFlow::Left(ScreenNames name) {
         // its event handlers, only takes it out).
         CloseChat();
         p.chat.reset();
+        // The labels' subscriptions, on the race's router, end with the screen too.
+        if (p.openOverlays.erase(OverlayNames::RaceHUDDriverIndicatorsOverlay) != 0) p.labels->Close();
     }
     if (p.current == name) p.current.reset();
+    p.qualifyingParts->Leaving(*screen);
     screen->TransitionOut();
 }
 
@@ -1026,6 +1081,7 @@ void GameRaceFlow::Frame(ScreenNames name) {
         }
     }
     p.overlays->Update();
+    p.qualifyingParts->LateUpdate();
     if (p.purchase) p.purchase->Update(static_cast<float>(p.engine != nullptr ? p.engine->GetTime().GetUnscaledDeltaTime() : 0.0));
     if (p.transitionRunning) {
         p.transition->Update();
@@ -1036,6 +1092,9 @@ void GameRaceFlow::Frame(ScreenNames name) {
         // results' pause would set a race the server has started back to the qualifying countdown.
         const RaceMode mode = race != nullptr ? race->GetRaceMode() : RaceMode::None;
         if (mode == RaceMode::Qualifying || mode == RaceMode::QualifyingEndCountdown) screen->Update();
+        // Qualifying's labels over the player's cars, after its frame.
+        const hud::HudFrame frame = hud::ReadHudFrame(p.hudServices);
+        if (frame.race != nullptr) p.qualifying->LateUpdate(p.labels->Frame(frame));
         return;
     }
     if (name != ScreenNames::RaceScreen) {
@@ -1054,6 +1113,8 @@ void GameRaceFlow::Frame(ScreenNames name) {
         p.drsButtons[d]->Update();
         p.driverHud->UpdateDuels(d);
     }
+    // The labels after the driver widgets and controls.
+    p.labels->AfterFrame(frame);
     const QuarnScreenManager* screens = Game::ScreenManager();
     if (screens != nullptr && screens->IsPopupOpen(PopupNames::RankingPopup))
         p.rankings->Update(static_cast<float>(p.engine != nullptr ? p.engine->GetTime().GetUnscaledDeltaTime() : 0.0));

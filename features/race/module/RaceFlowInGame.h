@@ -41,6 +41,13 @@ class UIEquipBoostPopup;
 class UILoadoutChallengeRaceWinningsPanel;
 class RaceFlowOverlays;
 class RaceDriverHud;
+class RaceDriverLabels;
+class RaceQualifyingParts;
+class UIQualifyingDriver;
+namespace hud {
+class DriverWidget;
+class UIRaceChatOverlay;
+}  // namespace hud
 
 // What the flow did, for the program's tests.
 struct RaceFlowShown {
@@ -52,6 +59,10 @@ struct RaceFlowShown {
     bool lastBoostPopupHadTrackTraits = false;
     int32_t purchasesMade = 0;     // in-race purchase objects made (one per race)
     std::vector<ScreenNames> asked;  // the screens the current one asked for, in order
+    // The race's audio the flow routed since its matchmaking screen last came in: each music
+    // clip played, in order, and the ambience's stops.
+    std::vector<std::string> music;
+    int32_t ambienceStops = 0;
 };
 
 class GameRaceFlow {
@@ -76,6 +87,18 @@ public:
     const RaceFlowOverlays& Overlays() const;
     // Each driver's pit panel and duel result pop-ups on the race screen.
     const RaceDriverHud& DriverHud() const;
+    // The race screen's driver widget of a player driver (0 or 1), its driver labels, and its
+    // emote panel (null: none made yet, or gone with the race screen) with whether the panel's
+    // emote buttons show.
+    const hud::DriverWidget& DriverWidget(int32_t driver) const;
+    const RaceDriverLabels& Labels() const;
+    const hud::UIRaceChatOverlay* Chat() const;
+    bool EmotePanelShown() const;
+    // Qualifying's two driver panels and four result rows, and its own parts (the globe, the
+    // cameras, what the banner and the race screen's waiting indicator showed).
+    const UIQualifyingDriver& DriverPanel(int32_t driver) const;
+    const UIQualifyingDriver& ResultRow(int32_t row) const;
+    const RaceQualifyingParts& QualifyingParts() const;
     // The open equip popup (null: none open).
     UIEquipBoostPopup* BoostPopup();
 
