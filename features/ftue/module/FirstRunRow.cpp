@@ -2,6 +2,7 @@
 #include "features/ftue/module/FirstRunStarterLoadout.h"
 
 #include "app/QZEventCode.h"
+#include "analytics/GameAnalyticsCollector.h"
 #include "app/game/Game.h"
 #include "backend/api/BackendAPI.h"
 #include "backend/persistence/SaveManager.h"
@@ -529,8 +530,8 @@ FTUEManagerServices MakeGameFtueServices(FirstRunRow& row) {
     // The end of a running flow: the data platform's "PROGRESS_FINISH" for the tutorial, sent
     // once per save (the flow records it in the save before it calls this).
     s.kdpProgressFinished = [] {
-        const auto& collector = Game::Setup().analyticsCollector;
-        if (!collector) return QZLogUtil::LogError(kFirstRunRowSection, "No analytics collector: the first run's finish is not reported.");
+        auto* collector = dynamic_cast<Quarn::Analytics::GameAnalyticsCollector*>(Game::Setup().analyticsCollector.get());
+        if (collector == nullptr) return QZLogUtil::LogError(kFirstRunRowSection, "No game analytics collector: the first run's finish is not reported.");
         collector->KDPProgressFinished(Quarn::Analytics::KDPProgressType::Finish, Quarn::Analytics::KDPProgressCategoryID::Tutorial,
                                        Quarn::Analytics::KDPProgressCategorySubtypeID::None, std::nullopt, std::nullopt);
     };
