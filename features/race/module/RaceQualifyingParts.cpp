@@ -2,6 +2,7 @@
 
 #include "app/game/Game.h"
 #include "backend/persistence/SaveManager.h"
+#include "features/collection/cards/CarStatNames.h"
 #include "features/race_events/module/FeatureRaceRacePanels.h"
 #include "platform/data/ClientFolders.h"
 #include "race/live/ClientTrackData.h"
