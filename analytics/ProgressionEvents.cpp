@@ -75,6 +75,8 @@ std::optional<std::string> Missing(const pitlune::RewardData& reward) {
 std::optional<std::string> GameAnalyticsCollector::BuildRewardInfo(const pitlune::RewardData& reward) const {
     const FeatureAnalyticsServices& features = m_settings.features;
     switch (reward.RewardType) {
+        // No reward (a track's milestone that gives nothing on it): nothing to describe.
+        case RewardType::None: return std::nullopt;
         case RewardType::SoftCurrency: return "Coins";
         case RewardType::HardCurrency: return "Cash";
         case RewardType::LegacyPoints: return "LegacyPoints";

@@ -39,6 +39,7 @@ TEST_F(ProgressionCrateEventsTest, ARewardIsDescribedByItsTypeAndItem) {
         {Reward(RewardType::CrateTimeReductionPowerUp), "PowerUpTimeCrateReduction"},
         {Reward(RewardType::Driver, "gone"), std::nullopt},
         {Reward(RewardType::Medal), std::nullopt},
+        {*pitlune::RewardData::kDummyRewardData(), std::nullopt},  // no reward: no info, and no error
     };
     for (const Case& c : cases) EXPECT_EQ(collector->BuildRewardInfo(c.reward), c.text) << static_cast<int>(c.reward.RewardType);
     EXPECT_EQ(LinesWith("Trying to get reward info for unsupported reward type!").size(), 1u);

@@ -218,6 +218,7 @@ std::optional<FixtureGame::Reply> FixtureGame::Answer(const std::string& method,
         if (auto league = WorldLeagueAnswer(method, path, body)) return league;
         if (auto season = WorldSeasonAnswer(method, path)) return season;
         if (auto milestones = WorldMilestonesAnswer(path, body)) return milestones;
+        if (auto pitPass = WorldPitPassAnswer(method, path, body)) return pitPass;
         if (auto sprint = WorldSprintAnswer(method, path, body)) return sprint;
         if (worldCollection) {
             if (auto upgrade = AnswerWorldCollection(method, path, body)) return WorldMilestonesUpgrade(std::move(*upgrade));

@@ -412,6 +412,10 @@ public:
     // (FixturePitPassRoutes.cpp): open, the sync's configuration says so.
     bool worldPitPassOpen = false;
     std::string WorldPitPassSync(std::string sync) const;
+    // The open pass's bonus bank claimed by the world's player: its bucks paid into his balance,
+    // the bank empty from then on in the claim's reply and in his syncs (a second claim refused).
+    std::optional<Reply> WorldPitPassAnswer(const std::string& method, const std::string& path, const nlohmann::json& body);
+    std::optional<int64_t> worldPitPassBankClaimedAt;  // Unix milliseconds
     // The coherent world with its sprint open (FixtureWorldSprint.cpp), on with UseWorldSprint:
     // the content's sprint flag on; the world's running sprint event has a prize step for every
     // series (three crates each) and buckets by the player's series; the player is not entered

@@ -245,12 +245,60 @@ void FixtureGame::RegisterPitPassRoutes() {
     });
 }
 
+namespace {
+
+// The world sync's pit pass section with the bank emptied at `claimedAt` when it was claimed;
+// null when the sync holds no pass.
+nlohmann::ordered_json WorldPitPassSection(const std::string& sync, const std::optional<int64_t>& claimedAt) {
+    nlohmann::ordered_json section =
+        nlohmann::ordered_json::parse(FixtureBackend::TopLevelText(sync, "pitPass").value_or("null"), nullptr, false);
+    if (!section.is_object() || !section.contains("pitPasses") || !section["pitPasses"].is_array() || section["pitPasses"].empty() ||
+        !section["pitPasses"].front().is_object() || !section["pitPasses"].front().contains("pitPassPlayerData") ||
+        !section["pitPasses"].front()["pitPassPlayerData"].is_object())
+        return nlohmann::ordered_json();
+    if (claimedAt) {
+        nlohmann::ordered_json& data = section["pitPasses"].front()["pitPassPlayerData"];
+        data["bonusBankHardCurrencyAmount"] = 0;
+        data["bonusBankClaimedAt"] = *claimedAt;
+    }
+    return section;
+}
+
+}  // namespace
+
 std::string FixtureGame::WorldPitPassSync(std::string sync) const {
     if (!worldPitPassOpen) return sync;
     nlohmann::ordered_json config = nlohmann::ordered_json::parse(FixtureBackend::TopLevelText(sync, "configVars").value_or("{}"), nullptr, false);
     if (!config.is_object()) return sync;
     config["PitPassMaintenance"] = false;
-    return FixtureBackend::WithTopLevelValue(sync, "configVars", config.dump());
+    sync = FixtureBackend::WithTopLevelValue(sync, "configVars", config.dump());
+    if (!worldPitPassBankClaimedAt) return sync;
+    const nlohmann::ordered_json section = WorldPitPassSection(sync, worldPitPassBankClaimedAt);
+    return section.is_null() ? sync : FixtureBackend::WithTopLevelValue(sync, "pitPass", section.dump());
+}
+
+std::optional<FixtureGame::Reply> FixtureGame::WorldPitPassAnswer(const std::string& method, const std::string& path,
+                                                                  const nlohmann::json& body) {
+    if (!worldPitPassOpen || method != "POST" || path != "api/user/pitpass/bonusbank/claim") return std::nullopt;
+    const std::string sync = FixtureBackend::SampleReply(syncSample);
+    nlohmann::ordered_json section = WorldPitPassSection(sync, std::nullopt);
+    if (section.is_null()) return PitPassRoutesRefused(404, "No pit pass is running.");
+    nlohmann::ordered_json& data = section["pitPasses"].front()["pitPassPlayerData"];
+    if (TextOf(body, "passId") != data.value("passId", std::string()))
+        return PitPassRoutesRefused(404, "No pit pass " + TextOf(body, "passId") + ".");
+    const int64_t amount = data.value("bonusBankHardCurrencyAmount", int64_t{0});
+    if (worldPitPassBankClaimedAt || amount <= 0) return PitPassRoutesRefused(400, "The bonus bank is empty.");
+    nlohmann::ordered_json user = worldCrates ? worldCrates->user
+                                              : nlohmann::ordered_json::parse(FixtureBackend::TopLevelText(sync, "user").value_or("{}"), nullptr, false);
+    if (!user.is_object()) return PitPassRoutesRefused(500, "The world has no player.");
+    user["hardCurrency"] = user.value("hardCurrency", int64_t{0}) + amount;
+    if (worldCrates) worldCrates->user = user;
+    const int64_t now = clock ? clock()
+                              : std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+    worldPitPassBankClaimedAt = now * 1000;
+    data["bonusBankHardCurrencyAmount"] = 0;
+    data["bonusBankClaimedAt"] = *worldPitPassBankClaimedAt;
+    return Reply{200, nlohmann::ordered_json{{"user", user}, {"pitPassPlayerData", data}}.dump()};
 }
 
 }  // namespace pitlune::testing

@@ -433,10 +433,12 @@ TEST(ClientCompositionTest, TheFirstRunsOverlayDrawsItsStepsOnTheFirstRunCameraW
 // ---- a new player's first run through the tyre-wear pit stop to the first-run crate ----
 // The practice race of two laps with the tyre-wear step between the start and the finish: the
 // race slows to a stop once the player's second car has worn its tyres down to the
-// configuration's trigger, the player calls the car in (the pit command and the confirmation
-// the pit popup routes), the race speeds up again and the car changes its tyres. Back from the
-// race the first-run crate is in slot 0; each step's analytics event reaches the providers in
-// the order of the steps, and the flags land at the fixture for the fixture's own player.
+// configuration's trigger, the player calls the car in (a tap on the race screen's pit panel,
+// whose command raises the confirmation the step waits for), the race speeds up again and the
+// car changes its tyres. Back from the race the first-run crate is in slot 0; each step's
+// analytics event reaches the providers in the order of the steps, and the flags land at the
+// fixture for the fixture's own player.
+#include "apps/pitlune-client/RaceRun.h"
 #include "features/crates/CrateManager.h"
 #include "race/live/ClientRace.h"
 #include "race/live/scene/ClientCar.h"
@@ -473,9 +475,10 @@ struct TyreWearSeen {
     std::vector<std::string> steps;
     float tyreWhenShown = 2.0f;      // the second car's tyre condition when the step showed
     float lowestSpeed = 1.0f;        // the host race's speed while the step waited for the pit
-    float speedAfterPit = 0.0f;      // and two seconds after the confirmation
-    bool pitCalled = false;          // the car was down for its stop after the command
-    float tyreAfterPit = 0.0f;       // the highest tyre condition after the command
+    float speedAfterPit = 0.0f;      // and two seconds after the tap
+    std::string pitTapError;         // why the pit panel's tap failed, if it did
+    bool pitCalled = false;          // the car was down for its stop after the tap
+    float tyreAfterPit = 0.0f;       // the highest tyre condition after the tap
     bool flowDone = false;
     bool ftueCrateInSlot0 = false;   // seen once the flow left the race
     std::vector<std::pair<int, std::string>> stepEvents;  // "FTUE.Step": Step, EventName
@@ -518,9 +521,13 @@ void PlayTyreWearRun(kiln::HeadlessHost& host, TyreWearSeen& seen) {
             return seen.lowestSpeed == 0.0f;
         },
         600, fps);
-    // The player calls the car in: the command, then the confirmation the pit popup routes.
-    if (QZSimulation::ClientRace* race = matchMaking->Race().get()) race->CmdSetPitState(1, ETyreType::Hard);
-    EventRouter::Global().RouteEvent(MultiplayerEventCode::ConfirmPitStopTyre);
+    // The player calls the car in: the hard tyre tapped on the race screen's pit panel.
+    const std::vector<std::string> pitTaps = GameControlTaps("RaceScreen/Driver1/Pit/Hard");
+    if (pitTaps.empty()) seen.pitTapError = "no game control for the pit tap";
+    for (const std::string& path : pitTaps) {
+        seen.pitTapError = boot_rig::TapWhenTappable(host, path, 20.0);
+        if (!seen.pitTapError.empty()) return;
+    }
     host.RunFrames(60, fps);
     if (QZSimulation::AbstractRace* race = hostRace()) seen.speedAfterPit = race->Speed();
     if (QZSimulation::ClientCar* car = secondCar()) seen.pitCalled = car->PittingThisLap();
@@ -594,6 +601,7 @@ TEST(ClientCompositionTest, ANewPlayersPracticeRaceStopsForTheTyreWearPitStopAnd
     EXPECT_LE(seen.tyreWhenShown, 0.9f) << "the step shows once the tyres are worn to the configuration's trigger";
     EXPECT_GT(seen.tyreWhenShown, 0.5f) << "and not at the built-in trigger";
     EXPECT_EQ(seen.lowestSpeed, 0.0f) << "the race stops for the pit call";
+    EXPECT_EQ(seen.pitTapError, "") << "the pit panel's hard tyre was tapped";
     EXPECT_EQ(seen.speedAfterPit, 1.0f) << "and runs again once the player has called the car in";
     EXPECT_TRUE(seen.pitCalled);
     EXPECT_GT(seen.tyreAfterPit, 0.99f) << "the car changed its tyres";

@@ -25,8 +25,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace pitlune::client {
 namespace {
@@ -71,14 +75,28 @@ Entry EntryOnCards() {
             TextAt(button, "NextReward")};
 }
 
-// Each drawn row: "number reward points state".
-std::vector<std::string> Rows() {
+// The drawn rows ("Row<index>"), from the top.
+std::vector<const kiln::GameObject*> RowObjects() {
     kiln::GameObject* screen = CurrentScreen(ScreenNames::CollectionMilestonesScreen);
     kiln::GameObject* rows = screen != nullptr ? screen->FindChild("Canvas/Rows") : nullptr;
+    std::vector<const kiln::GameObject*> out;
+    for (std::size_t i = 0; rows != nullptr && i < rows->GetChildCount(); ++i) out.push_back(&rows->GetChild(i));
+    return out;
+}
+
+// The reward cell of a drawn row ("Row<index>" holds "Milestone<index>").
+const kiln::GameObject* CellOf(const kiln::GameObject& row) {
+    const std::string& name = row.GetName();
+    return name.rfind("Row", 0) == 0 ? row.FindChild("Milestone" + name.substr(3)) : nullptr;
+}
+
+// Each drawn row: "number reward points state".
+std::vector<std::string> Rows() {
     std::vector<std::string> out;
-    for (std::size_t i = 0; rows != nullptr && i < rows->GetChildCount(); ++i) {
-        const kiln::GameObject& row = rows->GetChild(i);
-        out.push_back(TextAt(&row, "Number") + " " + TextAt(&row, "Reward") + " " + TextAt(&row, "Points") + " " + TextAt(&row, "State"));
+    for (const kiln::GameObject* row : RowObjects()) {
+        const kiln::GameObject* cell = CellOf(*row);
+        out.push_back(TextAt(row, "NumberLine/Disc/Number") + " " + TextAt(cell, "Reward") + " " + TextAt(cell, "Points") + " " +
+                      TextAt(cell, "State"));
     }
     return out;
 }
@@ -155,6 +173,123 @@ TEST(CollectionMilestonesProgramTest, TheCardsScreensEntryOpensTheTrackWhoseClai
         EXPECT_EQ(fixture.RequestsTo("api/game/collectionmilestones/claimprize").size(), 1u);
     }, text);
     EXPECT_EQ(second, 0) << text;
+}
+
+// The track as the engine renders it, over the world's 150 points (milestones at 100, 300 and
+// 600). Down the middle the number line: each milestone's number drawn on its disc, the reached
+// one's disc and arm lit; the track under a disc shows the points towards the next milestone,
+// filled from the top: a quarter under milestone 0 (50 of milestone 1's 200), none under
+// milestone 1 (milestone 2 is 300 away), and the last row has none; milestone 0 alone has the
+// track above it, full. The reward cells zig-zag: milestone 0 right, 1 left, 2 right, the other
+// side bare, each cell in its state's colour with its reward drawn; the narrator's first tag
+// marks milestone 0's cell, the second milestone 1's.
+TEST(CollectionMilestonesProgramTest, TheTrackAsRenderedZigZagsItsCellsAlongTheFilledNumberLine) {
+    using Colours = CollectionMilestonesScreenColours;
+    testing::FixtureBackend fixture;
+    fixture.UseCoherentWorld();
+    fixture.EnableRaceSide();
+    struct RowSeen {
+        rendered::Region row, line, disc, number, arm, track, index0, cell, reward, tag1, tag2;
+        const kiln::GameObject* trackFill = nullptr;
+    };
+    std::vector<RowSeen> rows;
+    std::optional<kiln::CaptureImage> image;
+    std::string text, error;
+    const int exit = boot_rig::BootOnFixture(fixture, "pitlune-client-collection-track-", [&](kiln::HeadlessHost& host) {
+        OpenMilestones(host);
+        Tap(host, "CollectionMilestonesButton");
+        ASSERT_TRUE(boot_rig::RunUntil(host, [] { return Rows().size() == 3 && !Game::ScreenManager()->IsAnyPopupOpen(); },
+                                       {.gameSeconds = 10.0}))
+            << tappaths::OpenNow(*Game::ScreenManager()).Line();
+        boot_rig::RunFor(host, 0.2);
+        const std::filesystem::path file =
+            std::filesystem::temp_directory_path() / ("pitlune-client-collection-track-" + std::to_string(::getpid()) + ".png");
+        image = rendered::Picture(host, file, error);
+        std::filesystem::remove(file);
+        for (const kiln::GameObject* row : RowObjects()) {
+            const kiln::GameObject* cell = CellOf(*row);
+            const kiln::GameObject* line = row->FindChild("NumberLine");
+            const auto find = [](const kiln::GameObject* under, const char* path) { return under != nullptr ? under->FindChild(path) : nullptr; };
+            RowSeen seen{rendered::RegionOf(host, row),
+                         rendered::RegionOf(host, line),
+                         rendered::RegionOf(host, find(line, "Disc")),
+                         rendered::RegionOf(host, find(line, "Disc/Number")),
+                         rendered::RegionOf(host, row->FindChild("Arm")),
+                         rendered::RegionOf(host, find(line, "Track")),
+                         rendered::RegionOf(host, find(line, "Index0Track")),
+                         rendered::RegionOf(host, cell),
+                         rendered::RegionOf(host, find(cell, "Reward")),
+                         rendered::RegionOf(host, find(cell, "Tag1/Mark")),
+                         rendered::RegionOf(host, find(cell, "Tag2/Mark"))};
+            rows.push_back(seen);
+        }
+    }, text);
+    ASSERT_EQ(exit, 0) << text;
+    ASSERT_TRUE(image) << error;
+    ASSERT_EQ(rows.size(), 3u);
+
+    // The share of the region's pixels in the colour.
+    const auto share = [&](const rendered::Region& region, kiln::Color colour) {
+        const auto [count, area] = rendered::InColour(*image, region, colour);
+        return area > 0 ? static_cast<double>(count) / area : 0.0;
+    };
+    struct Expected {
+        bool right;
+        kiln::Color cell, disc, arm;
+        std::optional<double> trackFilled;  // none: no track under the disc
+        bool index0, tag1, tag2;
+    };
+    const Expected expected[] = {
+        {true, Colours::CellClaimable, Colours::DiscFull, Colours::ArmReached, 0.25, true, true, false},
+        {false, Colours::CellLocked, Colours::DiscEmpty, Colours::ArmLocked, 0.0, false, false, true},
+        {true, Colours::CellLocked, Colours::DiscEmpty, Colours::ArmLocked, std::nullopt, false, false, false},
+    };
+    for (size_t p = 0; p < rows.size(); ++p) {
+        SCOPED_TRACE("milestone " + std::to_string(p));
+        const RowSeen& seen = rows[p];
+        const Expected& e = expected[p];
+        ASSERT_TRUE(seen.cell.shown && seen.line.shown);
+        // The cell on its side of the number line, the arm between them, the other side bare.
+        if (e.right) {
+            EXPECT_GE(seen.cell.left, seen.line.right);
+            EXPECT_GE(seen.arm.left, seen.line.right - 1);
+            EXPECT_LE(seen.arm.right, seen.cell.left + 1);
+        } else {
+            EXPECT_LE(seen.cell.right, seen.line.left);
+            EXPECT_GE(seen.arm.left, seen.cell.right - 1);
+            EXPECT_LE(seen.arm.right, seen.line.left + 1);
+        }
+        rendered::Region other = seen.cell;
+        other.left = seen.row.left + seen.row.right - seen.cell.right;
+        other.right = seen.row.left + seen.row.right - seen.cell.left;
+        EXPECT_LT(share(other, e.cell), 0.05) << "the side across the number line is bare";
+        rendered::ExpectMostly(*image, seen.cell, e.cell, "the cell's state");
+        rendered::ExpectTextDrawn(*image, seen.reward, "the cell's reward");
+        rendered::ExpectMostly(*image, seen.disc, e.disc, "the disc");
+        rendered::ExpectTextDrawn(*image, seen.number, "the milestone's number");
+        EXPECT_EQ(seen.number.text, std::to_string(p + 1));
+        rendered::ExpectMostly(*image, seen.arm, e.arm, "the arm");
+        // The track below the disc, filled from the top by the points towards the next milestone.
+        EXPECT_EQ(seen.track.shown, e.trackFilled.has_value());
+        if (e.trackFilled && seen.track.shown) {
+            EXPECT_NEAR(share(seen.track, Colours::TrackFill), *e.trackFilled, 0.08);
+            EXPECT_NEAR(share(seen.track, Colours::TrackFill) + share(seen.track, Colours::TrackEmpty), 1.0, 0.05);
+            // The filled part is the top one: the track's top row is filled, its bottom one empty.
+            rendered::Region top = seen.track, bottom = seen.track;
+            top.bottom = top.top + 1;
+            bottom.top = bottom.bottom - 1;
+            EXPECT_EQ(share(top, Colours::TrackFill) > 0.5, *e.trackFilled > 0.0);
+            EXPECT_GT(share(bottom, Colours::TrackEmpty), 0.5);
+        }
+        EXPECT_EQ(seen.index0.shown, e.index0);
+        if (e.index0) {
+            EXPECT_GT(share(seen.index0, Colours::TrackFill), 0.9) << "milestone 0 is reached";
+        }
+        EXPECT_EQ(seen.tag1.shown, e.tag1);
+        EXPECT_EQ(seen.tag2.shown, e.tag2);
+        if (seen.tag1.shown) rendered::ExpectMostly(*image, seen.tag1, Colours::TagMark, "the first tag's mark");
+        if (seen.tag2.shown) rendered::ExpectMostly(*image, seen.tag2, Colours::TagMark, "the second tag's mark");
+    }
 }
 
 #ifdef PITLUNE_DEBUG_TOOLS

@@ -10,12 +10,15 @@
 #include "app/game/Game.h"
 #include "features/collection/module/CardStatsPopupWiring.h"
 #include "apps/pitlune-client/ClientRun.h"
+#include "apps/pitlune-client/tests/ClientBootRig.h"
 #include "apps/pitlune-client/tests/ClientFrameLoop.h"
 #include "apps/pitlune-client/tests/RenderedRegions.h"
 #include "apps/pitlune-client/tests/StoreOffersFixture.h"
 #include "features/progression/module/PitPassScreensWiring.h"
 #include "features/collection/module/RewardInfoPopupsWiring.h"
 #include "backend/persistence/SaveManager.h"
+#include "backend/sync/SessionState.h"
+#include "boot/TapPaths.h"
 #include "engine/Gyroscope.h"
 #include "engine/HeadlessHost.h"
 #include "engine/ui/Png.h"
@@ -1022,6 +1025,53 @@ TEST(PitPassScreenCompositionTest, TheSkipPopupClosesFirstOnThePhonesBackAndLeav
     EXPECT_EQ(seen.backTapped, "");
     ASSERT_TRUE(seen.home) << "the screen's back button did not lead home";
     EXPECT_FALSE(seen.skipOpenAtHome) << "the skip popup stayed open over home";
+}
+
+// The bonus bank claimed from the milestone screen on the embedded backend's world with its pit
+// pass open, by taps: the welcome popup's button opens the screen, the bank row's claim pays the
+// bank's 260 bucks into the player's balance in the same session (no restart, one login), and
+// the row's claim button is off for the emptied bank; the world refuses nothing and is asked once.
+TEST(PitPassScreenCompositionTest, TheBonusBankClaimedOnTheWorldPaysItsBucksAndEmptiesTheBankWithoutARestart) {
+    testing::FixtureBackend fixture;
+    fixture.UseCoherentWorld();
+    fixture.OpenWorldPitPass();
+    struct Seen {
+        int64_t before = -1, after = -1;
+        std::string bankRow, tapped = "not tapped";
+        bool claimButtonOn = true, screenKept = false;  // the bank row's claim still takes a tap
+    } seen;
+    const auto bankRow = []() -> kiln::GameObject* {
+        UIGamePitPassMilestoneScreen* screen = UIGamePitPassMilestoneScreen::Shown();
+        for (size_t position = 0; screen != nullptr && position < screen->RowCount(); ++position) {
+            const auto model = screen->RowView(position)->Model();
+            if (model && model->Type == QZ::PitPass::PitPassScrollerModelType::BonusBank) return screen->RowObject(position);
+        }
+        return nullptr;
+    };
+    const auto premium = [] { return Game::BackendSessionState() != nullptr ? Game::BackendSessionState()->PremiumCurrency : -1; };
+    std::string text;
+    const int exit = boot_rig::BootOnFixture(fixture, "pitlune-client-pitpass-bank-", [&](kiln::HeadlessHost& host) {
+        ASSERT_EQ(boot_rig::TapWhenTappable(host, "ExhibitionWelcomePopup/Button", 60.0), "");
+        ASSERT_TRUE(boot_rig::RunUntil(host, [&] { return bankRow() != nullptr; }, {.gameSeconds = 20.0}))
+            << tappaths::OpenNow(*Game::ScreenManager()).Line();
+        seen.bankRow = bankRow()->GetName();
+        seen.before = premium();
+        seen.tapped = boot_rig::TapWhenTappable(host, "PitPassMilestoneScreen/" + seen.bankRow + "/Button", 20.0);
+        boot_rig::RunUntil(host, [&] { return premium() != seen.before; }, {.gameSeconds = 20.0});
+        boot_rig::RunFor(host, 1.0);
+        seen.after = premium();
+        seen.screenKept = UIGamePitPassMilestoneScreen::Shown() != nullptr && !Game::ScreenManager()->IsPopupOpen(PopupNames::LoadingPopup);
+        kiln::GameObject* row = bankRow();
+        seen.claimButtonOn = row == nullptr || !rendered::TappablePathTo(host, *Game::ScreenManager(), row->GetName() + "/Button").empty();
+    }, text);
+    ASSERT_EQ(exit, 0) << text;
+    EXPECT_EQ(seen.tapped, "") << seen.bankRow;
+    EXPECT_EQ(seen.after, seen.before + 260) << "the bank's bucks reached the balance";
+    EXPECT_TRUE(seen.screenKept) << "the claim left the milestone screen (a restart)";
+    EXPECT_FALSE(seen.claimButtonOn) << "the emptied bank's claim is off";
+    EXPECT_EQ(text.find("belongs to another account"), std::string::npos);
+    EXPECT_EQ(fixture.RequestsTo("api/user/pitpass/bonusbank/claim").size(), 1u);
+    EXPECT_EQ(fixture.RequestsTo("api/game/login_v2").size(), 1u) << "one session, no restart";
 }
 
 }  // namespace

@@ -23,11 +23,15 @@
 #include "ui/widgets/QuarnImage.h"
 #include "ui/widgets/QuarnText.h"
 #include "ui/core/TemplateRoot.h"
+#include "ui/extras/UITag.h"
 #include "ui/widgets/TemplateBoxes.h"
 #include "engine/ui/Selectable.h"
+#include "features/progression/collection_milestones/CollectionMilestoneRowView.h"
+#include "features/progression/collection_milestones/CollectionOnboarding.h"
 #include "features/progression/module/CollectionMilestonesEntry.h"
 
 #include <algorithm>
+#include <array>
 #include <utility>
 
 namespace pitlune::client {
@@ -42,10 +46,9 @@ constexpr kiln::Color kCollectionScreenBarFill{0.35f, 0.80f, 0.95f, 1.0f};
 constexpr const char* kCollectionScreenHelpName = "HelpButton";
 constexpr const char* kCollectionScreenRowsName = "Rows";
 constexpr kiln::Color kCollectionScreenHelp{0.30f, 0.42f, 0.62f, 1.0f};
-// A row's colour by its cell's state: locked, claimable, claimed.
-constexpr kiln::Color kCollectionRowLocked{0.22f, 0.22f, 0.26f, 1.0f};
-constexpr kiln::Color kCollectionRowClaimable{0.18f, 0.58f, 0.28f, 1.0f};
-constexpr kiln::Color kCollectionRowClaimed{0.16f, 0.30f, 0.44f, 1.0f};
+constexpr kiln::Color kCollectionRowLocked = CollectionMilestonesScreenColours::CellLocked;
+constexpr kiln::Color kCollectionRowClaimable = CollectionMilestonesScreenColours::CellClaimable;
+constexpr kiln::Color kCollectionRowClaimed = CollectionMilestonesScreenColours::CellClaimed;
 constexpr float kCollectionRowHeight = 1.0f / static_cast<float>(UIGameCollectionMilestonesScreen::k_shownRows);
 
 void BuildCollectionMilestonesScreenTemplate(kiln::GameObject& root) {
@@ -71,6 +74,119 @@ void BuildCollectionMilestonesScreenTemplate(kiln::GameObject& root) {
     help.onClick.AddListener([] { QuarnScreenManager::OpenPopup(PopupNames::CollectionMilestonesHelpPopup); });
     // The milestones' rows, drawn from the top as the list sets them.
     template_boxes::Box(canvas, kCollectionScreenRowsName, {0.1f, 0.12f, 0.8f, 0.72f});
+}
+
+// A row of the track: the number line down the middle (the milestone's number on its disc, the
+// arm out to the cell's side, the track to the next milestone below filled by the points towards
+// it, and for milestone 0 the track above filled towards it), and the reward cell on the side the
+// row view gives ("Milestone<index>": its first reward, total points and state, and the narrator's
+// two tags, each a mark in the cell's corner).
+struct TrackRow {
+    kiln::GameObject* row = nullptr;
+    kiln::GameObject* disc = nullptr;
+    kiln::GameObject* arm = nullptr;
+    kiln::GameObject* track = nullptr;
+    kiln::GameObject* index0Track = nullptr;
+    kiln::Button* cell = nullptr;
+    QuarnText* state = nullptr;
+    std::array<kiln::GameObject*, 2> tags{};
+};
+
+using Colours = CollectionMilestonesScreenColours;
+
+// The number line's middle strip, and the cells either side of it.
+constexpr float kNumberLineLeft = 0.44f, kNumberLineWidth = 0.12f;
+constexpr float kCellWidth = 0.38f, kCellInset = 0.02f;
+
+// Lays `object` out again by anchors (fractions of its parent: left, bottom, width, height).
+void Place(kiln::GameObject& object, kiln::Rect anchors) {
+    kiln::EnsureRectTransform(object).SetLayout({anchors.x, anchors.y}, {anchors.x + anchors.width, anchors.y + anchors.height}, {0, 0},
+                                                {0, 0}, {0.5f, 0.5f});
+}
+
+// A vertical track piece of the number line with its fill from the top, over `anchors`.
+kiln::GameObject& TrackPiece(kiln::GameObject& parent, const std::string& name, kiln::Rect anchors) {
+    kiln::GameObject& piece = template_boxes::Panel(parent, name, anchors, Colours::TrackEmpty);
+    template_boxes::Panel(piece, "Fill", {0.0f, 1.0f, 1.0f, 0.0f}, Colours::TrackFill);
+    return piece;
+}
+
+// Shows the track filled by milestone k's share, or hides it when k is not a milestone.
+void SetTrack(kiln::GameObject* track, const CollectionMilestonesData& data, int32_t k) {
+    if (track == nullptr) return;
+    const bool shown = k >= 0 && k < static_cast<int32_t>(data.Milestones.size());
+    track->SetActive(shown);
+    if (!shown) return;
+    const int32_t fromPrevious = data.Milestones[static_cast<size_t>(k)].PointsToUnlockFromPrevious;
+    const float share = fromPrevious == 0 ? 1.0f
+                                          : std::clamp(static_cast<float>(data.GetCurrentPointsTowardsMilestone(k)) /
+                                                           static_cast<float>(fromPrevious),
+                                                       0.0f, 1.0f);
+    if (kiln::GameObject* fill = track->FindChild("Fill")) {
+        kiln::EnsureRectTransform(*fill).SetLayout({0, 1.0f - share}, {1, 1}, {0, 0}, {0, 0}, {0.5f, 0.5f});
+    }
+}
+
+TrackRow BuildTrackRow(kiln::GameObject& rows, int32_t index, kiln::Rect anchors, const CollectionMilestone* milestone) {
+    TrackRow out;
+    kiln::GameObject& row = template_boxes::Box(rows, "Row" + std::to_string(index), anchors);
+    out.row = &row;
+    kiln::GameObject& line = template_boxes::Box(row, "NumberLine", {kNumberLineLeft, 0.0f, kNumberLineWidth, 1.0f});
+    // The track runs from under the disc down to the row's end, towards the next row's disc; the
+    // index-0 track from the row's top down to milestone 0's disc.
+    out.track = &TrackPiece(line, "Track", {0.4f, 0.0f, 0.2f, 0.3f});
+    out.index0Track = &TrackPiece(line, "Index0Track", {0.4f, 0.7f, 0.2f, 0.3f});
+    out.arm = &template_boxes::Panel(row, "Arm", {0.0f, 0.46f, 0.0f, 0.08f}, Colours::ArmLocked);
+    out.disc = &template_boxes::Panel(line, "Disc", {0.05f, 0.3f, 0.9f, 0.4f}, Colours::DiscEmpty);
+    template_boxes::LiteralWhiteLabel(*out.disc, "Number", {0.0f, 0.0f, 1.0f, 1.0f}).SetText(std::to_string(index + 1));
+
+    out.cell = &template_boxes::ButtonPanel(row, "Milestone" + std::to_string(index), {0.0f, 0.06f, kCellWidth, 0.88f}, kCollectionRowLocked);
+    kiln::GameObject& cell = out.cell->GetGameObject();
+    const std::string reward = milestone != nullptr && !milestone->Rewards.empty() && milestone->Rewards.front()
+                                   ? RewardAmountText(*milestone->Rewards.front())
+                                   : std::string();
+    template_boxes::LiteralWhiteLabel(cell, "Reward", {0.10f, 0.1f, 0.48f, 0.8f}).SetText(reward);
+    template_boxes::LiteralWhiteLabel(cell, "Points", {0.58f, 0.1f, 0.16f, 0.8f})
+        .SetText(milestone != nullptr ? std::to_string(milestone->TotalPointsToUnlock) : std::string());
+    out.state = &template_boxes::LiteralWhiteLabel(cell, "State", {0.75f, 0.1f, 0.24f, 0.8f});
+    // The tags lie over the whole cell (the narrator's highlight finds the cell by them); each
+    // shows its mark down the cell's left edge.
+    const char* tagNames[] = {QZ::CollectionMilestones::k_firstRewardCellTag, QZ::CollectionMilestones::k_secondRewardCellTag};
+    for (size_t t = 0; t < out.tags.size(); ++t) {
+        kiln::GameObject& tag = template_boxes::Box(cell, "Tag" + std::to_string(t + 1), {0.0f, 0.0f, 1.0f, 1.0f});
+        UITag& uiTag = tag.AddComponent<UITag>();
+        uiTag.m_tagName = UITagNamesClass(UITagNames::Custom);
+        uiTag.m_customTag = tagNames[t];
+        template_boxes::Panel(tag, "Mark", {0.01f, t == 0 ? 0.55f : 0.15f, 0.06f, 0.3f}, Colours::TagMark);
+        tag.SetActive(false);
+        out.tags[t] = &tag;
+    }
+    return out;
+}
+
+// The row view's widgets over a built row.
+CollectionMilestoneRowWidgets TrackRowWidgets(const TrackRow& track) {
+    CollectionMilestoneRowWidgets widgets;
+    widgets.setUpNumberLine = [track](int32_t i, const CollectionMilestonesData& data, CollectionMilestoneRowOrientation side) {
+        const bool affordable = data.CanAffordMilestone(i);
+        if (auto* disc = track.disc->GetComponent<QuarnImage>()) disc->SetColor(affordable ? Colours::DiscFull : Colours::DiscEmpty);
+        // The arm reaches from the number line out to the cell on its side.
+        const bool right = side == CollectionMilestoneRowOrientation::Right;
+        const float gap = kNumberLineLeft - (kCellInset + kCellWidth);
+        Place(*track.arm, {right ? kNumberLineLeft + kNumberLineWidth : kNumberLineLeft - gap, 0.46f, gap, 0.08f});
+        if (auto* arm = track.arm->GetComponent<QuarnImage>()) arm->SetColor(affordable ? Colours::ArmReached : Colours::ArmLocked);
+        track.index0Track->SetActive(i == 0);
+        if (i == 0) SetTrack(track.index0Track, data, 0);
+        SetTrack(track.track, data, i + 1);
+    };
+    widgets.setOrientation = [track](CollectionMilestoneRowOrientation side) {
+        const float left = side == CollectionMilestoneRowOrientation::Right ? 1.0f - kCellInset - kCellWidth : kCellInset;
+        Place(track.cell->GetGameObject(), {left, 0.06f, kCellWidth, 0.88f});
+    };
+    widgets.setTag = [track](int32_t tag, bool on) {
+        if (tag >= 1 && tag <= 2) track.tags[static_cast<size_t>(tag - 1)]->SetActive(on);
+    };
+    return widgets;
 }
 
 CollectionMilestonesScreenData LiveCollectionMilestonesData() {
@@ -237,27 +353,16 @@ void UIGameCollectionMilestonesScreen::BuildCells(const std::vector<int32_t>& mi
         CollectionMilestoneRewardCellServices cellServices = services;
         const size_t position = m_cells.size();
         if (rows != nullptr && position < k_shownRows) {
-            // The row: its number from 1, its first reward and its state; the tap claims.
             const float top = 1.0f - kCollectionRowHeight * static_cast<float>(position);
-            kiln::Button& row = template_boxes::ButtonPanel(*rows, "Milestone" + std::to_string(index),
-                                                            {0.0f, top - kCollectionRowHeight + 0.01f, 1.0f, kCollectionRowHeight - 0.02f},
-                                                            kCollectionRowLocked);
-            kiln::GameObject& object = row.GetGameObject();
-            template_boxes::LiteralWhiteLabel(object, "Number", {0.02f, 0.1f, 0.1f, 0.8f}).SetText(std::to_string(index + 1));
             const CollectionMilestone* milestone = nullptr;
             if (m_data)
                 for (const CollectionMilestone& m : m_data->Milestones)
                     if (m.Index == index) milestone = &m;
-            const std::string reward = milestone != nullptr && !milestone->Rewards.empty() && milestone->Rewards.front()
-                                           ? RewardAmountText(*milestone->Rewards.front())
-                                           : std::string();
-            template_boxes::LiteralWhiteLabel(object, "Reward", {0.15f, 0.1f, 0.5f, 0.8f}).SetText(reward);
-            template_boxes::LiteralWhiteLabel(object, "Points", {0.62f, 0.1f, 0.16f, 0.8f})
-                .SetText(milestone != nullptr ? std::to_string(milestone->TotalPointsToUnlock) : std::string());
-            QuarnText* state = &template_boxes::LiteralWhiteLabel(object, "State", {0.8f, 0.1f, 0.18f, 0.8f});
-            QuarnImage* image = object.GetComponent<QuarnImage>();
-            kiln::Button* button = &row;
-            // Only a claimable row takes a tap: a locked or claimed one does nothing.
+            TrackRow track = BuildTrackRow(*rows, index, {0.0f, top - kCollectionRowHeight, 1.0f, kCollectionRowHeight}, milestone);
+            QuarnText* state = track.state;
+            QuarnImage* image = track.cell->GetGameObject().GetComponent<QuarnImage>();
+            kiln::Button* button = track.cell;
+            // Only a claimable cell takes a tap: a locked or claimed one does nothing.
             cellServices.setTrigger = [state, image, button](const char* trigger) {
                 const std::string name = trigger != nullptr ? trigger : "";
                 const bool claimable = name == "Claimable", claimed = name == "Claimed";
@@ -267,9 +372,12 @@ void UIGameCollectionMilestonesScreen::BuildCells(const std::vector<int32_t>& mi
                 if (image != nullptr) image->SetColor(claimed ? kCollectionRowClaimed : claimable ? kCollectionRowClaimable : kCollectionRowLocked);
                 button->SetInteractable(claimable);
             };
-            row.onClick.AddListener([this, position] {
+            track.cell->onClick.AddListener([this, position] {
                 if (position < m_cells.size()) m_cells[position].OnClick();
             });
+            // The row view puts the cell on its side, sets up the number line and the tags.
+            CollectionMilestoneRewardItemView view([data = m_data] { return data; }, TrackRowWidgets(track));
+            view.SetModel(index);
         }
         CollectionMilestoneRewardCell& cell = m_cells.emplace_back(std::move(cellServices));
         cell.SetRewardElement(index, m_data ? CollectionMilestoneRewardStateOf(*m_data, index) : CollectionMilestoneRewardState::Unset);

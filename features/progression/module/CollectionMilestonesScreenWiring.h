@@ -15,6 +15,7 @@
 #include "foundation/RouterSubscription.h"
 #include "ui/core/QuarnScreenBase.h"
 #include "ui/core/ScreenPayloads.h"
+#include "engine/Math.h"
 
 #include <memory>
 #include <string>
@@ -35,10 +36,28 @@ public:
     RewardData Reward;
 };
 
+// The track's colours, read back from captures: the number line's discs (milestone reached or
+// not), its arms out to the cells, its tracks (empty, and filled by the points towards the next
+// milestone), and the narrator's tag marks in the cells.
+struct CollectionMilestonesScreenColours {
+    static constexpr kiln::Color DiscFull{0.95f, 0.72f, 0.20f, 1.0f};
+    static constexpr kiln::Color DiscEmpty{0.34f, 0.34f, 0.40f, 1.0f};
+    static constexpr kiln::Color ArmReached{0.85f, 0.65f, 0.22f, 1.0f};
+    static constexpr kiln::Color ArmLocked{0.28f, 0.28f, 0.33f, 1.0f};
+    static constexpr kiln::Color TrackEmpty{0.12f, 0.12f, 0.16f, 1.0f};
+    static constexpr kiln::Color TrackFill{0.98f, 0.84f, 0.30f, 1.0f};
+    static constexpr kiln::Color TagMark{1.0f, 1.0f, 1.0f, 1.0f};
+    // A cell's colour by its state.
+    static constexpr kiln::Color CellLocked{0.22f, 0.22f, 0.26f, 1.0f};
+    static constexpr kiln::Color CellClaimable{0.18f, 0.58f, 0.28f, 1.0f};
+    static constexpr kiln::Color CellClaimed{0.16f, 0.30f, 0.44f, 1.0f};
+};
+
 class UIGameCollectionMilestonesScreen final : public QuarnScreenBase {
 public:
-    // The rows drawn ("Rows/Milestone<index>": number, first reward, total points, state; a
-    // claimable row's tap claims), from the top; the season's track is shorter than this.
+    // The rows drawn from the top ("Rows/Row<index>": the number line and the reward cell
+    // "Milestone<index>" on the row's side, whose tap claims when it is claimable); the season's
+    // track is shorter than this.
     static constexpr size_t k_shownRows = 8;
     UIGameCollectionMilestonesScreen() = default;
     UIGameCollectionMilestonesScreen(const UIGameCollectionMilestonesScreen& other) : QuarnScreenBase(other) {}

@@ -1,7 +1,6 @@
 #include "features/progression/ui/MilestoneTrackCaptures.h"
 
 #include "engine/ui/Png.h"
-#include "features/progression/collection_milestones/CollectionMilestoneRowView.h"
 #include "features/progression/pit_pass/PitPassTrackViews.h"
 
 #include <algorithm>
@@ -106,17 +105,11 @@ Rgb BankColour(const std::string& trigger) {
 int RowTop(int32_t position) { return 8 + k_rowHeight * position; }
 std::pair<int, int> FreeCellCentre(int32_t p) { return {k_leftCellX + k_cellWidth / 2, RowTop(p) + k_cellTop + k_cellHeight / 2}; }
 std::pair<int, int> PremiumCellCentre(int32_t p) { return {k_rightCellX + k_cellWidth / 2, RowTop(p) + k_cellTop + k_cellHeight / 2}; }
-std::pair<int, int> LeftCellCentre(int32_t p) { return FreeCellCentre(p); }
-std::pair<int, int> RightCellCentre(int32_t p) { return PremiumCellCentre(p); }
 std::pair<int, int> RowCentre(int32_t p) { return {k_trackWidth / 2, RowTop(p) + 22}; }
 std::pair<int, int> DividerPoint(int32_t p) { return {k_trackWidth / 2, RowTop(p) + 44}; }
 std::pair<int, int> ExtensionPoint(int32_t p) { return {4, RowTop(p) + 46}; }
 std::pair<int, int> GradientPoint(int32_t p) { return {k_trackWidth / 2, RowTop(p) + 2}; }
 std::pair<int, int> UnlockPip(int32_t p, int32_t i) { return {30 + 20 * i + 6, RowTop(p) + 22}; }
-std::pair<int, int> TagMark(int32_t p, bool rightSide, int32_t tag) {
-    const int x = (rightSide ? k_rightCellX : k_leftCellX) + 4 + 12 * (tag - 1);
-    return {x + 4, RowTop(p) + k_cellTop + 4 + 4};
-}
 
 kiln::CaptureImage DrawPitPassTrack(const std::shared_ptr<PitPass>& pass, const std::vector<PitPassScrollerModel>& rows,
                                     bool isCurrentPass) {
@@ -176,33 +169,6 @@ kiln::CaptureImage DrawPitPassTrack(const std::shared_ptr<PitPass>& pass, const 
                 TrackFill(image, 0, top, k_trackWidth, 44, BankColour(picture.bankTrigger));
                 break;
         }
-    }
-    return image;
-}
-
-kiln::CaptureImage DrawCollectionTrack(const std::shared_ptr<CollectionMilestonesData>& data) {
-    const int32_t count = data ? static_cast<int32_t>(data->Milestones.size()) : 0;
-    auto image = TrackBlank(k_trackWidth, RowTop(count) + 8, k_trackBackground);
-    struct Picture {
-        std::optional<CollectionMilestoneRowOrientation> side;
-        bool tag1 = false, tag2 = false;
-    } picture;
-    CollectionMilestoneRowWidgets widgets;
-    widgets.setOrientation = [&picture](CollectionMilestoneRowOrientation o) { picture.side = o; };
-    widgets.setTag = [&picture](int32_t tag, bool on) { (tag == 1 ? picture.tag1 : picture.tag2) = on; };
-    CollectionMilestoneRewardItemView row([data] { return data; }, widgets);
-    for (int32_t p = 0; p < count; ++p) {
-        picture = Picture{};
-        row.SetModel(p);
-        TrackFill(image, 0, RowTop(p), k_trackWidth, 44, k_rowPanel);
-        if (!picture.side) continue;
-        const bool right = *picture.side == CollectionMilestoneRowOrientation::Right;
-        const Rgb look = data->HasMilestoneRewardBeenClaimed(p) ? CellColour(CellLook::Claimed)
-                         : data->CanAffordMilestone(p)          ? CellColour(CellLook::Ready)
-                                                                : CellColour(CellLook::Locked);
-        FillCell(image, p, right ? k_rightCellX : k_leftCellX, look);
-        if (picture.tag1) TrackFill(image, TagMark(p, right, 1).first - 4, TagMark(p, right, 1).second - 4, 8, 8, k_tagMark);
-        if (picture.tag2) TrackFill(image, TagMark(p, right, 2).first - 4, TagMark(p, right, 2).second - 4, 8, 8, k_tagMark);
     }
     return image;
 }

@@ -1,13 +1,12 @@
 #pragma once
-// Pictures of the milestone tracks for captures (fixed layout, filled boxes in the looks'
-// colours, read back by position). Each row is drawn from what its row view set on its widgets:
-// the pit pass rows go through a real ensemble view (reward cells, divider, extension, calendar
-// gradient, the unlock row's milestone count, the skip row, the bank's animator trigger), the
-// collection rows through their row view (the side of the reward, the narrator's tags). Also the
-// trophy bar's fill and the home button's state.
+// Pictures of the pit pass track for captures (fixed layout, filled boxes in the looks' colours,
+// read back by position). Each row is drawn from what its row view set on its widgets, through a
+// real ensemble view (reward cells, divider, extension, calendar gradient, the unlock row's
+// milestone count, the skip row, the bank's animator trigger). Also the trophy bar's fill and the
+// home button's state. (The collection milestones track is read from the screen the engine
+// renders.)
 
 #include "engine/Screen.h"
-#include "features/progression/collection_milestones/CollectionMilestonesData.h"
 #include "features/progression/pit_pass/PitPassMainMenuButton.h"
 #include "features/progression/pit_pass/PitPassMilestoneTrack.h"
 #include "features/progression/pit_pass/TrophyBar.h"
@@ -33,7 +32,6 @@ inline constexpr Rgb k_rowPanel{36, 40, 54};
 inline constexpr Rgb k_divider{235, 235, 235};
 inline constexpr Rgb k_extension{240, 150, 40};
 inline constexpr Rgb k_calendarGradient{40, 90, 200};
-inline constexpr Rgb k_tagMark{255, 255, 255};
 
 enum class CellLook : int32_t { Claimed = 0, Ready = 1, Locked = 2, LockedPremium = 3, CalendarHeld = 4 };
 Rgb CellColour(CellLook look);
@@ -50,16 +48,10 @@ std::pair<int, int> ExtensionPoint(int32_t position);
 std::pair<int, int> GradientPoint(int32_t position);
 // The i-th pip of the unlock row (one per milestone it unlocks).
 std::pair<int, int> UnlockPip(int32_t position, int32_t i);
-// The collection row's cells: left and right; the tag marks in the cell's corner.
-std::pair<int, int> LeftCellCentre(int32_t position);
-std::pair<int, int> RightCellCentre(int32_t position);
-std::pair<int, int> TagMark(int32_t position, bool rightSide, int32_t tag);
 
 // The pit pass track: the screen's rows, each shown through an ensemble view over `pass`.
 kiln::CaptureImage DrawPitPassTrack(const std::shared_ptr<QZ::PitPass::PitPass>& pass,
                                     const std::vector<QZ::PitPass::PitPassScrollerModel>& rows, bool isCurrentPass);
-// The collection track: one row per milestone of the data.
-kiln::CaptureImage DrawCollectionTrack(const std::shared_ptr<CollectionMilestonesData>& data);
 
 inline constexpr Rgb k_barFill{250, 200, 50};
 inline constexpr Rgb k_barEmpty{60, 60, 70};

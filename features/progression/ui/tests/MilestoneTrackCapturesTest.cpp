@@ -1,6 +1,6 @@
 // Captures of the milestone tracks, the trophy bar and the home button, written to PNG and read
-// back by position: an ended pit pass's bank row shows its claim; the collection rewards' sides
-// and tags. (The running pit pass's rows are read from the milestone screen the engine renders.)
+// back by position: an ended pit pass's bank row shows its claim. (The running pit pass's rows and
+// the collection milestones track are read from the screens the engine renders.)
 
 #include "features/progression/testing/PitPassTrackWorld.h"
 #include "features/progression/ui/MilestoneTrackCaptures.h"
@@ -46,39 +46,6 @@ TEST(MilestoneTrackCaptures, TheBankRowOfAnEndedPassShowsItsClaim) {
         const auto image = ThroughPng(DrawPitPassTrack(pass, track.Models(), false), "pit-pass-ended");
         EXPECT_EQ(PixelAt(image, RowCentre(2)), BankColour(c.trigger));
         EXPECT_EQ(PixelAt(image, FreeCellCentre(1)), CellColour(CellLook::Claimed));
-    }
-}
-
-TEST(MilestoneTrackCaptures, TheCollectionTrackZigZagsAndTagsItsFirstTwoRewards) {
-    auto data = std::make_shared<CollectionMilestonesData>();
-    for (int32_t i = 0; i < 4; ++i) {
-        CollectionMilestone m;
-        m.Index = i;
-        m.TotalPointsToUnlock = 10 * (i + 1);
-        data->Milestones.push_back(m);
-    }
-    data->PlayerData = std::make_shared<CollectionPlayerData>();
-    data->PlayerData->CurrentPoints = 25;
-    data->PlayerData->PrizeLevelsClaimed = {true, false, false, false};
-    const auto image = ThroughPng(DrawCollectionTrack(data), "collection-track");
-    struct Row {
-        bool right;
-        CellLook look;
-        bool tag1, tag2;
-    };
-    const Row rows[] = {{true, CellLook::Claimed, true, false},
-                        {false, CellLook::Ready, false, true},
-                        {true, CellLook::Locked, false, false},
-                        {false, CellLook::Locked, false, false}};
-    for (int32_t p = 0; p < 4; ++p) {
-        SCOPED_TRACE(p);
-        const Row& r = rows[p];
-        const auto cell = r.right ? RightCellCentre(p) : LeftCellCentre(p);
-        const auto other = r.right ? LeftCellCentre(p) : RightCellCentre(p);
-        EXPECT_EQ(PixelAt(image, cell), CellColour(r.look));
-        EXPECT_EQ(PixelAt(image, other), k_rowPanel) << "the other side is empty";
-        EXPECT_EQ(PixelAt(image, TagMark(p, r.right, 1)) == k_tagMark, r.tag1);
-        EXPECT_EQ(PixelAt(image, TagMark(p, r.right, 2)) == k_tagMark, r.tag2);
     }
 }
 
