@@ -291,6 +291,7 @@ public:
         std::shared_ptr<FixtureClubLeague> inbox;
         std::string playerName;  // his social name, as a club he joins lists him
         bool chatRulesUnaccepted = false;  // his sync's chat data: the chat's rules never accepted
+        std::map<std::string, int> clubReports;  // "api/game/clubs/report": the reports taken, by club id
     };
     std::optional<WorldClubs> worldClubs;
     void UseWorldClubs();
