@@ -103,8 +103,10 @@ public:
             if (world == EmbeddedWorld::CoherentRoundEnded) m_fixture.EnterWorldRaceWeekendEndedRound();
             // Its player the president of his club: the name and the presidency are his.
             if (world == EmbeddedWorld::CoherentClubPresident) m_fixture.SetWorldPlayerClubRole(3);
-            // A clubmate scores once the player has left the clubs screen the first time.
+            // A clubmate scores once the player has left the clubs screen the first time, while
+            // the club league runs an exhibition (the clubs tab then tells the club's activity).
             m_scoreAfterFirstClubVisit = world == EmbeddedWorld::CoherentClubActivity;
+            if (m_scoreAfterFirstClubVisit) m_fixture.UseWorldClubLeague(false);
             m_fixture.EnableRaceSide();
             m_host = std::make_unique<testing::MatchedRaceHost>(RaceHostSettings(m_fixture, m_clock));
             m_fixture.SetRaceAllocator([this](const std::string& id, const std::string& path, const nlohmann::json& payload) {
