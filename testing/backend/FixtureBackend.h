@@ -202,6 +202,9 @@ public:
     // The coherent world whose player has never accepted the club chat's rules (his sync's chat
     // data says so): the chat tab asks for them first. Call after UseCoherentWorld.
     void UseWorldChatRulesUnaccepted();
+    // The world's club reports answered with this "result" (other than 0: refused, none taken).
+    // Call after UseCoherentWorld.
+    void SetWorldClubReportResult(int result);
     // The coherent world with its legendary drivers open (FixtureGame::UseWorldLegends): the
     // player lacks a legendary driver the first collection milestone awards and holds one whose
     // upgrade costs more legacy points than he has. Call after UseCoherentWorld.

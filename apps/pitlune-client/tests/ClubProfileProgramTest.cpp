@@ -18,6 +18,7 @@
 // club's profile offers its report: a reason sends it, and the club stays reported (greyed, with
 // the hours left) across a restart until 48 hours of the server's clock have passed.
 
+#include "app/content/RestService.h"
 #include "app/game/Game.h"
 #include "analytics/QuarnAnalytics.h"
 #include "apps/pitlune-client/tests/ClientBootRig.h"
@@ -1188,6 +1189,44 @@ TEST(ClubProfileProgramTest, AnotherClubReportedFromItsProfileStaysReportedAcros
     ASSERT_EQ(reports().size(), 2u);
     EXPECT_EQ(nlohmann::json::parse(reports().back().body, nullptr, false).value("reasonReported", -1), 2);
     EXPECT_EQ(failedTaps, std::vector<std::string>{});
+}
+
+TEST(ClubProfileProgramTest, AReportTheServerRefusesSaysSoAndLeavesTheClubReportable) {
+    testing::FixtureBackend fixture;
+    fixture.UseCoherentWorld();
+    fixture.SetWorldClubReportResult(3);
+    std::vector<std::string> failedTaps;
+    CppReportVisit before;
+    bool answered = false, stillOpen = false, refusedShown = false, offeredAfter = false;
+    std::string note = "<none>";
+    std::string text;
+    const int code = boot_rig::BootOnFixture(fixture, "pitlune-client-club-report-refused-", [&](kiln::HeadlessHost& host) {
+        QuarnScreenManager* screens = Game::ScreenManager();
+        ASSERT_NE(screens, nullptr);
+        before = CppVisitFoundClub(host, *screens, fixture, "apex", failedTaps);
+        if (!before.reportOffered) return;
+        tappaths::TapPath(host, *screens, "ClubProfilePopup/ReportButton", 30.0);
+        boot_rig::RunFor(host, 0.6);
+        tappaths::TapPath(host, *screens, "ClubPopup_ReportClub/DescriptionButton", 30.0);
+        answered = boot_rig::RunUntil(host, [&] { return fixture.RequestsTo("api/game/clubs/report").size() == 1 && RestService::Transport().ActiveCount() == 0; },
+                                      {.gameSeconds = 20.0});
+        boot_rig::RunFor(host, 0.6);
+        stillOpen = screens->IsPopupOpen(PopupNames::ClubPopup_ReportClub);
+        kiln::GameObject* line = stillOpen ? screens->GetPopup(PopupNames::ClubPopup_ReportClub)->GetGameObject().FindChild("Canvas/Backdrop/RefusedNote") : nullptr;
+        refusedShown = line != nullptr && line->IsActiveInHierarchy();
+        tappaths::TapPath(host, *screens, "ClubPopup_ReportClub/CancelButton", 30.0);
+        boot_rig::RunFor(host, 0.6);
+        offeredAfter = CppOffered<UIGameClubProfilePopup>(PopupNames::ClubProfilePopup, "NonMemberObjects/ReportButton");
+        note = CppProfileText("ReportNote");
+    }, text, [](ProgramOptions& options) { options.client.virtualTransferPacing = 1.0; });
+    ASSERT_EQ(code, 0) << text;
+    EXPECT_EQ(failedTaps, std::vector<std::string>{});
+    ASSERT_TRUE(before.reportOffered);
+    ASSERT_TRUE(answered);
+    EXPECT_TRUE(stillOpen) << "a refused report keeps the reasons open";
+    EXPECT_TRUE(refusedShown) << "and says it was not accepted";
+    EXPECT_TRUE(offeredAfter) << "nothing was recorded: the club may be reported";
+    EXPECT_EQ(note, "<none>");
 }
 
 }  // namespace
