@@ -14,6 +14,8 @@
 #include "ui/core/QuarnScreenManager.h"
 #include "ui/core/UIEnums.h"
 
+#include <algorithm>
+#include <cmath>
 #include <deque>
 #include <functional>
 #include <sstream>
@@ -190,6 +192,27 @@ std::vector<std::string> TappableControls(kiln::Engine& engine, const QuarnScree
     return paths;
 }
 
+std::vector<std::string> HoldableControls(kiln::Engine& engine, const QuarnScreenManager& manager,
+                                          const std::function<bool(const kiln::GameObject&)>& holds) {
+    std::vector<std::string> paths;
+    for (const Root& root : OpenRoots(manager)) {
+        std::deque<kiln::GameObject*> queue{root.object};
+        while (!queue.empty()) {
+            kiln::GameObject* node = queue.front();
+            queue.pop_front();
+            for (kiln::GameObject* child : node->GetChildren()) {
+                if (!child->IsActiveInHierarchy()) continue;
+                queue.push_back(child);
+                kiln::Vector2 centre;
+                if (!holds(*child) || !ReachedAtCentre(engine, *child, centre)) continue;
+                std::string path = PathOf(manager, root, *child);
+                if (!path.empty() && std::find(paths.begin(), paths.end(), path) == paths.end()) paths.push_back(std::move(path));
+            }
+        }
+    }
+    return paths;
+}
+
 uint64_t VisibleSignature(const QuarnScreenManager& manager) {
     // FNV-1a over the names and texts, depth first.
     uint64_t hash = 1469598103934665603ull;
@@ -236,6 +259,33 @@ std::string Touch(kiln::HeadlessHost& host, kiln::GameObject& control, double fr
     input.SetTouches({touch});
     host.RunFrames(2, framesPerSecond);
     return {};
+}
+
+std::string Hold(kiln::HeadlessHost& host, kiln::GameObject& control, double seconds, double framesPerSecond) {
+    if (control.GetComponent<kiln::RectTransform>() == nullptr) return "'" + control.GetName() + "' is not a UI control";
+    kiln::Vector2 centre;
+    if (!ReachedAtCentre(host.GetEngine(), control, centre))
+        return "'" + control.GetName() + "' cannot be pressed: something else is at its place or it is off the screen";
+    kiln::Input& input = host.GetEngine().GetInput();
+    kiln::Touch touch;
+    touch.position = centre;
+    touch.phase = kiln::TouchPhase::Began;
+    input.SetTouches({touch});
+    host.RunFrames(1, framesPerSecond);
+    touch.phase = kiln::TouchPhase::Stationary;
+    input.SetTouches({touch});
+    host.RunFrames(std::max(1, static_cast<int>(std::ceil(seconds * framesPerSecond))), framesPerSecond);
+    touch.phase = kiln::TouchPhase::Ended;
+    input.SetTouches({touch});
+    host.RunFrames(2, framesPerSecond);
+    return {};
+}
+
+std::string HoldPath(kiln::HeadlessHost& host, const QuarnScreenManager& manager, const std::string& path, double seconds,
+                     double framesPerSecond) {
+    kiln::GameObject* control = ResolveControl(manager, path);
+    if (control == nullptr) return "no such control: " + path;
+    return Hold(host, *control, seconds, framesPerSecond);
 }
 
 void PressBack(kiln::HeadlessHost& host, double framesPerSecond) {

@@ -11,6 +11,7 @@
 // --input taps are); a popup's controls at the popup's name ("YesNoPopup/Yes").
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,12 @@ inline constexpr const char* k_backControl = "<back>";
 // screen's first, then the overlays', then the popups'.
 std::vector<std::string> TappableControls(kiln::Engine& engine, const QuarnScreenManager& manager);
 
+// The controls a press held down would act on now: active objects `holds` accepts (those with a
+// long-press handler) whose centre the ray cast reaches, by paths as TappableControls's, in the
+// same order.
+std::vector<std::string> HoldableControls(kiln::Engine& engine, const QuarnScreenManager& manager,
+                                          const std::function<bool(const kiln::GameObject&)>& holds);
+
 // The active object `path` names now (see above), or null.
 kiln::GameObject* ResolveControl(const QuarnScreenManager& manager, const std::string& path);
 
@@ -62,6 +69,11 @@ std::vector<std::string> UnreadPayloads(const QuarnScreenManager& manager);
 // Presses the control with one finger (down in one frame, up in the next, one frame more);
 // returns why it could not (not a UI control, covered), or empty.
 std::string Touch(kiln::HeadlessHost& host, kiln::GameObject& control, double framesPerSecond);
+// Presses the control with one finger and holds it down for `seconds` of frames before lifting
+// it, one frame more after; returns why it could not (as Touch), or empty.
+std::string Hold(kiln::HeadlessHost& host, kiln::GameObject& control, double seconds, double framesPerSecond);
+std::string HoldPath(kiln::HeadlessHost& host, const QuarnScreenManager& manager, const std::string& path, double seconds,
+                     double framesPerSecond);
 // Presses the phone's back button for one frame, and runs one frame more.
 void PressBack(kiln::HeadlessHost& host, double framesPerSecond);
 // The control `path` names pressed (the back button for k_backControl); returns why it could

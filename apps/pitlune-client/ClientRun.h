@@ -38,12 +38,15 @@ namespace pitlune::client {
 // last exhibition ended and its result unclaimed (FixtureWorldClubLeague.cpp), with the club
 // chat's rules never accepted by its player (FixtureWorldClubs.cpp), with its store also selling
 // double flags for a minute (FixtureBackend::SellWorldPowerUp), or with a race weekend round its
-// player raced ended unreported (FixtureBackend::EnterWorldRaceWeekendEndedRound).
+// player raced ended unreported (FixtureBackend::EnterWorldRaceWeekendEndedRound), with its player
+// the president of his club (FixtureBackend::SetWorldPlayerClubRole(3)), or with a clubmate who
+// scores once the player has left the clubs screen the first time (the next visit finds the
+// club's reputation changed).
 // Each coherent one's clock runs with the program's frames from the world's moment.
 enum class EmbeddedWorld { Coherent, Heavy, CoherentPitPassOpen, CoherentSprintOpen, CoherentTradingOpen,
                            CoherentSpinOpen, CoherentClubsOpen, CoherentLegendsOpen, CoherentEasyRacesOpen,
                            CoherentClubLeagueOpen, CoherentClubLeagueEnded, CoherentChatRulesUnaccepted,
-                           CoherentShortPowerUp, CoherentRoundEnded };
+                           CoherentShortPowerUp, CoherentRoundEnded, CoherentClubPresident, CoherentClubActivity };
 
 class EmbeddedBackend;
 class EmbeddedContent;

@@ -12,6 +12,7 @@
 #include "engine/Engine.h"
 #include "engine/HeadlessHost.h"
 #include "engine/Log.h"
+#include "features/club_chat/chat/ui/ChatMessageMenuViews.h"
 #include "features/crates/module/SpinnerScreenView.h"
 #include "features/home/module/HomeChainsRow.h"
 #include "features/home/module/HomePopups.h"
@@ -78,6 +79,28 @@ constexpr int k_pageTurns = 3;
 // The player's "tap" of doing nothing: offered where the screen ends by itself while the player
 // may act on it (the race screen during the race), it waits until the screen moves on.
 constexpr const char* k_waitControl = "<wait>";
+// A control with a long-press handler, as the crawl offers it: "<hold PATH>", pressed and held
+// for k_holdSeconds (past every handler's hold time, the chat rows' half second).
+constexpr std::string_view k_holdPrefix = "<hold ";
+constexpr double k_holdSeconds = 0.8;
+std::string HoldControl(const std::string& path) { return std::string(k_holdPrefix) + path + ">"; }
+// The path a "<hold PATH>" control holds; none for any other control.
+std::optional<std::string> HeldPath(const std::string& control) {
+    if (control.size() <= k_holdPrefix.size() + 1 || control.compare(0, k_holdPrefix.size(), k_holdPrefix) != 0 || control.back() != '>')
+        return std::nullopt;
+    return control.substr(k_holdPrefix.size(), control.size() - k_holdPrefix.size() - 1);
+}
+// An object whose press and hold acts now: a chat message's row that opens the message menu.
+bool HasLongPressHandler(const kiln::GameObject& object) {
+    const auto* press = object.GetComponent<Quarn::Clubs::Chat::UIChatMessageLongPress>();
+    return press != nullptr && press->IsActiveAndEnabled() && press->interactable && static_cast<bool>(press->onLongPress);
+}
+// The control pressed: a tap, or the press held for a "<hold PATH>"; why it could not be, or empty.
+std::string Press(kiln::HeadlessHost& host, const QuarnScreenManager& manager, const std::string& control, double framesPerSecond) {
+    if (const std::optional<std::string> held = HeldPath(control)) return tappaths::HoldPath(host, manager, *held, k_holdSeconds, framesPerSecond);
+    return tappaths::TapPath(host, manager, control, framesPerSecond);
+}
+
 // A start step "<wait SECONDS>": the program runs that many game seconds (a race's start, a
 // countdown's end) before the next start tap; the seconds, or none when the path is a tap.
 std::optional<double> StartWaitSeconds(const std::string& path) {
@@ -195,11 +218,17 @@ struct UiNow {
     uint64_t signature = 0;
 };
 
-UiNow Look(kiln::HeadlessHost& host) {
+// With `holds`, the controls with a long-press handler follow the tappable ones (the crawl's;
+// the monkey taps only).
+UiNow Look(kiln::HeadlessHost& host, bool holds = false) {
     UiNow now;
     if (QuarnScreenManager* manager = Game::ScreenManager()) {
         now.open = tappaths::OpenNow(*manager);
         now.controls = tappaths::TappableControls(host.GetEngine(), *manager);
+        if (holds) {
+            for (const std::string& path : tappaths::HoldableControls(host.GetEngine(), *manager, HasLongPressHandler))
+                now.controls.push_back(HoldControl(path));
+        }
         now.signature = tappaths::VisibleSignature(*manager);
     }
     if (const std::optional<ScreenNames> screen = FlowScreenNow(); screen && GameRaceFlow::Get().EndsByItself(*screen))
@@ -315,8 +344,8 @@ std::size_t OutsideTheGame(kiln::HeadlessHost& host) {
 
 // One tap and what it did: the UI before, the tap, its wait until the UI rests, the UI after.
 json TapAndObserve(kiln::HeadlessHost& host, const std::string& path, EngineLogLines& log, double framesPerSecond,
-                   double tapSeconds) {
-    const UiNow before = Look(host);
+                   double tapSeconds, bool holds = false) {
+    const UiNow before = Look(host, holds);
     // What the tap opened over the game (the browser, the keyboard, ...): a change the player sees.
     const std::size_t outsideBefore = OutsideTheGame(host);
     log.Clear();
@@ -325,12 +354,12 @@ json TapAndObserve(kiln::HeadlessHost& host, const std::string& path, EngineLogL
     o.controlsBefore = before.controls;
     QuarnScreenManager* manager = Game::ScreenManager();
     const bool waiting = path == k_waitControl;
-    o.tapFailure = manager == nullptr ? "no screen manager" : waiting ? std::string() : tappaths::TapPath(host, *manager, path, framesPerSecond);
+    o.tapFailure = manager == nullptr ? "no screen manager" : waiting ? std::string() : Press(host, *manager, path, framesPerSecond);
     std::string unrested;
     std::vector<std::string> passed;
     if (o.tapFailure.empty()) unrested = SettleUi(host, framesPerSecond, tapSeconds, &passed, waiting);
     o.settled = unrested.empty();
-    const UiNow after = Look(host);
+    const UiNow after = Look(host, holds);
     o.stackAfter = after.open.Line();
     o.controlsAfter = after.controls;
     // The game quit (the phone's back on the home screen): the program runs no frame more, as the
@@ -374,6 +403,8 @@ struct RobotRegion {
     bool chatRulesUnaccepted = false;  // the embedded world whose player never accepted the chat's rules
     bool shortPowerUp = false; // the embedded world whose store also sells a minute's double flags
     bool roundEnded = false;   // the embedded world whose player's race weekend round ended unreported
+    bool clubPresident = false;  // the embedded world whose player is the president of his club
+    bool clubActivity = false;   // the embedded world whose clubmate scores once the player first leaves the clubs screen
 };
 
 ProgramOptions RobotProgram(const std::string& backend, const RobotRegion& region) {
@@ -393,6 +424,8 @@ ProgramOptions RobotProgram(const std::string& backend, const RobotRegion& regio
     if (region.chatRulesUnaccepted) program.world = EmbeddedWorld::CoherentChatRulesUnaccepted;
     if (region.shortPowerUp) program.world = EmbeddedWorld::CoherentShortPowerUp;
     if (region.roundEnded) program.world = EmbeddedWorld::CoherentRoundEnded;
+    if (region.clubPresident) program.world = EmbeddedWorld::CoherentClubPresident;
+    if (region.clubActivity) program.world = EmbeddedWorld::CoherentClubActivity;
     // The embedded backend serves the coherent world, the one a player's default boot gets.
     program.client.textsFolder = DefaultTextsFolder();
     program.virtualClock = true;
@@ -679,7 +712,7 @@ ChildRun Probe(const CrawlOptions& options, const TapChain& chain, const std::ve
                     if (startWait) RunPaced(host, fps, *startWait);
                     const std::string failure = manager == nullptr ? "no screen manager"
                                                 : waiting || startWait ? std::string()
-                                                                       : tappaths::TapPath(host, *manager, path, fps);
+                                                                       : Press(host, *manager, path, fps);
                     if (!failure.empty() && i < start) {
                         events.Write({{"event", "boot-failed"}, {"message", "the start tap " + path + ": " + failure + " (at " + Look(host).open.Line() + ")"}});
                         return;
@@ -692,7 +725,7 @@ ChildRun Probe(const CrawlOptions& options, const TapChain& chain, const std::ve
                     if (i + 1 == start) log.Take(bootErrors, bootExceptions);
                 }
                 log.Clear();
-                const UiNow now = Look(host);
+                const UiNow now = Look(host, true);
                 events.Write({{"event", "state"},
                               {"stack", now.open.Line()},
                               {"names", now.open.Names()},
@@ -709,7 +742,7 @@ ChildRun Probe(const CrawlOptions& options, const TapChain& chain, const std::ve
                     // a few times, while it goes on doing so: the pages' last leads on.
                     for (int repeat = 0; repeat <= k_pageTurns; ++repeat) {
                         events.Write({{"event", "tap"}, {"path", path}, {"repeat", repeat}});
-                        json observed = TapAndObserve(host, path, log, fps, options.tapSeconds);
+                        json observed = TapAndObserve(host, path, log, fps, options.tapSeconds, true);
                         observed["repeat"] = repeat;
                         events.Write(observed);
                         const Observation o = ObservationOf(observed);
@@ -724,7 +757,8 @@ ChildRun Probe(const CrawlOptions& options, const TapChain& chain, const std::ve
                 }
             }, RobotRegion{options.regionFile, options.basicAgeGate, options.seasonStage, options.pitPassOpen, options.sprintOpen,
                             options.tradingOpen, options.spinOpen, options.clubsOpen, options.legendsOpen, options.clubLeagueEnded,
-                            options.chatRulesUnaccepted, options.shortPowerUp, options.roundEnded});
+                            options.chatRulesUnaccepted, options.shortPowerUp, options.roundEnded, options.clubPresident,
+                            options.clubActivity});
         },
         options.childSeconds, options.verbose);
 }

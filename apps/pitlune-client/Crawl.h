@@ -6,7 +6,9 @@
 // The crawl explores breadth first: each state of the open UI (its stack and its tappable
 // controls) is reached by a fresh boot that replays the path of taps that found it, then its
 // controls are tapped one by one (the phone's back button too) in that boot until one changes
-// the state, and the next in a fresh boot again. Every boot runs in a child process, so a tap
+// the state, and the next in a fresh boot again. A control with a long-press handler (a chat
+// message's row) is one control more, "<hold PATH>": pressed and held past its hold time, and
+// judged as a tap is. Every boot runs in a child process, so a tap
 // that kills the program is a finding, not the crawl's end. It prints each screen, overlay and
 // popup reached with its path, and ends with the set reached and the dead ends (see
 // CrawlPlan.h).
@@ -78,6 +80,11 @@ struct CrawlOptions {
     bool shortPowerUp = false;
     // With --backend fixture: the coherent world whose player's race weekend round ended unreported.
     bool roundEnded = false;
+    // With --backend fixture: the coherent world whose player is the president of his club.
+    bool clubPresident = false;
+    // With --backend fixture: the coherent world whose clubmate scores once the player first
+    // leaves the clubs screen.
+    bool clubActivity = false;
 };
 
 struct MonkeyOptions {

@@ -192,6 +192,10 @@ int CrawlCommand(int argc, char** argv) {
                  "With --backend fixture: the coherent world whose store also sells double flags for a minute");
     app.add_flag("--round-ended", options.roundEnded,
                  "With --backend fixture: the coherent world whose player's race weekend round ended unreported (its results due)");
+    app.add_flag("--club-president", options.clubPresident,
+                 "With --backend fixture: the coherent world whose player is the president of his club (its name and presidency his)");
+    app.add_flag("--club-activity", options.clubActivity,
+                 "With --backend fixture: the coherent world whose clubmate scores once the player first leaves the clubs screen");
     try {
         app.parse(argc, argv);
         CheckRobotBackend(options.backend);
@@ -326,9 +330,12 @@ int main(int argc, char** argv) {
                    "its spin game on), clubs (the coherent one whose player is a captain of his club) or legends (the coherent one "
                    "with its legendary drivers open, one to acquire and one to upgrade), easy-races (the coherent one whose player "
                    "has his easy races still to race), short-power-up (the coherent one whose store also sells double "
-                   "flags for a minute) or round-ended (the coherent one whose player's race weekend round ended unreported)")
+                   "flags for a minute), round-ended (the coherent one whose player's race weekend round ended unreported), "
+                   "club-president (the coherent one whose player is his club's president) or club-activity (the coherent one "
+                   "whose clubmate scores once the player first leaves the clubs screen)")
         ->capture_default_str()
-        ->check(CLI::IsMember({"coherent", "heavy", "pit-pass", "sprint", "trading", "spin", "clubs", "legends", "easy-races", "short-power-up", "round-ended"}));
+        ->check(CLI::IsMember({"coherent", "heavy", "pit-pass", "sprint", "trading", "spin", "clubs", "legends", "easy-races", "short-power-up",
+                               "round-ended", "club-president", "club-activity"}));
     std::string seasonStage;
     AddSeasonStageOption(app, seasonStage);
     std::string mock;
@@ -398,6 +405,8 @@ int main(int argc, char** argv) {
                         : world == "easy-races" ? pitlune::client::EmbeddedWorld::CoherentEasyRacesOpen
                         : world == "short-power-up" ? pitlune::client::EmbeddedWorld::CoherentShortPowerUp
                         : world == "round-ended" ? pitlune::client::EmbeddedWorld::CoherentRoundEnded
+                        : world == "club-president" ? pitlune::client::EmbeddedWorld::CoherentClubPresident
+                        : world == "club-activity" ? pitlune::client::EmbeddedWorld::CoherentClubActivity
                                               : pitlune::client::EmbeddedWorld::Coherent;
         options.worldSeasonStage = SeasonStageOf(seasonStage);
         if (options.worldSeasonStage && (options.backend != "fixture" || options.world != pitlune::client::EmbeddedWorld::Coherent)) {

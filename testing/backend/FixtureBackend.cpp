@@ -726,6 +726,9 @@ void FixtureBackend::UseCoherentWorld(std::function<double()> elapsedSeconds) {
 }
 
 void FixtureBackend::SetClock(std::function<int64_t()> nowSeconds) {
+    if (nowSeconds) {
+        nowSeconds = [shift = m_clockShift, clock = std::move(nowSeconds)] { return clock() + shift->load(); };
+    }
     std::lock_guard lock(m_mutex);
     m_clock = nowSeconds;
     m_game.clock = nowSeconds;

@@ -100,6 +100,9 @@ public:
     // the game server stamps each reply, and the race weekend paths date by it; until then the
     // samples keep their own stamps and the race weekends the wall clock.
     void SetClock(std::function<int64_t()> nowSeconds);
+    // Moves the server's clock (the one set, and any set later) on by `seconds`: a later boot
+    // of the player finds the world that much later (a report's 48 hours gone by).
+    void ShiftClock(int64_t seconds) { *m_clockShift += seconds; }
     // With the game side on: the current season ends at that time of the fixture's clock and
     // the next is `newSeason` (FixtureGame::SeasonRollover has the paths' answers).
     // With `milestoneCrateCoins` above 0 the player reached a milestone whose crate pays them.
@@ -199,6 +202,9 @@ public:
     // The coherent world whose player has never accepted the club chat's rules (his sync's chat
     // data says so): the chat tab asks for them first. Call after UseCoherentWorld.
     void UseWorldChatRulesUnaccepted();
+    // The world's club reports answered with this "result" (other than 0: refused, none taken).
+    // Call after UseCoherentWorld.
+    void SetWorldClubReportResult(int result);
     // The coherent world with its legendary drivers open (FixtureGame::UseWorldLegends): the
     // player lacks a legendary driver the first collection milestone awards and holds one whose
     // upgrade costs more legacy points than he has. Call after UseCoherentWorld.
@@ -342,6 +348,7 @@ private:
     FixtureGame m_game;
     FixtureRaceWeekends m_raceWeekends;
     std::function<int64_t()> m_clock;
+    std::shared_ptr<std::atomic<int64_t>> m_clockShift = std::make_shared<std::atomic<int64_t>>(0);  // ShiftClock's
     std::string m_world;  // the world folder whose replies answer first; empty: the samples
     std::string m_worldPlayer;  // the world's player's quarn id; empty without the world
     std::vector<std::string> m_nonces;

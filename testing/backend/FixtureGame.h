@@ -296,6 +296,8 @@ public:
         std::shared_ptr<FixtureClubLeague> inbox;
         std::string playerName;  // his social name, as a club he joins lists him
         bool chatRulesUnaccepted = false;  // his sync's chat data: the chat's rules never accepted
+        std::map<std::string, int> clubReports;  // "api/game/clubs/report": the reports taken, by club id
+        int clubReportResult = 0;  // the "result" those replies carry; other than 0: refused, nothing taken
     };
     std::optional<WorldClubs> worldClubs;
     void UseWorldClubs();

@@ -128,7 +128,7 @@ void FixtureGame::UseWorldClubs() {
     invite.senderName = std::string(kOtherClubs[0].name) + " racer 1";
     invite.senderRole = 3;
     invite.region = "GB";
-    worldClubs = WorldClubs{store, quarnId, clubId, own.clubDivision, inbox, Text(user, "socialName")};
+    worldClubs = WorldClubs{store, quarnId, clubId, own.clubDivision, inbox, Text(user, "socialName"), false, {}, 0};
 }
 
 // The inbox paths of the world player: his messages, and his answers to an invitation (accepted
@@ -205,6 +205,16 @@ std::optional<FixtureGame::Reply> FixtureGame::WorldClubAnswer(const std::string
                                              {"lastMessageSeen", "00000000-0000-0000-0000-000000000000"}};
         return Reply{200, nlohmann::ordered_json{{"clubChatPlayerData", chat}}.dump()};
     }
+    // A club's report: taken for a club of the store (the reply names it and how often it was
+    // reported), refused with result 1 for an id the store does not hold.
+    if (path == "api/game/clubs/report") {
+        const std::string club = body.is_object() && body.contains("clubId") && body["clubId"].is_string() ? body["clubId"].get<std::string>() : std::string();
+        if (club.empty() || !worldClubs->store->ClubById(club)) return Reply{200, nlohmann::ordered_json{{"result", 1}, {"timesReported", 0}}.dump()};
+        if (worldClubs->clubReportResult != 0)
+            return Reply{200, nlohmann::ordered_json{{"result", worldClubs->clubReportResult}, {"clubId", club}, {"timesReported", 0}}.dump()};
+        const int times = ++worldClubs->clubReports[club];
+        return Reply{200, nlohmann::ordered_json{{"result", 0}, {"clubId", club}, {"timesReported", times}}.dump()};
+    }
     if (auto inbox = WorldClubInboxAnswer(path, body)) return inbox;
     if (!FixtureClubRest::Serves(path)) return std::nullopt;
     if (clock) worldClubs->store->SetNowMs(clock() * 1000);
@@ -230,6 +240,11 @@ void FixtureBackend::OpenWorldClubs() { SetWorldPlayerClubRole(2); }
 void FixtureBackend::UseWorldChatRulesUnaccepted() {
     std::lock_guard lock(m_mutex);
     if (m_game.worldClubs) m_game.worldClubs->chatRulesUnaccepted = true;
+}
+
+void FixtureBackend::SetWorldClubReportResult(int result) {
+    std::lock_guard lock(m_mutex);
+    if (m_game.worldClubs) m_game.worldClubs->clubReportResult = result;
 }
 
 void FixtureBackend::SetWorldPlayerClubRole(int role) {

@@ -62,7 +62,7 @@ PITLUNE_UI_ENUM(PopupNames, None, CardStatsPopup, CrateInfoPopup, YesNoPopup, Ra
                 FTUESummaryPopup, LoadoutChallengeRedirectPopup, SponsorTasksWhatsNewPopup,
                 CrateFeaturedAssetsPopup, DrsTutorialExplanationPopup, ObjectivesNarrativePopup,
                 ObjectivesSponsorOfferPopup, ObjectivesToCoinsPopup, DynamicWhatsNewPopup, FeatureRaceRewardsPopup,
-                AgeGateConfirmPopup)
+                AgeGateConfirmPopup, ClubPopup_ReportClub)
 
 PITLUNE_UI_ENUM(OverlayNames, None, TopBar, BottomBar, PlayerBar, TrackInfoOverlay, CardsScreenComponentsOverlay,
                 CardsScreenDriversOverlay, CardsScreenBoostsOverlay, FTUEIntroOverlay, FTUELoginWithFacebook,

@@ -24,6 +24,8 @@
 #include "testing/backend/FixtureClubRest.h"
 #include "testing/clubsocket/WorldSocketServers.h"
 #include "testing/graph/GraphFixture.h"
+#include "ui/core/QuarnScreenBase.h"
+#include "ui/core/QuarnScreenManager.h"
 
 #include <atomic>
 #include <chrono>
@@ -72,7 +74,8 @@ public:
             world == EmbeddedWorld::CoherentLegendsOpen || world == EmbeddedWorld::CoherentEasyRacesOpen ||
             world == EmbeddedWorld::CoherentClubLeagueOpen || world == EmbeddedWorld::CoherentClubLeagueEnded ||
             world == EmbeddedWorld::CoherentChatRulesUnaccepted || world == EmbeddedWorld::CoherentShortPowerUp ||
-            world == EmbeddedWorld::CoherentRoundEnded) {
+            world == EmbeddedWorld::CoherentRoundEnded || world == EmbeddedWorld::CoherentClubPresident ||
+            world == EmbeddedWorld::CoherentClubActivity) {
             // The world's clock runs with the program's frames (their game time, real or
             // virtual): what the game counts down ends on the server when it does in the game.
             m_fixture.UseCoherentWorld([elapsed = m_gameMilliseconds] { return static_cast<double>(elapsed->load()) / 1000.0; });
@@ -98,6 +101,12 @@ public:
             // Its player's first qualifying round of the race weekend ended unreported: the boot's
             // refresh brings its results.
             if (world == EmbeddedWorld::CoherentRoundEnded) m_fixture.EnterWorldRaceWeekendEndedRound();
+            // Its player the president of his club: the name and the presidency are his.
+            if (world == EmbeddedWorld::CoherentClubPresident) m_fixture.SetWorldPlayerClubRole(3);
+            // A clubmate scores once the player has left the clubs screen the first time, while
+            // the club league runs an exhibition (the clubs tab then tells the club's activity).
+            m_scoreAfterFirstClubVisit = world == EmbeddedWorld::CoherentClubActivity;
+            if (m_scoreAfterFirstClubVisit) m_fixture.UseWorldClubLeague(false);
             m_fixture.EnableRaceSide();
             m_host = std::make_unique<testing::MatchedRaceHost>(RaceHostSettings(m_fixture, m_clock));
             m_fixture.SetRaceAllocator([this](const std::string& id, const std::string& path, const nlohmann::json& payload) {
@@ -127,7 +136,8 @@ public:
         // Both coherent worlds hold the world's clubs (the heavy player's has none to serve).
         if (world == EmbeddedWorld::Coherent || world == EmbeddedWorld::CoherentPitPassOpen || world == EmbeddedWorld::CoherentClubsOpen ||
             world == EmbeddedWorld::CoherentClubLeagueOpen || world == EmbeddedWorld::CoherentClubLeagueEnded ||
-            world == EmbeddedWorld::CoherentChatRulesUnaccepted)
+            world == EmbeddedWorld::CoherentChatRulesUnaccepted || world == EmbeddedWorld::CoherentClubPresident ||
+            world == EmbeddedWorld::CoherentClubActivity)
             StartSocketServers();
         StartPictureServer();
         // The consent region check, asked once a day (the answer carries its moment).
@@ -178,6 +188,7 @@ public:
     void RaceFrame(double frameSeconds) override {
         m_gameSeconds += std::max(frameSeconds, 0.0);
         m_gameMilliseconds->store(static_cast<int64_t>(std::floor(m_gameSeconds * 1000.0)));
+        ScoreAfterFirstClubVisit();
         if (!m_host) return;
         // What the phone sent in the last frame reaches the server first.
         Settle(false);
@@ -277,6 +288,24 @@ private:
     // The game time the program's frames have run, in milliseconds: the coherent world's clock
     // (read on the backend's thread, which may outlive the members after it).
     std::shared_ptr<std::atomic<int64_t>> m_gameMilliseconds = std::make_shared<std::atomic<int64_t>>(0);
+    // The club activity world: the world's first clubmate scores k_clubmateScore points in the
+    // frame the game first leaves its clubs screen (the club server tells the game at once).
+    static constexpr int64_t k_clubmateScore = 50;
+    static constexpr const char* k_scoringClubmate = "7a1e0c00-0000-4000-8000-000000000001";
+    bool m_scoreAfterFirstClubVisit = false;
+    bool m_onClubScreen = false;
+    void ScoreAfterFirstClubVisit() {
+        if (!m_scoreAfterFirstClubVisit) return;
+        const QuarnScreenManager* screens = Game::ScreenManager();
+        const QuarnScreenBase* screen = screens != nullptr ? screens->CurrentScreen() : nullptr;
+        const bool onClubScreen = screen != nullptr && screen->ScreenName() == ScreenNames::ClubScreen;
+        if (m_onClubScreen && !onClubScreen) {
+            m_scoreAfterFirstClubVisit = false;
+            std::string quarnId;
+            if (const auto store = m_fixture.WorldClubStore(quarnId)) store->AddPoints(k_scoringClubmate, k_clubmateScore);
+        }
+        m_onClubScreen = onClubScreen;
+    }
     testing::FixtureBackend m_fixture;
     std::unique_ptr<testing::GraphFixture> m_pictures;
     std::unique_ptr<testing::WorldSocketServers> m_sockets;  // after the backend: they serve its store and ask it for tokens

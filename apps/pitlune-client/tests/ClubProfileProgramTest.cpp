@@ -14,8 +14,11 @@
 // a running exhibition the first visit opens the clubs screen, whose league tab's divisions
 // button shows the ladder; once a clubmate scores (told by the club server over the club
 // socket), the next tap on the clubs tab opens the activity update with his gain. Leaving the
-// club reports the club left, with its exhibition place while the club league runs.
+// club reports the club left, with its exhibition place while the club league runs. Another
+// club's profile offers its report: a reason sends it, and the club stays reported (greyed, with
+// the hours left) across a restart until 48 hours of the server's clock have passed.
 
+#include "app/content/RestService.h"
 #include "app/game/Game.h"
 #include "analytics/QuarnAnalytics.h"
 #include "apps/pitlune-client/tests/ClientBootRig.h"
@@ -48,6 +51,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -1049,6 +1053,180 @@ TEST(ClubProfileProgramTest, OutOfAClubTheJoinCardsOpenAClubThatIsJoinedAndTheCr
     EXPECT_TRUE(joined) << "the join leads to the new club's screen and its celebration";
     EXPECT_EQ(joinedName, "Apex Hunters");
     EXPECT_EQ(headerClub, "Apex Hunters");
+}
+
+// What one visit to another club's profile found: its report button (offered, tappable) and the
+// line under the members that says when it may be reported again.
+struct CppReportVisit {
+    bool profileOpen = false;
+    bool reportShown = false;
+    bool reportOffered = false;
+    std::string note = "<none>";
+};
+
+// Opens the profile of the club a search for `term` finds first, and reads its report controls.
+CppReportVisit CppVisitFoundClub(kiln::HeadlessHost& host, QuarnScreenManager& screens, testing::FixtureBackend& fixture,
+                                 const std::string& term, std::vector<std::string>& failedTaps) {
+    CppReportVisit visit;
+    if (!CppOpenClubsScreen(host, screens)) {
+        failedTaps.push_back("the clubs screen: " + tappaths::OpenNow(screens).Line());
+        return visit;
+    }
+    if (std::string failed = tappaths::TapPath(host, screens, "ClubScreen/SearchTab", 30.0); !failed.empty()) failedTaps.push_back(failed);
+    boot_rig::RunFor(host, 0.3);
+    if (std::string failed = CppSearchFor(host, screens, fixture, term); !failed.empty()) failedTaps.push_back(failed);
+    if (std::string failed = tappaths::TapPath(host, screens, "ClubScreen/Result1", 30.0); !failed.empty()) failedTaps.push_back(failed);
+    visit.profileOpen = boot_rig::RunUntil(host, [] { return CppProfileText("ClubName") != "<none>"; }, {.gameSeconds = 10.0});
+    boot_rig::RunFor(host, 0.3);
+    auto* popup = CppOpenPopup<UIGameClubProfilePopup>(PopupNames::ClubProfilePopup);
+    kiln::GameObject* report = popup != nullptr ? popup->GetGameObject().FindChild("Canvas/Backdrop/NonMemberObjects/ReportButton") : nullptr;
+    visit.reportShown = report != nullptr && report->IsActiveInHierarchy();
+    visit.reportOffered = CppOffered<UIGameClubProfilePopup>(PopupNames::ClubProfilePopup, "NonMemberObjects/ReportButton");
+    visit.note = CppProfileText("ReportNote");
+    return visit;
+}
+
+// The report file under the player's data folder (empty: none there).
+std::string CppReportFile(const std::filesystem::path& data) {
+    std::error_code error;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(data, error)) {
+        if (entry.path().filename() != "clubReportingSaveData.dat") continue;
+        std::ifstream file(entry.path());
+        return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    }
+    return {};
+}
+
+TEST(ClubProfileProgramTest, AnotherClubReportedFromItsProfileStaysReportedAcrossARestartUntilItsFortyEightHoursPass) {
+    testing::FixtureBackend fixture;
+    fixture.UseCoherentWorld();
+    const std::filesystem::path data =
+        std::filesystem::temp_directory_path() / ("pitlune-client-club-report-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(data);
+    std::vector<std::string> failedTaps;
+    const auto tap = [&](kiln::HeadlessHost& host, QuarnScreenManager& screens, const std::string& path) {
+        if (std::string failed = tappaths::TapPath(host, screens, path, 30.0); !failed.empty()) failedTaps.push_back(path + ": " + failed);
+        boot_rig::RunFor(host, 0.6);
+    };
+    const auto reports = [&] { return fixture.RequestsTo("api/game/clubs/report"); };
+    boot_rig::FolderBoot paced;
+    paced.options = [](ProgramOptions& options) { options.client.virtualTransferPacing = 1.0; };
+
+    // The first boot: the profile offers the report; a reason sends it once, the popup closes and
+    // the profile greys its button for 48 hours.
+    CppReportVisit before, after;
+    bool reasonsOpen = false, sent = false, popupClosed = false;
+    std::ostringstream first;
+    ClientOutcome outcome = boot_rig::BootOnFolder(fixture, data, [&](kiln::HeadlessHost& host) {
+        QuarnScreenManager* screens = Game::ScreenManager();
+        ASSERT_NE(screens, nullptr);
+        before = CppVisitFoundClub(host, *screens, fixture, "apex", failedTaps);
+        if (!before.reportOffered) return;
+        tap(host, *screens, "ClubProfilePopup/ReportButton");
+        reasonsOpen = screens->IsPopupOpen(PopupNames::ClubPopup_ReportClub);
+        tap(host, *screens, "ClubPopup_ReportClub/NameButton");
+        // A second tap while the first is answered sends nothing more.
+        if (screens->IsPopupOpen(PopupNames::ClubPopup_ReportClub)) tappaths::TapPath(host, *screens, "ClubPopup_ReportClub/NameButton", 30.0);
+        sent = boot_rig::RunUntil(host, [&] { return !reports().empty() && !screens->IsPopupOpen(PopupNames::ClubPopup_ReportClub); },
+                                  {.gameSeconds = 20.0});
+        popupClosed = !screens->IsPopupOpen(PopupNames::ClubPopup_ReportClub);
+        boot_rig::RunFor(host, 0.5);
+        after.profileOpen = CppProfileText("ClubName") != "<none>";
+        after.reportOffered = CppOffered<UIGameClubProfilePopup>(PopupNames::ClubProfilePopup, "NonMemberObjects/ReportButton");
+        after.note = CppProfileText("ReportNote");
+    }, first, paced);
+    ASSERT_EQ(outcome.exitCode, 0) << first.str();
+    EXPECT_EQ(failedTaps, std::vector<std::string>{});
+    ASSERT_TRUE(before.profileOpen);
+    EXPECT_TRUE(before.reportOffered) << "another club's profile offers its report";
+    EXPECT_EQ(before.note, "<none>");
+    EXPECT_TRUE(reasonsOpen);
+    ASSERT_TRUE(sent);
+    EXPECT_TRUE(popupClosed) << "an accepted report closes the reasons";
+    ASSERT_EQ(reports().size(), 1u) << "one report for the taps";
+    const nlohmann::json body = nlohmann::json::parse(reports().front().body, nullptr, false);
+    const std::string apex = body.value("clubId", std::string());
+    EXPECT_FALSE(apex.empty());
+    EXPECT_EQ(body.value("reasonReported", -1), 0) << "the name's reason as its number";
+    EXPECT_FALSE(after.reportOffered) << "a club reported lately is not reported again";
+    EXPECT_EQ(after.note, "Reported. You can report this club again in 48 h.");
+    const std::string file = CppReportFile(data);
+    EXPECT_NE(file.find(apex), std::string::npos) << file;
+
+    // Restarted 47 hours later: the file keeps the report, and the button stays grey.
+    fixture.ShiftClock(47 * 3600);
+    CppReportVisit later;
+    std::ostringstream second;
+    outcome = boot_rig::BootOnFolder(fixture, data, [&](kiln::HeadlessHost& host) {
+        QuarnScreenManager* screens = Game::ScreenManager();
+        ASSERT_NE(screens, nullptr);
+        later = CppVisitFoundClub(host, *screens, fixture, "apex", failedTaps);
+    }, second, paced);
+    ASSERT_EQ(outcome.exitCode, 0) << second.str();
+    ASSERT_TRUE(later.profileOpen) << second.str();
+    EXPECT_TRUE(later.reportShown);
+    EXPECT_FALSE(later.reportOffered);
+    EXPECT_EQ(later.note, "Reported. You can report this club again in 1 h.");
+
+    // Restarted once the 48 hours have passed: the report is offered again and goes out.
+    fixture.ShiftClock(2 * 3600);
+    CppReportVisit again;
+    std::ostringstream third;
+    outcome = boot_rig::BootOnFolder(fixture, data, [&](kiln::HeadlessHost& host) {
+        QuarnScreenManager* screens = Game::ScreenManager();
+        ASSERT_NE(screens, nullptr);
+        again = CppVisitFoundClub(host, *screens, fixture, "apex", failedTaps);
+        if (!again.reportOffered) return;
+        tap(host, *screens, "ClubProfilePopup/ReportButton");
+        tap(host, *screens, "ClubPopup_ReportClub/OtherButton");
+        boot_rig::RunUntil(host, [&] { return reports().size() == 2; }, {.gameSeconds = 20.0});
+    }, third, paced);
+    std::filesystem::remove_all(data);
+    ASSERT_EQ(outcome.exitCode, 0) << third.str();
+    ASSERT_TRUE(again.profileOpen) << third.str();
+    EXPECT_TRUE(again.reportOffered) << "48 hours after the report the club may be reported again";
+    EXPECT_EQ(again.note, "<none>");
+    ASSERT_EQ(reports().size(), 2u);
+    EXPECT_EQ(nlohmann::json::parse(reports().back().body, nullptr, false).value("reasonReported", -1), 2);
+    EXPECT_EQ(failedTaps, std::vector<std::string>{});
+}
+
+TEST(ClubProfileProgramTest, AReportTheServerRefusesSaysSoAndLeavesTheClubReportable) {
+    testing::FixtureBackend fixture;
+    fixture.UseCoherentWorld();
+    fixture.SetWorldClubReportResult(3);
+    std::vector<std::string> failedTaps;
+    CppReportVisit before;
+    bool answered = false, stillOpen = false, refusedShown = false, offeredAfter = false;
+    std::string note = "<none>";
+    std::string text;
+    const int code = boot_rig::BootOnFixture(fixture, "pitlune-client-club-report-refused-", [&](kiln::HeadlessHost& host) {
+        QuarnScreenManager* screens = Game::ScreenManager();
+        ASSERT_NE(screens, nullptr);
+        before = CppVisitFoundClub(host, *screens, fixture, "apex", failedTaps);
+        if (!before.reportOffered) return;
+        tappaths::TapPath(host, *screens, "ClubProfilePopup/ReportButton", 30.0);
+        boot_rig::RunFor(host, 0.6);
+        tappaths::TapPath(host, *screens, "ClubPopup_ReportClub/DescriptionButton", 30.0);
+        answered = boot_rig::RunUntil(host, [&] { return fixture.RequestsTo("api/game/clubs/report").size() == 1 && RestService::Transport().ActiveCount() == 0; },
+                                      {.gameSeconds = 20.0});
+        boot_rig::RunFor(host, 0.6);
+        stillOpen = screens->IsPopupOpen(PopupNames::ClubPopup_ReportClub);
+        kiln::GameObject* line = stillOpen ? screens->GetPopup(PopupNames::ClubPopup_ReportClub)->GetGameObject().FindChild("Canvas/Backdrop/RefusedNote") : nullptr;
+        refusedShown = line != nullptr && line->IsActiveInHierarchy();
+        tappaths::TapPath(host, *screens, "ClubPopup_ReportClub/CancelButton", 30.0);
+        boot_rig::RunFor(host, 0.6);
+        offeredAfter = CppOffered<UIGameClubProfilePopup>(PopupNames::ClubProfilePopup, "NonMemberObjects/ReportButton");
+        note = CppProfileText("ReportNote");
+    }, text, [](ProgramOptions& options) { options.client.virtualTransferPacing = 1.0; });
+    ASSERT_EQ(code, 0) << text;
+    EXPECT_EQ(failedTaps, std::vector<std::string>{});
+    ASSERT_TRUE(before.reportOffered);
+    ASSERT_TRUE(answered);
+    EXPECT_TRUE(stillOpen) << "a refused report keeps the reasons open";
+    EXPECT_TRUE(refusedShown) << "and says it was not accepted";
+    EXPECT_TRUE(offeredAfter) << "nothing was recorded: the club may be reported";
+    EXPECT_EQ(note, "<none>");
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "features/collection/loadouts/LoadoutManager.h"
 #include "features/collection/module/LoadoutsRow.h"
 #include "backend/sync/SessionState.h"
+#include "features/clubs/game/ClubManagerReporting.h"
 #include "features/clubs/game/QZClubDisplayNames.h"
 #include "features/clubs/game/QZClubManager.h"
 #include "features/clubs/game/QZClubMemberModel.h"
@@ -151,9 +152,17 @@ chat::ClubScreenChatTabServices TabServices(chat::ClubChatManager& manager) {
         QZLogUtil::Log(kClubChatTabRowSection, "profile of " + member.ToString());
         QuarnScreenManager::OpenPopup(PopupNames::PlayerProfilePopup);
     };
+    // A message the backend recorded as reported also reports its sender to the game's club
+    // reporting, whose player report sends nothing (the backend takes no player reports).
     s.menu.openReport = [](chat::ViewModelPtr model, chat::ClubChatReportType type, std::function<void()> reported) {
+        const base::Guid sender = model != nullptr ? model->QuarnId : base::Guid();
+        auto onReported = [sender, reported = std::move(reported)] {
+            if (Quarn::Clubs::Reporting::ClubManagerReporting* reporting = GameClubReporting())
+                reporting->ReportPlayer(sender, Quarn::Clubs::Reporting::DTOs::PlayerReportType::Other);
+            if (reported) reported();
+        };
         QuarnScreenManager::OpenPopup(PopupNames::ClubPopup_ReportPlayer,
-                                      std::make_shared<chat::ReportMessageReviewData>(std::move(model), type, std::move(reported)));
+                                      std::make_shared<chat::ReportMessageReviewData>(std::move(model), type, std::move(onReported)));
     };
     // This build has no platform keyboard: the text button opens a headless one, which the
     // player's typing reaches through ClubPlatformCalls, as the search field's does. The loadout

@@ -107,6 +107,12 @@ bool ClubManagerReporting::CanReportPlayer(const base::Guid& playerId) const {
     return it == m_data.PlayersReported.end() || ReportedLongAgo(it->second.ReportDate);
 }
 
+std::optional<base::DateTime> ClubManagerReporting::ClubReportableAgainAt(const base::Guid& clubId) const {
+    const auto it = m_data.ClubsReported.find(clubId);
+    if (it == m_data.ClubsReported.end()) return std::nullopt;
+    return base::DateTime::SpecifyKind(it->second.ReportDate, base::DateTimeKind::Utc).AddSeconds(static_cast<double>(kReportAgainTime));
+}
+
 void ClubManagerReporting::AddClubReported(const base::Guid& clubId) {
     m_data.ClubsReported[clubId] = ClubReportSave{clubId, m_getServerTime()};
     Save();

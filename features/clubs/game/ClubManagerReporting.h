@@ -59,6 +59,9 @@ public:
     bool IsPlayerReported(const base::Guid& playerId) const { return m_data.PlayersReported.contains(playerId); }
     bool CanReportClub(const base::Guid& clubId) const;
     bool CanReportPlayer(const base::Guid& playerId) const;
+    // When the club may be reported again (its last report plus kReportAgainTime); none when
+    // it was never reported. The club profile names it beside its greyed report button.
+    std::optional<base::DateTime> ClubReportableAgainAt(const base::Guid& clubId) const;
     void AddClubReported(const base::Guid& clubId);
     void AddPlayerReported(const base::Guid& playerId);
 

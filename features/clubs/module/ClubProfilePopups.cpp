@@ -6,7 +6,9 @@
 #include "features/clubs/game/ClubDivision.h"
 #include "features/clubs/game/QZClubDisplayNames.h"
 #include "features/clubs/game/QZClubManager.h"
+#include "features/clubs/game/ClubManagerReporting.h"
 #include "features/clubs/inbox/InboxBehaviours.h"
+#include "features/clubs/module/ClubRows.h"
 #include "features/clubs/module/ClubUiRow.h"
 #include "features/clubs/ui/ClubMemberRows.h"
 #include "backend/persistence/SaveManager.h"
@@ -14,6 +16,7 @@
 #include "ui/core/TemplateRoot.h"
 #include "ui/widgets/TemplateBoxes.h"
 
+#include <cmath>
 #include <string>
 
 namespace pitlune {
@@ -30,6 +33,10 @@ constexpr kiln::Color kProfileJoin{0.15f, 0.55f, 0.30f, 1.0f};
 constexpr kiln::Color kProfileLeave{0.60f, 0.20f, 0.20f, 1.0f};
 constexpr kiln::Color kProfileCopy{0.25f, 0.35f, 0.55f, 1.0f};
 constexpr kiln::Color kProfileClose{0.30f, 0.30f, 0.34f, 1.0f};
+constexpr kiln::Color kProfileReport{0.55f, 0.25f, 0.25f, 1.0f};
+
+using Quarn::Clubs::Reporting::ClubReportingEventCode;
+using Quarn::Clubs::Reporting::DTOs::ClubReportType;
 
 QZClubManager* Clubs() { return dynamic_cast<QZClubManager*>(Game::QZClubManager()); }
 
@@ -80,7 +87,7 @@ void BuildClubProfilePopup(kiln::GameObject& root) {
     boxes::LiteralWhiteLabel(panel, "JoinType", {0.05f, 0.74f, 0.44f, 0.05f});
     boxes::LiteralWhiteLabel(panel, "ShortCode", {0.51f, 0.74f, 0.44f, 0.05f});
     boxes::LiteralWhiteLabel(panel, "MemberCount", {0.05f, 0.69f, 0.9f, 0.05f});
-    kiln::GameObject& members = boxes::Box(panel, "Members", {0.05f, 0.25f, 0.9f, 0.43f});
+    kiln::GameObject& members = boxes::Box(panel, "Members", {0.05f, 0.3f, 0.9f, 0.38f});
     const float height = 1.0f / static_cast<float>(ClubProfileLook::k_memberRowsShown);
     for (int32_t row = 0; row < ClubProfileLook::k_memberRowsShown; ++row) {
         const float bottom = 1.0f - height * static_cast<float>(row + 1);
@@ -102,8 +109,31 @@ void BuildClubProfilePopup(kiln::GameObject& root) {
     kiln::GameObject& other = boxes::Box(panel, "NonMemberObjects", {0.05f, 0.13f, 0.9f, 0.1f});
     kiln::Button& join = boxes::ButtonPanel(other, "JoinButton", {0.26f, 0.0f, 0.48f, 1.0f}, kProfileJoin);
     boxes::LiteralWhiteLabel(join.GetGameObject(), "Label", {0.0f, 0.0f, 1.0f, 1.0f}).SetAlignment(kiln::TextAnchor::MiddleCenter);
+    // Another club's report, and the line under the members that says when a club reported
+    // lately may be reported again.
+    boxes::Caption(boxes::ButtonPanel(other, "ReportButton", {0.76f, 0.0f, 0.24f, 1.0f}, kProfileReport), "CLUB_PROFILE_REPORT");
+    boxes::LiteralWhiteLabel(panel, "ReportNote", {0.05f, 0.24f, 0.9f, 0.05f}).GetGameObject().SetActive(false);
     other.SetActive(false);
     boxes::Caption(boxes::ButtonPanel(panel, "CloseButton", {0.3f, 0.02f, 0.4f, 0.08f}, kProfileClose), "CLUB_PROFILE_CLOSE");
+}
+
+// The title with the club's name at the top, the three reasons under it, the refusal's line and
+// cancel at the bottom.
+void BuildClubReportPopup(kiln::GameObject& root) {
+    kiln::GameObject& canvas = TemplateCanvas(root);
+    boxes::TapBlocker(canvas);  // taps beside the popup reach neither the popup below nor the screen
+    kiln::GameObject& panel = boxes::Panel(canvas, "Backdrop", {0.1f, 0.2f, 0.8f, 0.6f}, kProfileBackdrop);
+    auto& popup = root.AddComponent<UIGameClubReportPopup>();
+    popup.SetAnimationType(ScreenAnimationNames::None);
+    popup.SetPopupName(PopupNames::ClubPopup_ReportClub);
+    boxes::WhiteLabel(panel, "Title", {0.05f, 0.86f, 0.9f, 0.1f}).SetText("CLUB_REPORT_TITLE");
+    boxes::LiteralWhiteLabel(panel, "ClubName", {0.05f, 0.76f, 0.9f, 0.1f});
+    boxes::Caption(boxes::ButtonPanel(panel, "NameButton", {0.15f, 0.6f, 0.7f, 0.12f}, kProfileReport), "CLUB_REPORT_NAME");
+    boxes::Caption(boxes::ButtonPanel(panel, "DescriptionButton", {0.15f, 0.45f, 0.7f, 0.12f}, kProfileReport), "CLUB_REPORT_DESCRIPTION");
+    boxes::Caption(boxes::ButtonPanel(panel, "OtherButton", {0.15f, 0.3f, 0.7f, 0.12f}, kProfileReport), "CLUB_REPORT_OTHER");
+    boxes::WhiteLabel(panel, "RefusedNote", {0.05f, 0.18f, 0.9f, 0.09f}).SetText("CLUB_REPORT_REFUSED");
+    panel.FindChild("RefusedNote")->SetActive(false);
+    boxes::Caption(boxes::ButtonPanel(panel, "CancelButton", {0.3f, 0.04f, 0.4f, 0.11f}, kProfileClose), "CLUB_REPORT_CANCEL");
 }
 
 // The club's name and what leaving costs at the top, the warning of the last member under them,
@@ -153,6 +183,12 @@ void UIGameClubProfilePopup::Start() {
     });
     OnClick(root, panel + "NonMemberObjects/JoinButton", [this] {
         if (m_logic) m_logic->OnClickJoinClub();
+    });
+    OnClick(root, panel + "NonMemberObjects/ReportButton", [this] {
+        if (!HasData() || !Data()->UserClub || !Data()->UserClub->Club) return;
+        const QZClubModel& club = *Data()->UserClub->Club;
+        QuarnScreenManager::OpenPopup(PopupNames::ClubPopup_ReportClub,
+                                      std::make_shared<ClubReportPopupPayload>(club.ClubId, club.Name.value_or("")));
     });
     OnClick(root, panel + "CloseButton", [] { QuarnScreenManager::ClosePopup(PopupNames::ClubProfilePopup); });
 }
@@ -213,6 +249,20 @@ void UIGameClubProfilePopup::Show() {
     SetShown(panel.FindChild("NonMemberObjects"), view.nonMemberObjects);
     SetShown(panel.FindChild("NonMemberObjects/JoinButton"), view.join.shown);
     if (view.join.shown) SetText(TextAt(panel, "NonMemberObjects/JoinButton/Label"), Game::Localise(view.join.label));
+    // Another club's report, by the reporting's own rule: a club reported in the last 48 hours
+    // greys the button, and the line says in how many hours it may be reported again.
+    const Quarn::Clubs::Reporting::ClubManagerReporting* reporting = GameClubReporting();
+    const bool reportShown = view.nonMemberObjects && reporting != nullptr;
+    const bool canReport = reportShown && reporting->CanReportClub(club->ClubId);
+    SetShown(panel.FindChild("NonMemberObjects/ReportButton"), reportShown);
+    if (kiln::Button* report = ButtonAt(panel, "NonMemberObjects/ReportButton"); report != nullptr && report->IsInteractable() != canReport)
+        report->SetInteractable(canReport);
+    const std::optional<base::DateTime> again = reportShown && !canReport ? reporting->ClubReportableAgainAt(club->ClubId) : std::nullopt;
+    SetShown(panel.FindChild("ReportNote"), again.has_value());
+    if (again) {
+        const double hours = std::max(1.0, std::ceil((*again - base::DateTime::SpecifyKind(Game::ServerTime(), base::DateTimeKind::Utc)).TotalHours()));
+        SetText(TextAt(panel, "ReportNote"), Game::Localise("CLUB_PROFILE_REPORT_AGAIN", {std::to_string(static_cast<int64_t>(hours))}));
+    }
 }
 
 void UIGameClubProfilePopup::OnWillTransitionOut() {
@@ -232,6 +282,52 @@ void UIGameClubProfilePopup::OnWillTransitionOut() {
 void UIGameClubProfilePopup::OnDestroy() {
     m_logic.reset();
     QuarnPopupBase::OnDestroy();
+}
+
+// --- the club report ----------------------------------------------------------------------------
+
+void UIGameClubReportPopup::Start() {
+    QuarnPopupBase::Start();
+    kiln::GameObject& root = GetGameObject();
+    OnClick(root, "Canvas/Backdrop/NameButton", [this] { Report(ClubReportType::Name); });
+    OnClick(root, "Canvas/Backdrop/DescriptionButton", [this] { Report(ClubReportType::Description); });
+    OnClick(root, "Canvas/Backdrop/OtherButton", [this] { Report(ClubReportType::Other); });
+    OnClick(root, "Canvas/Backdrop/CancelButton", [] { QuarnScreenManager::ClosePopup(PopupNames::ClubPopup_ReportClub); });
+}
+
+void UIGameClubReportPopup::OnWillTransitionIn() {
+    QuarnPopupBase::OnWillTransitionIn();
+    m_reported.Clear();
+    kiln::GameObject& panel = *GetGameObject().FindChild("Canvas/Backdrop");
+    SetText(TextAt(panel, "ClubName"), HasData() ? Data()->ClubName : std::string());
+    SetShown(panel.FindChild("RefusedNote"), false);
+}
+
+void UIGameClubReportPopup::OnWillTransitionOut() {
+    m_reported.Clear();
+    QuarnPopupBase::OnWillTransitionOut();
+}
+
+void UIGameClubReportPopup::Report(ClubReportType reason) {
+    Quarn::Clubs::Reporting::ClubManagerReporting* reporting = GameClubReporting();
+    // One report in flight at a time; a club reported lately is not reported again (the profile
+    // greys its button, and this popup may have stayed open over the answer).
+    if (!HasData() || reporting == nullptr || !m_reported.Empty() || !reporting->CanReportClub(Data()->ClubId)) return;
+    SetShown(GetGameObject().FindChild("Canvas/Backdrop/RefusedNote"), false);
+    m_reported.Add({ClubReportingEventCode::Club_Reported}, [this](const EventParameter& p) {
+        const bool* accepted = std::any_cast<bool>(&p);
+        OnReported(accepted != nullptr && *accepted);
+    });
+    reporting->ReportClub(Data()->ClubId, reason);
+}
+
+void UIGameClubReportPopup::OnReported(bool accepted) {
+    m_reported.Clear();
+    if (accepted) {
+        QuarnScreenManager::ClosePopup(PopupNames::ClubPopup_ReportClub);
+        return;
+    }
+    SetShown(GetGameObject().FindChild("Canvas/Backdrop/RefusedNote"), true);
 }
 
 // --- the leave confirmation -------------------------------------------------------------------
@@ -271,6 +367,7 @@ void UIGameClubLeavePopup::OnDestroy() {
 void UseGameClubProfilePopups() {
     ScreenTemplates::UsePopup(PopupNames::ClubProfilePopup, BuildClubProfilePopup);
     ScreenTemplates::UsePopup(PopupNames::ClubPopup_LeaveClub, BuildClubLeavePopup);
+    ScreenTemplates::UsePopup(PopupNames::ClubPopup_ReportClub, BuildClubReportPopup);
 }
 
 }  // namespace pitlune

@@ -13,6 +13,7 @@
 #include "platform/social/consent/AgeStrategies.h"
 #include "platform/social/consent/ConsentManager.h"
 #include "base/DurableFile.h"
+#include "engine/Application.h"
 #include "engine/Engine.h"
 #include "features/club_chat/chat/ClubChatManager.h"
 #include "features/club_chat/chat/ClubMemberCache.h"
@@ -20,6 +21,7 @@
 #include "features/club_chat/chat/ClubChatTextFilters.h"
 #include "features/club_chat/module/ClubTournamentRow.h"
 #include "features/clubs/module/ClubUiRow.h"
+#include "features/clubs/game/ClubManagerReporting.h"
 #include "features/clubs/game/QZClubChatAnalyticsCollector.h"
 #include "features/clubs/game/QZClubManager.h"
 #include "features/clubs/game/QZClubNetworkRequestHandler.h"
@@ -127,18 +129,28 @@ std::map<GameSocketEndpoint, std::shared_ptr<const Quarn::SocketNetwork::IWebsoc
 }
 
 // Row 27: the game's club manager with the websocket manager the club and chat sockets share,
-// its own scheduler for its per-frame routine and the routine that ticks the live sockets.
+// its own scheduler for its per-frame routine, the routine that ticks the live sockets, and the
+// club reporting (its reports sent on the manager's request road, its file in the player's
+// save folder).
 struct ClubManagerParts {
     std::shared_ptr<ICoroutineScheduler> scheduler = RowScheduler();
     std::shared_ptr<GameSocketManager> sockets;
     std::unique_ptr<QZ::Clubs::QZClubManager> manager;
+    std::unique_ptr<Quarn::Clubs::Reporting::ClubManagerReporting> reporting;
     kiln::Coroutine pump;
 
     ~ClubManagerParts() {
         if (!pump.IsEmpty()) scheduler->Stop(pump);
+        reporting.reset();
         manager.reset();
     }
 };
+
+// The parts of the latest row 27 made; the game's current row is asked for them by its manager.
+std::weak_ptr<ClubManagerParts>& LatestClubManagerParts() {
+    static std::weak_ptr<ClubManagerParts> latest;
+    return latest;
+}
 
 kiln::Task PumpSockets(std::weak_ptr<GameSocketManager> weak);
 
@@ -310,6 +322,11 @@ std::shared_ptr<IQZClubManager> MakeClubManager(const ClubRowsSettings& settings
     parts->manager = EventSubscriberDisposable::Create<QZ::Clubs::QZClubManager>(
         parts->sockets, std::make_shared<QZ::Clubs::QZClubNetworkRequestHandler>(), ClubManagerServices(parts->scheduler));
     parts->pump = parts->scheduler->Start(PumpSockets(parts->sockets));
+    const kiln::Engine* engine = kiln::Engine::TryCurrent();
+    std::string folder = engine != nullptr ? engine->GetApplication().GetPersistentDataPath() : std::string(".");
+    parts->reporting = std::make_unique<Quarn::Clubs::Reporting::ClubManagerReporting>(
+        std::move(folder), [] { return Game::ServerTime(); }, &parts->manager->ManagersRequestRoad());
+    LatestClubManagerParts() = parts;
     return std::shared_ptr<IQZClubManager>(parts, parts->manager.get());
 }
 
@@ -590,6 +607,12 @@ void ConnectClubSync(SyncReceivers& receivers) {
     if (auto* tournaments = dynamic_cast<ClubTournamentRow*>(Game::ClubTournamentManager())) {
         receivers.clubTournaments = std::make_shared<TournamentsSyncReceiver>(*tournaments);
     }
+}
+
+Quarn::Clubs::Reporting::ClubManagerReporting* GameClubReporting() {
+    const std::shared_ptr<ClubManagerParts> parts = LatestClubManagerParts().lock();
+    QZ::Clubs::QZClubManager* current = ClubManager();
+    return parts != nullptr && current != nullptr && parts->manager.get() == current ? parts->reporting.get() : nullptr;
 }
 
 bool PlayerMayUseClubChat() {

@@ -21,6 +21,9 @@
 namespace Quarn::Clubs::Chat {
 class IClubChatMessageTextFilter;
 }
+namespace Quarn::Clubs::Reporting {
+class ClubManagerReporting;
+}
 
 namespace pitlune {
 
@@ -50,6 +53,11 @@ const Quarn::Clubs::Chat::IClubChatMessageTextFilter& ClubChatTextFilter();
 // The latest content's club divisions, for row 27's league (and the loadout slots of the
 // player's division); nothing while the row is empty.
 void TakeClubDivisionData(const base::WireRecordArray<ClubDivisionDataDTO>& divisions);
+
+// The club reporting of row 27 (made with it: the player's save folder, the game's server time,
+// the club manager's request road), which the club profile's report and the chat's player
+// report use; null while the row is empty.
+Quarn::Clubs::Reporting::ClubManagerReporting* GameClubReporting();
 
 // The game's age rule for the club chat and clubmates' inbox messages: the consent flow's age
 // restrictions (ConsentManagementExtensions::CanAccessClubChat). Before the flow chose them, or

@@ -190,6 +190,15 @@ void UIClubScreenChatTab::Update() {
             m_view->m_composerLine->SetText(m_composer->ChatMessageText() + "|");
     }
     if (m_view->m_textButton->IsInteractable() == typing) m_view->m_textButton->SetInteractable(!typing);
+    // A row's press and hold acts only where it opens the menu: a clubmate's message, while no
+    // row's menu is open (the menu belongs to the row it was opened on until it closes). The
+    // player's own rows and the club's notices take no long press.
+    const bool menuOpen = m_menu != nullptr && m_menu->GetGameObject().IsActiveSelf();
+    for (UIQZClubChatViewEnsemble* row : m_rows) {
+        auto* press = row->GetGameObject().GetComponent<UIChatMessageLongPress>();
+        const bool menu = !menuOpen && row->Model() != nullptr && IsClubmatesMessage(row->Shown());
+        if (press != nullptr && press->interactable != menu) press->interactable = menu;
+    }
 }
 
 void UIClubScreenChatTab::ShowMessageControlMenu(UIQZClubChatViewEnsemble& row) {

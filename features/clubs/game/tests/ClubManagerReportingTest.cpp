@@ -55,9 +55,12 @@ TEST(ClubManagerReportingTest, ReportAgainAfterExactlyFortyEightHours) {
     const auto club = base::Guid::NewGuid();
     auto reporting = f.Make();
     EXPECT_TRUE(reporting->CanReportClub(club));
+    EXPECT_EQ(reporting->ClubReportableAgainAt(club), std::nullopt);
     reporting->AddClubReported(club);
     EXPECT_TRUE(reporting->IsClubReported(club));
     const base::DateTime reportedAt = f.now;
+    // The moment the profile names is the one CanReportClub turns true at.
+    EXPECT_EQ(reporting->ClubReportableAgainAt(club), reportedAt + base::TimeSpan::FromHours(48));
     struct Case { const char* name; base::TimeSpan after; bool can; };
     for (const Case c : {Case{"at once", base::TimeSpan::FromSeconds(0), false},
                          Case{"a tick before", base::TimeSpan::FromHours(48) - base::TimeSpan(1), false},
