@@ -4,7 +4,8 @@
 // store again, several times. Each way in is timed frame by frame, from the tap until the store
 // screen is open and five frames more (its transition and the page's first updates), less as many
 // of home's idle frames (their median, measured before); the main thread's allocations in those
-// frames are counted, less home's idle ones.
+// frames are counted, less home's idle ones. The fixture stamps its replies with the game's own
+// virtual time (see GameSecondsClock).
 // Counters:
 //   first_open_us         the first way in: the screen's template made, its panels built and bound
 //   reopen_us             the median of the later ways in: the screen kept, its page bound again
@@ -78,6 +79,23 @@ void PrintTraces() {
         std::fprintf(stderr, "\n");
     }
 }
+
+// The virtual seconds the booted game's engine has run, stored after each of its frames; the
+// fixture's clock reads them on the server's thread. The fixture's clock is the wall clock at the
+// boot plus these seconds, so the server time each reply stamps keeps step with the game's frames:
+// unstamped, a sample reply's own "serverTime" is no time, the game falls back on the device's
+// wall clock, which the virtual frames have run ahead of, and a rewarded-ad refresh near the end of
+// its period finds the period it asked for not begun and asks again, frame after frame.
+std::atomic<double> g_gameSeconds{0.0};
+
+class GameSecondsClock final : public kiln::EngineExtension {
+public:
+    explicit GameSecondsClock(kiln::Engine& engine) : m_engine(engine) {}
+    void OnAfterUpdate() override { g_gameSeconds.store(m_engine.GetTime().GetRealtimeSinceStartupAsDouble()); }
+
+private:
+    kiln::Engine& m_engine;
+};
 
 constexpr double k_framesPerSecond = 30.0;
 constexpr int k_reopens = 7;
@@ -241,6 +259,10 @@ void BM_StoreReopen(benchmark::State& state) {
     for (auto _ : state) {
         pitlune::testing::FixtureBackend fixture;
         fixture.EnableGameSide();
+        g_gameSeconds.store(0.0);
+        const int64_t start =
+            std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+        fixture.SetClock([start] { return start + static_cast<int64_t>(g_gameSeconds.load()); });
         const std::filesystem::path data =
             std::filesystem::temp_directory_path() / ("pitlune-bench-store-reopen-" + std::to_string(::getpid()));
         std::filesystem::remove_all(data);
@@ -252,6 +274,10 @@ void BM_StoreReopen(benchmark::State& state) {
         pitlune::client::ClientPlatform platform(fixture.BaseUrl(), options);
         pitlune::ClientParties parties = platform.Parties(fixture.BaseUrl(), fixture.CaFile());
         parties.clock = kiln::ClockMode::Virtual;
+        parties.onEngine = [then = std::move(parties.onEngine)](kiln::HeadlessHost& host) {
+            host.GetEngine().GetExtension<GameSecondsClock>();
+            if (then) then(host);
+        };
         parties.playAtFirstScreen = [&](kiln::HeadlessHost& host) -> pitlune::ClientPlay {
             Play(host, figures);
             return {figures.failure.empty() ? 0 : 1, figures.failure};

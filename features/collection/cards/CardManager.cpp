@@ -166,6 +166,7 @@ void CardManager::BuildDefinitions() {
 }
 
 void CardManager::SetupCards() {
+    ForgetTradeCheck();
     m_cards.clear();
     m_components.clear();
     m_drivers.clear();
@@ -235,6 +236,7 @@ std::vector<std::string> CardManager::DefaultGuids() const {
 }
 
 void CardManager::UnlockDefaultItems() {
+    ForgetTradeCheck();
     for (const auto& guid : DefaultGuids()) {
         if (guid.empty()) {
             continue;
@@ -254,6 +256,7 @@ void CardManager::UnlockDefaultItems() {
 // ---- records ----
 
 void CardManager::SetDeckFromServer(const std::shared_ptr<CardDeckDTO>& deck) {
+    ForgetTradeCheck();
     QZLogUtil::Log(kCardManagerSection, "Set card manager deck from server");
     const std::vector<std::string> defaults = DefaultGuids();
     std::erase_if(m_cardRecords, [&](const auto& entry) {
@@ -327,6 +330,7 @@ Card::Type CardManager::ApplyRecord(const CardRecordDTO& record) {
         m_ownedBoosts[guid] = record.amount;
         return type;
     }
+    ForgetTradeCheck();
     auto it = m_cardRecords.find(guid);
     CardRecord& owned = it != m_cardRecords.end() ? it->second : AddNewCardRecord(guid, record.amount);
     // The wire counts levels from 0; its largest level stays the largest rather than wrapping.
@@ -339,6 +343,7 @@ Card::Type CardManager::ApplyRecord(const CardRecordDTO& record) {
 }
 
 CardRecord& CardManager::AddNewCardRecord(const std::string& guid, int32_t count) {
+    ForgetTradeCheck();
     CardRecord& record = m_cardRecords.insert_or_assign(guid, CardRecord(0, count, guid)).first->second;
     if (std::find(m_recordOrder.begin(), m_recordOrder.end(), guid) == m_recordOrder.end()) {
         m_recordOrder.push_back(guid);
@@ -374,6 +379,7 @@ void CardManager::CheckPreviousSeason(const std::string& guid) {
 }
 
 void CardManager::AddCardsToRecord(const std::string& guid, int32_t count) {
+    ForgetTradeCheck();
     auto it = m_cardRecords.find(guid);
     CardRecord& record = it != m_cardRecords.end() ? it->second : AddNewCardRecord(guid, 0);
     record.SetAmount(record.Amount() + count);
@@ -407,6 +413,7 @@ void CardManager::ConsumeBoosts(const std::string& guid, int32_t count) {
 void CardManager::DebugOnly_DropCardRecord(const std::string& guid) {
     if (m_cardRecords.erase(guid) == 0) return;
     std::erase(m_recordOrder, guid);
+    ForgetTradeCheck();
     RouteCardsChanged();
 }
 #endif

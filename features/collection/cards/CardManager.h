@@ -231,10 +231,16 @@ public:
                       std::function<void()> onFailure = {});
     int32_t TradeMaxedAssetCoinCost() const { return m_tradeMaxedAssetCoinCost; }
     void SetTradeMaxedAssetCoinCost(int32_t cost);
-    void SetTradeInCosts(std::vector<TradeInCost> costs) { m_tradeInCosts = std::move(costs); }
+    void SetTradeInCosts(std::vector<TradeInCost> costs) {
+        m_tradeInCosts = std::move(costs);
+        ForgetTradeCheck();
+    }
     int64_t GetSurplusCardsToTrade(Rarity rarity) const;
     std::vector<std::shared_ptr<Card>> GetCardsEligibleForTrade() const;
-    bool HasMaxedCardToTrade() const { return !GetCardsEligibleForTrade().empty(); }
+    // The store's trading button and the bottom bar's store badge ask at every showing: the
+    // answer is kept until a record, the card definitions, the trade-in costs or the season
+    // change. A missing level is logged when the answer is worked out, not at each ask.
+    bool HasMaxedCardToTrade() const;
     std::shared_ptr<Card> GetCardWithHighestSurplusForTrade() const;
     // The three options of a trade-options reply: the first three in order, the rest empty.
     static std::array<CardTradeOption, 3> PrepareTradeOptions(const TradeInOptionsResponse& reply);
@@ -268,6 +274,8 @@ private:
     void ReportUpgradeSpend(const std::string& guid, int64_t pointsGained);
     void RouteCardsChanged();
     void RouteBoostsChanged(bool updateTime);
+    // What HasMaxedCardToTrade reads has changed: the next ask works the answer out again.
+    void ForgetTradeCheck() { m_maxedCardToTrade.reset(); }
     std::vector<std::shared_ptr<BoostCard>> BoostsInDisplayOrder() const;
     int32_t UserSeason() const { return m_services.userSeason ? m_services.userSeason() : 0; }
     base::DateTime Now() const { return m_services.serverTime ? m_services.serverTime() : base::DateTime::MinValue; }
@@ -307,6 +315,9 @@ private:
     bool m_hasCardsFromPreviousSeason = false;
     std::unordered_map<std::string, CardRecord> m_cardRecords;
     std::unordered_map<std::string, int32_t> m_ownedBoosts;
+    // HasMaxedCardToTrade's last answer and the season it was worked out for.
+    mutable std::optional<bool> m_maxedCardToTrade;
+    mutable int32_t m_maxedCardToTradeSeason = 0;
 };
 
 namespace CardManagerExtensions {

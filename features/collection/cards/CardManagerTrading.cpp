@@ -226,6 +226,15 @@ std::vector<std::shared_ptr<Card>> CardManager::GetCardsEligibleForTrade() const
     return eligible;
 }
 
+bool CardManager::HasMaxedCardToTrade() const {
+    const int32_t season = m_trading.currentSeason ? m_trading.currentSeason() : UserSeason();
+    if (!m_maxedCardToTrade || m_maxedCardToTradeSeason != season) {
+        m_maxedCardToTrade = !GetCardsEligibleForTrade().empty();
+        m_maxedCardToTradeSeason = season;
+    }
+    return *m_maxedCardToTrade;
+}
+
 std::shared_ptr<Card> CardManager::GetCardWithHighestSurplusForTrade() const {
     std::shared_ptr<Card> best;
     int64_t bestSurplus = 0;

@@ -17,6 +17,7 @@
 #include <limits>
 
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include <cmath>
@@ -604,6 +605,41 @@ TEST_F(TradingFixture, EligibilityForTradeIn) {
     ASSERT_EQ(manager->GetCardsEligibleForTrade().size(), 1u);
     EXPECT_EQ(manager->GetCardWithHighestSurplusForTrade()->GUID, "legend");
     EXPECT_EQ(manager->GetSurplusCardsToTrade(Rarity::Starter), 9000);
+}
+
+// The answer is kept between asks; each change it reads makes the next ask work it out again.
+TEST_F(TradingFixture, AKeptTradeAnswerFollowsEachChangeItReads) {
+    struct Case {
+        const char* change;
+        int32_t copies;  // of the maxed Legendary driver before the change (3 are traded)
+        std::function<void()> apply;
+    };
+    const Case cases[] = {
+        {"fewer copies from the server", 3, [this] { manager->UpdateCardRecordsFromServerAndTriggerEvents({Record("legend", 2, 2)}); }},
+        {"copies added on the client", 2, [this] { manager->AddCardsToRecord("legend", 1); }},
+        {"a deck without the card", 3, [this] { Sync({}, {}); }},
+        {"a dearer Legendary trade", 3, [this] { manager->SetTradeInCosts({{Rarity::Legendary, 4}}); }},
+        {"the next season", 3, [this] { season = 2; }},
+        {"definitions with a level more", 3,
+         [this] {
+             auto longer = drivers;
+             (*longer)[3] = Driver("legend", "Lee Gend", Rarity::Legendary, 1, 4);
+             manager->SetCardDefinitions(components, longer, boosts);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        season = 1;
+        manager->SetTradeInCosts({{Rarity::Common, 1000}, {Rarity::Rare, 100}, {Rarity::Epic, 10}, {Rarity::Legendary, 3}});
+        Load();
+        Sync({}, {Record("legend", 2, c.copies)});
+        const bool before = manager->HasMaxedCardToTrade();
+        ASSERT_EQ(before, c.copies >= 3);
+        ASSERT_EQ(manager->HasMaxedCardToTrade(), before);
+        c.apply();
+        EXPECT_EQ(manager->HasMaxedCardToTrade(), !before);
+        EXPECT_EQ(manager->HasMaxedCardToTrade(), !manager->GetCardsEligibleForTrade().empty());
+    }
 }
 
 class LoadoutFixture : public CardsFixture {
