@@ -11,9 +11,9 @@ static_assert(Index::Of(ScreenNames::None) == -1 && Index::Of(PopupNames::None) 
               Index::Of(OverlayNames::None) == -1);
 static_assert(Index::Of(ScreenNames::HomeScreen) == 0 && Index::Of(ScreenNames::CardsScreenFeatureRaces) == 50);
 static_assert(Index::Of(PopupNames::CardStatsPopup) == 53 && Index::Of(PopupNames::FeatureRaceRewardsPopup) == 192);
-static_assert(Index::Of(OverlayNames::TopBar) == 194 &&
-              Index::Of(OverlayNames::CardsScreenComponentsOverlayFeatureRace) == 232 &&
-              Index::Of(OverlayNames::FTUESwitchDriversOverlay) == 233);
+static_assert(Index::Of(OverlayNames::TopBar) == 195 &&
+              Index::Of(OverlayNames::CardsScreenComponentsOverlayFeatureRace) == 233 &&
+              Index::Of(OverlayNames::FTUESwitchDriversOverlay) == 234);
 
 // Every index from 0 to 229 names exactly one member of one table, and that member's index is
 // the index again; the indices around the range name ScreenNames.None.

@@ -9,7 +9,7 @@ namespace pitlune {
 namespace {
 
 static_assert(UIEnumCount<ScreenNames>() == 54);
-static_assert(UIEnumCount<PopupNames>() == 142);
+static_assert(UIEnumCount<PopupNames>() == 143);
 static_assert(UIEnumCount<OverlayNames>() == 41);
 static_assert(UIEnumCount<SoundClipNames>() == 62);
 static_assert(UIEnumCount<RapidActionType>() == 18);
