@@ -2308,8 +2308,9 @@ EscPositionRun PlayPositionUpdated() {
             boot_rig::RunFor(host, 0.3);
             run.at = screen->Shown();
             if (screen->m_countdownTimer != nullptr) {
-                run.countdownText = screen->m_countdownTimer->Text().text();
+                // The text as the picture drew it: read after the frames of the capture.
                 run.countdownInk = EscReadLabelInk(host, screen->m_countdownTimer->GetGameObject(), "position-updated-countdown");
+                run.countdownText = screen->m_countdownTimer->Text().text();
             }
             for (QuarnText* item : screen->m_leaderboardItems) run.labelsActive.push_back(item != nullptr && item->GetGameObject().IsActiveSelf());
             if (screen->m_playerItem != nullptr) run.playerLabel = screen->m_playerItem->GetText();
