@@ -7,6 +7,7 @@
 #include "engine/ui/Dropdown.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/RichText.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
@@ -223,6 +224,7 @@ uint64_t VisibleSignature(const QuarnScreenManager& manager) {
     const std::function<void(kiln::GameObject&, int)> visit = [&](kiln::GameObject& node, int depth) {
         mix(std::to_string(depth) + node.GetName());
         if (auto* text = node.GetComponent<kiln::Text>(); text != nullptr && text->IsActiveAndEnabled()) mix(text->GetText());
+        if (auto* rich = node.GetComponent<kiln::RichTextLabel>(); rich != nullptr && rich->IsActiveAndEnabled()) mix(rich->GetText());
         if (auto* toggle = node.GetComponent<kiln::Toggle>()) mix(toggle->GetIsOn() ? "on" : "off");
         for (kiln::GameObject* child : node.GetChildren())
             if (child->IsActiveInHierarchy()) visit(*child, depth + 1);

@@ -60,7 +60,7 @@ std::vector<std::string> HoldableControls(kiln::Engine& engine, const QuarnScree
 kiln::GameObject* ResolveControl(const QuarnScreenManager& manager, const std::string& path);
 
 // What the player sees, as one number: every active object below the open roots, by name, with
-// the texts they show and the toggles' states. Equal before and after a tap: the tap changed nothing visible.
+// the texts they show (plain and rich-text labels) and the toggles' states. Equal before and after a tap: the tap changed nothing visible.
 uint64_t VisibleSignature(const QuarnScreenManager& manager);
 
 // The open screens, overlays and popups whose last refresh brought a payload they do not read.

@@ -51,6 +51,14 @@ enum class EmbeddedWorld { Coherent, Heavy, CoherentPitPassOpen, CoherentSprintO
 class EmbeddedBackend;
 class EmbeddedContent;
 
+// The coherent world's season stage past the last: the season (in progress) ends
+// kWorldSeasonEndSeconds after the session's first sync, and the game's next request meets the
+// season's change-over (the milestone the player reached pays a crate of
+// kWorldSeasonEndCrateCoins coins).
+inline constexpr int32_t kWorldSeasonEnding = 3;
+inline constexpr int64_t kWorldSeasonEndSeconds = 60;
+inline constexpr int64_t kWorldSeasonEndCrateCoins = 300;
+
 struct ProgramOptions {
     pitlune::ClientOptions client;
     std::string backend = "fixture";  // "fixture" or a URL prefix ending in "/"
@@ -73,7 +81,8 @@ struct ProgramOptions {
     // default answer (no age gate, no consent platform).
     std::string regionFile;
     // The coherent world's season at a later stage than the world's own (in progress): 1 the next
-    // season announced, 2 its score hub open (--season-stage); none: the world's.
+    // season announced, 2 its score hub open, kWorldSeasonEnding its end a minute into the session
+    // (--season-stage); none: the world's.
     std::optional<int32_t> worldSeasonStage;
     // The first-run flow's configuration file; empty: the shipped data/client/first_run.json.
     std::string firstRunConfiguration;

@@ -96,13 +96,15 @@ int RaceCommand(int argc, char** argv) {
 void AddSeasonStageOption(CLI::App& app, std::string& stage) {
     app.add_option("--season-stage", stage,
                    "With --backend fixture: the coherent world's season at a later stage: announced (the next season "
-                   "announced) or score-hub (the season's score hub open)")
-        ->check(CLI::IsMember({"announced", "score-hub"}));
+                   "announced), score-hub (the season's score hub open) or ending (the season, in progress, "
+                   "ends a minute into the session: the next request meets the change-over to the next)")
+        ->check(CLI::IsMember({"announced", "score-hub", "ending"}));
 }
 
 std::optional<int32_t> SeasonStageOf(const std::string& stage) {
     if (stage == "announced") return 1;
     if (stage == "score-hub") return 2;
+    if (stage == "ending") return pitlune::client::kWorldSeasonEnding;
     return std::nullopt;
 }
 

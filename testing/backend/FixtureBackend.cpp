@@ -346,6 +346,11 @@ void FixtureBackend::EnableGameSide(bool enabled) {
     m_game.enabled = enabled;
 }
 
+void FixtureBackend::EndWorldSeason(int64_t secondsAfterFirstSync, int64_t milestoneCrateCoins) {
+    std::lock_guard lock(m_mutex);
+    m_game.EndWorldSeason(secondsAfterFirstSync, milestoneCrateCoins);
+}
+
 void FixtureBackend::UseWorldSeasonStage(int32_t stage) {
     std::lock_guard lock(m_mutex);
     m_game.UseWorldSeasonStage(stage);

@@ -169,6 +169,10 @@ public:
     // The coherent world's season at a later stage (1: the next season announced, 2: the score hub
     // open; FixtureGame::UseWorldSeasonStage). Call after UseCoherentWorld.
     void UseWorldSeasonStage(int32_t stage);
+    // The coherent world's season (in progress) ends that many seconds after the session's
+    // first sync: the player's change-over to the next season, whose refresh pays a milestone
+    // crate of these coins (FixtureGame::EndWorldSeason). Call after UseCoherentWorld.
+    void EndWorldSeason(int64_t secondsAfterFirstSync, int64_t milestoneCrateCoins);
     // His races completed and won in that season's score (FixtureGame::SetWorldSeasonRaceCounts).
     // Call after UseWorldSeasonStage.
     void SetWorldSeasonRaceCounts(int64_t races, int64_t wins);

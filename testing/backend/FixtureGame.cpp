@@ -202,6 +202,8 @@ std::optional<FixtureGame::Reply> FixtureGame::Answer(const std::string& method,
         return TokenReply("accessToken", tokenOwner, claims);
     }
     if (!enabled) {
+        // Past the world's season's end every game path waits for the player's change-over.
+        if (auto over = WorldSeasonEndAnswer(path)) return over;
         if (raceSide) {
             for (const Route& route : matchmakingRoutes)
                 if (auto answer = route(method, path, bearer, body, claims)) return answer;
@@ -244,7 +246,7 @@ std::optional<FixtureGame::Reply> FixtureGame::Answer(const std::string& method,
                                                                     FixtureFtueProgress(PlayerOf(bearer, claims)).dump())};
             return Reply{200, worldSync()};
         }
-        if (method == "GET" && path == "api/content/latest_v2") return Reply{200, WorldLegendsContent(WorldSprintContent(WorldMilestonesContent(WorldSpinnerContent(FixtureBackend::SampleReply(contentSample)))))};
+        if (method == "GET" && path == "api/content/latest_v2") return Reply{200, WorldSeasonContent(WorldLegendsContent(WorldSprintContent(WorldMilestonesContent(WorldSpinnerContent(FixtureBackend::SampleReply(contentSample))))))};
         return std::nullopt;
     }
     // A round-up that reports a match gives the configured crate, whichever route answered it.

@@ -378,9 +378,34 @@ public:
     struct WorldSeason {
         nlohmann::ordered_json currentSeason;
         nlohmann::ordered_json score;  // the season score reply, without the profile
+        // The season's end on the server's clock (EndWorldSeason): that many seconds after the
+        // session's first sync; the player's change-over to the next season, its coin reward and
+        // the crate of the milestone he reached.
+        struct End {
+            int64_t secondsAfterFirstSync = 0;
+            std::optional<int64_t> firstSyncAt;
+            int32_t season = 0;
+            int64_t coinReward = 700;
+            int64_t milestoneCrateCoins = 0;
+            std::string milestoneCrateId;  // the first milestone's crate in the world's content
+            bool cleanedUp = false;
+            bool refreshed = false;
+        };
+        std::optional<End> end;
     };
     std::optional<WorldSeason> worldSeason;
     void UseWorldSeasonStage(int32_t stage);
+    // The world's season (in progress) ends that many seconds of the server's clock after
+    // the first sync: from then on, until the world player's clean-up ("api/game/cleanupseason")
+    // and refresh ("api/game/refreshseason") ran, every game path answers 442 naming the next
+    // season; the refresh moves his profile to it (his coins the season's reward plus the
+    // milestone crate's), and the sync's season is then the new one, in progress. Call after the
+    // world's crates.
+    void EndWorldSeason(int64_t secondsAfterFirstSync, int64_t milestoneCrateCoins);
+    std::optional<Reply> WorldSeasonEndAnswer(const std::string& path);
+    // With the season ending: the content also holds the next season's default loadout, its
+    // collection points and its collection milestones (the ending season's, as the next's).
+    std::string WorldSeasonContent(std::string content) const;
     // The world player's races completed and won in his season score (42 and 17 unless set),
     // with their category shares.
     void SetWorldSeasonRaceCounts(int64_t races, int64_t wins);

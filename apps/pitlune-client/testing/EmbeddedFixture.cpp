@@ -79,7 +79,11 @@ public:
             // The world's clock runs with the program's frames (their game time, real or
             // virtual): what the game counts down ends on the server when it does in the game.
             m_fixture.UseCoherentWorld([elapsed = m_gameMilliseconds] { return static_cast<double>(elapsed->load()) / 1000.0; });
-            if (seasonStage) m_fixture.UseWorldSeasonStage(*seasonStage);
+            if (seasonStage && *seasonStage == kWorldSeasonEnding) {
+                m_fixture.EndWorldSeason(kWorldSeasonEndSeconds, kWorldSeasonEndCrateCoins);
+            } else if (seasonStage) {
+                m_fixture.UseWorldSeasonStage(*seasonStage);
+            }
             if (world == EmbeddedWorld::CoherentPitPassOpen) m_fixture.OpenWorldPitPass();
             if (world == EmbeddedWorld::CoherentSprintOpen) m_fixture.OpenWorldSprint();
             if (world == EmbeddedWorld::CoherentTradingOpen) m_fixture.OpenWorldTrading();

@@ -2202,6 +2202,58 @@ TEST(ProgramLeagueDivisionResults, OnlyAPrizeThatChangesTheDivisionIsReportedAnd
 
 // ---- the league position updated screen ----------------------------------------------------------
 
+// What a picture shows of a label: in its rectangle, the lines its light ink lies on (runs of
+// inked rows) and the characters drawn (runs of inked columns), over the screen's dark backdrop.
+struct EscLabelInk {
+    int lines = 0, characters = 0;
+    std::string error;
+};
+
+EscLabelInk EscReadLabelInk(kiln::HeadlessHost& host, const kiln::GameObject& label, const std::string& name) {
+    EscLabelInk ink;
+    host.RunFrames(2, kEscFps);
+    const std::filesystem::path png = std::filesystem::temp_directory_path() / ("pitlune-event-screens-" + name + "-" + std::to_string(::getpid()) + ".png");
+    std::optional<kiln::CaptureImage> image;
+    if (kiln::WritePng(host.Capture(), png, &ink.error)) image = kiln::ReadPng(png, &ink.error);
+    std::filesystem::remove(png);
+    const auto* rect = label.GetComponent<kiln::RectTransform>();
+    if (!image || rect == nullptr) return ink.error += rect == nullptr ? "the label has no rectangle" : "", ink;
+    const int height = image->height;
+    const auto corners = rect->GetWorldCorners();
+    const int left = std::max(0, static_cast<int>(std::lround(std::min(corners[0].x, corners[2].x))));
+    const int right = std::min(image->width, static_cast<int>(std::lround(std::max(corners[0].x, corners[2].x))));
+    const int top = std::max(0, height - static_cast<int>(std::lround(std::max(corners[0].y, corners[2].y))));
+    const int bottom = std::min(height, height - static_cast<int>(std::lround(std::min(corners[0].y, corners[2].y))));
+    const auto inked = [&image](int x, int y) {
+        const kiln::Color32 at = image->At(x, y);
+        return at.r > 128 && at.g > 128 && at.b > 128;
+    };
+    const auto runs = [](const std::vector<bool>& marks) {
+        int count = 0;
+        for (std::size_t i = 0; i < marks.size(); ++i) count += marks[i] && (i == 0 || !marks[i - 1]) ? 1 : 0;
+        return count;
+    };
+    std::vector<bool> rows(static_cast<std::size_t>(std::max(0, bottom - top))), columns(static_cast<std::size_t>(std::max(0, right - left)));
+    for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; ++x)
+            if (inked(x, y)) rows[static_cast<std::size_t>(y - top)] = columns[static_cast<std::size_t>(x - left)] = true;
+    ink.lines = runs(rows);
+    ink.characters = runs(columns);
+    return ink;
+}
+
+// The characters a rich-text label shows of a text: its tags left out, and its blanks (no ink).
+int EscShownCharacters(const std::string& text) {
+    int count = 0;
+    bool inTag = false;
+    for (const char c : text) {
+        if (c == '<') inTag = true;
+        else if (c == '>') inTag = false;
+        else if (!inTag && c != ' ' && (static_cast<unsigned char>(c) & 0xC0) != 0x80) ++count;
+    }
+    return count;
+}
+
 struct EscPositionRun {
     bool boardLoaded = false, shown = false;
     int32_t entries = -1, position = -1;
@@ -2210,6 +2262,9 @@ struct EscPositionRun {
     std::string playerLabel;
     std::string tapError, screenAfterContinue;
     bool topBar = false, playerBar = false;  // the bars asked for by continue
+    // The countdown: its text as set (with its tags), and what the picture shows of it.
+    std::string countdownText;
+    EscLabelInk countdownInk;
 };
 
 EscPositionRun PlayPositionUpdated() {
@@ -2252,6 +2307,11 @@ EscPositionRun PlayPositionUpdated() {
             run.shown = true;
             boot_rig::RunFor(host, 0.3);
             run.at = screen->Shown();
+            if (screen->m_countdownTimer != nullptr) {
+                // The text as the picture drew it: read after the frames of the capture.
+                run.countdownInk = EscReadLabelInk(host, screen->m_countdownTimer->GetGameObject(), "position-updated-countdown");
+                run.countdownText = screen->m_countdownTimer->Text().text();
+            }
             for (QuarnText* item : screen->m_leaderboardItems) run.labelsActive.push_back(item != nullptr && item->GetGameObject().IsActiveSelf());
             if (screen->m_playerItem != nullptr) run.playerLabel = screen->m_playerItem->GetText();
             std::vector<OverlayNames> overlaysAsked;
@@ -2296,6 +2356,12 @@ TEST(ProgramLeaderboardPositionUpdated, TheRowsAroundThePlayerAndContinueToTheNe
     EXPECT_FALSE(run.at.divisionName.empty());
     ASSERT_TRUE(run.at.countdownTarget.has_value());
     EXPECT_GT(run.at.countdownTarget->ToUnixTimeSeconds(), static_cast<int64_t>(std::time(nullptr)) + 86400);
+    // The countdown's numbers come in monospace tags; the picture shows one line of the days,
+    // hours, minutes and seconds with their units, not the tags as written.
+    EXPECT_NE(run.countdownText.find("<mspace="), std::string::npos) << run.countdownText;
+    EXPECT_EQ(run.countdownInk.error, "");
+    EXPECT_EQ(run.countdownInk.lines, 1) << run.countdownText;
+    EXPECT_EQ(run.countdownInk.characters, EscShownCharacters(run.countdownText)) << run.countdownText;
     EXPECT_EQ(run.tapError, "");
     EXPECT_EQ(run.at.next, PositionUpdatedNext::SeriesScreen);
     EXPECT_EQ(run.screenAfterContinue, "SeriesScreen");

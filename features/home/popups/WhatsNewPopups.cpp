@@ -64,6 +64,8 @@ void UIWhatsNewPagesPopup::RefreshContent(const EventParameter& payload) {
     // A popup opened without a record (by name alone) runs as one not opened from settings.
     const auto* data = std::any_cast<WhatsNewPagesPopupData>(&payload);
     m_data = data != nullptr ? *data : WhatsNewPagesPopupData{};
+    // Its payload is its own record, not a popup data record: read when it is one.
+    m_payloadUnread = payload.has_value() && data == nullptr;
 }
 
 void UIWhatsNewPagesPopup::OnWillTransitionIn() {
@@ -196,6 +198,7 @@ void UIWhatsNewPagesDynamicPopup::RefreshContent(const EventParameter& payload) 
     QuarnPopupBase<QuarnPopupData>::RefreshContent(payload);
     const auto* data = std::any_cast<WhatsNewDynamicPopupData>(&payload);
     m_data = data != nullptr ? *data : WhatsNewDynamicPopupData{};
+    m_payloadUnread = payload.has_value() && data == nullptr;
 }
 
 void UIWhatsNewPagesDynamicPopup::OnWillTransitionIn() {

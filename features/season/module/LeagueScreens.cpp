@@ -39,6 +39,7 @@
 #include "backend/persistence/Save.h"
 #include "backend/persistence/SaveManager.h"
 #include "ui/widgets/CountdownTimer.h"
+#include "ui/widgets/TemplateCountdown.h"
 #include "ui/widgets/QuarnText.h"
 #include "ui/widgets/TemplateBoxes.h"
 #include "foundation/EventRouter.h"
@@ -1395,8 +1396,7 @@ void BuildLeaderboardScreenTemplate(kiln::GameObject& root) {
     screen->m_leagueStatusBanner = &template_boxes::Panel(league, "StatusBanner", {0.02f, 0.68f, 0.26f, 0.08f}, kLeaderboardBannerColour);
     screen->m_leagueStatusText = &template_boxes::WhiteLabel(*screen->m_leagueStatusBanner, "StatusText", whole);
     screen->m_leagueCountdownLabel = &template_boxes::WhiteLabel(league, "CountdownLabel", {0.02f, 0.6f, 0.26f, 0.05f});
-    QuarnText& countdown = template_boxes::LiteralWhiteLabel(league, "Countdown", {0.02f, 0.54f, 0.26f, 0.05f});
-    screen->m_leagueCountdownText = &countdown.GetGameObject().AddComponent<CountdownTimer>();
+    screen->m_leagueCountdownText = &template_boxes::CountdownLabel(league, "Countdown", {0.02f, 0.54f, 0.26f, 0.05f});
     QuarnText& awarding = template_boxes::WhiteLabel(league, "PrizeAwarding", {0.02f, 0.46f, 0.26f, 0.05f});
     awarding.SetCustomKey("LEAGUE_PRIZE_AWARDING");
     screen->m_prizeAwardinText = &awarding.GetGameObject();
@@ -1462,8 +1462,7 @@ void BuildPositionUpdatedScreenTemplate(kiln::GameObject& root) {
                                    : nullptr;
     if (canvas == nullptr) return;
     screen->m_leagueTitle = &template_boxes::LiteralWhiteLabel(*canvas, "LeagueTitle", {0.1f, 0.88f, 0.8f, 0.06f});
-    QuarnText& countdown = template_boxes::LiteralWhiteLabel(*canvas, "Countdown", {0.1f, 0.82f, 0.8f, 0.05f});
-    screen->m_countdownTimer = &countdown.GetGameObject().AddComponent<CountdownTimer>();
+    screen->m_countdownTimer = &template_boxes::CountdownLabel(*canvas, "Countdown", {0.1f, 0.82f, 0.8f, 0.05f});
     screen->m_standingsLabel = &template_boxes::WhiteLabel(*canvas, "StandingsLabel", {0.1f, 0.94f, 0.5f, 0.04f});
     screen->m_standingsLabel->SetCustomKey("LEAGUE_STANDINGS");
     screen->m_countdownLabel = &template_boxes::WhiteLabel(*canvas, "CountdownLabel", {0.1f, 0.78f, 0.8f, 0.04f});

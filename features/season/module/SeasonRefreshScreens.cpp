@@ -21,6 +21,8 @@
 #include "features/crates/Crate.h"
 #include "features/crates/CrateManager.h"
 #include "features/crates/UIOpenCratePopup.h"
+#include "features/collection/module/LiveriesRow.h"
+#include "features/collection/ui/LiveryMaterial.h"
 #include "features/ftue/FTUEDialogHandlers.h"
 #include "features/ftue/UIFTUEDialog.h"
 #include "app/compose/ButtonScreenTemplate.h"
@@ -476,6 +478,15 @@ void UIGameSeasonRefreshCompleteScreen::OnWillTransitionIn() {
             SeasonRefreshFieldOfView(static_cast<float>(screen.GetWidth()), static_cast<float>(screen.GetHeight()))) {
         m_virtualCamera.FieldOfView = *fieldOfView;
     }
+}
+
+void UIGameSeasonRefreshCompleteScreen::OnHasTransitionedIn() {
+    QuarnScreenBase::OnHasTransitionedIn();
+    if (LiveryMaterial* material = rows::GamePlayerLiveryMaterial()) material->UpdateFinalMaterial();
+}
+
+void UIGameSeasonRefreshCompleteScreen::OnBackButton() {
+    if (IsOpen()) ConfirmResults();
 }
 
 void UIGameSeasonRefreshCompleteScreen::ConfirmResults() {

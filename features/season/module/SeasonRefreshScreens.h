@@ -70,6 +70,12 @@ public:
     void RefreshContent(const EventParameter& payload) override;
     void RemapReferences(const kiln::ReferenceRemap& remap) override;
     void OnWillTransitionIn() override;
+    // Once shown: the player's livery material is built again for the showroom's car (the
+    // change-over's refresh may have changed what the livery database holds).
+    void OnHasTransitionedIn() override;
+    // The phone's back confirms: the screen opens at the boot, and the screen before it is the
+    // boot's own.
+    void OnBackButton() override;
     void ConfirmResults();
     // Bound to the screen's animation: the showroom's season change scene on and off, and its
     // next step; each only while a showroom exists.

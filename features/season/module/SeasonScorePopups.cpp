@@ -30,6 +30,7 @@
 #include "ui/core/UIEnumClasses.h"
 #include "ui/core/UIEnums.h"
 #include "ui/widgets/CountdownTimer.h"
+#include "ui/widgets/TemplateCountdown.h"
 #include "ui/widgets/QuarnImage.h"
 #include "ui/widgets/QuarnText.h"
 #include "ui/widgets/TemplateBoxes.h"
@@ -440,8 +441,7 @@ void BuildSeasonScoreMainOverlay(kiln::GameObject& root) {
     overlay.m_timerWithoutDate = &template_boxes::Box(bar, "TimerWithoutDate", {0.0f, 0.0f, 1.0f, 1.0f});
     SeasonScorePopupsKeyLabel(*overlay.m_timerWithoutDate, "Label", {0.05f, 0.0f, 0.9f, 1.0f}, "SEASON_SCORE_NEXT_SEASON_SOON");
     overlay.m_timerWithDate = &template_boxes::Box(bar, "TimerWithDate", {0.0f, 0.0f, 1.0f, 1.0f});
-    QuarnText& timerLabel = template_boxes::LiteralWhiteLabel(*overlay.m_timerWithDate, "Countdown", {0.05f, 0.0f, 0.9f, 1.0f});
-    overlay.m_countdownTimer = &timerLabel.GetGameObject().AddComponent<CountdownTimer>();
+    overlay.m_countdownTimer = &template_boxes::CountdownLabel(*overlay.m_timerWithDate, "Countdown", {0.05f, 0.0f, 0.9f, 1.0f});
     overlay.m_helpButton = &template_boxes::ButtonPanel(canvas, "HelpButton", {0.34f, 0.01f, 0.14f, 0.06f}, SeasonScorePopupsColours::Button);
 }
 
@@ -573,8 +573,7 @@ void BuildSeasonScoreButton(kiln::GameObject& buttonRoot) {
     button.m_subStateAnimator = &SeasonScorePopupsAnimator(*button.m_live, "SeasonScoreButtonSubState",
                                                            {UISeasonScoreButton::k_progressBool, UISeasonScoreButton::k_timerBool});
     button.m_progressLabel = &template_boxes::LiteralWhiteLabel(*button.m_live, "Progress", {0.02f, 0.5f, 0.45f, 0.5f});
-    QuarnText& timer = template_boxes::LiteralWhiteLabel(*button.m_live, "Timer", {0.02f, 0.0f, 0.96f, 0.5f});
-    button.m_countdownTimer = &timer.GetGameObject().AddComponent<CountdownTimer>();
+    button.m_countdownTimer = &template_boxes::CountdownLabel(*button.m_live, "Timer", {0.02f, 0.0f, 0.96f, 0.5f});
     button.m_currentMilestone = &template_boxes::Box(*button.m_live, "CurrentMilestone", {0.5f, 0.5f, 0.48f, 0.5f});
     button.m_currentMilestoneLabel = &template_boxes::LiteralWhiteLabel(*button.m_currentMilestone, "Label", {0.0f, 0.0f, 1.0f, 1.0f});
     button.m_currentMilestone->SetActive(false);

@@ -47,6 +47,7 @@
 #include "platform/data/IPlatformDataServices.h"
 #include "platform/social/support/AppRating.h"
 #include "ui/widgets/CountdownTimer.h"
+#include "ui/widgets/TemplateCountdown.h"
 #include "features/season/SeriesList.h"
 #include "features/store/store/CurrencyValidationHandler.h"
 #include "features/store/store/MiniStoreTriggerInfo.h"
@@ -1681,8 +1682,7 @@ UIUpcomingSeriesItem& BuildUpcomingSeriesItem(kiln::GameObject& root, kiln::Game
     kiln::GameObject& states = template_boxes::Box(announced, "MainStates", {0.0f, 0.0f, 1.0f, 1.0f});
     upcoming.m_mainStatesContainer = &states;
     const auto timerIn = [](kiln::GameObject& root) -> CountdownTimer& {
-        QuarnText& label = template_boxes::LiteralWhiteLabel(root, "Countdown", {0.1f, 0.85f, 0.8f, 0.08f});
-        return label.GetGameObject().AddComponent<CountdownTimer>();
+        return template_boxes::CountdownLabel(root, "Countdown", {0.1f, 0.85f, 0.8f, 0.08f});
     };
     upcoming.m_qualifyingStateRoot = &template_boxes::Box(states, "QualifyingState", {0.0f, 0.0f, 1.0f, 1.0f});
     upcoming.m_qualifyingEndsTimer = &timerIn(*upcoming.m_qualifyingStateRoot);
