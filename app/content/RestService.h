@@ -44,6 +44,9 @@ public:
     struct ServerResponse {
         T ResultObject{};
         bool Success = false;
+        // Why the request failed (a time-out, the transport's error, an error status, a reply
+        // past its bound); empty on success.
+        std::string Error;
     };
 
     struct Settings {
@@ -68,13 +71,17 @@ public:
                     });
     }
     // The same GET, with the success flag a caller needs to tell a failure from an empty reply.
+    // `maxReplyBytes` bounds the reply body the exchange keeps (counted after gzip decoding): a
+    // longer reply fails the request with the bound named in its Error.
     template <class T>
     static kiln::Task GetRequestWithResult(std::string uri, const Parameters* parameters,
-                                           std::function<void(ServerResponse<T>)> complete, HeaderMap* authHeader) {
-        return Send(BuildGet(std::move(uri), parameters, authHeader),
-                    [complete = std::move(complete)](const Outcome& outcome) {
-                        if (complete) complete(ServerResponse<T>{Decode<T>(outcome), !outcome.error});
-                    });
+                                           std::function<void(ServerResponse<T>)> complete, HeaderMap* authHeader,
+                                           std::size_t maxReplyBytes = platform::HttpRequestSpec::kDefaultMaxBodyBytes) {
+        Request request = BuildGet(std::move(uri), parameters, authHeader);
+        request.spec.maxBodyBytes = maxReplyBytes;
+        return Send(std::move(request), [complete = std::move(complete)](const Outcome& outcome) {
+            if (complete) complete(ServerResponse<T>{Decode<T>(outcome), !outcome.error, outcome.error.value_or("")});
+        });
     }
     // POST of the payload written as JSON. The callback is always called.
     template <class T, class P>
@@ -88,7 +95,7 @@ public:
                                HeaderMap* authHeader) {
         return Send(BuildPost(std::move(path), std::move(jsonText), authHeader),
                     [onComplete = std::move(onComplete)](const Outcome& outcome) {
-                        ServerResponse<T> response{Decode<T>(outcome), !outcome.error};
+                        ServerResponse<T> response{Decode<T>(outcome), !outcome.error, outcome.error.value_or("")};
                         if (!response.Success) ReportFailure(*outcome.error);
                         if (onComplete) onComplete(std::move(response));
                     });

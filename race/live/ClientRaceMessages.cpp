@@ -325,6 +325,7 @@ void ClientRace::RpcRaceFinished(const std::shared_ptr<Messages::RaceFinished>& 
     }
     // A finish before the countdown is a disconnection, and analytics hears it as one.
     if (m_services.raceComplete) m_services.raceComplete(normal ? "finishedNormally" : "disconnected", LocalRaceResult);
+    if (normal && m_isFirstEasyRace && m_services.ftueCompleted) m_services.ftueCompleted();
     OnRaceFinished.Invoke();
 }
 

@@ -94,6 +94,8 @@ struct ClientRaceServices {
     // Analytics: the end reason and result of a race, a qualifying end.
     std::function<void(std::string_view, pitlune::RaceResult)> raceComplete;
     std::function<void()> qualifyingComplete;
+    // Analytics: the player's first easy race finished normally, after its race-complete report.
+    std::function<void()> ftueCompleted;
 };
 
 }  // namespace QZSimulation

@@ -297,6 +297,16 @@ QZ::PitPass::PitPassAnalyticsHooks MakePitPassAnalytics(CollectorLookup collecto
         if (GameAnalyticsCollector* target = collector())
             target->MilestoneReached(milestoneIndex, claimType, pitPassIndex, hasPremium, trophyCost, reward, milestoneSkipped);
     };
+    hooks.rewardClaimed = [collector](int32_t milestoneIndex, bool isPremium, int32_t pitPassIndex, bool hasPremium, int32_t trophyCost,
+                                      const RewardData& reward, bool milestoneSkipped) {
+        if (GameAnalyticsCollector* target = collector())
+            target->MilestoneRewardClaimed(milestoneIndex, isPremium, pitPassIndex, hasPremium, trophyCost, reward, milestoneSkipped);
+    };
+    hooks.trophiesGained = [collector](int64_t trophies, const std::string& source, int32_t nextMilestoneIndex, int32_t nextMilestonePoints,
+                                       int32_t pitPassIndex, int32_t powerUpAmount) {
+        if (GameAnalyticsCollector* target = collector())
+            target->TrophiesGained(trophies, source, nextMilestoneIndex, nextMilestonePoints, pitPassIndex, powerUpAmount);
+    };
     return hooks;
 }
 

@@ -39,6 +39,9 @@ rows::MatchMakingAnalyticsHooks MakeMatchMakingAnalytics(CollectorLookup collect
         target->RaceEndReason = std::string(reason);
         target->RaceComplete(AnalyticsResult(result));
     };
+    hooks.ftueCompleted = [collector] {
+        if (Quarn::Analytics::GameAnalyticsCollector* target = collector()) target->FtueCompleted();
+    };
     hooks.raceDisconnected = [collector] {
         if (Quarn::Analytics::GameAnalyticsCollector* target = collector()) target->RaceDisconnect();
     };

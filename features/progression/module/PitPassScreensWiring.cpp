@@ -6,7 +6,9 @@
 #include "features/progression/module/PitPassPopupsWiring.h"
 #include "features/collection/module/RewardInfoPopupsWiring.h"
 
+#include "analytics/GameAnalyticsCollector.h"
 #include "app/compose/ScreenTemplates.h"
+#include "backend/persistence/SaveManager.h"
 #include "app/game/Game.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
@@ -17,6 +19,7 @@
 #include "features/collection/cards/CardManager.h"
 #include "features/collection/ui/CardPopupData.h"
 #include "features/home/navigation/MainScreensStateManager.h"
+#include "features/platform_services/module/PlatformCollector.h"
 #include "features/progression/module/PitPassRow.h"
 #include "features/progression/pit_pass/PitPassClaimPresentation.h"
 #include "features/progression/pit_pass/PitPassManager.h"
@@ -255,6 +258,22 @@ void UIGamePitPassMilestoneScreen::OnWillTransitionIn() {
     };
     services.saveInfoCache = [] {
         if (QZ::PitPass::PitPassManager* live = MilestoneScreenPitPassManager()) live->SaveCurrentInfoCache();
+    };
+    // The save counts the screen's openings; the first three are reported ("PitPass.Viewed").
+    services.loadViewCount = [] {
+        return SaveManager::HasInstance() && SaveManager::Current() != nullptr ? SaveManager::Current()->m_pitPassMilestoneScreenViewCount
+                                                                               : 0;
+    };
+    services.storeViewCount = [](int32_t views) {
+        if (!SaveManager::HasInstance() || SaveManager::Current() == nullptr) return;
+        SaveManager::Current()->m_pitPassMilestoneScreenViewCount = views;
+        SaveManager::Save();
+    };
+    services.reportScreenViewed = [] {
+        if (Quarn::Analytics::GameAnalyticsCollector* collector = GameCollector()) collector->PitPassScreenViewed();
+    };
+    services.reportPitPassShown = [](const std::string& source, int32_t passIndex) {
+        if (Quarn::Analytics::GameAnalyticsCollector* collector = GameCollector()) collector->PitPassShown(source, passIndex);
     };
     services.openRewardPopup = [](const std::vector<RewardData>& rewards) {
         QuarnScreenManager::OpenPopup(PopupNames::PitPassRewardClaimedPopup, std::make_shared<rows::PitPassRewardPopupData>(rewards));

@@ -525,6 +525,9 @@ QZSimulation::MatchMakingServices Services() {
     services.raceServices.raceComplete = [](std::string_view reason, RaceResult result) {
         if (const auto& report = MutableAnalytics().raceComplete) report(reason, result);
     };
+    services.raceServices.ftueCompleted = [] {
+        if (const auto& report = MutableAnalytics().ftueCompleted) report();
+    };
     services.raceDisconnected = [] {
         if (const auto& report = MutableAnalytics().raceDisconnected) report();
     };
@@ -633,6 +636,9 @@ void AddRaceAnalytics(QZSimulation::ClientRaceServices& services) {
     };
     services.qualifyingComplete = [] {
         if (const auto& report = MutableAnalytics().qualifyingComplete) report();
+    };
+    services.ftueCompleted = [] {
+        if (const auto& report = MutableAnalytics().ftueCompleted) report();
     };
     AddRaceBoosts(services);
 }

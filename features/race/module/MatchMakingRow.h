@@ -61,6 +61,8 @@ struct MatchMakingAnalyticsHooks {
     // A race's end: its reason ("finishedNormally", "manualForfeit", "disconnected" or
     // "forcedreboot") and its result.
     std::function<void(std::string_view reason, RaceResult result)> raceComplete;
+    // The player's first easy race finished normally ("FTUE.Completed").
+    std::function<void()> ftueCompleted;
     // A live race lost before its finish (after its race-complete report).
     std::function<void()> raceDisconnected;
     // A session lost while its race had not begun: the race stays unresolved.

@@ -5,7 +5,9 @@
 #include "features/progression/module/CollectionMilestonesRowAccess.h"
 #include "features/season/module/EventRows.h"
 
+#include "analytics/GameAnalyticsCollector.h"
 #include "backend/request/EndPoints.h"
+#include "features/platform_services/module/PlatformCollector.h"
 #include "backend/request/Request.h"
 #include "backend/api/BackendAPI.h"
 #include "features/collection/cards/CardManager.h"
@@ -141,6 +143,12 @@ std::shared_ptr<ISprintRacesManagerWrapper> MakeSprint(GameBuildContext& context
     };
     services.log = Log;
     services.logError = LogError;
+    services.sprintEventEnrolled = [] {
+        if (Quarn::Analytics::GameAnalyticsCollector* collector = GameCollector()) collector->SprintEventEnrolled();
+    };
+    services.sprintEventRaceComplete = [](int64_t pointsGained, int32_t position) {
+        if (Quarn::Analytics::GameAnalyticsCollector* collector = GameCollector()) collector->SprintEventRaceComplete(pointsGained, position);
+    };
     auto working = std::make_shared<SprintRacesManagerImpl>(std::make_shared<SprintRacesNetworkHandler>(), std::move(services));
     // The start and end of an event fall due on the server clock, checked each frame.
     FeatureRowsFrame::On(context.GameObject()).AddPerFrame([] {

@@ -3,7 +3,9 @@
 
 #include "features/store/module/StoreModule.h"
 
+#include "analytics/GameAnalyticsCollector.h"
 #include "app/QZEventCode.h"
+#include "features/platform_services/module/PlatformCollector.h"
 #include "backend/request/EndPoints.h"
 #include "backend/request/Request.h"
 #include "features/collection/cards/CardManager.h"
@@ -142,6 +144,17 @@ std::shared_ptr<IPowerUpsManager> MakePowerUps(GameBuildContext& context) {
             save->m_powerUpsInfoCache = base::JsonText::FromTrustedText(WritePowerUpsCache(*cache));
             WriteSave();
         }
+    };
+    // "Client.PowerUp.Get" for each effect a reply applies, "Client.PowerUp.Expire" for each
+    // recorded effect the expiry check ends.
+    services.logPowerUpGet = [](PowerUpType type, double added, bool extend, double total, double previous, const std::string& source,
+                                const std::optional<std::string>& sourceInfo) {
+        if (Quarn::Analytics::GameAnalyticsCollector* collector = GameCollector())
+            collector->LogPowerUpGet(PowerUpExtensions::Name(type), added, extend, total, previous, source, sourceInfo);
+    };
+    services.logPowerUpExpire = [](PowerUpType type, double minutes) {
+        if (Quarn::Analytics::GameAnalyticsCollector* collector = GameCollector())
+            collector->LogPowerUpExpire(PowerUpExtensions::Name(type), minutes);
     };
     // The expired popup hears the ended power-ups' types as its payload.
     services.openExpiredPopup = [](const std::vector<PowerUpType>& types) {

@@ -68,13 +68,14 @@ kiln::Task RegionRestrictedStrategyNetworkHandler::Fetch(std::string url,
     std::function<void(RestService::ServerResponse<nlohmann::json>)> onReply = [&reply](RestService::ServerResponse<nlohmann::json> r) {
         reply = std::move(r);
     };
-    kiln::Task request = RestService::GetRequestWithResult<nlohmann::json>(url, nullptr, std::move(onReply), nullptr);
+    kiln::Task request = RestService::GetRequestWithResult<nlohmann::json>(url, nullptr, std::move(onReply), nullptr,
+                                                                           k_maxReplyBytes);
     co_await request;
     RegionRestrictedRequestResult outcome;
     if (!reply || !reply->Success) {
-        // The REST service reports a failure (connection, time-out or an error status) without
-        // its status code; RestService logs the reason itself.
-        const std::string error = "request failed";
+        // The REST service reports a failure (connection, time-out, an error status or a reply
+        // past the bound) with its reason but without its status code.
+        const std::string error = reply && !reply->Error.empty() ? reply->Error : std::string("request failed");
         QuarnCore::LogError("Request to Quarn CMP failed: " + error + ". Result type was ConnectionOrProtocolError. Response code: 0.");
         outcome.Code = 0;
         outcome.Message = error;

@@ -12,6 +12,7 @@
 
 #include "base/DateTime.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -62,9 +63,14 @@ public:
     virtual kiln::Task FetchCMPRestrictions() = 0;
 };
 
-// GET of the endpoint through RestService (its time-out bounds the wait).
+// GET of the endpoint through RestService (its time-out bounds the wait). The reply is one
+// small object (three ids and three flags, a few hundred bytes), so the exchange keeps at most
+// k_maxReplyBytes of it: a longer reply fails the request, the error naming the bound, and the
+// stored answer stays as it was.
 class RegionRestrictedStrategyNetworkHandler final : public IRegionRestrictedStrategyNetworkHandler {
 public:
+    static constexpr std::size_t k_maxReplyBytes = std::size_t{16} * 1024;
+
     explicit RegionRestrictedStrategyNetworkHandler(std::string endpointUrl) : m_endpointUrl(std::move(endpointUrl)) {}
     const std::optional<RegionRestrictedRequestResult>& RequestResult() const override { return *m_result; }
     kiln::Task FetchCMPRestrictions() override;

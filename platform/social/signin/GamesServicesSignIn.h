@@ -54,6 +54,10 @@ public:
     }
     // Reports a score to a board of the services (the result is not read).
     virtual void ReportScore(const std::string& leaderboardId, int64_t value) { (void)leaderboardId, (void)value; }
+    // Reports an achievement's progress in percent under its name (the result is not read), and
+    // opens the services' achievements view.
+    virtual void ReportProgress(const std::string& achievementName, double percent) { (void)achievementName, (void)percent; }
+    virtual void ShowAchievementsUI() {}
 };
 
 class GamesServicesSignIn final : public ISocialProvider {

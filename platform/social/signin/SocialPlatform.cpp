@@ -113,6 +113,26 @@ SocialPlatform::SocialPlatform(SocialFacade& facade, std::shared_ptr<ISocialNetw
     m_boards = std::make_unique<SocialLeaderboards>(std::move(boards));
     m_mergeOnNewUserData = NewUserData.Subscribe([this](ESocialProvider providers) { m_boards->MergeUserScores(providers); });
 
+    AchievementServices achievements;
+    achievements.prefs = m_prefs;
+    achievements.activeProviders = [this] { return m_active; };
+    achievements.gamesAuthenticated = [this] {
+        const IGamesServicesSdk* sdk = m_games->Sdk();
+        return sdk != nullptr && sdk->IsAuthenticated();
+    };
+    achievements.isLoggedIn = [this](ESocialProvider providers) { return IsLoggedIn(providers); };
+    achievements.reportProgress = [this](const std::string& name, double percent) {
+        if (IGamesServicesSdk* sdk = m_games->Sdk()) sdk->ReportProgress(name, percent);
+    };
+    achievements.showAchievementsUI = [this] {
+        if (IGamesServicesSdk* sdk = m_games->Sdk()) sdk->ShowAchievementsUI();
+    };
+    achievements.gamesServicesId = m_settings.gamesServicesId;
+    achievements.log = LogLine;
+    achievements.debugLog = LogLine;
+    m_achievements = std::make_unique<SocialAchievements>(std::move(achievements));
+    m_achievements->SetAchievementItems(&m_settings.gamesAchievementItems);
+
     if (m_network->IsActive()) m_active = m_active | ESocialProvider::k_eFacebook;
     if (m_settings.shareActive) m_active = m_active | ESocialProvider::k_eShare;
     if (m_games->IsActive()) m_active = m_active | ESocialProvider::k_eGooglePlayGameServices;

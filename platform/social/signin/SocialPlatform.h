@@ -19,6 +19,7 @@
 #include "engine/Texture2D.h"
 #include "platform/social/signin/GamesServicesSignIn.h"
 #include "platform/social/signin/ProfilePictures.h"
+#include "platform/social/signin/SocialAchievements.h"
 #include "platform/social/signin/SocialLeaderboards.h"
 #include "platform/social/signin/SocialNetworkSignIn.h"
 
@@ -54,6 +55,8 @@ struct SocialPlatformSettings {
     // Leaderboard titles to the games services' ids, and the services' application id.
     std::map<std::string, std::string> gamesLeaderboardIds;
     std::string gamesServicesId;
+    // The designer's achievement list of the games services (title and id); none in this game.
+    std::vector<GooglePlayGamesItem> gamesAchievementItems;
     bool leaderboardLogging = false;
     // Seconds since 1970 (UTC): the leaderboards' days and expiry (default: the system clock).
     std::function<int64_t()> nowSeconds;
@@ -175,6 +178,7 @@ public:
     KnownUser* GetNonGPGSUser(const std::string& name);
 
     SocialLeaderboards& Leaderboards() { return *m_boards; }
+    SocialAchievements& Achievements() { return *m_achievements; }
 
     // Posts: a feed post on the social network, and the share sheet (whose outcome is whether
     // it covered the game within k_shareWaitSeconds). True when the feed dialog opened at once.
@@ -267,6 +271,7 @@ private:
     std::unordered_map<std::string, KnownUser*> m_byFacebookId;
     std::unordered_map<std::string, std::vector<KnownUser*>> m_byName;
     std::unique_ptr<SocialLeaderboards> m_boards;
+    std::unique_ptr<SocialAchievements> m_achievements;
     base::ScopedEventHandle m_mergeOnNewUserData;
     std::shared_ptr<IShareSheet> m_shareSheet;
     bool m_dialogVisible = false;

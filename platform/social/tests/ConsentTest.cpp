@@ -6,6 +6,7 @@
 #include <chrono>
 #include <thread>
 #include <tuple>
+#include <vector>
 
 #include "app/content/RestService.h"
 #include "app/core/QuarnCore.h"
@@ -232,6 +233,49 @@ TEST_F(ConsentTest, AFailedRequestAnswersFromTheExpiredAnswerOrFalse) {
     Run(strategy->FetchMustHaveAgeGate([&](bool v) { ageGate = v; }));
     EXPECT_FALSE(ageGate);
     EXPECT_FALSE(strategy->MustHaveAgeGate());  // no serverTime: never valid
+}
+
+// A region reply past the region check's bound fails the request with the bound named and
+// stores nothing, plain or gzip-compressed (the bound counts the decoded bytes); a padded reply
+// within the bound still answers.
+TEST_F(ConsentTest, ARegionReplyPastItsBoundFailsNamingTheBound) {
+    constexpr std::size_t k_bound = RegionRestrictedStrategyNetworkHandler::k_maxReplyBytes;
+    const auto padded = [](std::size_t bytes, bool ageGate) {
+        return nlohmann::json{{"serverTime", "2026-12-29T11:00:00.0000000Z"}, {"IsAgeGateRequired", ageGate},
+                              {"filler", std::string(bytes, 'x')}}
+            .dump();
+    };
+    struct Case {
+        const char* name;
+        bool gzip;
+        std::size_t size;
+        bool arrives;
+    };
+    const Case cases[] = {
+        {"plain, ten times the bound", false, 10 * k_bound, false},
+        {"gzip, ten times the bound", true, 10 * k_bound, false},
+        {"gzip, within the bound", true, k_bound / 2, true},
+    };
+    std::vector<std::string> errors;
+    base::ScopedEventHandle handle =
+        QuarnCore::LogErrorEvent.Subscribe([&](const std::string& m, const auto&, bool) { errors.push_back(m); });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        errors.clear();
+        testing::ScriptedReply reply;
+        reply.body = padded(c.size, false);
+        reply.gzip = c.gzip;
+        backend.Script(k_path, reply);
+        auto strategy = Strategy();
+        strategy->Reset();
+        bool ageGate = true;
+        Run(strategy->FetchMustHaveAgeGate([&](bool v) { ageGate = v; }));
+        EXPECT_EQ(ageGate, !c.arrives) << "a failed check answers as the time-out does";
+        EXPECT_EQ(QuarnPlayerPrefs::HasKey(RegionRestrictedStrategyModel::k_serialisedCMPRestrictionModelKey), c.arrives);
+        bool named = false;
+        for (const std::string& line : errors) named = named || line.find("bound of " + std::to_string(k_bound)) != std::string::npos;
+        EXPECT_EQ(named, !c.arrives) << ::testing::PrintToString(errors);
+    }
 }
 
 struct FlowResult {

@@ -211,6 +211,10 @@ public:
     void ReportScore(const std::string& leaderboardId, int64_t value) override {
         reports.push_back("score " + leaderboardId + " " + std::to_string(value));
     }
+    void ReportProgress(const std::string& achievementName, double percent) override {
+        reports.push_back("achievement " + achievementName + " " + std::to_string(percent));
+    }
+    void ShowAchievementsUI() override { reports.push_back("achievements view"); }
 
     std::vector<std::string> reports;
     std::vector<std::string> codes;

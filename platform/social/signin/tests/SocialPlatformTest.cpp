@@ -20,7 +20,9 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -621,6 +623,75 @@ TEST_F(SocialPlatformTest, TheFriendsScoresFollowTheSignInAndAReportIsPostedToTh
     EXPECT_EQ(boards.GetScore("friends", 0), 1950);
     EXPECT_EQ(social.Users().size(), 1u);
     EXPECT_FALSE(social.PlayerUser().facebookId);
+}
+
+// Achievements: the highest percentage is kept as a whole number and each rise is reported to
+// the games services while their user is signed in; the names come from the designer's list
+// (empty and repeated titles left out) only while signed in, and the wipe forgets the stored
+// percentages.
+TEST_F(SocialPlatformTest, AchievementsKeepTheirBestPercentageAndReportRisesWhileSignedIn) {
+    SocialPlatformSettings settings;
+    settings.gamesServicesId = "games-app";
+    settings.gamesAchievementItems = {{"First Win", "ach-1"}, {"", "ach-x"}, {"First Win", "ach-2"}, {"Podium", "ach-3"}, {"Nameless", std::nullopt}};
+    SocialPlatform& social = Start(settings);
+    social.Init();
+    SocialAchievements& achievements = social.Achievements();
+    EXPECT_EQ(achievements.AchievementIds(), (std::map<std::string, std::string>{{"First Win", "ach-1"}, {"Podium", "ach-3"}}));
+    EXPECT_TRUE(achievements.SupportsAchievementEnumeration());
+    EXPECT_TRUE(achievements.GetAchievementNames().empty()) << "signed out";
+
+    achievements.ReportAchievement("First Win", 25.9f);
+    EXPECT_EQ(prefs->GetInt("First Win", -1), 25) << "kept while signed out";
+    EXPECT_TRUE(games->reports.empty()) << "not reported while signed out";
+
+    social.LogIn(k_gp, false);
+    ASSERT_TRUE(social.IsLoggedIn(k_gp));
+    games->reports.clear();
+    const struct {
+        float percent;
+        int32_t stored;
+        bool reported;
+    } steps[] = {{20.0f, 25, false}, {25.0f, 25, false}, {25.5f, 25, true}, {80.0f, 80, true}, {std::nanf(""), 80, false}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.percent);
+        const size_t before = games->reports.size();
+        achievements.ReportAchievement("First Win", step.percent);
+        EXPECT_EQ(prefs->GetInt("First Win", -1), step.stored);
+        EXPECT_EQ(games->reports.size() - before, step.reported ? 1u : 0u);
+    }
+    EXPECT_EQ(games->reports.back(), "achievement First Win " + std::to_string(80.0));
+    EXPECT_EQ(achievements.GetAchievementNames(), (std::vector<std::string>{"First Win", "Podium"}));
+    EXPECT_EQ(achievements.GetAchievementCompletion("First Win"), 0.0f);
+
+    achievements.ShowNativeAchievementsUI(k_fb);
+    achievements.ShowNativeAchievementsUI(k_gp);
+    EXPECT_EQ(std::count(games->reports.begin(), games->reports.end(), "achievements view"), 1) << "only when the services are asked";
+
+    achievements.WipeLocalAchievementCache();
+    EXPECT_EQ(prefs->GetInt("First Win", -1), 0);
+    achievements.ReportAchievement("First Win", 10.0f);
+    EXPECT_EQ(prefs->GetInt("First Win", -1), 10) << "after the wipe a lower percentage counts again";
+
+    social.LogOut(k_gp);
+    EXPECT_TRUE(achievements.GetAchievementNames().empty());
+}
+
+// Inactive games services keep the percentage but enumerate, report and show nothing.
+TEST_F(SocialPlatformTest, AchievementsWithInactiveGamesServicesAreOnlyKept) {
+    SocialPlatformSettings settings;
+    settings.googlePlayGameServicesActive = false;
+    settings.gamesServicesId = "games-app";
+    settings.gamesAchievementItems = {{"First Win", "ach-1"}};
+    SocialPlatform& social = Start(settings);
+    social.Init();
+    SocialAchievements& achievements = social.Achievements();
+    achievements.ReportAchievement("First Win", 50.0f);
+    achievements.ShowNativeAchievementsUI(k_gp);
+    achievements.WipeLocalAchievementCache();
+    EXPECT_EQ(prefs->GetInt("First Win", -1), 50);
+    EXPECT_FALSE(achievements.SupportsAchievementEnumeration());
+    EXPECT_TRUE(achievements.GetAchievementNames().empty());
+    EXPECT_TRUE(games->reports.empty());
 }
 
 TEST_F(SocialPlatformTest, PostsAndTheShareWaitByTable) {
