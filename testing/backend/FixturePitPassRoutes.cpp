@@ -15,6 +15,11 @@ namespace {
 
 constexpr int kSoftCurrency = 0, kHardCurrency = 1, kBoost = 2, kDriver = 3, kCarPart = 4, kCrate = 6, kLivery = 16;
 constexpr int kFreeClaim = 1, kPremiumClaim = 2;
+// The trophies power-up as a reward (reward types 17 to 21 are the power-ups in their order), an
+// hour of it; and the world's first livery (the content's "livery-1").
+constexpr int kTrophiesPowerUpReward = 18;
+constexpr int64_t kWorldPowerUpSeconds = 3600;
+constexpr const char* kWorldPitPassLivery = "livery-1";
 
 FixtureGame::Reply PitPassRoutesRefused(int status, const std::string& message) {
     return {status, nlohmann::ordered_json{{"message", message}}.dump()};
@@ -250,7 +255,17 @@ std::string FixtureGame::WorldPitPassSync(std::string sync) const {
     nlohmann::ordered_json config = nlohmann::ordered_json::parse(FixtureBackend::TopLevelText(sync, "configVars").value_or("{}"), nullptr, false);
     if (!config.is_object()) return sync;
     config["PitPassMaintenance"] = false;
-    return FixtureBackend::WithTopLevelValue(sync, "configVars", config.dump());
+    sync = FixtureBackend::WithTopLevelValue(sync, "configVars", config.dump());
+    // The pass's second and third milestones pay a trophies power-up and a livery on the premium
+    // track (locked for the world player, who has no premium), so their cells show the info
+    // buttons of those rewards.
+    nlohmann::ordered_json pass = nlohmann::ordered_json::parse(FixtureBackend::TopLevelText(sync, "pitPass").value_or("null"), nullptr, false);
+    if (!pass.is_object() || !pass.contains("pitPasses") || !pass["pitPasses"].is_array() || pass["pitPasses"].empty()) return sync;
+    nlohmann::ordered_json& event = pass["pitPasses"][0]["pitPassEvent"];
+    if (!event.is_object() || !event.contains("milestones") || !event["milestones"].is_array() || event["milestones"].size() < 3) return sync;
+    event["milestones"][1]["premiumRewards"] = nlohmann::ordered_json::array({Reward{kTrophiesPowerUpReward, "", kWorldPowerUpSeconds}.Json()});
+    event["milestones"][2]["premiumRewards"] = nlohmann::ordered_json::array({Reward{kLivery, std::string(kWorldPitPassLivery), 1}.Json()});
+    return FixtureBackend::WithTopLevelValue(sync, "pitPass", pass.dump());
 }
 
 }  // namespace pitlune::testing
