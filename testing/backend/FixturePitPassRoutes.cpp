@@ -15,6 +15,11 @@ namespace {
 
 constexpr int kSoftCurrency = 0, kHardCurrency = 1, kBoost = 2, kDriver = 3, kCarPart = 4, kCrate = 6, kLivery = 16;
 constexpr int kFreeClaim = 1, kPremiumClaim = 2;
+// The trophies power-up as a reward (reward types 17 to 21 are the power-ups in their order), an
+// hour of it; and the world's first livery (the content's "livery-1").
+constexpr int kTrophiesPowerUpReward = 18;
+constexpr int64_t kWorldPowerUpSeconds = 3600;
+constexpr const char* kWorldPitPassLivery = "livery-1";
 
 FixtureGame::Reply PitPassRoutesRefused(int status, const std::string& message) {
     return {status, nlohmann::ordered_json{{"message", message}}.dump()};
@@ -272,6 +277,18 @@ std::string FixtureGame::WorldPitPassSync(std::string sync) const {
     if (!config.is_object()) return sync;
     config["PitPassMaintenance"] = false;
     sync = FixtureBackend::WithTopLevelValue(sync, "configVars", config.dump());
+    // The pass's second and third milestones pay a trophies power-up and a livery on the premium
+    // track (locked for the world player, who has no premium), so their cells show the info
+    // buttons of those rewards.
+    nlohmann::ordered_json pass = nlohmann::ordered_json::parse(FixtureBackend::TopLevelText(sync, "pitPass").value_or("null"), nullptr, false);
+    if (pass.is_object() && pass.contains("pitPasses") && pass["pitPasses"].is_array() && !pass["pitPasses"].empty()) {
+        nlohmann::ordered_json& event = pass["pitPasses"][0]["pitPassEvent"];
+        if (event.is_object() && event.contains("milestones") && event["milestones"].is_array() && event["milestones"].size() >= 3) {
+            event["milestones"][1]["premiumRewards"] = nlohmann::ordered_json::array({Reward{kTrophiesPowerUpReward, "", kWorldPowerUpSeconds}.Json()});
+            event["milestones"][2]["premiumRewards"] = nlohmann::ordered_json::array({Reward{kLivery, std::string(kWorldPitPassLivery), 1}.Json()});
+            sync = FixtureBackend::WithTopLevelValue(sync, "pitPass", pass.dump());
+        }
+    }
     if (!worldPitPassBankClaimedAt) return sync;
     const nlohmann::ordered_json section = WorldPitPassSection(sync, worldPitPassBankClaimedAt);
     return section.is_null() ? sync : FixtureBackend::WithTopLevelValue(sync, "pitPass", section.dump());

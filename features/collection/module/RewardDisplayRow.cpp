@@ -5,6 +5,8 @@
 #include "app/game/Game.h"
 #include "features/collection/cards/CardManager.h"
 #include "features/collection/module/BuyPowerUpPopupWiring.h"
+#include "features/collection/module/LiveriesRow.h"
+#include "features/collection/liveries/Liveries.h"
 #include "features/crates/CrateManager.h"
 #include "features/crates/ui/RewardDisplay.h"
 #include "app/compose/RowSupport.h"
@@ -25,6 +27,12 @@ void InstallGameRewardDisplay() {
     catalogue.findCrate = [](const std::string& id) -> std::shared_ptr<Crate> {
         auto* crates = dynamic_cast<CrateManager*>(Game::CrateManager());
         return crates != nullptr ? crates->GetCrate(id) : nullptr;
+    };
+    // A livery reward's design from the running game's liveries (the content's list); none when
+    // the id is not listed (the livery preview logs it).
+    catalogue.findLivery = [](const std::string& id) -> std::shared_ptr<LiverySettings> {
+        LiveriesManager* liveries = GameLiveriesManager();
+        return liveries != nullptr ? liveries->Database().FindActive(id) : nullptr;
     };
     // The power-up rewards (17 double coins .. 21 crate time) are the power-ups 1 .. 5, named as
     // their packs name them (the reward lists, the spinner's prizes, the expired popup read it).
