@@ -109,13 +109,14 @@ kiln::Task RestService::Send(Request request, std::function<void(const Outcome&)
         }
     } cancelOnExit{transport, exchange};
 
-    const double deadline = RealNow() + GetSettings().timeoutSeconds;
+    const double timeoutSeconds = request.timeoutSeconds > 0.0 ? request.timeoutSeconds : GetSettings().timeoutSeconds;
+    const double deadline = RealNow() + timeoutSeconds;
     Outcome outcome;
     transport.Step();
     while (!exchange->IsDone()) {
         if (RealNow() >= deadline) {
             transport.Cancel(exchange);
-            outcome.error = "Request timed out after " + std::to_string(GetSettings().timeoutSeconds) + " s";
+            outcome.error = "Request timed out after " + std::to_string(timeoutSeconds) + " s";
             break;
         }
         co_await kiln::WaitForNextFrame();

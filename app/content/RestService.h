@@ -72,13 +72,16 @@ public:
     }
     // The same GET, with the success flag a caller needs to tell a failure from an empty reply.
     // `maxReplyBytes` bounds the reply body the exchange keeps (counted after gzip decoding): a
-    // longer reply fails the request with the bound named in its Error.
+    // longer reply fails the request with the bound named in its Error. `timeoutSeconds`, when
+    // above 0, replaces the settings' time-out for this request.
     template <class T>
     static kiln::Task GetRequestWithResult(std::string uri, const Parameters* parameters,
                                            std::function<void(ServerResponse<T>)> complete, HeaderMap* authHeader,
-                                           std::size_t maxReplyBytes = platform::HttpRequestSpec::kDefaultMaxBodyBytes) {
+                                           std::size_t maxReplyBytes = platform::HttpRequestSpec::kDefaultMaxBodyBytes,
+                                           double timeoutSeconds = 0.0) {
         Request request = BuildGet(std::move(uri), parameters, authHeader);
         request.spec.maxBodyBytes = maxReplyBytes;
+        request.timeoutSeconds = timeoutSeconds;
         return Send(std::move(request), [complete = std::move(complete)](const Outcome& outcome) {
             if (complete) complete(ServerResponse<T>{Decode<T>(outcome), !outcome.error, outcome.error.value_or("")});
         });
@@ -110,6 +113,7 @@ private:
     struct Request {
         platform::HttpRequestSpec spec;
         bool post = false;
+        double timeoutSeconds = 0.0;  // 0: the settings' time-out
     };
 
     static Request BuildGet(std::string uri, const Parameters* parameters, HeaderMap* authHeader);

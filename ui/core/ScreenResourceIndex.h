@@ -1,6 +1,6 @@
 #pragma once
-// The one index space of all screen, popup and overlay resources: screens first (0 to 50),
-// then popups (51 to 190), then overlays (191 to 229). Each None maps to -1, and an index
+// The one index space of all screen, popup and overlay resources: screens first (0 to 52),
+// then popups (53 to 194), then overlays (195 to 234). Each None maps to -1, and an index
 // outside the three ranges maps back to ScreenNames::None.
 
 #include "foundation/EventRouter.h"

@@ -4,6 +4,8 @@
 #include "app/core/QuarnCore.h"
 #include "backend/persistence/QuarnPlayerPrefs.h"
 
+#include <algorithm>
+
 namespace pitlune {
 namespace {
 
@@ -59,9 +61,13 @@ CMPRestrictionsDTO CMPRestrictionsModel::ToDTO() const {
     return dto;
 }
 
-kiln::Task RegionRestrictedStrategyNetworkHandler::FetchCMPRestrictions() { return Fetch(m_endpointUrl, m_result); }
+kiln::Task RegionRestrictedStrategyNetworkHandler::FetchCMPRestrictions() {
+    // The request's time-out is the whole seconds of the handler's (at least one).
+    const int seconds = std::max(1, static_cast<int>(m_timeout.TotalSeconds()));
+    return Fetch(m_endpointUrl, seconds, m_result);
+}
 
-kiln::Task RegionRestrictedStrategyNetworkHandler::Fetch(std::string url,
+kiln::Task RegionRestrictedStrategyNetworkHandler::Fetch(std::string url, int timeoutSeconds,
                                                          std::shared_ptr<std::optional<RegionRestrictedRequestResult>> result) {
     result->reset();
     std::optional<RestService::ServerResponse<nlohmann::json>> reply;
@@ -69,7 +75,7 @@ kiln::Task RegionRestrictedStrategyNetworkHandler::Fetch(std::string url,
         reply = std::move(r);
     };
     kiln::Task request = RestService::GetRequestWithResult<nlohmann::json>(url, nullptr, std::move(onReply), nullptr,
-                                                                           k_maxReplyBytes);
+                                                                           k_maxReplyBytes, static_cast<double>(timeoutSeconds));
     co_await request;
     RegionRestrictedRequestResult outcome;
     if (!reply || !reply->Success) {

@@ -70,16 +70,22 @@ public:
 class RegionRestrictedStrategyNetworkHandler final : public IRegionRestrictedStrategyNetworkHandler {
 public:
     static constexpr std::size_t k_maxReplyBytes = std::size_t{16} * 1024;
+    // The check waits this long for its answer; the consent flow then goes on without it.
+    static inline const base::TimeSpan s_defaultRequestTimeout = base::TimeSpan::FromSeconds(5);
 
-    explicit RegionRestrictedStrategyNetworkHandler(std::string endpointUrl) : m_endpointUrl(std::move(endpointUrl)) {}
+    explicit RegionRestrictedStrategyNetworkHandler(std::string endpointUrl)
+        : RegionRestrictedStrategyNetworkHandler(std::move(endpointUrl), s_defaultRequestTimeout) {}
+    RegionRestrictedStrategyNetworkHandler(std::string endpointUrl, base::TimeSpan timeout)
+        : m_endpointUrl(std::move(endpointUrl)), m_timeout(timeout) {}
     const std::optional<RegionRestrictedRequestResult>& RequestResult() const override { return *m_result; }
     kiln::Task FetchCMPRestrictions() override;
     const std::string& EndpointUrl() const { return m_endpointUrl; }
 
 private:
-    static kiln::Task Fetch(std::string url, std::shared_ptr<std::optional<RegionRestrictedRequestResult>> result);
+    static kiln::Task Fetch(std::string url, int timeoutSeconds, std::shared_ptr<std::optional<RegionRestrictedRequestResult>> result);
 
     std::string m_endpointUrl;
+    base::TimeSpan m_timeout;
     std::shared_ptr<std::optional<RegionRestrictedRequestResult>> m_result =
         std::make_shared<std::optional<RegionRestrictedRequestResult>>();
 };

@@ -15,10 +15,10 @@ static_assert(Index::Of(OverlayNames::TopBar) == 195 &&
               Index::Of(OverlayNames::CardsScreenComponentsOverlayFeatureRace) == 233 &&
               Index::Of(OverlayNames::FTUESwitchDriversOverlay) == 234);
 
-// Every index from 0 to 229 names exactly one member of one table, and that member's index is
+// Every index from 0 to 234 names exactly one member of one table, and that member's index is
 // the index again; the indices around the range name ScreenNames.None.
 TEST(ScreenResourceIndexTest, EveryIndexRoundTrips) {
-    for (int32_t index = 0; index <= 233; ++index) {
+    for (int32_t index = 0; index <= 234; ++index) {
         const int kinds = int{Index::IsScreen(index)} + int{Index::IsPopup(index)} + int{Index::IsOverlay(index)};
         ASSERT_EQ(kinds, 1) << index;
         const EventValue name = Index::ResourceIndexToEnum(index);
@@ -29,7 +29,7 @@ TEST(ScreenResourceIndexTest, EveryIndexRoundTrips) {
         EXPECT_EQ(back, index);
         EXPECT_NE(name.Number(), 0) << index;
     }
-    for (int32_t outside : {-5, -1, 234, 1000}) {
+    for (int32_t outside : {-5, -1, 235, 1000}) {
         EXPECT_EQ(Index::ResourceIndexToEnum(outside), EventValue(ScreenNames::None)) << outside;
         EXPECT_FALSE(Index::IsScreen(outside) || Index::IsPopup(outside) || Index::IsOverlay(outside));
     }
