@@ -47,6 +47,49 @@ PitCrewTiming PitStopAnimationController::Timing(float totalPredicted, float rep
     return timing;
 }
 
+std::string PitStopAnimationController::CrewMeshTemplateName(int32_t qualityLevel) {
+    return std::string("PitStopAnimation_Mesh_LOD") + (qualityLevel > 1 ? "1" : "2");
+}
+
+std::optional<std::array<kiln::Color, 3>> PitStopAnimationController::CrewColours(const CrewLivery& livery) {
+    if (!livery.hasMaterial) return std::nullopt;
+    const auto colour = [&livery](std::string_view name) {
+        auto it = livery.materialColours.find(name);
+        return it != livery.materialColours.end() ? it->second : kiln::Color::Black();
+    };
+    const bool customisable[] = {livery.canCustomiseColour1, livery.canCustomiseColour2, livery.canCustomiseColour3};
+    if (!customisable[0] && !customisable[1] && !customisable[2])
+        return std::array<kiln::Color, 3>{colour("_DecalDiffuse2"), colour("_DecalDiffuse3"), colour("_DecalDiffuse4")};
+    static constexpr std::string_view kNames[] = {"_DecalDiffuse1", "_DecalDiffuse2", "_DecalDiffuse3"};
+    std::array<kiln::Color, 3> list{kiln::Color::White(), kiln::Color::White(), kiln::Color::White()};
+    std::size_t filled = 0;
+    for (std::size_t i = 0; i < 3; ++i)
+        if (customisable[i]) list[filled++] = colour(kNames[i]);
+    return list;
+}
+
+bool PitStopAnimationController::Start(bool hasAnimator, int32_t qualityLevel, const std::function<bool(std::string_view)>& meshExists,
+                                       const CrewLivery* livery, const std::function<void(std::string_view)>& warn) {
+    m_looks = {};
+    if (!hasAnimator) {
+        if (warn) warn(k_noAnimatorWarning);
+        m_inert = true;
+        CrewCameraTypes().Leave(this);
+        return false;
+    }
+    m_inert = false;
+    m_state = AnimationState::None;
+    ResetAnimation();
+    const std::string mesh = CrewMeshTemplateName(qualityLevel);
+    if (!meshExists || !meshExists(mesh)) return true;
+    m_looks.mesh = mesh;
+    if (livery == nullptr) return true;
+    m_looks.multicolours = CrewColours(*livery);
+    m_looks.wheelCoversInLivery =
+        m_looks.multicolours && (livery->canCustomiseColour1 || livery->canCustomiseColour2 || livery->canCustomiseColour3);
+    return true;
+}
+
 PitStopAnimationController::PitStopAnimationController() {
     CrewCameraTypes().Join(this, [this](CameraType type) {
         LastCameraType = type;
@@ -61,6 +104,7 @@ void PitStopAnimationController::SetCameraTypeAll(CameraType type) { CrewCameraT
 bool PitStopAnimationController::OnPitStateChange(int32_t car, pitlune::EPitState oldState, pitlune::EPitState newState,
                                                   float totalPredicted, float repair, float gameTime) {
     using pitlune::EPitState;
+    if (m_inert) return false;
     if (car < 0 || (car != m_car1 && car != m_car2)) return false;
     if (oldState == EPitState::Repairing) return false;
     if (newState != EPitState::Queueing && newState != EPitState::TyreChange) return false;
@@ -70,6 +114,7 @@ bool PitStopAnimationController::OnPitStateChange(int32_t car, pitlune::EPitStat
 }
 
 void PitStopAnimationController::OnCarStop(int32_t car, float totalPredicted, float repair, float gameTime) {
+    if (m_inert) return;
     if ((m_activeCar || m_waitingCar) && m_queuedCar != car && m_waitingCar != car) {
         m_queuedCar = car;  // one car waits; a later one replaces it
         return;
@@ -169,6 +214,7 @@ void PitStopAnimationController::ReleaseCar(float gameTime) {
 }
 
 void PitStopAnimationController::LateUpdate(float gameTime, float realTime) {
+    if (m_inert) return;
     if (m_state == AnimationState::Repairing && realTime - m_pitRepairStartTime >= m_timing.m_pitTimeRepair) {
         Trigger("Outro");
         m_state = AnimationState::RepairingOutro;
