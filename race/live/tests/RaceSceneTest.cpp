@@ -1099,6 +1099,78 @@ TEST(PitCrewTest, ACrewWithoutCharactersStaysHiddenAndKeepsTheWheels) {
     EXPECT_FALSE(crew.Visible);
 }
 
+// The crew's set-up: without an animator it warns and never starts a stop; otherwise the crew
+// mesh follows the quality level (when the template exists) and the livery's colours follow its
+// customisable decals (when the livery has a material). Each row: the set-up's inputs and looks.
+TEST(PitCrewTest, TheSetUpTakesTheMeshOfTheQualityLevelAndTheLiverysColours) {
+    const kiln::Color c1{0.1f, 0.0f, 0.0f, 1.0f}, c2{0.0f, 0.2f, 0.0f, 1.0f}, c3{0.0f, 0.0f, 0.3f, 1.0f}, c4{0.4f, 0.4f, 0.0f, 1.0f};
+    const kiln::Color white = kiln::Color::White();
+    CrewLivery onlyColour2{true, false, true, false, {{"_DecalDiffuse1", c1}, {"_DecalDiffuse2", c2}, {"_DecalDiffuse3", c3}}};
+    CrewLivery fixedColours{true, false, false, false,
+                            {{"_DecalDiffuse1", c1}, {"_DecalDiffuse2", c2}, {"_DecalDiffuse3", c3}, {"_DecalDiffuse4", c4}}};
+    CrewLivery colours1And3{true, true, false, true, {{"_DecalDiffuse1", c1}, {"_DecalDiffuse2", c2}, {"_DecalDiffuse3", c3}}};
+    CrewLivery noMaterial{false, true, true, true, {{"_DecalDiffuse1", c1}}};
+    struct Case {
+        const char* what;
+        int32_t quality;
+        bool meshes;
+        const CrewLivery* livery;
+        std::string mesh;
+        std::optional<std::array<kiln::Color, 3>> colours;
+        bool wheelCovers;
+    };
+    using Colours = std::array<kiln::Color, 3>;
+    const Case cases[] = {
+        {"top quality, no livery", 2, true, nullptr, "PitStopAnimation_Mesh_LOD1", std::nullopt, false},
+        {"quality 1 takes the lighter mesh", 1, true, nullptr, "PitStopAnimation_Mesh_LOD2", std::nullopt, false},
+        {"no mesh template: the set-up ends", 2, false, &onlyColour2, "", std::nullopt, false},
+        {"only colour 2 customisable", 2, true, &onlyColour2, "PitStopAnimation_Mesh_LOD1", Colours{c2, white, white}, true},
+        {"no colour customisable", 0, true, &fixedColours, "PitStopAnimation_Mesh_LOD2", Colours{c2, c3, c4}, false},
+        {"colours 1 and 3", 2, true, &colours1And3, "PitStopAnimation_Mesh_LOD1", Colours{c1, c3, white}, true},
+        {"a livery without material", 2, true, &noMaterial, "PitStopAnimation_Mesh_LOD1", std::nullopt, false},
+    };
+    for (const Case& c : cases) {
+        PitStopAnimationController crew;
+        std::vector<std::string> warnings;
+        EXPECT_TRUE(crew.Start(true, c.quality, [&c](std::string_view) { return c.meshes; }, c.livery,
+                               [&](std::string_view text) { warnings.emplace_back(text); }))
+            << c.what;
+        EXPECT_TRUE(warnings.empty()) << c.what;
+        EXPECT_EQ(crew.Looks().mesh, c.mesh) << c.what;
+        EXPECT_EQ(crew.Looks().multicolours, c.colours) << c.what;
+        EXPECT_EQ(crew.Looks().wheelCoversInLivery, c.wheelCovers) << c.what;
+    }
+
+    // No animator: the warning, off the camera broadcast, and no stop ever starts.
+    PitStopAnimationController inert;
+    std::vector<std::string> warnings;
+    EXPECT_FALSE(inert.Start(false, 2, nullptr, nullptr, [&](std::string_view text) { warnings.emplace_back(text); }));
+    EXPECT_EQ(warnings, std::vector<std::string>{"No animator attached to PitStopAnimationController"});
+    inert.SetCars(1, 2);
+    PitStopAnimationController::SetCameraTypeAll(CameraType::pitStop);
+    EXPECT_FALSE(inert.LastCameraType.has_value());
+    EXPECT_FALSE(inert.OnPitStateChange(1, pitlune::EPitState::None, pitlune::EPitState::Queueing, 4.0f, 0.0f, 1.0f));
+    EXPECT_EQ(inert.State(), AnimationState::None);
+}
+
+// The animator is culled only while no car is at the bay and the crew is not drawn.
+TEST(PitCrewTest, TheAnimatorIsCulledWhileTheBayIsIdleAndUnseen) {
+    PitStopAnimationController crew;
+    crew.SetCars(1, 2);
+    crew.SetVisible(false);
+    EXPECT_TRUE(crew.AnimatorCulled());
+    crew.SetVisible(CameraType::pitStop);
+    EXPECT_FALSE(crew.AnimatorCulled()) << "drawn";
+    crew.SetVisible(CameraType::aerial);
+    crew.OnPitStateChange(1, pitlune::EPitState::None, pitlune::EPitState::Queueing, 4.0f, 0.0f, 1.0f);
+    EXPECT_FALSE(crew.AnimatorCulled()) << "a car waits for its intro";
+    crew.IntroFinished(2.0f);
+    EXPECT_FALSE(crew.AnimatorCulled()) << "a car is serviced";
+    crew.ChangeFinished(5.0f, 5.0f);
+    crew.ReleaseCar(5.3f);
+    EXPECT_TRUE(crew.AnimatorCulled());
+}
+
 // ---- ticker tapes ----
 
 TEST(TickerTapeTest, DestroyingOneTapeLeavesTheOthersAnsweringThePitStopIntro) {
