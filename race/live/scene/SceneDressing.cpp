@@ -1,6 +1,8 @@
 #include "race/live/scene/SceneDressing.h"
 
 #include <algorithm>
+#include <cmath>
+#include <string>
 #include <limits>
 
 namespace QZSimulation {
@@ -410,6 +412,70 @@ CrowdGenerator::CrowdGenerator() {
     });
 }
 CrowdGenerator::~CrowdGenerator() { CrowdCameraTypes().Leave(this); }
+
+int32_t CrowdGenerator::ChooseList(float df, float dr) {
+    if (std::abs(df) > std::abs(dr)) return df > 0.0f ? 0 : 1;
+    return dr > 0.0f ? 2 : 3;
+}
+
+void CrowdGenerator::CreateMeshes() {
+    m_meshRenderers.clear();
+    m_normals.clear();
+    m_triangles.clear();
+    m_active = false;
+    if (m_crowdMeshes.size() != 4 || !m_serialised) return;
+    const std::size_t n = m_crowdMeshes[0].m_vertices.size();
+    m_normals.assign(4 * n, kiln::Vector3{0.0f, 1.0f, 0.0f});
+    m_triangles.reserve(6 * n);
+    for (std::size_t k = 0; k < n; ++k) {
+        const auto v = static_cast<int32_t>(4 * k);
+        for (int32_t index : {v, v + 1, v + 2, v + 2, v + 1, v + 3}) m_triangles.push_back(index);
+    }
+    for (std::size_t i = 0; i < 4; ++i) {
+        const CrowdMesh& list = m_crowdMeshes[i];
+        BuiltMesh mesh;
+        mesh.name = "CrowdMesh" + std::to_string(i);
+        mesh.vertices.reserve(4 * n);
+        for (std::size_t k = 0; k < n; ++k) {
+            // A list shorter than the first gives its missing members the crowd's origin.
+            const kiln::Vector3 at = k < list.m_vertices.size() ? list.m_vertices[k] : kiln::Vector3{};
+            const kiln::Vector2 xz = k < list.m_tangentsXZ.size() ? list.m_tangentsXZ[k] : kiln::Vector2{};
+            const int32_t id = k < list.m_imposterIDs.size() ? list.m_imposterIDs[k] : 0;
+            const kiln::Color32 colour = k < list.m_colours32.size() ? list.m_colours32[k] : kiln::Color32{};
+            float u = 0.0f, w = 0.0f;
+            switch (id) {
+                case 1: u = 0.0f, w = 8.0f; break;
+                case 2: u = 8.0f, w = 8.0f; break;
+                case 3: u = 8.0f, w = 0.0f; break;
+                default: break;
+            }
+            const kiln::Vector2 corners[] = {{u, w}, {u, w + 1.0f}, {u + 1.0f, w}, {u + 1.0f, w + 1.0f}};
+            for (const kiln::Vector2& uv : corners) {
+                mesh.vertices.push_back(at);
+                mesh.tangents.push_back({xz.x, 0.0f, xz.y, 0.0f});
+                mesh.uvs.push_back(uv);
+                mesh.colours.push_back(colour);
+            }
+        }
+        m_meshRenderers.push_back(std::move(mesh));
+    }
+    m_active = true;
+}
+
+void CrowdGenerator::BeforeCameraCull(kiln::Vector3 crowdForward, kiln::Vector3 crowdRight, kiln::Vector3 cameraForward) {
+    if (m_lightmappingRendererEnabled) *m_lightmappingRendererEnabled = false;
+    if (!m_active) return;
+    const float df = crowdForward.x * cameraForward.x + crowdForward.y * cameraForward.y + crowdForward.z * cameraForward.z;
+    const float dr = crowdRight.x * cameraForward.x + crowdRight.y * cameraForward.y + crowdRight.z * cameraForward.z;
+    const int32_t chosen = ChooseList(df, dr);
+    for (std::size_t i = 0; i < m_meshRenderers.size(); ++i) m_meshRenderers[i].enabled = static_cast<int32_t>(i) == chosen && Visible;
+}
+
+void CrowdGenerator::AfterCameraRender() {
+    if (m_lightmappingRendererEnabled) *m_lightmappingRendererEnabled = true;
+    if (!m_active) return;
+    for (BuiltMesh& mesh : m_meshRenderers) mesh.enabled = true;
+}
 void CrowdGenerator::SetCameraTypeAll(CameraType type) { CrowdCameraTypes().Raise(type); }
 
 TreeVisibilityController::TreeVisibilityController() {

@@ -320,16 +320,69 @@ private:
 };
 
 // Stands' crowd and trees: hidden for the whole-track view.
+// The crowd is four static meshes of camera-facing quads, one per viewing direction, built once
+// from the baked member lists; before each camera culls, only the list facing it is enabled.
 class CrowdGenerator {
 public:
+    // One baked member list: each member's position in the crowd's space, its facing in the XZ
+    // plane, its picture and its colour (the other three arrays are authoring data, absent here).
+    struct CrowdMesh {
+        CrowdMesh() = default;
+        explicit CrowdMesh(std::size_t count) : m_vertices(count), m_tangentsXZ(count), m_imposterIDs(count), m_colours32(count) {}
+        std::vector<kiln::Vector3> m_vertices;
+        std::optional<std::vector<kiln::Vector4>> m_tangents;
+        std::vector<kiln::Vector2> m_tangentsXZ;
+        std::optional<std::vector<kiln::Vector2>> m_uvs;
+        std::vector<int32_t> m_imposterIDs;
+        std::optional<std::vector<kiln::Color>> m_colours;
+        std::vector<kiln::Color32> m_colours32;
+    };
+    // A built crowd mesh: four vertices per member (the quad's corners, all at the member's
+    // position), its tangents, texture coordinates and colours; normals and triangles are shared
+    // by the four meshes.
+    struct BuiltMesh {
+        std::string name;
+        std::vector<kiln::Vector3> vertices;
+        std::vector<kiln::Vector4> tangents;
+        std::vector<kiln::Vector2> uvs;
+        std::vector<kiln::Color32> colours;
+        bool enabled = true;
+    };
+
     CrowdGenerator();
     ~CrowdGenerator();
     CrowdGenerator(const CrowdGenerator&) = delete;
     CrowdGenerator& operator=(const CrowdGenerator&) = delete;
     static void SetCameraTypeAll(CameraType type);
+    // The list a camera draws: with df = crowd forward · camera forward and dr = crowd right ·
+    // camera forward, 0 when |df| > |dr| and df > 0, 1 when |df| > |dr| otherwise, 2 when
+    // |df| <= |dr| and dr > 0, else 3 (at an exact diagonal the right axis decides).
+    static int32_t ChooseList(float df, float dr);
+    // The four meshes from the baked lists, replacing any built before; none (and inactive)
+    // unless exactly four lists are baked and the crowd is marked as baked.
+    void CreateMeshes();
+    // Before a camera culls: the lightmapping renderer off; when built, only the list facing the
+    // camera is enabled, and only while the crowd may be drawn. After it renders: the
+    // lightmapping renderer on, all four enabled again.
+    void BeforeCameraCull(kiln::Vector3 crowdForward, kiln::Vector3 crowdRight, kiln::Vector3 cameraForward);
+    void AfterCameraRender();
+
+    std::vector<CrowdMesh> m_crowdMeshes;
+    bool m_serialised = false;
+    std::optional<bool> m_lightmappingRendererEnabled;  // none: no lightmapping renderer
+    bool Active() const { return m_active; }
+    const std::vector<BuiltMesh>& Meshes() const { return m_meshRenderers; }
+    const std::vector<kiln::Vector3>& SharedNormals() const { return m_normals; }
+    const std::vector<int32_t>& SharedTriangles() const { return m_triangles; }
     bool Visible = true;
     // The camera type the last broadcast told this instance (none before the first).
     std::optional<CameraType> LastCameraType;
+
+private:
+    std::vector<BuiltMesh> m_meshRenderers;
+    std::vector<kiln::Vector3> m_normals;
+    std::vector<int32_t> m_triangles;
+    bool m_active = false;
 };
 
 class TreeVisibilityController {

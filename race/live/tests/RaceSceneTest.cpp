@@ -1171,6 +1171,77 @@ TEST(PitCrewTest, TheAnimatorIsCulledWhileTheBayIsIdleAndUnseen) {
     EXPECT_TRUE(crew.AnimatorCulled());
 }
 
+// ---- crowd ----
+
+// The crowd's four meshes from its baked lists (only with exactly four, marked as baked), and the
+// one list each camera draws, chosen by the two dot products.
+TEST(CrowdTest, FourBakedListsBuildTheQuadsAndEachCameraDrawsTheListFacingIt) {
+    CrowdGenerator crowd;
+    for (int32_t i = 0; i < 4; ++i) {
+        CrowdGenerator::CrowdMesh list(3);
+        for (std::size_t k = 0; k < 3; ++k) {
+            list.m_vertices[k] = {static_cast<float>(k), 0.0f, static_cast<float>(i)};
+            list.m_tangentsXZ[k] = {0.6f, 0.8f};
+            list.m_imposterIDs[k] = static_cast<int32_t>(k) + 1;  // 1, 2, 3
+            list.m_colours32[k] = {static_cast<uint8_t>(10 * i), 20, 30, 255};
+        }
+        crowd.m_crowdMeshes.push_back(list);
+    }
+    EXPECT_FALSE(crowd.m_crowdMeshes[0].m_uvs.has_value());
+    crowd.CreateMeshes();
+    EXPECT_FALSE(crowd.Active()) << "not marked as baked";
+    crowd.m_serialised = true;
+    crowd.CreateMeshes();
+    ASSERT_TRUE(crowd.Active());
+    ASSERT_EQ(crowd.Meshes().size(), 4u);
+    const CrowdGenerator::BuiltMesh& mesh = crowd.Meshes()[2];
+    EXPECT_EQ(mesh.name, "CrowdMesh2");
+    ASSERT_EQ(mesh.vertices.size(), 12u);
+    EXPECT_EQ(mesh.vertices[5], (kiln::Vector3{1.0f, 0.0f, 2.0f}));
+    EXPECT_EQ(mesh.tangents[5], (kiln::Vector4{0.6f, 0.0f, 0.8f, 0.0f}));
+    EXPECT_EQ(mesh.colours[5], (kiln::Color32{20, 20, 30, 255}));
+    // Pictures 1, 2, 3 from (0, 8), (8, 8), (8, 0), corners (u, v), (u, v+1), (u+1, v), (u+1, v+1).
+    const std::vector<kiln::Vector2> uvs{{0, 8}, {0, 9}, {1, 8}, {1, 9}, {8, 8}, {8, 9}, {9, 8}, {9, 9}, {8, 0}, {8, 1}, {9, 0}, {9, 1}};
+    EXPECT_EQ(mesh.uvs, uvs);
+    EXPECT_EQ(crowd.SharedNormals(), std::vector<kiln::Vector3>(12, kiln::Vector3{0.0f, 1.0f, 0.0f}));
+    EXPECT_EQ(crowd.SharedTriangles(), (std::vector<int32_t>{0, 1, 2, 2, 1, 3, 4, 5, 6, 6, 5, 7, 8, 9, 10, 10, 9, 11}));
+
+    // Each camera: the list it draws.
+    struct Case {
+        const char* what;
+        kiln::Vector3 cameraForward;
+        int32_t list;
+    };
+    const Case cases[] = {
+        {"along the crowd's forward", {0.0f, 0.0f, 1.0f}, 0},
+        {"against it", {0.0f, 0.0f, -1.0f}, 1},
+        {"along its right", {1.0f, 0.0f, 0.0f}, 2},
+        {"against its right", {-1.0f, 0.0f, 0.0f}, 3},
+        {"an exact diagonal: the right axis decides", {0.5f, 0.0f, 0.5f}, 2},
+        {"the other diagonal", {-0.5f, 0.0f, 0.5f}, 3},
+    };
+    crowd.m_lightmappingRendererEnabled = true;
+    for (const Case& c : cases) {
+        crowd.BeforeCameraCull({0.0f, 0.0f, 1.0f}, {1.0f, 0.0f, 0.0f}, c.cameraForward);
+        for (int32_t i = 0; i < 4; ++i) EXPECT_EQ(crowd.Meshes()[static_cast<std::size_t>(i)].enabled, i == c.list) << c.what << " list " << i;
+        EXPECT_FALSE(*crowd.m_lightmappingRendererEnabled) << c.what;
+        crowd.AfterCameraRender();
+        EXPECT_TRUE(*crowd.m_lightmappingRendererEnabled) << c.what;
+        for (const auto& built : crowd.Meshes()) EXPECT_TRUE(built.enabled) << c.what;
+    }
+    // The whole-track view hides it: no list is drawn.
+    CrowdGenerator::SetCameraTypeAll(CameraType::entireTrack);
+    crowd.BeforeCameraCull({0.0f, 0.0f, 1.0f}, {1.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f});
+    for (const auto& built : crowd.Meshes()) EXPECT_FALSE(built.enabled);
+    CrowdGenerator::SetCameraTypeAll(CameraType::aerial);
+
+    // Three lists are not a crowd: the meshes go and nothing is drawn.
+    crowd.m_crowdMeshes.pop_back();
+    crowd.CreateMeshes();
+    EXPECT_FALSE(crowd.Active());
+    EXPECT_TRUE(crowd.Meshes().empty());
+}
+
 // ---- ticker tapes ----
 
 TEST(TickerTapeTest, DestroyingOneTapeLeavesTheOthersAnsweringThePitStopIntro) {
