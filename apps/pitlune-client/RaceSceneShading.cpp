@@ -1,6 +1,7 @@
 #include "apps/pitlune-client/RaceSceneShading.h"
 
 #include "engine/Engine.h"
+#include "features/race/module/RacePitCrews.h"
 #include "features/race/module/TrackLoaderRow.h"
 #include "engine/Material.h"
 #include "engine/QualitySettings.h"
@@ -138,8 +139,13 @@ std::optional<kiln::CaptureImage> RaceSceneShading::ScenePicture() {
         m_shotName = live ? live->Name() : std::string(type == CameraType::entireTrack ? "Entire Track Camera" : "Aerial Camera");
     }
     m_scene->SetCars(cars);
+    m_scene->SetPitCrews(SceneCrews());
     // The followed car's body: below its stripe, on its paint.
     m_followedPoint.reset();
+    m_followedHeld = false;
+    if (const pitlune::rows::RacePitCrews* crews = m_pitCrews ? m_pitCrews() : nullptr)
+        if (const QZSimulation::ClientCar* car = race->Cars.GetLocalPlayerCar(QZSimulation::RaceManager::SelectedDriver))
+            m_followedHeld = followed && crews->HeldAt(car->CarIndex()).has_value();
     if (followed) m_followedPoint = m_scene->PicturePoint(follow + kiln::Vector3{0.0f, 0.4f, 0.0f});
     const bool overview = race->Track() && race->Track()->m_entireTrackGroup && race->Track()->m_entireTrackGroup->IsActive();
     m_scene->ShowOverviewScenery(overview);
@@ -170,7 +176,10 @@ std::vector<RaceScene::Car> RaceSceneShading::SceneCars(const QZSimulation::Clie
         const QZSimulation::ClientCar* car = entry.get();
         if (!car || car->RemovedFromTrack()) continue;
         const auto p = car->ServerPosition();
-        const kiln::Vector3 at{p.x, 0.0f, p.y};
+        kiln::Vector3 at{p.x, 0.0f, p.y};
+        // A car at its crew's bay stands on the crew's car locator.
+        if (const pitlune::rows::RacePitCrews* crews = m_pitCrews ? m_pitCrews() : nullptr)
+            if (const std::optional<kiln::Vector3> held = crews->HeldAt(car->CarIndex())) at = {held->x, 0.0f, held->z};
         const kiln::Color colour = car->IsLocalPlayer()    ? kiln::Color{1.0f, 0.45f, 0.0f, 1.0f}
                                    : car->IsPlayerOrRival() ? kiln::Color{0.1f, 0.35f, 1.0f, 1.0f}
                                                             : kiln::Color{0.6f, 0.6f, 0.62f, 1.0f};
@@ -181,6 +190,33 @@ std::vector<RaceScene::Car> RaceSceneShading::SceneCars(const QZSimulation::Clie
         }
     }
     return cars;
+}
+
+std::vector<RaceScene::PitCrew> RaceSceneShading::SceneCrews() const {
+    std::vector<RaceScene::PitCrew> crews;
+    const pitlune::rows::RacePitCrews* loaded = m_pitCrews ? m_pitCrews() : nullptr;
+    if (loaded == nullptr) return crews;
+    // The crews' designed overalls and helmets (the player's red with yellow helmets, the rival's
+    // materials navy with white), or the player's livery colours when the crew took them.
+    for (const pitlune::rows::RacePitCrews::Crew* crew : {loaded->Player(), loaded->Rival()}) {
+        if (crew == nullptr) continue;
+        const QZSimulation::PitStopAnimationController& controller = crew->controller;
+        RaceScene::PitCrew drawn;
+        drawn.carLocator = crew->carLocator;
+        drawn.forward = crew->forward;
+        drawn.shown = controller.Visible;
+        drawn.body = controller.RivalMaterials ? kiln::Color{0.1f, 0.15f, 0.45f, 1.0f} : kiln::Color{0.85f, 0.08f, 0.08f, 1.0f};
+        drawn.helmet = controller.RivalMaterials ? kiln::Color{0.92f, 0.92f, 0.92f, 1.0f} : kiln::Color{1.0f, 0.85f, 0.0f, 1.0f};
+        if (const auto& colours = controller.Looks().multicolours) {
+            drawn.body = (*colours)[0];
+            drawn.helmet = (*colours)[1];
+        }
+        // The crew mesh it took sets its detail; one that kept its designed mesh draws the
+        // detailed one.
+        drawn.meshLod = controller.Looks().mesh.ends_with("LOD2") ? 2 : 1;
+        crews.push_back(drawn);
+    }
+    return crews;
 }
 
 void RaceSceneShading::Frame(float dt) {
@@ -248,6 +284,7 @@ RaceSceneOnTrackLoader::RaceSceneOnTrackLoader(RaceSceneShading& shading, pitlun
                                                std::function<void(float)> afterFrame)
     : m_loader(loader) {
     shading.UseDirector(&loader.Cameras());
+    shading.UsePitCrews([&loader] { return loader.PitCrews(); });
     m_switched = loader.CameraSwitched.Subscribe(
         [&shading](QZSimulation::CameraController::CameraType type) { shading.OnCameraSwitched(type); });
     m_imported = loader.TrackImported.Subscribe([&shading](const ImportedCircuit& circuit) { shading.OnTrackImported(circuit); });
@@ -278,6 +315,17 @@ bool WriteSceneCapture(RaceSceneShading& shading, const std::string& dir, int64_
     out << ", fog " << (drawn.LastShaded().fog ? "on" : "off") << ", fogged " << drawn.LastShaded().foggedPixels << " px";
     out << ", overview scenery " << (drawn.OverviewSceneryShown() ? "shown" : "hidden") << ", car detail " << drawn.CarDetailLevel(0) << ", clouds "
         << drawn.CloudCount() << drawn.PropsSummary() << shading.Scene()->SceneValuesSummary();
+    // The garage crews drawn, and where the first one's car locator stands in the picture.
+    out << ", pit crew " << drawn.CrewMembersDrawn() << " drawn";
+    if (drawn.CrewMembersDrawn() > 0) {
+        out << " with " << drawn.CrewHelmetsDrawn() << " helmets at ";
+        const std::optional<kiln::Vector2> at = drawn.DrawnCrewLocator() ? drawn.PicturePoint(*drawn.DrawnCrewLocator()) : std::nullopt;
+        if (at)
+            out << std::lround(at->x) << "," << std::lround(at->y);
+        else
+            out << "unseen";
+        if (shading.FollowedCarHeld()) out << " holding the followed car";
+    }
     // The shot it was drawn from, and where the followed car stood in it.
     if (const std::optional<kiln::Vector2> car = shading.FollowedCarPoint())
         out << ", followed car at " << std::lround(car->x) << "," << std::lround(car->y);

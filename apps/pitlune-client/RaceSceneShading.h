@@ -50,6 +50,7 @@ class ClientRace;
 
 namespace pitlune::rows {
 class GameTrackLoader;
+class RacePitCrews;
 }
 
 namespace pitlune::client {
@@ -81,11 +82,16 @@ public:
     // The qualifying cameras' brain while the qualifying screen shows them (none otherwise): the
     // scene is drawn from its live camera then, whatever the director's.
     void UseQualifyingCameras(std::function<const kiln::CameraBrain*()> brain) { m_qualifyingCameras = std::move(brain); }
+    // The loaded track's garage crews (none: no crew is drawn). Each picture draws the crews the
+    // camera broadcast shows at their bays, and holds each crew's serviced car on its locator.
+    void UsePitCrews(std::function<const pitlune::rows::RacePitCrews*()> crews) { m_pitCrews = std::move(crews); }
     // The shot the last picture was drawn from ("qualifying <camera>" or the director's camera's
     // name), and where the followed car's body stood in it (pixels from the top left; none when
     // behind the camera or without a followed car).
     const std::string& ShotName() const { return m_shotName; }
     std::optional<kiln::Vector2> FollowedCarPoint() const { return m_followedPoint; }
+    // Whether the last picture's followed car stood on a garage crew's car locator.
+    bool FollowedCarHeld() const { return m_followedHeld; }
     // The director switched cameras: the shader values by camera, then the scene's view.
     void OnCameraSwitched(QZSimulation::CameraController::CameraType type);
     // The race load imported the circuit's meshes: the scene is drawn from them.
@@ -109,6 +115,7 @@ public:
 
 private:
     void Watch();
+    std::vector<RaceScene::PitCrew> SceneCrews() const;
     std::vector<RaceScene::Car> SceneCars(const QZSimulation::ClientRace& race, kiln::Vector3* follow,
                                           std::optional<std::size_t>* followed) const;
 
@@ -122,8 +129,10 @@ private:
     RainParticles m_screen, m_trail, m_falling;
     const QZSimulation::CameraController* m_director = nullptr;
     std::function<const kiln::CameraBrain*()> m_qualifyingCameras;
+    std::function<const pitlune::rows::RacePitCrews*()> m_pitCrews;
     std::string m_shotName;
     std::optional<kiln::Vector2> m_followedPoint;
+    bool m_followedHeld = false;
     std::optional<QZSimulation::CameraController::CameraType> m_cameraType;
     std::optional<ImportedCircuit> m_circuit;
     std::unique_ptr<RaceScene> m_scene;
@@ -171,7 +180,10 @@ private:
 
 // The scene's picture now, written as `dir`/scene-NNNNNN.png (`number`, six digits), and its line
 // unless quiet:
-//   scene capture: png/scene-000300.png camera 0, surface 5120 px, mirrored 310 px, reflection 320x180, overview scenery hidden, car detail 1, clouds 6, wheels ..., followed car at 80,52, shot Aerial Camera
+//   scene capture: png/scene-000300.png camera 0, surface 5120 px, mirrored 310 px, reflection 320x180, overview scenery hidden, car detail 1, clouds 6, wheels ..., pit crew 0 drawn, followed car at 80,52, shot Aerial Camera
+// ("pit crew 5 drawn with 5 helmets at 160,90 holding the followed car": the members of the
+// crews drawn, their helmets, where the first drawn crew's car locator stands in the picture, or
+// "unseen", and whether the followed car stands on a crew's locator)
 // True with nothing written when there is no picture (no track imported, or no race): `written`
 // (when given) is set once a file is; false with the error when the file could not be written.
 bool WriteSceneCapture(RaceSceneShading& shading, const std::string& dir, int64_t number, std::ostream& out, bool quiet,

@@ -33,6 +33,7 @@
 #include "media/rendering/TransparentCapture.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <numbers>
@@ -518,6 +519,81 @@ void RaceScene::SetCars(const std::vector<Car>& cars) {
         const kiln::Vector3 toCamera = m_camera->GetTransform().GetPosition() - car->GetTransform().GetPosition();
         car->GetTransform().SetRotation(LookRotation({-toCamera.x, 0.0f, -toCamera.z}));
     }
+}
+
+void RaceScene::SetPitCrews(const std::vector<PitCrew>& crews) {
+    // Where each member stands from the car locator, along the lane (forward) and across it: the
+    // four wheel men kneeling beside the car's wheels, the lollipop man standing ahead of it.
+    struct Station {
+        float along, across, height;
+    };
+    static constexpr std::array<Station, k_crewMembers> kStations{
+        {{1.2f, 1.8f, 1.2f}, {1.2f, -1.8f, 1.2f}, {-1.2f, 1.8f, 1.2f}, {-1.2f, -1.8f, 1.2f}, {3.2f, -2.4f, 1.8f}}};
+    for (std::size_t i = 0; i < crews.size(); ++i) {
+        if (i == m_crewBoards.size()) {
+            CrewBoards boards;
+            for (int32_t m = 0; m < k_crewMembers; ++m) {
+                kiln::Image* body = nullptr;
+                kiln::GameObject& member = Board("crew " + std::to_string(i) + " member " + std::to_string(m), {}, 0.7f,
+                                                 kStations[static_cast<std::size_t>(m)].height, crews[i].body, 6, nullptr, &body);
+                kiln::GameObject& helmet = m_host.GetEngine().CreateGameObject("helmet", &member);
+                auto& helmetImage = helmet.AddComponent<kiln::Image>();
+                helmetImage.GetRectTransform().SetLayout({0.15f, 0.75f}, {0.85f, 1.0f}, {0, 0}, {0, 0}, {0.5f, 0.5f});
+                boards.members.push_back(&member);
+                boards.helmets.push_back(&helmet);
+                boards.bodies.push_back(body);
+                boards.helmetImages.push_back(&helmetImage);
+            }
+            m_crewBoards.push_back(std::move(boards));
+        }
+        const PitCrew& crew = crews[i];
+        CrewBoards& boards = m_crewBoards[i];
+        kiln::Vector3 forward{crew.forward.x, 0.0f, crew.forward.z};
+        const float length = std::sqrt(forward.x * forward.x + forward.z * forward.z);
+        forward = length > 1e-4f ? kiln::Vector3{forward.x / length, 0.0f, forward.z / length} : kiln::Vector3{0.0f, 0.0f, 1.0f};
+        const kiln::Vector3 across{forward.z, 0.0f, -forward.x};
+        const kiln::Vector3 toCamera = m_camera->GetTransform().GetPosition() - crew.carLocator;
+        for (std::size_t m = 0; m < boards.members.size(); ++m) {
+            const float along = kStations[m].along, side = kStations[m].across;
+            kiln::GameObject& member = *boards.members[m];
+            const kiln::Vector3 at = crew.carLocator + forward * along + across * side;
+            member.GetTransform().SetPosition(at);
+            // The boards are drawn by sorting order: a member nearer the camera than the car it
+            // services is drawn over the car (the cars' boards are at 5), a farther one under it.
+            const kiln::Vector3 eye = m_camera->GetTransform().GetPosition();
+            const float memberDistance = (eye.x - at.x) * (eye.x - at.x) + (eye.z - at.z) * (eye.z - at.z);
+            const float carDistance = toCamera.x * toCamera.x + toCamera.z * toCamera.z;
+            if (kiln::Canvas* canvas = member.GetComponent<kiln::Canvas>()) canvas->SetSortingOrder(memberDistance < carDistance ? 6 : 4);
+            member.GetTransform().SetRotation(LookRotation({-toCamera.x, 0.0f, -toCamera.z}));
+            member.SetActive(crew.shown);
+            boards.bodies[m]->SetColor(crew.body);
+            boards.helmetImages[m]->SetColor(crew.helmet);
+            boards.helmets[m]->SetActive(crew.meshLod <= 1);
+        }
+    }
+    for (std::size_t i = crews.size(); i < m_crewBoards.size(); ++i)
+        for (kiln::GameObject* member : m_crewBoards[i].members) member->SetActive(false);
+    m_crewValues = crews;
+}
+
+int32_t RaceScene::CrewMembersDrawn() const {
+    int32_t drawn = 0;
+    for (const CrewBoards& boards : m_crewBoards)
+        for (const kiln::GameObject* member : boards.members) drawn += member->IsActiveSelf();
+    return drawn;
+}
+
+int32_t RaceScene::CrewHelmetsDrawn() const {
+    int32_t drawn = 0;
+    for (const CrewBoards& boards : m_crewBoards)
+        for (std::size_t m = 0; m < boards.members.size(); ++m) drawn += boards.members[m]->IsActiveSelf() && boards.helmets[m]->IsActiveSelf();
+    return drawn;
+}
+
+std::optional<kiln::Vector3> RaceScene::DrawnCrewLocator() const {
+    for (std::size_t i = 0; i < m_crewValues.size(); ++i)
+        if (m_crewValues[i].shown) return m_crewValues[i].carLocator;
+    return std::nullopt;
 }
 
 void RaceScene::SetView(CameraType type, kiln::Vector3 followTarget) {

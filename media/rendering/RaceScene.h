@@ -128,6 +128,27 @@ public:
     void SetPitLane(const std::vector<QZSimulation::AITrackPoint>& points);
     // The cars' boards: made or moved, one per entry, in order.
     void SetCars(const std::vector<Car>& cars);
+    // A garage crew at its bay: its members stand round the car locator (the four wheel men at
+    // the serviced car's wheels, kneeling, the lollipop man ahead of it), upright boards facing the camera like
+    // the cars (drawn over the car when nearer the camera, under it when farther), in the crew's
+    // body colour. Drawn only when shown (the crew's own choice: a
+    // pit-stop camera is live and it draws its characters). Its mesh's level of detail 1 gives
+    // each member a helmet in the helmet colour; level 2 is the plain body.
+    struct PitCrew {
+        kiln::Vector3 carLocator;
+        kiln::Vector3 forward{0.0f, 0.0f, 1.0f};
+        bool shown = false;
+        kiln::Color body, helmet;
+        int32_t meshLod = 1;
+    };
+    static constexpr int32_t k_crewMembers = 5;
+    // The crews' boards: made or moved, one crew per entry, in order.
+    void SetPitCrews(const std::vector<PitCrew>& crews);
+    // The crew members the next picture draws, the helmets among them, and the car locator of
+    // the first crew drawn (none when no crew is).
+    int32_t CrewMembersDrawn() const;
+    int32_t CrewHelmetsDrawn() const;
+    std::optional<kiln::Vector3> DrawnCrewLocator() const;
     // Places the race camera for the director's camera type: the aerial view behind the followed
     // car, the whole-track view over the circuit.
     void SetView(CameraType type, kiln::Vector3 followTarget);
@@ -259,6 +280,14 @@ private:
         std::unique_ptr<RaceSceneCarProps> props;
     };
     std::vector<CarDetailLods> m_carLods;
+    struct CrewBoards {
+        std::vector<kiln::GameObject*> members;
+        std::vector<kiln::GameObject*> helmets;
+        std::vector<kiln::Image*> bodies;
+        std::vector<kiln::Image*> helmetImages;
+    };
+    std::vector<CrewBoards> m_crewBoards;
+    std::vector<PitCrew> m_crewValues;
     std::shared_ptr<kiln::Material> m_wheelMaterial, m_recolourMaterial;
     kiln::GameObject* m_overview = nullptr;
     // The reflection volumes over the circuit's quarters, each with its sky's colour.

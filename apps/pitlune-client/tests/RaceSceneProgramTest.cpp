@@ -70,6 +70,11 @@ struct SceneCapture {
     std::array<float, 3> probeBox{};
     bool probeBoxOn = false;
     std::string ambient;
+    // The garage crew members drawn, their helmets, and where the first drawn crew's car locator
+    // stood in the picture.
+    int32_t crewDrawn = 0, crewHelmets = 0;
+    std::optional<std::pair<int32_t, int32_t>> crewAt;
+    bool crewHoldsFollowed = false;  // the followed car stood on a crew's car locator
 };
 
 struct SceneRun {
@@ -88,7 +93,7 @@ struct SceneRun {
 // The "scene capture:" lines of a run's output, by the number in their file's name.
 std::map<int64_t, SceneCapture> ParseSceneCaptures(const SceneRun& run) {
     std::map<int64_t, SceneCapture> captures;
-    const std::regex line(R"(scene capture: (\S*scene-(\d+)\.png) camera (\d+), surface (\d+) px, mirrored (\d+) px, reflection (none|\d+x\d+), fog (on|off), fogged (\d+) px, overview scenery (shown|hidden), car detail (-?\d+), clouds (\d+), wheels (-?\d+) deg, steering up to ([0-9.]+) rad, stripes recoloured (\d+), wall smashed (\d+), dust settled (\d+), clock (\d\d):(\d\d):(\d\d), probe box at (-?[0-9.]+),(-?[0-9.]+),(-?[0-9.]+) (on|off), ambient ([0-9.]+),([0-9.]+),([0-9.]+), followed car (?:at (-?\d+),(-?\d+)|unseen), shot (.+))");
+    const std::regex line(R"(scene capture: (\S*scene-(\d+)\.png) camera (\d+), surface (\d+) px, mirrored (\d+) px, reflection (none|\d+x\d+), fog (on|off), fogged (\d+) px, overview scenery (shown|hidden), car detail (-?\d+), clouds (\d+), wheels (-?\d+) deg, steering up to ([0-9.]+) rad, stripes recoloured (\d+), wall smashed (\d+), dust settled (\d+), clock (\d\d):(\d\d):(\d\d), probe box at (-?[0-9.]+),(-?[0-9.]+),(-?[0-9.]+) (on|off), ambient ([0-9.]+),([0-9.]+),([0-9.]+), pit crew (\d+) drawn(?: with (\d+) helmets at (?:(-?\d+),(-?\d+)|unseen)( holding the followed car)?)?, followed car (?:at (-?\d+),(-?\d+)|unseen), shot (.+))");
     for (const std::string& text : run.Lines("scene capture: ")) {
         std::smatch m;
         if (!std::regex_match(text, m, line)) {
@@ -114,8 +119,12 @@ std::map<int64_t, SceneCapture> ParseSceneCaptures(const SceneRun& run) {
         capture.probeBox = {std::stof(m[20].str()), std::stof(m[21].str()), std::stof(m[22].str())};
         capture.probeBoxOn = m[23].str() == "on";
         capture.ambient = m[24].str() + "," + m[25].str() + "," + m[26].str();
-        if (m[27].matched) capture.followed = std::make_pair(std::stoi(m[27].str()), std::stoi(m[28].str()));
-        capture.shot = m[29].str();
+        capture.crewDrawn = std::stoi(m[27].str());
+        if (m[28].matched) capture.crewHelmets = std::stoi(m[28].str());
+        if (m[29].matched) capture.crewAt = std::make_pair(std::stoi(m[29].str()), std::stoi(m[30].str()));
+        capture.crewHoldsFollowed = m[31].matched;
+        if (m[32].matched) capture.followed = std::make_pair(std::stoi(m[32].str()), std::stoi(m[33].str()));
+        capture.shot = m[34].str();
     }
     return captures;
 }
@@ -383,6 +392,19 @@ bool PlayerCarPaintNear(const kiln::CaptureImage& image, std::pair<int32_t, int3
     return false;
 }
 
+// The player's garage crew wears red overalls (lit and fogged as the scene draws them).
+int32_t CrewOverallsNear(const kiln::CaptureImage& image, std::pair<int32_t, int32_t> at, int32_t radius) {
+    int32_t found = 0;
+    for (int32_t y = at.second - radius; y <= at.second + radius; ++y)
+        for (int32_t x = at.first - radius; x <= at.first + radius; ++x) {
+            if (x < 0 || y < 0 || x >= image.width || y >= image.height) continue;
+            const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width) + static_cast<std::size_t>(x)) * 4;
+            const int32_t r = image.rgba[i], g = image.rgba[i + 1], b = image.rgba[i + 2];
+            found += r > 110 && g * 3 < r && b * 3 < r;
+        }
+    return found;
+}
+
 bool Inside(const kiln::CaptureImage& image, std::pair<int32_t, int32_t> at) {
     return at.first >= 0 && at.second >= 0 && at.first < image.width && at.second < image.height;
 }
@@ -393,13 +415,16 @@ bool Inside(const kiln::CaptureImage& image, std::pair<int32_t, int32_t> at) {
 // qualifying and race pictures differ over much of the frame; the aerial view stands behind the
 // followed car, which sits near the middle of its picture; the pit-stop shot is the director's
 // pit-stop camera type, shows every detail of the cars, and the followed car is in its picture,
-// painted, away from where the aerial view puts it.
+// painted, away from where the aerial view puts it. The garage crews are drawn in the pit-stop
+// shots only: while the car is serviced it stands on the player's crew's car locator, with the
+// crew's red overalls round it.
 TEST(RaceSceneProgramTest, TheDirectorsQualifyingRaceAndPitStopShotsAreTheScenesCameras) {
     const SceneRun run = PlayWithScene("shots", true, "time 8 RaceScreen/Driver0/Pit/Hard\n", 60);
     ASSERT_EQ(run.code, 0) << run.out;
     const SceneCapture* qualifying = nullptr;
     const SceneCapture* aerial = nullptr;
     const SceneCapture* pit = nullptr;
+    const SceneCapture* crewAtWork = nullptr;  // a pit-stop picture with the followed car on the crew's locator
     std::vector<std::string> shots;
     for (const auto& [step, capture] : run.captures) {
         if (shots.empty() || shots.back() != capture.shot) shots.push_back(capture.shot);
@@ -413,6 +438,14 @@ TEST(RaceSceneProgramTest, TheDirectorsQualifyingRaceAndPitStopShotsAreTheScenes
             EXPECT_EQ(capture.camera, 4) << capture.file;
             EXPECT_EQ(capture.detail, 2) << "the pit-stop shots show every detail: " << capture.file;
             if (!pit && capture.followed) pit = &capture;
+            // Both garage crews are drawn while a pit-stop camera is live, all in one crew mesh
+            // (helmets on the detailed one).
+            EXPECT_EQ(capture.crewDrawn, 10) << capture.file;
+            EXPECT_TRUE(capture.crewHelmets == 0 || capture.crewHelmets == capture.crewDrawn) << capture.file;
+            if (!crewAtWork && capture.crewHoldsFollowed && capture.crewAt && capture.followed) crewAtWork = &capture;
+        }
+        if (capture.shot.rfind("Pit ", 0) != 0) {
+            EXPECT_EQ(capture.crewDrawn, 0) << "the crews show only in the pit-stop shots: " << capture.file;
         }
     }
     std::string order;
@@ -453,6 +486,17 @@ TEST(RaceSceneProgramTest, TheDirectorsQualifyingRaceAndPitStopShotsAreTheScenes
     // The pit-stop shot stands at the bay and aims at the pitting car: in its picture, painted.
     ASSERT_TRUE(Inside(pitPicture, *pit->followed)) << pit->file;
     EXPECT_TRUE(PlayerCarPaintNear(pitPicture, *pit->followed, 4)) << pit->file;
+
+    // During the stop the followed car stands on the player's crew's car locator at its box, and
+    // the crew's red overalls are round it in the picture.
+    ASSERT_NE(crewAtWork, nullptr) << order;
+    const kiln::CaptureImage workPicture = Read(crewAtWork->file);
+    ASSERT_TRUE(Inside(workPicture, *crewAtWork->crewAt)) << crewAtWork->file;
+    // The car's body point stands just above the locator on the ground.
+    EXPECT_LT(std::abs(crewAtWork->crewAt->first - crewAtWork->followed->first), 8) << crewAtWork->file;
+    EXPECT_LT(std::abs(crewAtWork->crewAt->second - crewAtWork->followed->second), workPicture.height / 4) << crewAtWork->file;
+    EXPECT_TRUE(PlayerCarPaintNear(workPicture, *crewAtWork->followed, 4)) << crewAtWork->file;
+    EXPECT_GT(CrewOverallsNear(workPicture, *crewAtWork->crewAt, 60), 20) << crewAtWork->file;
     fs::remove_all(fs::path(run.captures.begin()->second.file).parent_path());
 }
 

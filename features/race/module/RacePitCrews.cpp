@@ -17,10 +17,17 @@ namespace {
 const ClientRace* GameRace() { return dynamic_cast<const ClientRace*>(Game::Race()); }
 }  // namespace
 
-RacePitCrews::RacePitCrews(ClientRace& race, QZSimulation::ClientTrack& track) {
+bool RacePitCrews::CrewMeshExists(std::string_view name) {
+    return name == QZSimulation::PitStopAnimationController::CrewMeshTemplateName(2) ||
+           name == QZSimulation::PitStopAnimationController::CrewMeshTemplateName(1);
+}
+
+RacePitCrews::RacePitCrews(ClientRace& race, QZSimulation::ClientTrack& track, int32_t qualityLevel,
+                           const QZSimulation::CrewLivery* livery, std::function<void(std::string_view)> warn) {
     track.PlacePitStopAnimations(race.PlayerTeamIndex());
-    if (track.PitStopAnimationPlayer()) m_player = MakeCrew(false);
-    if (track.PitStopAnimationRival()) m_rival = MakeCrew(true);
+    if (track.PitStopAnimationPlayer()) m_player = MakeCrew(false, track, qualityLevel, livery, warn);
+    // The rival's crew wears the rival's materials, not the player's livery.
+    if (track.PitStopAnimationRival()) m_rival = MakeCrew(true, track, qualityLevel, nullptr, warn);
     m_pitStates = race.OnPitStateChange.Subscribe(
         [this](ClientCar& car, pitlune::EPitState oldState, pitlune::EPitState newState) { OnPitStateChange(car, oldState, newState); });
     m_raceStarted = race.OnRaceStarted.Subscribe([this] {
@@ -30,14 +37,21 @@ RacePitCrews::RacePitCrews(ClientRace& race, QZSimulation::ClientTrack& track) {
     if (race.Cars.NumCars() > 0) OnRaceStarted(race);
 }
 
-std::unique_ptr<RacePitCrews::Crew> RacePitCrews::MakeCrew(bool rival) {
+std::unique_ptr<RacePitCrews::Crew> RacePitCrews::MakeCrew(bool rival, const QZSimulation::ClientTrack& track, int32_t qualityLevel,
+                                                          const QZSimulation::CrewLivery* livery,
+                                                          const std::function<void(std::string_view)>& warn) {
     auto crew = std::make_unique<Crew>();
+    const QZSimulation::PitStopAnimationPlacement& placement = rival ? *track.PitStopAnimationRival() : *track.PitStopAnimationPlayer();
+    crew->carLocator = {placement.position.x, placement.position.y, placement.position.z};
+    const kiln::Quaternion rotation{placement.rotation.x(), placement.rotation.y(), placement.rotation.z(), placement.rotation.w};
+    crew->forward = rotation * kiln::Vector3{0.0f, 0.0f, 1.0f};
+    crew->rival = rival;
     QZSimulation::PitStopAnimationController* controller = &crew->controller;
     crew->forwarder = std::make_unique<QZSimulation::PitStopAnimationTriggerForwarder>(
         controller, [this] { return GameTime(); }, [this] { return m_realTime; });
     crew->animation = std::make_unique<QZSimulation::PitCrewAnimation>(*crew->forwarder);
     controller->SetAnimation(crew->animation.get());
-    controller->ResetAnimation();
+    controller->Start(true, qualityLevel, &CrewMeshExists, livery, warn);
     controller->SetVisible(false);
     if (rival) controller->SetRivalMaterials();
     // A queued car's stop starts from its own predicted times.
@@ -78,9 +92,15 @@ void RacePitCrews::Frame(float realDt) {
     m_lastGameTime = now;
     for (Crew* crew : {m_player.get(), m_rival.get()}) {
         if (crew == nullptr) continue;
-        crew->animation->Advance(gameDt);
+        if (!crew->controller.AnimatorCulled()) crew->animation->Advance(gameDt);
         crew->controller.LateUpdate(now, m_realTime);
     }
+}
+
+std::optional<kiln::Vector3> RacePitCrews::HeldAt(int32_t carIndex) const {
+    for (const Crew* crew : {m_player.get(), m_rival.get()})
+        if (crew != nullptr && crew->controller.ActiveCar() == carIndex) return crew->carLocator;
+    return std::nullopt;
 }
 
 std::pair<bool, AnimationState> RacePitCrews::ForCar(int32_t carIndex) const {

@@ -8,10 +8,13 @@
 // loader at each race load, gone with the race scene. Main thread only.
 
 #include "base/Event.h"
+#include "engine/Math.h"
 #include "race/live/scene/SceneDressing.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <utility>
 
 namespace QZSimulation {
@@ -24,24 +27,36 @@ namespace pitlune::rows {
 
 class RacePitCrews {
 public:
-    // One crew: its controller, the forwarder of its animation's events and the animation.
+    // One crew: its controller, the forwarder of its animation's events and the animation, and
+    // where it stands: its car locator at the bay (where the serviced car is held) and the pit
+    // lane's direction there.
     struct Crew {
         QZSimulation::PitStopAnimationController controller;
         std::unique_ptr<QZSimulation::PitStopAnimationTriggerForwarder> forwarder;
         std::unique_ptr<QZSimulation::PitCrewAnimation> animation;
+        kiln::Vector3 carLocator{};
+        kiln::Vector3 forward{0.0f, 0.0f, 1.0f};
+        bool rival = false;
     };
+
+    // The crew meshes the program carries (both levels of detail; the race scene draws them).
+    static bool CrewMeshExists(std::string_view name);
 
     // The crews at the track's bays for the race's player team (the track places them); a bay
     // the track lacks has no crew. The race's start and pit-state changes reach them from here
     // on; the crews read the race itself through the game (it may go before the race scene).
-    RacePitCrews(QZSimulation::ClientRace& race, QZSimulation::ClientTrack& track);
+    // `qualityLevel`: the engine's, for the crew mesh; `livery`: the player's livery as the crew
+    // reads it (none: the crews keep their designed colours); `warn`: the engine's warnings.
+    RacePitCrews(QZSimulation::ClientRace& race, QZSimulation::ClientTrack& track, int32_t qualityLevel = 2,
+                 const QZSimulation::CrewLivery* livery = nullptr, std::function<void(std::string_view)> warn = {});
     RacePitCrews(const RacePitCrews&) = delete;
     RacePitCrews& operator=(const RacePitCrews&) = delete;
 
     // The race started: each crew is given its team's two cars.
     void OnRaceStarted(const QZSimulation::ClientRace& race);
     // One rendered frame of the race scene, before the cameras choose their shot: the crews'
-    // animations run on by the race's time since the last frame, then each crew's after-frame
+    // animations run on by the race's time since the last frame (a crew's animator is culled,
+    // and holds, while no car is at its bay and it is not drawn), then each crew's after-frame
     // step (the repair's end on real time, a queued car's start).
     void Frame(float realDt);
     // What the pit-stop cameras read for a car: whether it is the player crew's serviced car,
@@ -50,9 +65,12 @@ public:
 
     const Crew* Player() const { return m_player.get(); }
     const Crew* Rival() const { return m_rival.get(); }
+    // The car locator holding a car now (the crew's serviced car), if one does.
+    std::optional<kiln::Vector3> HeldAt(int32_t carIndex) const;
 
 private:
-    std::unique_ptr<Crew> MakeCrew(bool rival);
+    std::unique_ptr<Crew> MakeCrew(bool rival, const QZSimulation::ClientTrack& track, int32_t qualityLevel,
+                                   const QZSimulation::CrewLivery* livery, const std::function<void(std::string_view)>& warn);
     void OnPitStateChange(QZSimulation::ClientCar& car, pitlune::EPitState oldState, pitlune::EPitState newState);
     float GameTime() const;
 

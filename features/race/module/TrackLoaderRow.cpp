@@ -7,6 +7,7 @@
 #include "engine/Component.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
+#include "engine/QualitySettings.h"
 #include "features/platform_services/module/PlatformCollector.h"
 #include "features/race/module/RacePitCrews.h"
 #include "foundation/EventRouter.h"
@@ -245,9 +246,15 @@ bool GameTrackLoader::LoadRaceTrack(QZSimulation::ClientRace& race, std::shared_
         if (!m_imported) QZLogUtil::LogError(QZSimulation::TrackLoader::kLogSectionName, "Track mesh import: " + error);
     }
     m_hub->m_clientTrack = std::move(track);
-    // The garage crews at the loaded track's bays, serving the race's pit stops.
-    if (m_hub->m_clientTrack && m_hub->m_clientTrack->Layout())
-        m_state->crews = std::make_unique<RacePitCrews>(race, *m_hub->m_clientTrack);
+    // The garage crews at the loaded track's bays, serving the race's pit stops, in the crew
+    // mesh of the engine's quality level. The program's player livery has no built material: the
+    // crews keep their designed colours.
+    if (m_hub->m_clientTrack && m_hub->m_clientTrack->Layout()) {
+        kiln::Engine* engine = kiln::Engine::TryCurrent();
+        const int32_t quality = engine != nullptr ? kiln::QualitySettings::Of(*engine).GetQualityLevel() : 2;
+        m_state->crews = std::make_unique<RacePitCrews>(race, *m_hub->m_clientTrack, quality, nullptr,
+                                                        [](std::string_view text) { QZLogUtil::LogWarning(text); });
+    }
     bool ready = false;
     m_loader->Load(std::string(k_raceSceneName), [&ready] { ready = true; }, false);
     // The scene is in: its hub is enabled (the instance, the race's handlers) before the load

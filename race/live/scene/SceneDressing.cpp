@@ -1,6 +1,8 @@
 #include "race/live/scene/SceneDressing.h"
 
 #include <algorithm>
+#include <cmath>
+#include <string>
 #include <limits>
 
 namespace QZSimulation {
@@ -47,6 +49,49 @@ PitCrewTiming PitStopAnimationController::Timing(float totalPredicted, float rep
     return timing;
 }
 
+std::string PitStopAnimationController::CrewMeshTemplateName(int32_t qualityLevel) {
+    return std::string("PitStopAnimation_Mesh_LOD") + (qualityLevel > 1 ? "1" : "2");
+}
+
+std::optional<std::array<kiln::Color, 3>> PitStopAnimationController::CrewColours(const CrewLivery& livery) {
+    if (!livery.hasMaterial) return std::nullopt;
+    const auto colour = [&livery](std::string_view name) {
+        auto it = livery.materialColours.find(name);
+        return it != livery.materialColours.end() ? it->second : kiln::Color::Black();
+    };
+    const bool customisable[] = {livery.canCustomiseColour1, livery.canCustomiseColour2, livery.canCustomiseColour3};
+    if (!customisable[0] && !customisable[1] && !customisable[2])
+        return std::array<kiln::Color, 3>{colour("_DecalDiffuse2"), colour("_DecalDiffuse3"), colour("_DecalDiffuse4")};
+    static constexpr std::string_view kNames[] = {"_DecalDiffuse1", "_DecalDiffuse2", "_DecalDiffuse3"};
+    std::array<kiln::Color, 3> list{kiln::Color::White(), kiln::Color::White(), kiln::Color::White()};
+    std::size_t filled = 0;
+    for (std::size_t i = 0; i < 3; ++i)
+        if (customisable[i]) list[filled++] = colour(kNames[i]);
+    return list;
+}
+
+bool PitStopAnimationController::Start(bool hasAnimator, int32_t qualityLevel, const std::function<bool(std::string_view)>& meshExists,
+                                       const CrewLivery* livery, const std::function<void(std::string_view)>& warn) {
+    m_looks = {};
+    if (!hasAnimator) {
+        if (warn) warn(k_noAnimatorWarning);
+        m_inert = true;
+        CrewCameraTypes().Leave(this);
+        return false;
+    }
+    m_inert = false;
+    m_state = AnimationState::None;
+    ResetAnimation();
+    const std::string mesh = CrewMeshTemplateName(qualityLevel);
+    if (!meshExists || !meshExists(mesh)) return true;
+    m_looks.mesh = mesh;
+    if (livery == nullptr) return true;
+    m_looks.multicolours = CrewColours(*livery);
+    m_looks.wheelCoversInLivery =
+        m_looks.multicolours && (livery->canCustomiseColour1 || livery->canCustomiseColour2 || livery->canCustomiseColour3);
+    return true;
+}
+
 PitStopAnimationController::PitStopAnimationController() {
     CrewCameraTypes().Join(this, [this](CameraType type) {
         LastCameraType = type;
@@ -61,6 +106,7 @@ void PitStopAnimationController::SetCameraTypeAll(CameraType type) { CrewCameraT
 bool PitStopAnimationController::OnPitStateChange(int32_t car, pitlune::EPitState oldState, pitlune::EPitState newState,
                                                   float totalPredicted, float repair, float gameTime) {
     using pitlune::EPitState;
+    if (m_inert) return false;
     if (car < 0 || (car != m_car1 && car != m_car2)) return false;
     if (oldState == EPitState::Repairing) return false;
     if (newState != EPitState::Queueing && newState != EPitState::TyreChange) return false;
@@ -70,6 +116,7 @@ bool PitStopAnimationController::OnPitStateChange(int32_t car, pitlune::EPitStat
 }
 
 void PitStopAnimationController::OnCarStop(int32_t car, float totalPredicted, float repair, float gameTime) {
+    if (m_inert) return;
     if ((m_activeCar || m_waitingCar) && m_queuedCar != car && m_waitingCar != car) {
         m_queuedCar = car;  // one car waits; a later one replaces it
         return;
@@ -169,6 +216,7 @@ void PitStopAnimationController::ReleaseCar(float gameTime) {
 }
 
 void PitStopAnimationController::LateUpdate(float gameTime, float realTime) {
+    if (m_inert) return;
     if (m_state == AnimationState::Repairing && realTime - m_pitRepairStartTime >= m_timing.m_pitTimeRepair) {
         Trigger("Outro");
         m_state = AnimationState::RepairingOutro;
@@ -364,6 +412,70 @@ CrowdGenerator::CrowdGenerator() {
     });
 }
 CrowdGenerator::~CrowdGenerator() { CrowdCameraTypes().Leave(this); }
+
+int32_t CrowdGenerator::ChooseList(float df, float dr) {
+    if (std::abs(df) > std::abs(dr)) return df > 0.0f ? 0 : 1;
+    return dr > 0.0f ? 2 : 3;
+}
+
+void CrowdGenerator::CreateMeshes() {
+    m_meshRenderers.clear();
+    m_normals.clear();
+    m_triangles.clear();
+    m_active = false;
+    if (m_crowdMeshes.size() != 4 || !m_serialised) return;
+    const std::size_t n = m_crowdMeshes[0].m_vertices.size();
+    m_normals.assign(4 * n, kiln::Vector3{0.0f, 1.0f, 0.0f});
+    m_triangles.reserve(6 * n);
+    for (std::size_t k = 0; k < n; ++k) {
+        const auto v = static_cast<int32_t>(4 * k);
+        for (int32_t index : {v, v + 1, v + 2, v + 2, v + 1, v + 3}) m_triangles.push_back(index);
+    }
+    for (std::size_t i = 0; i < 4; ++i) {
+        const CrowdMesh& list = m_crowdMeshes[i];
+        BuiltMesh mesh;
+        mesh.name = "CrowdMesh" + std::to_string(i);
+        mesh.vertices.reserve(4 * n);
+        for (std::size_t k = 0; k < n; ++k) {
+            // A list shorter than the first gives its missing members the crowd's origin.
+            const kiln::Vector3 at = k < list.m_vertices.size() ? list.m_vertices[k] : kiln::Vector3{};
+            const kiln::Vector2 xz = k < list.m_tangentsXZ.size() ? list.m_tangentsXZ[k] : kiln::Vector2{};
+            const int32_t id = k < list.m_imposterIDs.size() ? list.m_imposterIDs[k] : 0;
+            const kiln::Color32 colour = k < list.m_colours32.size() ? list.m_colours32[k] : kiln::Color32{};
+            float u = 0.0f, w = 0.0f;
+            switch (id) {
+                case 1: u = 0.0f, w = 8.0f; break;
+                case 2: u = 8.0f, w = 8.0f; break;
+                case 3: u = 8.0f, w = 0.0f; break;
+                default: break;
+            }
+            const kiln::Vector2 corners[] = {{u, w}, {u, w + 1.0f}, {u + 1.0f, w}, {u + 1.0f, w + 1.0f}};
+            for (const kiln::Vector2& uv : corners) {
+                mesh.vertices.push_back(at);
+                mesh.tangents.push_back({xz.x, 0.0f, xz.y, 0.0f});
+                mesh.uvs.push_back(uv);
+                mesh.colours.push_back(colour);
+            }
+        }
+        m_meshRenderers.push_back(std::move(mesh));
+    }
+    m_active = true;
+}
+
+void CrowdGenerator::BeforeCameraCull(kiln::Vector3 crowdForward, kiln::Vector3 crowdRight, kiln::Vector3 cameraForward) {
+    if (m_lightmappingRendererEnabled) *m_lightmappingRendererEnabled = false;
+    if (!m_active) return;
+    const float df = crowdForward.x * cameraForward.x + crowdForward.y * cameraForward.y + crowdForward.z * cameraForward.z;
+    const float dr = crowdRight.x * cameraForward.x + crowdRight.y * cameraForward.y + crowdRight.z * cameraForward.z;
+    const int32_t chosen = ChooseList(df, dr);
+    for (std::size_t i = 0; i < m_meshRenderers.size(); ++i) m_meshRenderers[i].enabled = static_cast<int32_t>(i) == chosen && Visible;
+}
+
+void CrowdGenerator::AfterCameraRender() {
+    if (m_lightmappingRendererEnabled) *m_lightmappingRendererEnabled = true;
+    if (!m_active) return;
+    for (BuiltMesh& mesh : m_meshRenderers) mesh.enabled = true;
+}
 void CrowdGenerator::SetCameraTypeAll(CameraType type) { CrowdCameraTypes().Raise(type); }
 
 TreeVisibilityController::TreeVisibilityController() {

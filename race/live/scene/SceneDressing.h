@@ -5,6 +5,7 @@
 // instances' camera-type handlers; the race cameras call SetCameraTypeAll after every switch.
 // The pit-stop ticker tapes also answer the pit-stop-intro broadcast. Main thread only.
 
+#include "engine/Math.h"
 #include "race/live/scene/CameraController.h"
 #include "sim/race/RaceEnums.h"
 
@@ -62,6 +63,24 @@ struct PitCrewTiming {
 
 class PitCrewAnimation;
 
+// The player's livery as the crew reads it: whether its built material exists, which of its
+// three colours the decals let the player customise, and the material's colours by name
+// ("_DecalDiffuse1" .. "_DecalDiffuse4"; a colour the material lacks reads as black).
+struct CrewLivery {
+    bool hasMaterial = false;
+    bool canCustomiseColour1 = false, canCustomiseColour2 = false, canCustomiseColour3 = false;
+    std::map<std::string, kiln::Color, std::less<>> materialColours;
+};
+
+// What the crew's set-up chose: the crew mesh it took (empty: it keeps its designed mesh), the
+// crew's three livery colours ("_Multicolour1" .. "_Multicolour3"; none: the designed colours
+// stay), and whether the wheel covers wear the livery material.
+struct CrewLooks {
+    std::string mesh;
+    std::optional<std::array<kiln::Color, 3>> multicolours;
+    bool wheelCoversInLivery = false;
+};
+
 class PitStopAnimationController {
 public:
     static constexpr float k_introDuration = 0.867f;
@@ -71,8 +90,18 @@ public:
     static constexpr float k_breakdownIntroDuration = 2.033f;
     static constexpr float k_breakdownOutroDuration = 1.3f;
 
+    static constexpr std::string_view k_noAnimatorWarning = "No animator attached to PitStopAnimationController";
+
     // max(total − repair − 0.867, 2.0) and its speed choice.
     static PitCrewTiming Timing(float totalPredicted, float repair);
+    // The crew mesh template for the engine's quality level: "PitStopAnimation_Mesh_LOD1" above
+    // level 1, else "PitStopAnimation_Mesh_LOD2".
+    static std::string CrewMeshTemplateName(int32_t qualityLevel);
+    // The crew's three colours from the player's livery (none without a livery material): a
+    // livery that lets no colour be customised gives its material's "_DecalDiffuse2" to
+    // "_DecalDiffuse4"; otherwise each customisable colour n in order gives "_DecalDiffuse<n>",
+    // and white fills the list up to three.
+    static std::optional<std::array<kiln::Color, 3>> CrewColours(const CrewLivery& livery);
 
     PitStopAnimationController();
     ~PitStopAnimationController();
@@ -80,6 +109,16 @@ public:
     PitStopAnimationController& operator=(const PitStopAnimationController&) = delete;
 
     static void SetCameraTypeAll(CameraType type);
+
+    // The crew's set-up once it is placed. Without an animator it logs k_noAnimatorWarning
+    // through `warn`, leaves the camera broadcast and stays inert (no stop ever starts).
+    // Otherwise it is reset, then takes the crew mesh of the quality level when that template
+    // exists (`meshExists`), then the livery's colours when a livery with a material is given;
+    // a missing mesh or material ends the set-up there. False when inert.
+    bool Start(bool hasAnimator, int32_t qualityLevel, const std::function<bool(std::string_view)>& meshExists,
+               const CrewLivery* livery, const std::function<void(std::string_view)>& warn);
+    bool Inert() const { return m_inert; }
+    const CrewLooks& Looks() const { return m_looks; }
 
     // Its racing team's two cars (car indices; -1: none), given once the cars exist.
     void SetCars(int32_t car1, int32_t car2) {
@@ -132,6 +171,8 @@ public:
     // The animator is kept running while a car is serviced or waits for its intro; otherwise it
     // may be culled while not seen.
     bool AlwaysAnimate() const { return m_activeCar.has_value() || m_waitingCar.has_value(); }
+    // The animator is culled (not advanced) while it may be and the crew is not drawn.
+    bool AnimatorCulled() const { return !AlwaysAnimate() && !Visible; }
     // The animator's parameters and the triggers set, in order.
     std::map<std::string, float> Parameters;
     std::vector<std::string> Triggers;
@@ -167,6 +208,8 @@ private:
     float m_pitRepairStartTime = std::numeric_limits<float>::infinity();
     std::map<int32_t, float> m_released;
     PitCrewAnimation* m_animation = nullptr;
+    bool m_inert = false;
+    CrewLooks m_looks;
 };
 
 // On the animated crew: the animation's events, each passed on unchanged to the controller found
@@ -277,16 +320,69 @@ private:
 };
 
 // Stands' crowd and trees: hidden for the whole-track view.
+// The crowd is four static meshes of camera-facing quads, one per viewing direction, built once
+// from the baked member lists; before each camera culls, only the list facing it is enabled.
 class CrowdGenerator {
 public:
+    // One baked member list: each member's position in the crowd's space, its facing in the XZ
+    // plane, its picture and its colour (the other three arrays are authoring data, absent here).
+    struct CrowdMesh {
+        CrowdMesh() = default;
+        explicit CrowdMesh(std::size_t count) : m_vertices(count), m_tangentsXZ(count), m_imposterIDs(count), m_colours32(count) {}
+        std::vector<kiln::Vector3> m_vertices;
+        std::optional<std::vector<kiln::Vector4>> m_tangents;
+        std::vector<kiln::Vector2> m_tangentsXZ;
+        std::optional<std::vector<kiln::Vector2>> m_uvs;
+        std::vector<int32_t> m_imposterIDs;
+        std::optional<std::vector<kiln::Color>> m_colours;
+        std::vector<kiln::Color32> m_colours32;
+    };
+    // A built crowd mesh: four vertices per member (the quad's corners, all at the member's
+    // position), its tangents, texture coordinates and colours; normals and triangles are shared
+    // by the four meshes.
+    struct BuiltMesh {
+        std::string name;
+        std::vector<kiln::Vector3> vertices;
+        std::vector<kiln::Vector4> tangents;
+        std::vector<kiln::Vector2> uvs;
+        std::vector<kiln::Color32> colours;
+        bool enabled = true;
+    };
+
     CrowdGenerator();
     ~CrowdGenerator();
     CrowdGenerator(const CrowdGenerator&) = delete;
     CrowdGenerator& operator=(const CrowdGenerator&) = delete;
     static void SetCameraTypeAll(CameraType type);
+    // The list a camera draws: with df = crowd forward · camera forward and dr = crowd right ·
+    // camera forward, 0 when |df| > |dr| and df > 0, 1 when |df| > |dr| otherwise, 2 when
+    // |df| <= |dr| and dr > 0, else 3 (at an exact diagonal the right axis decides).
+    static int32_t ChooseList(float df, float dr);
+    // The four meshes from the baked lists, replacing any built before; none (and inactive)
+    // unless exactly four lists are baked and the crowd is marked as baked.
+    void CreateMeshes();
+    // Before a camera culls: the lightmapping renderer off; when built, only the list facing the
+    // camera is enabled, and only while the crowd may be drawn. After it renders: the
+    // lightmapping renderer on, all four enabled again.
+    void BeforeCameraCull(kiln::Vector3 crowdForward, kiln::Vector3 crowdRight, kiln::Vector3 cameraForward);
+    void AfterCameraRender();
+
+    std::vector<CrowdMesh> m_crowdMeshes;
+    bool m_serialised = false;
+    std::optional<bool> m_lightmappingRendererEnabled;  // none: no lightmapping renderer
+    bool Active() const { return m_active; }
+    const std::vector<BuiltMesh>& Meshes() const { return m_meshRenderers; }
+    const std::vector<kiln::Vector3>& SharedNormals() const { return m_normals; }
+    const std::vector<int32_t>& SharedTriangles() const { return m_triangles; }
     bool Visible = true;
     // The camera type the last broadcast told this instance (none before the first).
     std::optional<CameraType> LastCameraType;
+
+private:
+    std::vector<BuiltMesh> m_meshRenderers;
+    std::vector<kiln::Vector3> m_normals;
+    std::vector<int32_t> m_triangles;
+    bool m_active = false;
 };
 
 class TreeVisibilityController {

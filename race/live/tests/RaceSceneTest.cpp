@@ -1099,6 +1099,149 @@ TEST(PitCrewTest, ACrewWithoutCharactersStaysHiddenAndKeepsTheWheels) {
     EXPECT_FALSE(crew.Visible);
 }
 
+// The crew's set-up: without an animator it warns and never starts a stop; otherwise the crew
+// mesh follows the quality level (when the template exists) and the livery's colours follow its
+// customisable decals (when the livery has a material). Each row: the set-up's inputs and looks.
+TEST(PitCrewTest, TheSetUpTakesTheMeshOfTheQualityLevelAndTheLiverysColours) {
+    const kiln::Color c1{0.1f, 0.0f, 0.0f, 1.0f}, c2{0.0f, 0.2f, 0.0f, 1.0f}, c3{0.0f, 0.0f, 0.3f, 1.0f}, c4{0.4f, 0.4f, 0.0f, 1.0f};
+    const kiln::Color white = kiln::Color::White();
+    CrewLivery onlyColour2{true, false, true, false, {{"_DecalDiffuse1", c1}, {"_DecalDiffuse2", c2}, {"_DecalDiffuse3", c3}}};
+    CrewLivery fixedColours{true, false, false, false,
+                            {{"_DecalDiffuse1", c1}, {"_DecalDiffuse2", c2}, {"_DecalDiffuse3", c3}, {"_DecalDiffuse4", c4}}};
+    CrewLivery colours1And3{true, true, false, true, {{"_DecalDiffuse1", c1}, {"_DecalDiffuse2", c2}, {"_DecalDiffuse3", c3}}};
+    CrewLivery noMaterial{false, true, true, true, {{"_DecalDiffuse1", c1}}};
+    struct Case {
+        const char* what;
+        int32_t quality;
+        bool meshes;
+        const CrewLivery* livery;
+        std::string mesh;
+        std::optional<std::array<kiln::Color, 3>> colours;
+        bool wheelCovers;
+    };
+    using Colours = std::array<kiln::Color, 3>;
+    const Case cases[] = {
+        {"top quality, no livery", 2, true, nullptr, "PitStopAnimation_Mesh_LOD1", std::nullopt, false},
+        {"quality 1 takes the lighter mesh", 1, true, nullptr, "PitStopAnimation_Mesh_LOD2", std::nullopt, false},
+        {"no mesh template: the set-up ends", 2, false, &onlyColour2, "", std::nullopt, false},
+        {"only colour 2 customisable", 2, true, &onlyColour2, "PitStopAnimation_Mesh_LOD1", Colours{c2, white, white}, true},
+        {"no colour customisable", 0, true, &fixedColours, "PitStopAnimation_Mesh_LOD2", Colours{c2, c3, c4}, false},
+        {"colours 1 and 3", 2, true, &colours1And3, "PitStopAnimation_Mesh_LOD1", Colours{c1, c3, white}, true},
+        {"a livery without material", 2, true, &noMaterial, "PitStopAnimation_Mesh_LOD1", std::nullopt, false},
+    };
+    for (const Case& c : cases) {
+        PitStopAnimationController crew;
+        std::vector<std::string> warnings;
+        EXPECT_TRUE(crew.Start(true, c.quality, [&c](std::string_view) { return c.meshes; }, c.livery,
+                               [&](std::string_view text) { warnings.emplace_back(text); }))
+            << c.what;
+        EXPECT_TRUE(warnings.empty()) << c.what;
+        EXPECT_EQ(crew.Looks().mesh, c.mesh) << c.what;
+        EXPECT_EQ(crew.Looks().multicolours, c.colours) << c.what;
+        EXPECT_EQ(crew.Looks().wheelCoversInLivery, c.wheelCovers) << c.what;
+    }
+
+    // No animator: the warning, off the camera broadcast, and no stop ever starts.
+    PitStopAnimationController inert;
+    std::vector<std::string> warnings;
+    EXPECT_FALSE(inert.Start(false, 2, nullptr, nullptr, [&](std::string_view text) { warnings.emplace_back(text); }));
+    EXPECT_EQ(warnings, std::vector<std::string>{"No animator attached to PitStopAnimationController"});
+    inert.SetCars(1, 2);
+    PitStopAnimationController::SetCameraTypeAll(CameraType::pitStop);
+    EXPECT_FALSE(inert.LastCameraType.has_value());
+    EXPECT_FALSE(inert.OnPitStateChange(1, pitlune::EPitState::None, pitlune::EPitState::Queueing, 4.0f, 0.0f, 1.0f));
+    EXPECT_EQ(inert.State(), AnimationState::None);
+}
+
+// The animator is culled only while no car is at the bay and the crew is not drawn.
+TEST(PitCrewTest, TheAnimatorIsCulledWhileTheBayIsIdleAndUnseen) {
+    PitStopAnimationController crew;
+    crew.SetCars(1, 2);
+    crew.SetVisible(false);
+    EXPECT_TRUE(crew.AnimatorCulled());
+    crew.SetVisible(CameraType::pitStop);
+    EXPECT_FALSE(crew.AnimatorCulled()) << "drawn";
+    crew.SetVisible(CameraType::aerial);
+    crew.OnPitStateChange(1, pitlune::EPitState::None, pitlune::EPitState::Queueing, 4.0f, 0.0f, 1.0f);
+    EXPECT_FALSE(crew.AnimatorCulled()) << "a car waits for its intro";
+    crew.IntroFinished(2.0f);
+    EXPECT_FALSE(crew.AnimatorCulled()) << "a car is serviced";
+    crew.ChangeFinished(5.0f, 5.0f);
+    crew.ReleaseCar(5.3f);
+    EXPECT_TRUE(crew.AnimatorCulled());
+}
+
+// ---- crowd ----
+
+// The crowd's four meshes from its baked lists (only with exactly four, marked as baked), and the
+// one list each camera draws, chosen by the two dot products.
+TEST(CrowdTest, FourBakedListsBuildTheQuadsAndEachCameraDrawsTheListFacingIt) {
+    CrowdGenerator crowd;
+    for (int32_t i = 0; i < 4; ++i) {
+        CrowdGenerator::CrowdMesh list(3);
+        for (std::size_t k = 0; k < 3; ++k) {
+            list.m_vertices[k] = {static_cast<float>(k), 0.0f, static_cast<float>(i)};
+            list.m_tangentsXZ[k] = {0.6f, 0.8f};
+            list.m_imposterIDs[k] = static_cast<int32_t>(k) + 1;  // 1, 2, 3
+            list.m_colours32[k] = {static_cast<uint8_t>(10 * i), 20, 30, 255};
+        }
+        crowd.m_crowdMeshes.push_back(list);
+    }
+    EXPECT_FALSE(crowd.m_crowdMeshes[0].m_uvs.has_value());
+    crowd.CreateMeshes();
+    EXPECT_FALSE(crowd.Active()) << "not marked as baked";
+    crowd.m_serialised = true;
+    crowd.CreateMeshes();
+    ASSERT_TRUE(crowd.Active());
+    ASSERT_EQ(crowd.Meshes().size(), 4u);
+    const CrowdGenerator::BuiltMesh& mesh = crowd.Meshes()[2];
+    EXPECT_EQ(mesh.name, "CrowdMesh2");
+    ASSERT_EQ(mesh.vertices.size(), 12u);
+    EXPECT_EQ(mesh.vertices[5], (kiln::Vector3{1.0f, 0.0f, 2.0f}));
+    EXPECT_EQ(mesh.tangents[5], (kiln::Vector4{0.6f, 0.0f, 0.8f, 0.0f}));
+    EXPECT_EQ(mesh.colours[5], (kiln::Color32{20, 20, 30, 255}));
+    // Pictures 1, 2, 3 from (0, 8), (8, 8), (8, 0), corners (u, v), (u, v+1), (u+1, v), (u+1, v+1).
+    const std::vector<kiln::Vector2> uvs{{0, 8}, {0, 9}, {1, 8}, {1, 9}, {8, 8}, {8, 9}, {9, 8}, {9, 9}, {8, 0}, {8, 1}, {9, 0}, {9, 1}};
+    EXPECT_EQ(mesh.uvs, uvs);
+    EXPECT_EQ(crowd.SharedNormals(), std::vector<kiln::Vector3>(12, kiln::Vector3{0.0f, 1.0f, 0.0f}));
+    EXPECT_EQ(crowd.SharedTriangles(), (std::vector<int32_t>{0, 1, 2, 2, 1, 3, 4, 5, 6, 6, 5, 7, 8, 9, 10, 10, 9, 11}));
+
+    // Each camera: the list it draws.
+    struct Case {
+        const char* what;
+        kiln::Vector3 cameraForward;
+        int32_t list;
+    };
+    const Case cases[] = {
+        {"along the crowd's forward", {0.0f, 0.0f, 1.0f}, 0},
+        {"against it", {0.0f, 0.0f, -1.0f}, 1},
+        {"along its right", {1.0f, 0.0f, 0.0f}, 2},
+        {"against its right", {-1.0f, 0.0f, 0.0f}, 3},
+        {"an exact diagonal: the right axis decides", {0.5f, 0.0f, 0.5f}, 2},
+        {"the other diagonal", {-0.5f, 0.0f, 0.5f}, 3},
+    };
+    crowd.m_lightmappingRendererEnabled = true;
+    for (const Case& c : cases) {
+        crowd.BeforeCameraCull({0.0f, 0.0f, 1.0f}, {1.0f, 0.0f, 0.0f}, c.cameraForward);
+        for (int32_t i = 0; i < 4; ++i) EXPECT_EQ(crowd.Meshes()[static_cast<std::size_t>(i)].enabled, i == c.list) << c.what << " list " << i;
+        EXPECT_FALSE(*crowd.m_lightmappingRendererEnabled) << c.what;
+        crowd.AfterCameraRender();
+        EXPECT_TRUE(*crowd.m_lightmappingRendererEnabled) << c.what;
+        for (const auto& built : crowd.Meshes()) EXPECT_TRUE(built.enabled) << c.what;
+    }
+    // The whole-track view hides it: no list is drawn.
+    CrowdGenerator::SetCameraTypeAll(CameraType::entireTrack);
+    crowd.BeforeCameraCull({0.0f, 0.0f, 1.0f}, {1.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f});
+    for (const auto& built : crowd.Meshes()) EXPECT_FALSE(built.enabled);
+    CrowdGenerator::SetCameraTypeAll(CameraType::aerial);
+
+    // Three lists are not a crowd: the meshes go and nothing is drawn.
+    crowd.m_crowdMeshes.pop_back();
+    crowd.CreateMeshes();
+    EXPECT_FALSE(crowd.Active());
+    EXPECT_TRUE(crowd.Meshes().empty());
+}
+
 // ---- ticker tapes ----
 
 TEST(TickerTapeTest, DestroyingOneTapeLeavesTheOthersAnsweringThePitStopIntro) {
