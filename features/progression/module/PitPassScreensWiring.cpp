@@ -320,11 +320,15 @@ void UIGamePitPassMilestoneScreen::Awake() {
 }
 
 // The purchase button: shown on a running pass whose premium is not bought while the store holds
-// the pass's product; the store's catalogue may arrive after the screen opened, so each frame.
+// the pass's product and its popup is not open; the store's catalogue may arrive after the
+// screen opened, so each frame.
 void UIGamePitPassMilestoneScreen::ShowPurchaseButton() {
     kiln::GameObject* purchase = Part(kPitPassPurchaseName);
     if (purchase == nullptr) return;
-    const bool sellable = HeaderBool("IsVisible").value_or(false) && !HeaderBool("IsPurchased").value_or(false) &&
+    // Not offered again while its popup is open over the screen.
+    const QuarnScreenManager* screens = QuarnScreenManager::Installed();
+    const bool purchasing = screens != nullptr && screens->IsPopupOpen(PopupNames::PitPassPurchasePopup);
+    const bool sellable = HeaderBool("IsVisible").value_or(false) && !HeaderBool("IsPurchased").value_or(false) && !purchasing &&
                           MilestoneScreenStoreSellsPass();
     if (sellable == purchase->IsActiveSelf()) return;
     purchase->SetActive(sellable);
