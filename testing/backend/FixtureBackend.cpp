@@ -364,6 +364,28 @@ void FixtureBackend::SetWorldSeasonRaceCounts(int64_t races, int64_t wins) {
 void FixtureBackend::OpenWorldPitPass() {
     std::lock_guard lock(m_mutex);
     m_game.worldPitPassOpen = true;
+    // The store sells the pass's premium by the product the world's sync gives the pass
+    // (FixtureGame::WorldPitPassSync); the world's money purchases stay switched off.
+    std::string soldPass = kFixturePitPassId;
+    {
+        const nlohmann::json pass =
+            nlohmann::json::parse(TopLevelText(SampleReply(m_game.syncSample), "pitPass").value_or("null"), nullptr, false);
+        if (pass.is_object() && pass.contains("pitPasses") && pass["pitPasses"].is_array() && !pass["pitPasses"].empty()) {
+            const nlohmann::json& event = pass["pitPasses"].front().value("pitPassEvent", nlohmann::json());
+            if (event.is_object() && event.contains("id") && event["id"].is_string()) soldPass = event["id"].get<std::string>();
+        }
+    }
+    m_game.worldStore.extraEntries.push_back(nlohmann::ordered_json{{"softCurrencyPrice", 0},
+                                                                    {"hardCurrencyPrice", 0},
+                                                                    {"iapID", kFixturePitPassProduct},
+                                                                    {"id", "store-pit-pass"},
+                                                                    {"displayName", "Pit pass premium"},
+                                                                    {"displayIcon", ""},
+                                                                    {"type", 9},
+                                                                    {"itemId", soldPass},
+                                                                    {"amount", 1},
+                                                                    {"maxAmount", 1},
+                                                                    {"numberPurchased", 0}});
     // The club's president activated this pass: the world player finds her gift of it in his
     // clubs inbox, to claim once. The gift names the pass the world's sync runs (the game lists
     // only a gift of its current pass), not the pit pass routes' own.

@@ -289,9 +289,12 @@ std::string FixtureGame::WorldPitPassSync(std::string sync) const {
             sync = FixtureBackend::WithTopLevelValue(sync, "pitPass", pass.dump());
         }
     }
-    if (!worldPitPassBankClaimedAt) return sync;
-    const nlohmann::ordered_json section = WorldPitPassSection(sync, worldPitPassBankClaimedAt);
-    return section.is_null() ? sync : FixtureBackend::WithTopLevelValue(sync, "pitPass", section.dump());
+    nlohmann::ordered_json section = WorldPitPassSection(sync, worldPitPassBankClaimedAt);
+    if (section.is_null()) return sync;
+    // The pass is sold by the product the world's store lists (FixtureBackend::OpenWorldPitPass).
+    nlohmann::ordered_json& event = section["pitPasses"].front()["pitPassEvent"];
+    if (event.is_object() && !event.value("iapCode", nlohmann::ordered_json()).is_string()) event["iapCode"] = kFixturePitPassProduct;
+    return FixtureBackend::WithTopLevelValue(sync, "pitPass", section.dump());
 }
 
 std::optional<FixtureGame::Reply> FixtureGame::WorldPitPassAnswer(const std::string& method, const std::string& path,

@@ -1074,5 +1074,56 @@ TEST(PitPassScreenCompositionTest, TheBonusBankClaimedOnTheWorldPaysItsBucksAndE
     EXPECT_EQ(fixture.RequestsTo("api/game/login_v2").size(), 1u) << "one session, no restart";
 }
 
+// The latest content's pit pass themes reach the manager's theme cache: the world's pass finds
+// its theme (its team principal, for the purchase popup's and the race results' widgets).
+// The milestone screen's purchase button, on the world whose store sells the pass's premium:
+// offered on the running pass without premium, it opens the purchase popup for the shown pass,
+// whose buy reaches the store (the world's money purchases are off: the store says so), with no
+// error logged on the way.
+TEST(PitPassScreenCompositionTest, ThePurchaseButtonOpensThePurchasePopupWithItsThemeAndItsBuyReachesTheStore) {
+    const boot_rig::ProgramRows programRows;  // the game's rows, the store's among them
+    testing::FixtureBackend fixture;
+    fixture.UseCoherentWorld();
+    fixture.OpenWorldPitPass();
+    struct Seen {
+        std::string welcome = "not tapped", purchase = "not tapped", buy = "not tapped", theme, principal, words;
+        bool found = false, offered = false, opened = false, answered = false, stillOffered = true;
+    } seen;
+    std::string text;
+    const int exit = boot_rig::BootOnFixture(fixture, "pitlune-client-pitpass-purchase-", [&](kiln::HeadlessHost& host) {
+        seen.welcome = boot_rig::TapWhenTappable(host, "ExhibitionWelcomePopup/Button", 60.0);
+        ASSERT_TRUE(boot_rig::RunUntil(host, [] { return UIGamePitPassMilestoneScreen::Shown() != nullptr; }, {.gameSeconds = 20.0}));
+        auto* manager = dynamic_cast<QZ::PitPass::PitPassManager*>(Game::PitPassManager());
+        ASSERT_TRUE(manager != nullptr && manager->Current() && manager->Current()->Event());
+        seen.theme = manager->Current()->Event()->Theme;
+        std::shared_ptr<const QZ::PitPass::PitPassThemeMetadata> theme;
+        seen.found = manager->Themes().TryGetPitPassTheme(seen.theme, theme);
+        if (theme) seen.principal = theme->TeamPrincipalName;
+        UIGamePitPassMilestoneScreen* screen = UIGamePitPassMilestoneScreen::Shown();
+        seen.offered = screen->PartShown("PurchaseButton");
+        seen.words = screen->PartText("PurchaseButton");
+        seen.purchase = boot_rig::TapWhenTappable(host, "PitPassMilestoneScreen/PurchaseButton", 20.0);
+        seen.opened = boot_rig::RunUntil(host, [] { return Game::ScreenManager()->IsPopupOpen(PopupNames::PitPassPurchasePopup); },
+                                         {.gameSeconds = 10.0});
+        seen.buy = boot_rig::TapWhenTappable(host, "PitPassPurchasePopup/Button", 20.0);
+        seen.answered = boot_rig::RunUntil(host, [] { return Game::ScreenManager()->IsPopupOpen(PopupNames::YesNoPopup); },
+                                           {.gameSeconds = 10.0});
+        boot_rig::RunFor(host, 0.5);
+    }, text);
+    ASSERT_EQ(exit, 0) << text;
+    EXPECT_EQ(seen.welcome, "");
+    EXPECT_EQ(seen.theme, "season-2");
+    EXPECT_TRUE(seen.found);
+    EXPECT_EQ(seen.principal, "Ada Renner");
+    EXPECT_TRUE(seen.offered) << "no purchase button on a running pass without premium";
+    EXPECT_EQ(seen.words, "Go premium");
+    EXPECT_EQ(seen.purchase, "");
+    EXPECT_TRUE(seen.opened) << "the purchase button opened no purchase popup";
+    EXPECT_EQ(seen.buy, "");
+    EXPECT_TRUE(seen.answered) << "the buy left the player without an answer";
+    for (const char* line : {"Could not find theme metadata", "Cannot find a store item", "Failed to purchase pit pass"})
+        EXPECT_EQ(text.find(line), std::string::npos) << line;
+}
+
 }  // namespace
 }  // namespace pitlune::client

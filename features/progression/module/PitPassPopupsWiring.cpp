@@ -138,8 +138,9 @@ void BuildSkipTemplate(kiln::GameObject& root) {
 
 template <PopupNames Name>
 void BuildUnlockTemplate(kiln::GameObject& root) {
-    constexpr kiln::Color backdrop =
-        Name == PopupNames::PitPassClubGiftPopup ? PitPassPopupColours::ClubGift : PitPassPopupColours::PremiumUnlocked;
+    constexpr kiln::Color backdrop = Name == PopupNames::PitPassClubGiftPopup        ? PitPassPopupColours::ClubGift
+                                     : Name == PopupNames::PitPassBonusBankUnlockPopup ? PitPassPopupColours::BonusBankUnlock
+                                                                                       : PitPassPopupColours::PremiumUnlocked;
     UIGamePitPassUnlockPopup* popup = nullptr;
     kiln::GameObject& canvas = PpwPopupRoot(root, Name, backdrop, popup);
     popup->m_button = &PpwButton(canvas);
@@ -407,7 +408,10 @@ void UIGamePitPassUnlockPopup::Awake() {
 }
 
 void UIGamePitPassUnlockPopup::OnPressed() {
-    if (PopupName() == PopupNames::PitPassClubGiftPopup) {
+    // The bonus bank's unlock notice only tells the player: its button closes it.
+    if (PopupName() == PopupNames::PitPassBonusBankUnlockPopup) {
+        QuarnScreenManager::ClosePopup(PopupNames::PitPassBonusBankUnlockPopup);
+    } else if (PopupName() == PopupNames::PitPassClubGiftPopup) {
         QZ::PitPass::PitPassClubGiftDismissed(PpwUnlockEnd(PopupNames::PitPassClubGiftPopup));
     } else {
         QZ::PitPass::PitPassUnlockFinished(PpwUnlockEnd(PopupNames::PitPassPremiumUnlockedPopup));
@@ -432,6 +436,7 @@ void UsePitPassPopups() {
     ScreenTemplates::UsePopup(PopupNames::PitPassSkipMilestonePopup, BuildSkipTemplate);
     ScreenTemplates::UsePopup(PopupNames::PitPassPremiumUnlockedPopup, BuildUnlockTemplate<PopupNames::PitPassPremiumUnlockedPopup>);
     ScreenTemplates::UsePopup(PopupNames::PitPassClubGiftPopup, BuildUnlockTemplate<PopupNames::PitPassClubGiftPopup>);
+    ScreenTemplates::UsePopup(PopupNames::PitPassBonusBankUnlockPopup, BuildUnlockTemplate<PopupNames::PitPassBonusBankUnlockPopup>);
 }
 
 }  // namespace pitlune::client

@@ -34,6 +34,7 @@ struct PitPassPopupColours {
     static constexpr kiln::Color Skip{0.10f, 0.24f, 0.26f, 1.0f};
     static constexpr kiln::Color PremiumUnlocked{0.32f, 0.24f, 0.06f, 1.0f};
     static constexpr kiln::Color ClubGift{0.08f, 0.26f, 0.12f, 1.0f};
+    static constexpr kiln::Color BonusBankUnlock{0.30f, 0.20f, 0.04f, 1.0f};
     static constexpr kiln::Color Button{0.15f, 0.60f, 0.25f, 1.0f};
     static constexpr kiln::Color BarEmpty{0.24f, 0.24f, 0.28f, 1.0f};
     static constexpr kiln::Color BarFill{0.98f, 0.78f, 0.20f, 1.0f};

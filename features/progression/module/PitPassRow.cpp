@@ -1,5 +1,7 @@
 #include "features/progression/module/PitPassRow.h"
 
+#include "app/compose/PassingContentReceivers.h"
+
 #include "app/QZEventCode.h"
 #include "app/game/Game.h"
 #include "app/game/GameBuildContext.h"
@@ -206,6 +208,21 @@ private:
     QZ::PitPass::PitPassManager& m_manager;
 };
 }  // namespace
+
+namespace {
+class PitPassContentReceivers final : public compose::PassingContentReceivers {
+public:
+    using PassingContentReceivers::PassingContentReceivers;
+    void SetPitPassThemes(const decltype(R::pitPassThemeMetadata)& themes) override {
+        PassingContentReceivers::SetPitPassThemes(themes);
+        if (auto* pitPass = dynamic_cast<QZ::PitPass::PitPassManager*>(Game::PitPassManager())) pitPass->Themes().GetThemesFromServer(themes);
+    }
+};
+}  // namespace
+
+std::shared_ptr<ContentReceiversOfGame> WrapPitPassContent(std::shared_ptr<ContentReceiversOfGame> base) {
+    return compose::PassContentOver<PitPassContentReceivers>(std::move(base));
+}
 
 void ConnectPitPassSync(SyncReceivers& receivers) {
     if (auto* pitPass = dynamic_cast<QZ::PitPass::PitPassManager*>(Game::PitPassManager())) {

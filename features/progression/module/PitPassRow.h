@@ -4,6 +4,7 @@
 // currency came too), the card collection, the liveries, the player profile's premium flag, the
 // store's premium pass item, the crate slots and the manager's frame routines.
 
+#include "app/compose/FeatureModule.h"
 #include "app/game/GameRows.h"
 #include "ui/core/ScreenPayloads.h"
 #include "wire/core/messages/MatchMessages.h"
@@ -32,6 +33,9 @@ private:
 std::shared_ptr<IPitPassManager> MakePitPassManager(GameBuildContext& context);
 // The pit pass's part of the full sync, pointed at row 36 of the running game.
 void ConnectPitPassSync(SyncReceivers& receivers);
+// The latest content's pit pass themes go to row 36's theme cache (the team principal widgets
+// of the purchase popup and the race results read them).
+std::shared_ptr<ContentReceiversOfGame> WrapPitPassContent(std::shared_ptr<ContentReceiversOfGame> base);
 
 // Takes a claim's rewards before the row's own reward popup: answers true when it shows them
 // itself (the milestone screen while it is shown). One taker for the program; empty removes it.

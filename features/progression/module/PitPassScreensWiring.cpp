@@ -24,6 +24,7 @@
 #include "features/progression/pit_pass/PitPassClaimPresentation.h"
 #include "features/progression/pit_pass/PitPassManager.h"
 #include "features/progression/ui/PitPassMilestoneScreenData.h"
+#include "features/store/store/StoreManager.h"
 #include "foundation/EventRouter.h"
 #include "ui/core/QuarnAnimatedUI.h"
 #include "ui/core/QuarnScreenManager.h"
@@ -45,6 +46,15 @@ namespace {
 
 QZ::PitPass::PitPassManager* MilestoneScreenPitPassManager() {
     return dynamic_cast<QZ::PitPass::PitPassManager*>(Game::PitPassManager());
+}
+
+// The store holds the product of the manager's current pass: its premium can be bought.
+bool MilestoneScreenStoreSellsPass() {
+    QZ::PitPass::PitPassManager* manager = MilestoneScreenPitPassManager();
+    const std::shared_ptr<QZ::PitPass::PitPass> current = manager != nullptr ? manager->Current() : nullptr;
+    const std::string code = current != nullptr && current->Event() != nullptr ? current->Event()->IAPCode : std::string();
+    const auto* store = dynamic_cast<const store::StoreManager*>(Game::StoreManager());
+    return store != nullptr && !code.empty() && store->GetItemByIAPId(code) != nullptr;
 }
 
 // The screen and popup templates of this file: a stretched root with its canvas group, animator
@@ -81,6 +91,7 @@ constexpr const char* kPitPassTimerName = "Timer";
 constexpr const char* kPitPassEndedName = "Ended";
 constexpr const char* kPitPassBackName = "BackButton";
 constexpr const char* kPitPassLeaveName = "LeaveButton";
+constexpr const char* kPitPassPurchaseName = "PurchaseButton";
 constexpr const char* kPitPassBannerName = "Banner";
 constexpr const char* kPitPassParticlesName = "Particles";
 constexpr const char* kPitPassForceFieldName = "ForceField";
@@ -123,9 +134,14 @@ void BuildMilestoneScreenTemplate(kiln::GameObject& root) {
     // ended notice at the right; the featured reward's banner below it.
     PitPassScreenButton(PitPassScreenPart(canvas, kPitPassBackName, {0.02f, 0.93f, 0.08f, 0.05f}), PitPassMilestoneScreenColours::Back);
     PitPassScreenButton(PitPassScreenPart(canvas, kPitPassLeaveName, {0.02f, 0.93f, 0.08f, 0.05f}), PitPassMilestoneScreenColours::Leave);
-    PitPassScreenLabel(PitPassScreenPart(canvas, kPitPassTitleName, {0.12f, 0.93f, 0.46f, 0.05f}));
-    PitPassScreenLabel(PitPassScreenPart(canvas, kPitPassTimerName, {0.60f, 0.93f, 0.38f, 0.05f}));
-    PitPassScreenLabel(PitPassScreenPart(canvas, kPitPassEndedName, {0.60f, 0.93f, 0.38f, 0.05f})).SetText("Ended");
+    PitPassScreenLabel(PitPassScreenPart(canvas, kPitPassTitleName, {0.12f, 0.93f, 0.34f, 0.05f}));
+    // Premium's purchase, shown while the pass runs and its premium track is not bought.
+    kiln::GameObject& purchase = PitPassScreenPart(canvas, kPitPassPurchaseName, {0.47f, 0.93f, 0.20f, 0.05f});
+    PitPassScreenButton(purchase, PitPassMilestoneScreenColours::Purchase);
+    PitPassScreenLabel(PitPassScreenPart(purchase, "Text", {0.0f, 0.0f, 1.0f, 1.0f}));
+    purchase.SetActive(false);
+    PitPassScreenLabel(PitPassScreenPart(canvas, kPitPassTimerName, {0.69f, 0.93f, 0.29f, 0.05f}));
+    PitPassScreenLabel(PitPassScreenPart(canvas, kPitPassEndedName, {0.69f, 0.93f, 0.29f, 0.05f})).SetText("Ended");
     kiln::GameObject& banner = PitPassScreenPart(canvas, kPitPassBannerName, {0.10f, 0.85f, 0.80f, 0.06f});
     PitPassScreenButton(banner, PitPassMilestoneScreenColours::Banner);
     PitPassScreenLabel(PitPassScreenPart(banner, "Text", {0.0f, 0.0f, 1.0f, 1.0f}));
@@ -275,6 +291,15 @@ void UIGamePitPassMilestoneScreen::OnWillTransitionIn() {
     services.reportPitPassShown = [](const std::string& source, int32_t passIndex) {
         if (Quarn::Analytics::GameAnalyticsCollector* collector = GameCollector()) collector->PitPassShown(source, passIndex);
     };
+    // A fill that unlocked the bonus bank: the manager's flag, cleared once the screen played it.
+    services.bonusBankUnlockTriggered = [] {
+        QZ::PitPass::PitPassManager* live = MilestoneScreenPitPassManager();
+        return live != nullptr && live->BonusBankUnlockTriggered;
+    };
+    services.clearBonusBankUnlockTriggered = [] {
+        if (QZ::PitPass::PitPassManager* live = MilestoneScreenPitPassManager()) live->BonusBankUnlockTriggered = false;
+    };
+    services.openBonusBankUnlockPopup = [] { QuarnScreenManager::OpenPopup(PopupNames::PitPassBonusBankUnlockPopup); };
     services.openRewardPopup = [](const std::vector<RewardData>& rewards) {
         QuarnScreenManager::OpenPopup(PopupNames::PitPassRewardClaimedPopup, std::make_shared<rows::PitPassRewardPopupData>(rewards));
     };
@@ -305,13 +330,35 @@ void UIGamePitPassMilestoneScreen::Awake() {
     bind(kPitPassLeaveName, [this] {
         if (QZ::PitPass::PitPassMilestoneScreen* screen = m_logic.Get()) screen->OnLeavePressed();
     });
+    bind(kPitPassPurchaseName, [this] {
+        if (QZ::PitPass::PitPassMilestoneScreen* screen = m_logic.Get()) screen->OpenPurchasePitPassPopup();
+    });
     bind(kPitPassBannerName, [this] {
         if (m_bannerScroll && m_bannerPosition >= 0) m_bannerScroll(m_bannerPosition);
     });
 }
 
+// The purchase button: shown on a running pass whose premium is not bought while the store holds
+// the pass's product and its popup is not open; the store's catalogue may arrive after the
+// screen opened, so each frame.
+void UIGamePitPassMilestoneScreen::ShowPurchaseButton() {
+    kiln::GameObject* purchase = Part(kPitPassPurchaseName);
+    if (purchase == nullptr) return;
+    // Not offered again while its popup is open over the screen.
+    const QuarnScreenManager* screens = QuarnScreenManager::Installed();
+    const bool purchasing = screens != nullptr && screens->IsPopupOpen(PopupNames::PitPassPurchasePopup);
+    const bool sellable = HeaderBool("IsVisible").value_or(false) && !HeaderBool("IsPurchased").value_or(false) && !purchasing &&
+                          MilestoneScreenStoreSellsPass();
+    if (sellable == purchase->IsActiveSelf()) return;
+    purchase->SetActive(sellable);
+    kiln::GameObject* text = purchase->FindChild("Text");
+    QuarnText* words = text != nullptr ? text->GetComponent<QuarnText>() : nullptr;
+    if (sellable && words != nullptr) words->SetText(QuarnText::Localise(std::string_view("PITPASS_BUY_PREMIUM_BUTTON")));
+}
+
 void UIGamePitPassMilestoneScreen::Update() {
     QuarnScreenBase::Update();
+    ShowPurchaseButton();
     m_retiredRows.clear();
     for (const auto& row : m_rows) {
         // An unlock row whose countdown reached zero refreshes the screen (once).
@@ -422,14 +469,19 @@ void UIGamePitPassMilestoneScreen::HeaderWidgets(QZ::PitPass::PitPassMilestoneSc
         m_timerEnd.reset();
         m_timerOnZero = nullptr;
     };
+    // The header's state; the purchase button follows it: shown on a running pass whose premium
+    // track is not bought, while the store holds the pass's product (the purchase buys that
+    // item; without it the buy could only fail).
     w.setHeaderBool = [this](const char* name, bool value) {
+        bool known = false;
         for (auto& [key, held] : m_headerBools) {
             if (key == name) {
                 held = value;
-                return;
+                known = true;
             }
         }
-        m_headerBools.emplace_back(name, value);
+        if (!known) m_headerBools.emplace_back(name, value);
+        ShowPurchaseButton();
     };
     w.setBackShown = [show](bool shown) { show(kPitPassBackName, shown); };
     w.setLeaveShown = [show](bool shown) { show(kPitPassLeaveName, shown); };
@@ -482,7 +534,8 @@ bool UIGamePitPassMilestoneScreen::PartShown(const char* name) const {
 
 std::string UIGamePitPassMilestoneScreen::PartText(const char* name) const {
     kiln::GameObject* part = Part(name);
-    if (part != nullptr && std::string_view(name) == kPitPassBannerName) part = part->FindChild("Text");
+    if (part != nullptr && (std::string_view(name) == kPitPassBannerName || std::string_view(name) == kPitPassPurchaseName))
+        part = part->FindChild("Text");
     const QuarnText* text = part != nullptr ? part->GetComponent<QuarnText>() : nullptr;
     return text != nullptr ? text->GetText() : std::string();
 }

@@ -50,6 +50,7 @@ struct PitPassMilestoneScreenColours {
     static constexpr kiln::Color ForceField{0.98f, 0.92f, 0.40f, 1.0f};
     static constexpr kiln::Color Back{0.30f, 0.30f, 0.36f, 1.0f};
     static constexpr kiln::Color Leave{0.80f, 0.22f, 0.18f, 1.0f};
+    static constexpr kiln::Color Purchase{0.86f, 0.66f, 0.18f, 1.0f};
     static constexpr kiln::Color Lock{0.05f, 0.05f, 0.05f, 1.0f};
     static constexpr kiln::Color Info{0.20f, 0.55f, 0.95f, 1.0f};
     // A reward row's marks: the divider under a row, the extension down its left edge (the last
@@ -123,7 +124,7 @@ public:
     // its milestone; a tap scrolls to it) and "Particles" with its "ForceField" marker, which
     // follows the list's scrolling speed.
     bool PartShown(const char* name) const;
-    std::string PartText(const char* name) const;  // "Title", "Timer", "Ended", "Banner"
+    std::string PartText(const char* name) const;  // "Title", "Timer", "Ended", "Banner", "PurchaseButton"
     // The header's bools as last set ("IsPurchased", "IsVisible"); none before a refresh set it.
     std::optional<bool> HeaderBool(const std::string& name) const;
     float ForceFieldY() const { return m_forceFieldY; }
@@ -165,6 +166,7 @@ private:
     std::shared_ptr<QZ::PitPass::PitPass> m_shownPass;  // the pass of the showing under way
     void HeaderWidgets(QZ::PitPass::PitPassMilestoneScreenWidgets& w);
     kiln::GameObject* Part(const char* name) const;
+    void ShowPurchaseButton();
     void ShowTimer();
     std::vector<std::pair<std::string, bool>> m_headerBools;
     std::optional<base::DateTime> m_timerEnd;

@@ -48,6 +48,7 @@ compose::FeatureModule ProgressionModule() {
     module.install = InstallProgression;
     module.registerRows = RegisterProgressionRows;
     module.connectSync = rows::ConnectPitPassSync;
+    module.wrapContent = rows::WrapPitPassContent;
     return module;
 }
 
