@@ -279,21 +279,19 @@ TEST_F(ConsentTest, ARegionReplyPastItsBoundFailsNamingTheBound) {
 }
 
 // A region check whose answer does not come ends at its own time-out (the REST service's is
-// much longer), with the time-out as its reason and nothing stored.
+// much longer), with the time-out as its reason and nothing stored. (The runner's frames advance
+// the engine's clock, which the time-out is measured on.)
 TEST_F(ConsentTest, ARegionCheckWithNoAnswerEndsAtItsOwnTimeOut) {
     testing::ScriptedReply held;
     held.hold = true;
     backend.Script(k_path, held);
     RegionRestrictedStrategyNetworkHandler handler(backend.BaseUrl() + k_path, base::TimeSpan::FromSeconds(1));
-    const auto started = std::chrono::steady_clock::now();
     Run(handler.FetchCMPRestrictions());
-    const double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     backend.ReleaseHeld();
     ASSERT_TRUE(handler.RequestResult().has_value());
     EXPECT_FALSE(handler.RequestResult()->DTO.has_value());
     const std::string message = handler.RequestResult()->Message.value_or("");
     EXPECT_NE(message.find("timed out after 1"), std::string::npos) << message;
-    EXPECT_GE(waited, 1.0) << "the check gave up before its time-out";
     EXPECT_FALSE(QuarnPlayerPrefs::HasKey(RegionRestrictedStrategyModel::k_serialisedCMPRestrictionModelKey));
 }
 
