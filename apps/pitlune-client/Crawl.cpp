@@ -710,11 +710,11 @@ ChildRun Probe(const CrawlOptions& options, const TapChain& chain, const std::ve
                     const bool waiting = path == k_waitControl;
                     const std::optional<double> startWait = i < start ? StartWaitSeconds(path) : std::nullopt;
                     if (startWait) RunPaced(host, fps, *startWait);
-                    // A held start control may come with a message the settled screen still waits
-                    // for (a chat row with the history from the chat socket, whose thread a loaded
-                    // machine runs late): wait until the crawl would offer it, frame by frame, at
-                    // most ten seconds of real time.
-                    if (i < start && manager != nullptr && HeldPath(path)) {
+                    // A held control (a start step's or the path's) may come with a message the
+                    // settled screen still waits for (a chat row with the history from the chat
+                    // socket, whose thread a loaded machine runs late): wait until the crawl would
+                    // offer it, frame by frame, at most ten seconds of real time.
+                    if (manager != nullptr && HeldPath(path)) {
                         const auto offered = [&] {
                             const std::vector<std::string> controls = Look(host, true).controls;
                             return std::find(controls.begin(), controls.end(), path) != controls.end();
