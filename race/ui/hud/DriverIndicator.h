@@ -302,6 +302,20 @@ public:
     // Its screen closes: hidden and out of the shared list, so no other label keeps clear of a
     // label nobody sees.
     void OnDisable() { Hide(nullptr); }
+    // Its race is over (the overlay closes with the race screen, and the race it followed is
+    // destroyed after): every car it keeps of that race, and what it cached from them, dropped, so
+    // the next race's frames never read a car of a race that has gone.
+    void ForgetCars() {
+        m_car = nullptr;
+        m_carPrevious = nullptr;
+        m_selectedPlayerCar = nullptr;
+        m_fadeTime = 1.0f;
+        m_gapKnown = false;
+        m_gapCar = nullptr;
+        m_gapSelected = nullptr;
+        m_infoCar = nullptr;
+        m_infoBoost = nullptr;
+    }
 
     // What it shows.
     QZSimulation::ClientCar* Car() const { return m_car; }

@@ -45,11 +45,22 @@ public:
     // the overlay subscribes to the race's router (DriverFeedback, CameraChanged), then the
     // adjacent choice, for the frame's race, selected driver and camera.
     void TransitionIn(const HudFrame& frame);
-    // On transition out: the router subscriptions dropped, every label hidden and out of the
-    // shared list.
+    // On transition out: the router subscriptions dropped, every label hidden, out of the shared
+    // list and holding no car of the race, and the adjacent choice started afresh: the overlay
+    // outlives its race (the game opens it again for the next one), and a label still holding a
+    // car of the destroyed race would read it in the next race's first frames, before the adjacent
+    // choice has a selected car on track to follow.
     void TransitionOut() {
         m_eventSubscriptions.clear();
-        for (auto& indicator : m_indicators) indicator.OnDisable();
+        for (auto& indicator : m_indicators) {
+            indicator.OnDisable();
+            indicator.ForgetCars();
+        }
+        m_choice = AdjacentIndicatorChoice{};
+        m_haveInputs = false;
+        m_heldCounters.reset();
+        m_lastWalkChose = false;
+        m_lastSelectedCar = -1;
     }
     // After all frame updates of every frame: the adjacent choice (nothing without a race or cars).
     void AfterFrame(const HudFrame& frame);

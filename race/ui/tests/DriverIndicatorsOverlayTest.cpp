@@ -215,5 +215,47 @@ TEST(DriverIndicatorsOverlayTest, OnAHeldRaceAChangeOfEachInputIsWalkedAndMovesT
     layout.TrackDistance = lap;
 }
 
+// The game keeps one overlay for every race and opens it again on the next race's screen. Closed,
+// no label may keep a car of the race it followed (that race is destroyed next); opened on the
+// next race before its start (no selected car on track, so no adjacent choice yet), the labels hold
+// that race's cars only, and the labels' frames read nothing else.
+TEST(DriverIndicatorsOverlayTest, ClosedAfterARaceNoLabelKeepsItsCarsAndTheNextRaceOpensOnItsOwnCars) {
+    UIRaceHUDDriverIndicatorsOverlay overlay;
+    const auto heldCars = [&] {
+        std::vector<const QZSimulation::ClientCar*> held;
+        for (int32_t l = 0; l < static_cast<int32_t>(Label::Count); ++l) {
+            const UIDriverIndicator& indicator = overlay.Indicator(static_cast<Label>(l));
+            for (const QZSimulation::ClientCar* car : {indicator.Car(), indicator.CarPrevious(), indicator.SelectedCar()})
+                if (car != nullptr) held.push_back(car);
+        }
+        return held;
+    };
+    {
+        OverlayStand first(FullField());
+        ASSERT_TRUE(first.stand.StepUntil([&] { return first.stand.Client && first.stand.Client->RaceTime > 20.0f; }));
+        overlay.TransitionIn(first.Frame());
+        overlay.AfterFrame(first.Frame());
+        ASSERT_GE(overlay.Get(Label::Adjacent1).car + overlay.Get(Label::Adjacent2).car, 0) << "the adjacent labels follow cars";
+        EXPECT_FALSE(heldCars().empty());
+        overlay.TransitionOut();
+        EXPECT_TRUE(heldCars().empty()) << "a closed overlay keeps no car of its race";
+    }  // the first race is destroyed here
+    OverlayStand next(FullField());
+    ASSERT_TRUE(next.stand.StepUntil([&] { return next.stand.Client && next.stand.Client->Cars.NumCars() > 0; }));
+    const ClientRace& race = *next.stand.Client;
+    overlay.TransitionIn(next.Frame());
+    IndicatorFrame frame;
+    const HudFrame hud = next.Frame();
+    frame.hud = &hud;
+    frame.scene = &overlay.Scene();
+    frame.frameTime = 1.0f / 60.0f;
+    overlay.AfterFrame(frame);
+    for (const QZSimulation::ClientCar* car : heldCars()) {
+        bool ofThisRace = false;
+        for (const auto& c : race.Cars.AllCars()) ofThisRace = ofThisRace || c.get() == car;
+        EXPECT_TRUE(ofThisRace) << "a label holds a car of another race";
+    }
+}
+
 }  // namespace
 }  // namespace pitlune::hud
