@@ -83,8 +83,24 @@ fi
 # quit).
 others="$(grep '^request: ' "$work/out.txt" | grep -vcE 'api/game/(login_v2|sync_v2|clubs/player/sync|clubs/inbox|paddock/hasunclaimedprizes|storecontent|claim_ftue_crate|objectives/campaigns/[0-9a-f-]+/checkobjectiveprogress): status 200$|api/user/analytics/sync: status 200$|GET api/user/adprogress(boost|cratetimereduction)?_v2: status 200$')"
 progress_checks="$(grep -cE '^request: POST api/game/objectives/campaigns/[0-9a-f-]+/checkobjectiveprogress: status 200$' "$work/out.txt")"
+# The club league's sync is asked each time the player's club arrives: from the game's sync, and
+# again from the club socket's first message. The second is held back while the first is under
+# way, and after a reply that gives the league's club data by its 30 s cool-down. The coherent
+# world's league runs no exhibition, so its reply gives none, and the game's rule clears the
+# cool-down after it (it asks the server again at the next occasion): when the socket's message
+# lands after that reply, as it may on a loaded machine, a second sync is right. So: one sync, or
+# two where the first reply was applied without club data (no leaderboard asked) before the
+# second was asked.
+league_syncs_right() {
+    awk '
+        /^request: GET api\/game\/clubs\/player\/sync: status 200$/ { syncs++; if (syncs == 2 && !applied) bad = 1; next }
+        /^log: \[ClubLeaderboardManager\] SetExhibitionClubDataFromServer$/ { if (syncs == 1) applied = 1 }
+        /^request: [A-Z]+ api\/game\/clubleagues\// { leaderboard = 1 }
+        END { exit !(syncs <= 1 || (syncs == 2 && !bad && !leaderboard)) }
+    ' "$work/out.txt"
+}
 if [[ "$others" == 0 && "$(count 'POST api/game/login_v2')$(count 'GET api/game/sync_v2')" == 11 &&
-      "$(count 'POST api/user/analytics/sync')" == 1 && "$(count 'GET api/game/clubs/player/sync')" -le 1 &&
+      "$(count 'POST api/user/analytics/sync')" == 1 && league_syncs_right &&
       "$(count 'GET api/game/clubs/inbox')" -le 1 && "$(count 'GET api/game/paddock/hasunclaimedprizes')" -le 1 &&
       "$(count 'GET api/game/storecontent')" -le 1 && "$(count 'POST api/game/claim_ftue_crate')" -le 1 &&
       "$progress_checks" -le 1 ]]; then
