@@ -183,6 +183,13 @@ if grep -q '^service: ' "$work/out.txt" && ! grep -qE '\(raw key\)$|^service: .*
 else
     echo "FAIL wiring"; grep -E '^(service|text): ' "$work/out.txt" | sed 's/^/    /'; failures=$((failures + 1))
 fi
+# The club reporting the club manager holds: its reports go out through the manager's road and
+# its save file belongs in the player's data folder (nothing reported yet in this world).
+if grep -qE "^club reporting: reports sent through the club manager's road, 0 clubs and 0 players reported, save file in the data folder \(none yet\)$" "$work/out.txt"; then
+    echo "ok   wiring: the club reporting held by the club manager"
+else
+    echo "FAIL wiring: club reporting"; grep -E '^club ' "$work/out.txt" | sed 's/^/    /'; failures=$((failures + 1))
+fi
 # The template lists: the names opened without a template in this run, and against the tree's
 # open calls the names opened with no template and the templates no code opens.
 if grep -qE '^opened without a template \(this run\): [0-9]+$' "$work/out.txt" &&

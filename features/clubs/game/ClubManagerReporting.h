@@ -75,6 +75,10 @@ public:
     void DestroyReportingSaveData();
 
     std::string SavePath() const { return m_saveDataFolder + kSaveDataFilePath; }
+    // What the program's wiring dump tells of it.
+    std::size_t ClubsReportedCount() const { return m_data.ClubsReported.size(); }
+    std::size_t PlayersReportedCount() const { return m_data.PlayersReported.size(); }
+    bool SendsReports() const { return m_networkRequestHandler != nullptr; }
 
 private:
     void Load();

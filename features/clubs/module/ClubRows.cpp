@@ -621,6 +621,24 @@ bool PlayerMayUseClubChat() {
     return ConsentManagementExtensions::CanAccessClubChat(restrictions.get());
 }
 
+namespace {
+
+// The reporting the club manager holds: whether its reports reach the server, what the
+// player has reported, and whether its save file sits in the player's data folder.
+std::string DescribeReporting(const Quarn::Clubs::Reporting::ClubManagerReporting* reporting) {
+    if (reporting == nullptr) return "none";
+    const kiln::Engine* engine = kiln::Engine::TryCurrent();
+    const std::string folder = engine != nullptr ? engine->GetApplication().GetPersistentDataPath() : std::string(".");
+    std::error_code error;
+    const bool saved = std::filesystem::exists(reporting->SavePath(), error);
+    return std::string(reporting->SendsReports() ? "reports sent through the club manager's road" : "reports not sent") + ", " +
+           std::to_string(reporting->ClubsReportedCount()) + " clubs and " + std::to_string(reporting->PlayersReportedCount()) +
+           " players reported, save file " + (reporting->SavePath().rfind(folder, 0) == 0 ? "in the data folder" : "elsewhere") +
+           (saved ? " (written)" : " (none yet)");
+}
+
+}  // namespace
+
 std::vector<std::string> DescribeClubRows(const SyncReceivers& r) {
     std::string rows;
     auto add = [](std::string& names, const char* name, bool present) {
@@ -641,6 +659,7 @@ std::vector<std::string> DescribeClubRows(const SyncReceivers& r) {
                         ", sync receiver " + (r.clubs != nullptr ? "set" : "not set") + ", socket " +
                         (clubs->Socket().SocketConnected() ? "open" : "closed"));
         lines.push_back("club inbox and league: " + DescribeInboxAndLeague(*clubs));
+        lines.push_back("club reporting: " + DescribeReporting(GameClubReporting()));
     }
     if (Chat::ClubChatManager* chat = ChatManager()) {
         lines.push_back(std::string("club chat: service ") + (chat->ChatServiceAvailable() ? "available" : "unavailable") +
