@@ -55,6 +55,8 @@
 #include "race/ui/hud/RaceHud.h"
 #include "race/ui/hud/RaceHudCapture.h"
 #include "sim/cars/TrackLayout.h"
+#include "boot/TapPaths.h"
+#include "ui/core/QuarnScreenManager.h"
 #include "ui/widgets/QuarnAudioEventCode.h"
 
 #include <algorithm>
@@ -418,6 +420,8 @@ public:
     void KeepRace(const std::shared_ptr<ClientRace>& race) {
         if (race) m_lastRace = race;
     }
+    // The data platform's events as sent (the forfeit's line reads its race completion).
+    void WatchAnalytics(const Quarn::Analytics::InspectedProviderEvents* sent) { m_sent = sent; }
 
 private:
     void Compose();
@@ -428,6 +432,47 @@ private:
     void Frame();
     bool HoldForReply();
     void EnterPendingScreen();
+    // On the booted game: the race plays on the game's own race screens (GameRaceFlow), from the
+    // game's GoToScreen(MatchmakingScreen); the script's taps are the game's control taps and
+    // the lines are read from the game's screens and services.
+    void ComposeGameScreens();
+    void GameFrame();
+    // The game's current screen, popups and overlays against the last frame's: their lines.
+    void FollowGameScreens();
+    bool ApplyOnGame(const ScriptedTap& tap, const Button& button);
+    // Taps the game's controls the script's path names; false while the first is not there yet.
+    bool TapGameControls(const std::string& scriptPath);
+    void GamePopupOpened(PopupNames popup);
+    void GamePopupClosed(PopupNames popup);
+    void GameOverlayClosed(OverlayNames overlay);
+    void GameScreenLeaving(ScreenNames screen);
+    void GameAudioLines();
+    GameRaceFlow* m_gameFlow = nullptr;
+    const Quarn::Analytics::InspectedProviderEvents* m_sent = nullptr;
+    int32_t m_boostPopupDriver = 0;
+    bool m_forfeitConfirmed = false;
+    bool m_forfeitReported = false;
+    std::optional<ScreenNames> m_gameScreen;
+    std::set<PopupNames> m_gamePopups;
+    std::set<OverlayNames> m_gameOverlays;
+    std::size_t m_musicPrinted = 0;
+    int32_t m_ambienceStopsPrinted = 0;
+    std::size_t m_eventsSeen = 0;
+    bool m_sawMatchmaking = false;
+    // What the run prints reads these: the game's flow's parts on the game, else the run's own.
+    const hud::DriverWidget& Widget(int32_t d) const { return m_gameFlow ? m_gameFlow->DriverWidget(d) : *m_driverWidgets[d]; }
+    const RaceDriverLabels& Labels() const { return m_gameFlow ? m_gameFlow->Labels() : *m_labels; }
+    const RaceFlowOverlays& FlowOverlays() const { return m_gameFlow ? m_gameFlow->Overlays() : *m_overlays; }
+    const RaceDriverHud& DriverHud() const { return m_gameFlow ? m_gameFlow->DriverHud() : *m_driverHud; }
+    const hud::UIRaceChatOverlay* ChatPanel() const { return m_gameFlow ? m_gameFlow->Chat() : m_chatOverlay.get(); }
+    const UIQualifyingDriver& Panel(std::size_t d) const {
+        return m_gameFlow ? m_gameFlow->DriverPanel(static_cast<int32_t>(d)) : *m_driverPanels[d];
+    }
+    const UIQualifyingDriver& ResultRowAt(std::size_t r) const {
+        return m_gameFlow ? m_gameFlow->ResultRow(static_cast<int32_t>(r)) : *m_resultRows[r];
+    }
+    UIRankingsPopup& RankingsPopup() { return m_gameFlow ? m_gameFlow->Rankings() : *m_rankingsPopup; }
+    UIRaceForfeitPopup& ForfeitPopup() { return m_gameFlow ? m_gameFlow->Forfeit() : *m_forfeitPopup; }
     void FixedStep();
     void TryTaps();
     // Whether the tap was applied now (false: not yet possible; the script waits).
@@ -714,6 +759,10 @@ void RaceRun::Compose() {
     m_sceneEvents.emplace_back(*m_router, EventRouter::Handler1([this](EventValue) {
         if (!m_options.quiet) m_out << "race scene: track set (" << FormatSeconds(m_world.Now()) << ")\n";
     }), std::vector<EventValue>{QZEventCode::TrackSet});
+    if (m_game) {
+        ComposeGameScreens();
+        return;
+    }
 
     m_flow.goToScreen = [this](ScreenNames screen) { m_pending = screen; };
     m_flow.route = [this](MultiplayerEventCode code) {
@@ -1048,28 +1097,28 @@ void RaceRun::PrintHud() {
     if (m_hudPrinted || m_options.quiet) return;
     m_hudPrinted = true;
     for (int32_t d = 0; d < 2; ++d) {
-        const hud::DriverWidget& widget = *m_driverWidgets[d];
+        const hud::DriverWidget& widget = Widget(d);
         m_out << "hud: driver " << d << " start lights " << m_mostStartLights[static_cast<std::size_t>(d)] << ", race start "
               << (widget.RaceStartedShown() ? "shown" : "not shown") << " grade " << widget.RaceStartGrade() << " \""
               << widget.RaceStartText() << "\", team radio lines " << widget.TeamRadioMessages().size() << ", duel results "
-              << m_driverHud->DuelResultsPlayed(d) << "\n";
+              << DriverHud().DuelResultsPlayed(d) << "\n";
     }
-    m_out << "hud: labels shown at most " << m_labels->MostShown() << ", driver feedback lines " << m_feedbackLinesShown << "\n";
-    const hud::UIRaceHUDWeatherOverlay& weather = m_overlays->Weather();
+    m_out << "hud: labels shown at most " << Labels().MostShown() << ", driver feedback lines " << m_feedbackLinesShown << "\n";
+    const hud::UIRaceHUDWeatherOverlay& weather = FlowOverlays().Weather();
     m_out << "hud: weather " << weather.CurrentWeatherName() << ", next change in " << weather.TimeToNextWeather()
           << ", temperature " << weather.Temperature() << ", wetness " << weather.Wetness() << ", refreshes "
-          << weather.Refreshes() << "; safety car banner " << (m_overlays->SafetyCarShown() ? "shown" : "never shown") << "\n";
-    const hud::UIRaceHUDPlayerBarOverlay& bar = m_overlays->PlayerBar();
+          << weather.Refreshes() << "; safety car banner " << (FlowOverlays().SafetyCarShown() ? "shown" : "never shown") << "\n";
+    const hud::UIRaceHUDPlayerBarOverlay& bar = FlowOverlays().PlayerBar();
     const char* leading = bar.LeadingPlayer().Value() ? "player" : bar.LeadingRival().Value() ? "rival" : "neither";
-    m_out << "hud: commentary lines " << m_overlays->Commentary().LinesShown() << ", player bar leading " << leading << " (changed "
+    m_out << "hud: commentary lines " << FlowOverlays().Commentary().LinesShown() << ", player bar leading " << leading << " (changed "
           << bar.LeadingPlayer().Writes() + bar.LeadingRival().Writes() << " times)\n";
     for (int32_t d = 0; d < 2; ++d) {
-        const std::string& stop = m_driverHud->FirstPitStopText(d);
+        const std::string& stop = DriverHud().FirstPitStopText(d);
         m_out << "hud: pit panel driver " << d << (stop.empty() ? " never shown" : " shown, stop text \"" + stop + "\"") << "\n";
     }
-    if (m_chatOverlay) {
+    if (const hud::UIRaceChatOverlay* chat = ChatPanel()) {
         m_out << "hud: emote panel emotes " << m_emotesPressed << ", screen triggers";
-        for (const std::string& trigger : m_chatOverlay->ScreenTriggers()) m_out << " " << trigger;
+        for (const std::string& trigger : chat->ScreenTriggers()) m_out << " " << trigger;
         m_out << "\n";
     }
 }
@@ -1197,7 +1246,7 @@ void RaceRun::PrintQualifyingPanels() {
     if (m_options.quiet) return;
     m_out << "qualifying panels:";
     for (std::size_t d = 0; d < m_driverPanels.size(); ++d) {
-        const UIQualifyingDriver& panel = *m_driverPanels[d];
+        const UIQualifyingDriver& panel = Panel(d);
         m_out << (d == 0 ? " " : "; ") << "driver" << d << " ";
         if (!panel.Shown()) {
             m_out << "hidden";
@@ -1212,7 +1261,7 @@ void RaceRun::PrintQualifyingPanels() {
             if (panel.Tyre(tyre).on) m_out << " " << TyreName(tyre);
     }
     int32_t rows = 0;
-    for (const auto& row : m_resultRows) rows += row->Shown() ? 1 : 0;
+    for (std::size_t r = 0; r < m_resultRows.size(); ++r) rows += ResultRowAt(r).Shown() ? 1 : 0;
     m_out << "; result rows shown " << rows << "\n";
 }
 
@@ -1441,7 +1490,7 @@ void RaceRun::TryTaps() {
         } else if (tap.when == ScriptedTap::When::RaceTime) {
             if (!race || race->GetRaceMode() != RaceMode::Race || race->RaceTime < tap.raceTime) return;
         }
-        if (!Apply(*ParseButton(tap.button))) return;
+        if (!(m_gameFlow ? ApplyOnGame(tap, *ParseButton(tap.button)) : Apply(*ParseButton(tap.button)))) return;
         ++m_nextTap;
     }
 }
@@ -1602,11 +1651,11 @@ void RaceRun::ClosePopup(PopupNames popup) {
     if (m_options.quiet || popup == PopupNames::LoadingPopup) return;
     m_out << "popup: " << UIEnumName(popup) << " closed (" << FormatSeconds(m_world.Now()) << ")\n";
     if (popup != PopupNames::RankingPopup) return;
-    m_out << "rankings popup: tab " << (m_rankingsPopup->ChosenTab() == UIRankingsPopup::Tab::Teams ? "teams" : "drivers") << ", "
-          << m_rankingsPopup->DriverRows().size() << " driver rows, teams";
-    for (const UITeamScrollerItem& row : m_rankingsPopup->TeamItems())
+    m_out << "rankings popup: tab " << (RankingsPopup().ChosenTab() == UIRankingsPopup::Tab::Teams ? "teams" : "drivers") << ", "
+          << RankingsPopup().DriverRows().size() << " driver rows, teams";
+    for (const UITeamScrollerItem& row : RankingsPopup().TeamItems())
         m_out << " " << row.RankText() << "." << row.NameText() << (row.PlayerHighlighted() ? "*" : row.RivalHighlighted() ? "^" : "");
-    m_out << ", refreshes " << m_rankingsPopup->Refreshes() << "\n";
+    m_out << ", refreshes " << RankingsPopup().Refreshes() << "\n";
 }
 
 ForfeitFacts RaceRun::ProgramForfeitFacts() const {
@@ -1764,11 +1813,14 @@ void RaceRun::Capture() {
     if (m_fixedSteps % m_options.pngEvery != 0) return;
     if (Race()->GetRaceMode() != RaceMode::Race) {
         // While the qualifying screen shows its cameras (no HUD yet): the race scene's picture alone.
-        if (m_qualifyingRun && m_qualifyingRun->ShownCameras()) SceneCapture();
+        const kiln::CameraBrain* cameras = m_gameFlow ? m_gameFlow->QualifyingParts().ShownCameras()
+                                           : m_qualifyingRun ? m_qualifyingRun->ShownCameras() : nullptr;
+        if (cameras) SceneCapture();
         return;
     }
-    const auto image = hud::DrawRaceHud(*Race(), m_driverWidgets[0].get(), m_driverWidgets[1].get(), *m_rankings,
-                                        OverlayOpen(OverlayNames::RaceHUDDriverIndicatorsOverlay) ? &m_labels->Overlay() : nullptr,
+    const bool labelsOpen = m_gameFlow ? m_gameFlow->Overlays().IsOpen(OverlayNames::RaceHUDDriverIndicatorsOverlay) || m_gameOverlays.count(OverlayNames::RaceHUDDriverIndicatorsOverlay) != 0
+                                       : OverlayOpen(OverlayNames::RaceHUDDriverIndicatorsOverlay);
+    const auto image = hud::DrawRaceHud(*Race(), &Widget(0), &Widget(1), *m_rankings, labelsOpen ? &Labels().Overlay() : nullptr,
                                         m_screenSize);
     char name[64];
     std::snprintf(name, sizeof name, "hud-%06lld.png", static_cast<long long>(m_fixedSteps));
@@ -1787,10 +1839,10 @@ void RaceRun::Capture() {
             if (ClientCar* car = Race()->Cars.GetLocalPlayerCar(d)) m_out << " driver" << d << " " << TyreName(car->CurrentTyres);
         m_out << "\n";
         // Where each shown label's box sits on the capture, by the overlay's label number.
-        if (OverlayOpen(OverlayNames::RaceHUDDriverIndicatorsOverlay)) {
+        if (labelsOpen) {
             m_out << "capture labels:";
             for (int32_t l = 0; l < static_cast<int32_t>(hud::UIRaceHUDDriverIndicatorsOverlay::Label::Count); ++l) {
-                const auto centre = hud::LabelCentre(m_labels->Overlay().Indicator(static_cast<hud::UIRaceHUDDriverIndicatorsOverlay::Label>(l)), m_screenSize);
+                const auto centre = hud::LabelCentre(Labels().Overlay().Indicator(static_cast<hud::UIRaceHUDDriverIndicatorsOverlay::Label>(l)), m_screenSize);
                 if (centre) m_out << " " << l << "@" << centre->first << "," << centre->second;
             }
             m_out << "\n";
@@ -1805,7 +1857,8 @@ void RaceRun::FixedStep() {
     race->FixedUpdate(k_raceStepSeconds);
     m_world.AfterFixedStep();
     const auto mode = race->GetRaceMode();
-    if (!m_qualified && mode != RaceMode::None && mode != RaceMode::WaitingForConnection && mode != RaceMode::Matchmaking) {
+    // The game's race flow tells its manager itself.
+    if (!m_gameFlow && !m_qualified && mode != RaceMode::None && mode != RaceMode::WaitingForConnection && mode != RaceMode::Matchmaking) {
         m_qualified = true;
         m_manager->OnEnterQualifying();
     }
@@ -1833,6 +1886,10 @@ bool RaceRun::HoldForReply() {
 }
 
 void RaceRun::Frame() {
+    if (m_gameFlow) {
+        GameFrame();
+        return;
+    }
     if (HoldForReply()) return;
     m_world.BeforeFrame(++m_frame);
     if (m_game && m_game->GetMode() == kiln::ClockMode::Virtual) {
@@ -1921,6 +1978,396 @@ void RaceRun::Frame() {
     m_world.AfterFrame();
 }
 
+void RaceRun::ComposeGameScreens() {
+    m_gameFlow = &GameRaceFlow::Get();
+    m_matchmaking = &m_gameFlow->Matchmaking();
+    m_qualifying = &m_gameFlow->Qualifying();
+    m_raceScreen = &m_gameFlow->RaceScreen();
+    m_finished = &m_gameFlow->Finished();
+    m_winnings = &m_gameFlow->Winnings();
+    m_debrief = &m_gameFlow->Debrief();
+    m_transition = dynamic_cast<UIRaceFinishedTransitionScreen*>(m_gameFlow->Screen(ScreenNames::RaceFinishedTransitionScreen));
+    // The captures draw the race's rankings beside the game's driver widgets and labels.
+    m_rankings = std::make_unique<hud::UILiveRankings>();
+    m_hudServices.realTime = [this] { return m_world.Now(); };
+    m_hudServices.race = [this] { return Race(); };
+    m_hudServices.selectedDriver = [] { return QZSimulation::RaceManager::SelectedDriver; };
+    // While the game's qualifying screen shows its cameras the race scene is drawn from them.
+    m_shading->UseQualifyingCameras([this] { return m_gameFlow ? m_gameFlow->QualifyingParts().ShownCameras() : nullptr; });
+}
+
+void RaceRun::GameAudioLines() {
+    if (m_options.quiet) return;
+    const RaceFlowShown& shown = m_gameFlow->Shown();
+    // The flow's audio restarts with each matchmaking screen.
+    if (shown.music.size() < m_musicPrinted) m_musicPrinted = 0;
+    if (shown.ambienceStops < m_ambienceStopsPrinted) m_ambienceStopsPrinted = 0;
+    for (; m_musicPrinted < shown.music.size(); ++m_musicPrinted) m_out << "audio: music " << shown.music[m_musicPrinted] << "\n";
+    for (; m_ambienceStopsPrinted < shown.ambienceStops; ++m_ambienceStopsPrinted)
+        m_out << "audio: ambience stopped (" << FormatSeconds(m_world.Now()) << ")\n";
+}
+
+void RaceRun::GamePopupOpened(PopupNames popup) {
+    if (!m_options.quiet && popup != PopupNames::LoadingPopup)
+        m_out << "popup: " << UIEnumName(popup) << " open (" << FormatSeconds(m_world.Now()) << ")\n";
+    if (popup == PopupNames::RaceForfeitPopup && !m_options.quiet) {
+        const UIRaceForfeitPopup& forfeit = ForfeitPopup();
+        m_out << "forfeit popup: loses flags " << forfeit.LosesFlags() << ", coins " << forfeit.LosesCoins() << ", "
+              << forfeit.DescriptionKey() << "\n";
+    }
+    if (popup == PopupNames::EquipBoostPopup)
+        Command("boost popup driver " + std::to_string(m_boostPopupDriver) + ": " + std::to_string(m_gameFlow->Shown().boostsListed) +
+                " owned boosts listed");
+}
+
+void RaceRun::GamePopupClosed(PopupNames popup) {
+    if (m_options.quiet || popup == PopupNames::LoadingPopup) return;
+    m_out << "popup: " << UIEnumName(popup) << " closed (" << FormatSeconds(m_world.Now()) << ")\n";
+    if (popup != PopupNames::RankingPopup) return;
+    m_out << "rankings popup: tab " << (RankingsPopup().ChosenTab() == UIRankingsPopup::Tab::Teams ? "teams" : "drivers") << ", "
+          << RankingsPopup().DriverRows().size() << " driver rows, teams";
+    for (const UITeamScrollerItem& row : RankingsPopup().TeamItems())
+        m_out << " " << row.RankText() << "." << row.NameText() << (row.PlayerHighlighted() ? "*" : row.RivalHighlighted() ? "^" : "");
+    m_out << ", refreshes " << RankingsPopup().Refreshes() << "\n";
+}
+
+void RaceRun::GameOverlayClosed(OverlayNames overlay) {
+    if (m_options.quiet) return;
+    switch (overlay) {
+        case OverlayNames::TrackLoadingHeaderOverlay: {
+            const UITrackLoadingHeaderOverlay& header = FlowOverlays().Header();
+            static constexpr const char* k_steps[] = {"Hidden", "Matchmaking", "Qualifying", "TyreSelection"};
+            m_out << "track loading header: laps " << header.LapCount() << ", forecast";
+            for (const auto& slot : header.WeatherRace())
+                m_out << " " << pitlune::ToString(slot.m_weatherIndicator.Weather()) << " " << slot.m_temperature << slot.m_temperatureSymbol
+                      << " for " << slot.m_time;
+            m_out << "; step " << k_steps[static_cast<int32_t>(header.State())] << "\n";
+            break;
+        }
+        case OverlayNames::TrackOverviewOverlay: {
+            const UITrackOverviewOverlay& overview = FlowOverlays().Overview();
+            m_out << "track overview: qualifying weather " << pitlune::ToString(overview.Weather().Weather()) << ", temperature "
+                  << overview.Temperature() << overview.TemperatureSymbol() << "\n";
+            break;
+        }
+        case OverlayNames::MatchmakingGlobeOverlay: {
+            const auto& globe = m_gameFlow->QualifyingParts().LastGlobe();
+            if (!globe) break;
+            char zoom[16];
+            std::snprintf(zoom, sizeof zoom, "%.2f", static_cast<double>(globe->zoom));
+            m_out << "track loading globe: " << globe->markers << " country markers, turned to " << globe->country << ", marker shown "
+                  << (globe->marker.empty() ? std::string("none") : globe->marker) << ", zoom " << zoom << "\n";
+            const auto* loading = dynamic_cast<const UITrackLoadingScreen*>(m_gameFlow->Screen(ScreenNames::TrackLoadingScreen));
+            const UITrackLoadingTrackInfos* infos = loading ? loading->TrackInfos() : nullptr;
+            const auto* request = m_manager ? m_manager->CurrentMatchRequest() : nullptr;
+            const auto* palette = request && request->TrackData ? request->TrackData->Palette.get() : nullptr;
+            const std::string scene = palette ? palette->RaceScene() : std::string(UITrackLoadingTrackInfos::k_fallbackRaceScene);
+            const auto* info = infos ? infos->Find(scene) : nullptr;
+            m_out << "track loading: " << (infos ? infos->Count() : 0) << " track info markers, " << scene << " "
+                  << (info && info->shown ? "shown" : "not shown") << ", triggers";
+            if (info)
+                for (const auto& trigger : info->triggers) m_out << " " << trigger;
+            m_out << "\n";
+            break;
+        }
+        default: break;
+    }
+}
+
+void RaceRun::GameScreenLeaving(ScreenNames screen) {
+    if (m_options.quiet) return;
+    const RaceQualifyingParts& parts = m_gameFlow->QualifyingParts();
+    auto seconds = [](double at) {
+        char text[32];
+        std::snprintf(text, sizeof text, "t=%.2f s", at);
+        return std::string(text);
+    };
+    if (screen == ScreenNames::QualifyingScreen) {
+        PrintQualifyingPanels();
+        static constexpr const char* k_marks[] = {"none", "ready", "not ready"};
+        const UIQualifyingStrongStatsDisplay* stats = m_qualifying->StrongStats();
+        const auto& banner = parts.BannerShownAt();
+        m_out << "qualifying: strong stats ";
+        if (stats && stats->Shown()) m_out << "\"" << stats->StatA().text << "\" \"" << stats->StatB().text << "\"";
+        else m_out << "hidden";
+        m_out << ", rival marks " << k_marks[static_cast<int32_t>(m_qualifying->RivalMarks().Visible())] << ", flying-lap banner "
+              << (banner ? "shown at " + seconds(*banner) : std::string("not shown")) << "\n";
+    }
+    if (screen == ScreenNames::RaceScreen) {
+        const UIDebugToggle* toggle = m_raceScreen->DebugToggle();
+        const auto& waiting = parts.WaitingForRivalAt();
+        m_out << "race screen: challenges panel " << (parts.ChallengesPanelShown() ? "shown" : "hidden") << ", mini ranking "
+              << (parts.MiniRankingShown() ? "shown" : "hidden") << ", waiting for rival "
+              << (waiting ? "shown at " + seconds(*waiting) : std::string("not shown")) << ", driver controls "
+              << (toggle && !toggle->IsUIEnabled() ? "switched off" : "on") << "\n";
+    }
+}
+
+void RaceRun::FollowGameScreens() {
+    const QuarnScreenManager* manager = pitlune::Game::ScreenManager();
+    if (manager == nullptr) return;
+    const tappaths::OpenUi open = tappaths::OpenNow(*manager);
+    // Overlays and popups first: a screen's leaving closes its own.
+    std::set<OverlayNames> overlays;
+    for (const std::string& name : open.overlays)
+        if (const auto overlay = UIEnumFromName<OverlayNames>(name)) overlays.insert(*overlay);
+    for (OverlayNames overlay : m_gameOverlays)
+        if (overlays.count(overlay) == 0) {
+            if (!m_options.quiet) m_out << "overlay: " << UIEnumName(overlay) << " closed (" << FormatSeconds(m_world.Now()) << ")\n";
+            GameOverlayClosed(overlay);
+        }
+    for (OverlayNames overlay : overlays)
+        if (m_gameOverlays.count(overlay) == 0 && !m_options.quiet)
+            m_out << "overlay: " << UIEnumName(overlay) << " open (" << FormatSeconds(m_world.Now()) << ")\n";
+    m_gameOverlays = std::move(overlays);
+    std::set<PopupNames> popups;
+    for (const std::string& name : open.popups)
+        if (const auto popup = UIEnumFromName<PopupNames>(name)) popups.insert(*popup);
+    for (PopupNames popup : m_gamePopups)
+        if (popups.count(popup) == 0) GamePopupClosed(popup);
+    for (PopupNames popup : popups)
+        if (m_gamePopups.count(popup) == 0) GamePopupOpened(popup);
+    m_gamePopups = std::move(popups);
+    m_openPopups = m_gamePopups;
+
+    const std::optional<ScreenNames> now = UIEnumFromName<ScreenNames>(open.screen);
+    if (now == m_gameScreen) return;
+    if (m_gameScreen) GameScreenLeaving(*m_gameScreen);
+    m_gameScreen = now;
+    if (!now) return;
+    if (*now == ScreenNames::MatchmakingScreen) m_sawMatchmaking = true;
+    if (!m_sawMatchmaking) return;
+    if (!m_options.quiet) m_out << "screen: " << UIEnumName(*now) << " (" << FormatSeconds(m_world.Now()) << ")\n";
+    m_screenSince = m_world.Now();
+    m_screenSinceWall = std::chrono::steady_clock::now();
+    m_current = m_gameFlow->Screen(*now);
+    if (m_current == nullptr) {
+        // The game's own screens after the race (home, series...): the run is over.
+        m_done = true;
+        return;
+    }
+    if (*now == ScreenNames::TrackLoadingScreen) {
+        // The search the game's matchmaking screen ran: its type, from the match's request.
+        if (const auto* request = m_manager->CurrentMatchRequest()) m_searchType = request->Type;
+        if (!m_options.quiet) {
+            auto score = [](const UITeamScoreWidget& widget) { return widget.Shown() ? widget.Text() : std::string("none"); };
+            m_out << "matchmaking: team scores " << score(m_matchmaking->PlayerTeamScore()) << " vs "
+                  << score(m_matchmaking->RivalTeamScore()) << "\n";
+            PrintMatchmakingSides();
+        }
+    }
+    if (*now == ScreenNames::RaceFinishedScreen) PrintStandings();
+    if (*now == ScreenNames::DebriefScreen) {
+        m_debriefShown = true;
+        PrintDebrief();
+    }
+}
+
+bool RaceRun::TapGameControls(const std::string& scriptPath) {
+    const QuarnScreenManager* manager = pitlune::Game::ScreenManager();
+    const std::vector<std::string> paths = GameControlTaps(scriptPath);
+    if (manager == nullptr || paths.empty() || tappaths::ResolveControl(*manager, paths.front()) == nullptr) return false;
+    for (const std::string& path : paths) {
+        const std::string error = tappaths::TapPath(*m_game, *manager, path, 1.0 / k_frameSeconds);
+        if (!error.empty()) {
+            Fail("the game's control " + path + ": " + error);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool RaceRun::ApplyOnGame(const ScriptedTap& tap, const Button& button) {
+    if (!m_gameScreen || *m_gameScreen != button.screen) return false;
+    ClientRace* race = Race();
+    const auto nonce = [this] { return Race() ? Race()->HighestLocalNonce() : uint16_t{0}; };
+    const std::size_t d = static_cast<std::size_t>(button.driver & 1);
+    if (button.action == "Leave") {
+        if (!TapGameControls(tap.button)) return false;
+        Command("Leave");
+        return true;
+    }
+    if (button.action == "Tyre" || button.action == "Ready" || button.action == "CancelReady" || button.action == "Boost" ||
+        button.action == "EquipFirstBoost") {
+        if (!m_qualifying->IsRaceReadyScreenVisible() || !race) return false;
+        if (button.action == "Tyre") {
+            if (m_qualifying->IsReady()) return false;
+            const uint16_t before = nonce();
+            if (!TapGameControls(tap.button) || nonce() == before) return false;
+            m_sentNonces[d][0] = nonce();
+            Command("CmdSetStartingTyres driver " + std::to_string(button.driver) + " " + button.value + " nonce " + std::to_string(nonce()));
+        } else if (button.action == "Boost") {
+            m_boostPopupDriver = button.driver;
+            if (!TapGameControls(tap.button)) return false;
+        } else if (button.action == "EquipFirstBoost") {
+            if (m_gameFlow->BoostPopup() == nullptr) return false;
+            std::array<std::string, 2> before;
+            for (int32_t i = 0; i < 2; ++i) {
+                const ClientCar* car = race->Cars.GetLocalPlayerCar(i);
+                before[static_cast<std::size_t>(i)] = car && car->Boost ? car->Boost->Guid : std::string();
+            }
+            if (!TapGameControls(tap.button)) return false;
+            for (int32_t i = 0; i < 2; ++i) {
+                const ClientCar* car = Race() ? Race()->Cars.GetLocalPlayerCar(i) : nullptr;
+                const std::string carried = car && car->Boost ? car->Boost->Guid : std::string();
+                if (carried == before[static_cast<std::size_t>(i)]) continue;
+                m_sentBoosts[static_cast<std::size_t>(i)] = carried;
+                Command("CmdSetBoost driver " + std::to_string(i) + " " + (carried.empty() ? std::string("none") : carried) +
+                        " (highest nonce " + std::to_string(nonce()) + ")");
+            }
+        } else if (button.action == "Ready") {
+            if (!TapGameControls(tap.button)) return false;
+            Command("CmdPlayerSetReadyUp true");
+        } else {
+            if (!TapGameControls(tap.button)) return false;
+            Command("CancelPlayerReady");
+        }
+        return true;
+    }
+    if (button.screen == ScreenNames::RaceScreen) {
+        if (!race || race->GetRaceMode() != RaceMode::Race) return false;
+        ClientCar* car = race->Cars.GetLocalPlayerCar(button.driver);
+        if (!car) return false;
+        if (button.action == "Style") {
+            const uint16_t before = nonce();
+            if (!TapGameControls(tap.button) || nonce() == before) return false;
+            m_sentNonces[d][1] = nonce();
+            Command("CmdSetDrivingStyle driver " + std::to_string(button.driver) + " " + button.value + " nonce " + std::to_string(nonce()));
+        } else if (button.action == "Pit") {
+            if (car->PittingThisLap() || car->InPitLane()) return false;
+            const uint16_t before = nonce();
+            if (!TapGameControls(tap.button) || nonce() == before) return false;
+            m_sentNonces[d][2] = nonce();
+            ++m_pitCommands[d];
+            Command("CmdSetPitState driver " + std::to_string(button.driver) + " " + button.value + " nonce " + std::to_string(nonce()));
+        } else if (button.action == "DRS") {
+            if (!race->IsDrsInstalledOn(car->CarIndex())) {
+                Command("DRS driver " + std::to_string(button.driver) + ": not installed on this car, no button to tap");
+                return true;
+            }
+            if (car->Drs != ClientCar::DrsState::Ready || !TapGameControls(tap.button)) return false;
+            m_drsTapped[d] = true;
+            Command("CmdTryOpenDrs driver " + std::to_string(button.driver));
+        } else if (button.action == "TrackView") {
+            if (!TapGameControls(tap.button)) return false;
+            const QZSimulation::RaceManager* scene = QZSimulation::RaceManager::Instance();
+            Command(std::string("tap on the race view: whole-track view ") +
+                    (scene && scene->m_cameraController && scene->m_cameraController->IsEntireTrackCameraActive() ? "on" : "off"));
+        } else if (button.action == "Select") {
+            if (!TapGameControls(tap.button)) return false;
+            Command("SelectDriver " + std::to_string(button.driver) + ": selected driver " +
+                    std::to_string(QZSimulation::RaceManager::SelectedDriver));
+        } else if (button.action == "Rankings") {
+            const bool open = m_gamePopups.count(PopupNames::RankingPopup) != 0;
+            if ((button.value == "Open") == open) return false;
+            if (!TapGameControls(tap.button)) return false;
+            Command("rankings popup " + button.value);
+        } else if (button.action == "Forfeit") {
+            if (button.value == "Open") {
+                if (!TapGameControls(tap.button)) return false;
+                Command("back button (forfeit popup)");
+            } else {
+                if (m_gamePopups.count(PopupNames::RaceForfeitPopup) == 0) return false;
+                Command("ForfeitRace");
+                if (!TapGameControls(tap.button)) return false;
+                m_forfeitConfirmed = true;
+            }
+        } else if (button.action == "Emote") {
+            if (!TapGameControls(tap.button)) return false;
+            ++m_emotesPressed;
+            Command("CmdSendEmote " + button.value + " (emote panel)");
+        }
+        return true;
+    }
+    if (button.action == "FinishedContinue") {
+        if (!m_finished->Continue().ContinueShown()) return false;
+        const std::string countdown = m_finished->Continue().CountdownText();
+        if (!TapGameControls(tap.button)) return false;
+        Command("ContinueToNextScreen (countdown " + countdown + ")");
+        return true;
+    }
+    if (button.action == "Skip" || button.action == "Debrief" || button.action == "Continue") {
+        if (!m_winnings->Winnings() || m_winnings->WaitingForTrackUnload()) return false;
+        if (!TapGameControls(tap.button)) return false;
+        if (button.action == "Skip") Command("Skip to " + m_winnings->SkippedTo());
+        else if (button.action == "Debrief") Command("OpenDebriefScreen");
+        else Command("NextScreen (Continue)");
+        return true;
+    }
+    if (button.action == "DebriefTab") {
+        if (!TapGameControls(tap.button)) return false;
+        Command("debrief tab " + button.value);
+        if (button.value == "Drivers") PrintDebriefDrivers();
+        if (button.value == "Cars") PrintDebriefCars();
+        return true;
+    }
+    if (button.action == "Back") {
+        if (!TapGameControls(tap.button)) return false;
+        Command("Back");
+        return true;
+    }
+    return false;
+}
+
+void RaceRun::GameFrame() {
+    if (HoldForReply()) return;
+    m_world.BeforeFrame(++m_frame);
+    // The game's frame runs its screens (the race flow's among them), row 13's search and
+    // `Game.Race`; on the real clock a frame lasts its step until the race exists.
+    if (m_game->GetMode() == kiln::ClockMode::Virtual) m_game->RunFrames(1, 1.0 / k_frameSeconds);
+    else m_game->RunFrames(1, Race() ? 1.0e6 : 1.0 / k_frameSeconds);
+    FollowGameScreens();
+    TryTaps();
+    FollowGameScreens();
+    GameAudioLines();
+    if (Race() && m_raceHandles.empty()) {
+        m_raceSeenAt = m_world.Now();
+        m_raceClockAtSeen = Race()->FixedClock();
+        m_hostTicksAtSeen = m_world.LocalHostTicks();
+        m_raceHandles.push_back(Race()->OnRaceFinished.Subscribe([this] { PrintFinish(); }));
+    }
+    if (!Race() && !m_raceHandles.empty()) m_raceHandles.clear();
+    if (Race() && m_frame % 3 == 0) FixedStep();
+    const hud::HudFrame hudFrame = hud::ReadHudFrame(m_hudServices);
+    m_rankings->Tick(hudFrame);
+    for (int32_t d = 0; d < 2; ++d) {
+        auto& most = m_mostStartLights[static_cast<std::size_t>(d)];
+        most = std::max(most, Widget(d).StartLights());
+    }
+    if (m_gameScreen == ScreenNames::RaceScreen) {
+        for (int32_t d = 0; d < 2; ++d)
+            if (m_raceScreen->DriverFeedback(d).IsVisible() && m_raceScreen->DriverFeedback(d).HasLine()) ++m_feedbackLinesShown;
+    }
+    // The forfeit's report: the collector's race completion with its end state.
+    if (m_forfeitConfirmed && m_sent && !m_forfeitReported) {
+        const auto events = m_sent->Events();
+        for (std::size_t i = m_eventsSeen; i < events.size(); ++i) {
+            const auto& [name, payload] = events[i];
+            if (name == "Race.Complete" && payload.contains("EndState")) {
+                Command("forfeit analytics: " + payload["EndState"].get<std::string>());
+                m_forfeitReported = true;
+            }
+        }
+        m_eventsSeen = events.size();
+    }
+    const float sceneDt = static_cast<float>(m_world.Now() - m_shadingNow);
+    if (m_sceneOnLoader) pitlune::rows::GameTrackLoaderRow()->CamerasFrame(sceneDt);
+    else m_shading->Frame(sceneDt);
+    m_shadingNow = m_world.Now();
+    EngineSoundFrame(sceneDt);
+    if (m_winnings->Winnings() && !m_winningsPrinted) {
+        PrintWinnings();
+        PrintSession();
+    }
+    const ClientRace* settling = Race();
+    m_world.SettleRace(settling && settling->DidPlayerForfeit ? nullptr : settling);
+    for (std::size_t d = 0; d < 2; ++d) {
+        if (!m_drsTapped[d] || m_serverDrsOpened[d].value_or(false)) continue;
+        m_serverDrsOpened[d] = m_world.ServerDrsOpen(static_cast<int32_t>(d));
+    }
+    m_world.AfterFrame();
+}
+
 void RaceRun::PrintSession() {
     if (!m_game || m_options.quiet) return;
     if (SessionState* session = pitlune::Game::BackendSessionState()) {
@@ -1939,7 +2386,9 @@ int RaceRun::Run(std::string& failure) {
         failure = *m_failure;
         return 1;
     }
-    m_pending = ScreenNames::MatchmakingScreen;
+    // On the game the run starts where a series tap's search does: the game's matchmaking screen.
+    if (m_gameFlow) QuarnScreenManager::GoToScreen(ScreenNames::MatchmakingScreen);
+    else m_pending = ScreenNames::MatchmakingScreen;
     const auto start = std::chrono::steady_clock::now();
     const int64_t maxFrames = static_cast<int64_t>((600.0 + 300.0 * m_options.laps) / k_frameSeconds);
     while (!m_failure) {
@@ -2155,6 +2604,7 @@ int PlayOnGame(const RaceProgramOptions& options, std::vector<ScriptedTap> taps,
         const Quarn::Analytics::InspectedProviderEvents sent(
             Quarn::Analytics::ProviderName(Quarn::Analytics::AnalyticsProviderKind::KelvoraDataPlatform));
         RaceRun run(options, std::move(taps), world, out, &host);
+        run.WatchAnalytics(&sent);
         playing = &run;
         code = PlayDuel(run, failure);
         playing = nullptr;
