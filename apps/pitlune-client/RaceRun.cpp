@@ -48,6 +48,7 @@
 #include "race/ui/RaceFlowScreens.h"
 #include "race/ui/RacePopups.h"
 #include "race/ui/TrackLoadingOverlays.h"
+#include "race/ui/TrackLoadingGlobe.h"
 #include "race/ui/hud/DriverIndicatorsOverlay.h"
 #include "race/ui/hud/RaceChatOverlay.h"
 #include "race/ui/hud/RaceControls.h"
@@ -452,6 +453,9 @@ private:
     int32_t m_boostPopupDriver = 0;
     bool m_forfeitConfirmed = false;
     bool m_forfeitReported = false;
+    std::optional<std::vector<std::string>> m_chatTriggers;
+    std::size_t m_askedSeen = 0;
+    bool m_inTransition = false;
     std::optional<ScreenNames> m_gameScreen;
     std::set<PopupNames> m_gamePopups;
     std::set<OverlayNames> m_gameOverlays;
@@ -1116,9 +1120,9 @@ void RaceRun::PrintHud() {
         const std::string& stop = DriverHud().FirstPitStopText(d);
         m_out << "hud: pit panel driver " << d << (stop.empty() ? " never shown" : " shown, stop text \"" + stop + "\"") << "\n";
     }
-    if (const hud::UIRaceChatOverlay* chat = ChatPanel()) {
+    if (const hud::UIRaceChatOverlay* chat = ChatPanel(); chat || m_chatTriggers) {
         m_out << "hud: emote panel emotes " << m_emotesPressed << ", screen triggers";
-        for (const std::string& trigger : chat->ScreenTriggers()) m_out << " " << trigger;
+        for (const std::string& trigger : chat ? chat->ScreenTriggers() : *m_chatTriggers) m_out << " " << trigger;
         m_out << "\n";
     }
 }
@@ -1818,8 +1822,7 @@ void RaceRun::Capture() {
         if (cameras) SceneCapture();
         return;
     }
-    const bool labelsOpen = m_gameFlow ? m_gameFlow->Overlays().IsOpen(OverlayNames::RaceHUDDriverIndicatorsOverlay) || m_gameOverlays.count(OverlayNames::RaceHUDDriverIndicatorsOverlay) != 0
-                                       : OverlayOpen(OverlayNames::RaceHUDDriverIndicatorsOverlay);
+    const bool labelsOpen = m_gameFlow ? m_gameFlow->Labels().IsOpen() : OverlayOpen(OverlayNames::RaceHUDDriverIndicatorsOverlay);
     const auto image = hud::DrawRaceHud(*Race(), &Widget(0), &Widget(1), *m_rankings, labelsOpen ? &Labels().Overlay() : nullptr,
                                         m_screenSize);
     char name[64];
@@ -2107,10 +2110,20 @@ void RaceRun::FollowGameScreens() {
     const QuarnScreenManager* manager = pitlune::Game::ScreenManager();
     if (manager == nullptr) return;
     const tappaths::OpenUi open = tappaths::OpenNow(*manager);
-    // Overlays and popups first: a screen's leaving closes its own.
+    // The race flow's overlays as the flow holds them open (the track loading header and globe,
+    // qualifying's overview, the race screen's HUD overlays and its driver labels); a screen's
+    // leaving closes its own, so they go first.
+    static constexpr OverlayNames k_flowOverlays[] = {
+        OverlayNames::TrackLoadingHeaderOverlay, OverlayNames::MatchmakingGlobeOverlay, OverlayNames::TrackOverviewOverlay,
+        OverlayNames::RaceHUDCommentaryOverlay,  OverlayNames::RaceHUDSafetyCarOverlay, OverlayNames::RaceHUDWeatherOverlay,
+        OverlayNames::RaceHUDPlayerBarOverlay,   OverlayNames::RaceHUDDriverIndicatorsOverlay};
     std::set<OverlayNames> overlays;
-    for (const std::string& name : open.overlays)
-        if (const auto overlay = UIEnumFromName<OverlayNames>(name)) overlays.insert(*overlay);
+    for (OverlayNames overlay : k_flowOverlays) {
+        const bool isOpen = overlay == OverlayNames::MatchmakingGlobeOverlay          ? m_gameFlow->QualifyingParts().GlobeOpen()
+                            : overlay == OverlayNames::RaceHUDDriverIndicatorsOverlay ? m_gameFlow->Labels().IsOpen()
+                                                                                       : FlowOverlays().IsOpen(overlay);
+        if (isOpen) overlays.insert(overlay);
+    }
     for (OverlayNames overlay : m_gameOverlays)
         if (overlays.count(overlay) == 0) {
             if (!m_options.quiet) m_out << "overlay: " << UIEnumName(overlay) << " closed (" << FormatSeconds(m_world.Now()) << ")\n";
@@ -2120,6 +2133,8 @@ void RaceRun::FollowGameScreens() {
         if (m_gameOverlays.count(overlay) == 0 && !m_options.quiet)
             m_out << "overlay: " << UIEnumName(overlay) << " open (" << FormatSeconds(m_world.Now()) << ")\n";
     m_gameOverlays = std::move(overlays);
+    // The emote panel goes with the race screen: what it showed is kept for the HUD's lines.
+    if (const hud::UIRaceChatOverlay* chat = m_gameFlow->Chat()) m_chatTriggers = chat->ScreenTriggers();
     std::set<PopupNames> popups;
     for (const std::string& name : open.popups)
         if (const auto popup = UIEnumFromName<PopupNames>(name)) popups.insert(*popup);
@@ -2131,8 +2146,22 @@ void RaceRun::FollowGameScreens() {
     m_openPopups = m_gamePopups;
 
     const std::optional<ScreenNames> now = UIEnumFromName<ScreenNames>(open.screen);
+    // The flow runs its race-finished transition behind the screen that asked for it (the
+    // finished screen, or the race screen after a forfeit): a step of the flow of its own.
+    const std::vector<ScreenNames>& asked = m_gameFlow->Shown().asked;
+    if (asked.size() < m_askedSeen) m_askedSeen = 0;
+    for (; m_askedSeen < asked.size(); ++m_askedSeen) {
+        if (asked[m_askedSeen] != ScreenNames::RaceFinishedTransitionScreen || now != m_gameScreen) continue;
+        if (m_gameScreen) GameScreenLeaving(*m_gameScreen);
+        if (!m_options.quiet) m_out << "screen: " << UIEnumName(ScreenNames::RaceFinishedTransitionScreen) << " (" << FormatSeconds(m_world.Now()) << ")\n";
+        m_screenSince = m_world.Now();
+        m_screenSinceWall = std::chrono::steady_clock::now();
+        if (RaceFlowScreen* transition = m_gameFlow->Screen(ScreenNames::RaceFinishedTransitionScreen)) m_current = transition;
+        m_inTransition = true;
+    }
     if (now == m_gameScreen) return;
-    if (m_gameScreen) GameScreenLeaving(*m_gameScreen);
+    m_askedSeen = 0;
+    if (m_gameScreen && !std::exchange(m_inTransition, false)) GameScreenLeaving(*m_gameScreen);
     m_gameScreen = now;
     if (!now) return;
     if (*now == ScreenNames::MatchmakingScreen) m_sawMatchmaking = true;
@@ -2484,22 +2513,6 @@ int PlayDuel(RaceRun& run, std::string& failure) {
     }
 }
 
-// On the program's own matchmaking composition: a local match against the local race host, and
-// the fixture's duel unless --boot is given.
-int PlayOnOwnComposition(const RaceProgramOptions& options, std::vector<ScriptedTap> taps, RaceWorld& world,
-                         std::ostream& out, std::ostream& err) {
-    std::string failure;
-    RaceRun run(options, std::move(taps), world, out, nullptr);
-    const int code = PlayDuel(run, failure);
-    if (code != 0) {
-        out << "race failed: " << failure << "\n";
-        err << "pitlune-client race: " << failure << "\n";
-    } else {
-        out << "race done: the debrief was shown\n";
-    }
-    return code;
-}
-
 // The race's analytics events as the data platform's slot was sent them (the program drops them
 // there without an endpoint; the watch sees each before), in order, and the track load's two
 // timers: the program's checks read that the search, the track loader and the race reach the
@@ -2691,9 +2704,7 @@ int RunRace(const RaceProgramOptions& options, std::ostream& out, std::ostream& 
         return 1;
     }
     if (!options.quiet) out << world->Describe() << "\n";
-    const bool onGame = options.boot || options.backend != "fixture";
-    return onGame ? PlayOnGame(options, std::move(taps), *world, out, err)
-                  : PlayOnOwnComposition(options, std::move(taps), *world, out, err);
+    return PlayOnGame(options, std::move(taps), *world, out, err);
 }
 
 }  // namespace pitlune::client
