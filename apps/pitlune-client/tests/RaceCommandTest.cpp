@@ -546,7 +546,8 @@ TEST(RaceCommandTest, ScriptButtonsNameTheGamesControls) {
     for (const ScriptedTap& tap : BuiltInScript()) EXPECT_FALSE(GameControlTaps(tap.button).empty()) << tap.button;
 }
 
-// The back button's forfeit popup shows the series' stakes; its confirm ends the race lost, stops
+// The back button's forfeit popup shows the series' stakes (the fixture's first series: 10 flags
+// lost, shown as the change "-10", and its wager of 100); its confirm ends the race lost, stops
 // the ambience, plays the race-ended music and opens the results through the transition screen,
 // skipping the finished screen; the debrief and home follow.
 TEST(RaceCommandTest, AForfeitFromTheBackButtonGoesThroughTheTransitionToALoss) {
@@ -561,7 +562,7 @@ TEST(RaceCommandTest, AForfeitFromTheBackButtonGoesThroughTheTransitionToALoss) 
     EXPECT_EQ(Screens(run), (std::vector<std::string>{"MatchmakingScreen", "TrackLoadingScreen", "QualifyingScreen", "RaceScreen",
                                                       "RaceFinishedTransitionScreen", "RaceWinningsScreen", "DebriefScreen",
                                                       "RaceWinningsScreen", "HomeScreen"}));
-    EXPECT_EQ(run.Lines("forfeit popup: loses flags 1, coins 100, POPUP_FORFEIT_TEXT").size(), 1u) << run.out;
+    EXPECT_EQ(run.Lines("forfeit popup: loses flags -10, coins 100, POPUP_FORFEIT_TEXT").size(), 1u) << run.out;
     // The confirm goes out once, after the back button.
     const auto commands = run.Lines("command: ");
     const auto back = std::find(commands.begin(), commands.end(), "command: back button (forfeit popup)");
