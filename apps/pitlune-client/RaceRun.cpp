@@ -7,8 +7,8 @@
 #include "app/game/GameCameras.h"
 #include "base/Guid.h"
 #include "apps/pitlune-client/ClientRun.h"
-#include "apps/pitlune-client/RaceRunQualifying.h"
 #include "features/race/module/RaceDriverLabels.h"
+#include "features/race/module/RaceQualifyingParts.h"
 #include "apps/pitlune-client/ClientAudio.h"
 #include "apps/pitlune-client/RaceSceneShading.h"
 #include "media/rendering/TrackMeshImport.h"
@@ -48,6 +48,7 @@
 #include "race/ui/RaceFlowScreens.h"
 #include "race/ui/RacePopups.h"
 #include "race/ui/TrackLoadingOverlays.h"
+#include "race/ui/TrackLoadingGlobe.h"
 #include "race/ui/hud/DriverIndicatorsOverlay.h"
 #include "race/ui/hud/RaceChatOverlay.h"
 #include "race/ui/hud/RaceControls.h"
@@ -55,6 +56,8 @@
 #include "race/ui/hud/RaceHud.h"
 #include "race/ui/hud/RaceHudCapture.h"
 #include "sim/cars/TrackLayout.h"
+#include "boot/TapPaths.h"
+#include "ui/core/QuarnScreenManager.h"
 #include "ui/widgets/QuarnAudioEventCode.h"
 
 #include <algorithm>
@@ -402,15 +405,12 @@ namespace {
 // One run: the client's race side composed on the world, the frame loop, the taps and the prints.
 class RaceRun {
 public:
-    // On the booted game when `game` is set; else on the program's own matchmaking composition.
+    // On the booted game: the race plays on the game's own race screens (GameRaceFlow), from the
+    // game's GoToScreen(MatchmakingScreen); the script's taps are the game's control taps and
+    // the lines are read from the game's screens and services.
     RaceRun(const RaceProgramOptions& options, std::vector<ScriptedTap> taps, RaceWorld& world, std::ostream& out,
-            kiln::HeadlessHost* game)
-        : m_options(options),
-          m_taps(std::move(taps)),
-          m_world(world),
-          m_out(out),
-          m_game(game),
-          m_sampleRandom(static_cast<std::mt19937::result_type>(options.seed)) {}
+            kiln::HeadlessHost& game)
+        : m_options(options), m_taps(std::move(taps)), m_world(world), m_out(out), m_game(&game) {}
     ~RaceRun();
 
     int Run(std::string& failure);
@@ -418,20 +418,40 @@ public:
     void KeepRace(const std::shared_ptr<ClientRace>& race) {
         if (race) m_lastRace = race;
     }
+    // The data platform's events as sent (the forfeit's line reads its race completion).
+    void WatchAnalytics(const Quarn::Analytics::InspectedProviderEvents* sent) { m_sent = sent; }
 
 private:
     void Compose();
     bool ComposeOnGame();
-    void ComposeOwn();
-    ClientRace* Race() const { return m_game ? dynamic_cast<ClientRace*>(pitlune::Game::Race()) : m_ownRace.get(); }
+    void ComposeGameScreens();
+    ClientRace* Race() const { return dynamic_cast<ClientRace*>(pitlune::Game::Race()); }
     void PrintSession();
     void Frame();
     bool HoldForReply();
-    void EnterPendingScreen();
+    // The game's current screen, popups and overlays against the last frame's: their lines.
+    void FollowGameScreens();
+    // Whether the tap was applied now (false: not yet possible; the script waits).
+    bool ApplyOnGame(const ScriptedTap& tap, const Button& button);
+    // Taps the game's controls the script's path names; false while the first is not there yet.
+    bool TapGameControls(const std::string& scriptPath);
+    void GamePopupOpened(PopupNames popup);
+    void GamePopupClosed(PopupNames popup);
+    void GameOverlayClosed(OverlayNames overlay);
+    void GameScreenLeaving(ScreenNames screen);
+    void GameAudioLines();
+    // What the run prints reads the game's race flow's parts.
+    const hud::DriverWidget& Widget(int32_t d) const { return m_gameFlow->DriverWidget(d); }
+    const RaceDriverLabels& Labels() const { return m_gameFlow->Labels(); }
+    const RaceFlowOverlays& FlowOverlays() const { return m_gameFlow->Overlays(); }
+    const RaceDriverHud& DriverHud() const { return m_gameFlow->DriverHud(); }
+    const hud::UIRaceChatOverlay* ChatPanel() const { return m_gameFlow->Chat(); }
+    const UIQualifyingDriver& Panel(std::size_t d) const { return m_gameFlow->DriverPanel(static_cast<int32_t>(d)); }
+    const UIQualifyingDriver& ResultRowAt(std::size_t r) const { return m_gameFlow->ResultRow(static_cast<int32_t>(r)); }
+    UIRankingsPopup& RankingsPopup() { return m_gameFlow->Rankings(); }
+    UIRaceForfeitPopup& ForfeitPopup() { return m_gameFlow->Forfeit(); }
     void FixedStep();
     void TryTaps();
-    // Whether the tap was applied now (false: not yet possible; the script waits).
-    bool Apply(const Button& button);
     void Command(const std::string& text);
     void PrintLap();
     void PrintFinish();
@@ -441,57 +461,12 @@ private:
     void Capture();
     // The race scene's picture (scene-N.png) with its line; false when it could not be written.
     bool SceneCapture();
-    // The race scene's hub routes RaceStarted when the race starts; without one (the program's
-    // own composition) the run routes it on the race's router.
-    void RouteRaceStarted();
-    // The game's race scene hub loaded the track and routes the scene's events.
-    bool m_hubRoutes = false;
-    // The scene's TrackSet as the program hears it on its router.
-    std::vector<RouterSubscription> m_sceneEvents;
-    // The race screen's overlays, opened and closed by its widget rule: the run's weather,
-    // safety-car and driver-indicators overlays come in and go with them; the others are
-    // only marked open (the program draws none of them).
-    bool OverlayOpen(OverlayNames overlay) const { return m_openOverlays.count(overlay) != 0; }
-    void OpenOverlay(OverlayNames overlay);
-    void CloseOverlay(OverlayNames overlay);
     void PrintHud();
-    // The emote panel as the race screen opens (made the first time) and as it goes.
-    void OpenChatOverlay();
-    void CloseChatOverlay();
-    // A driver widget's card: the booted game's card of the driver at level 1 (none unknown).
-    static std::optional<hud::HudDriverCard> HudCard(std::string_view driverGuid);
-    RaceWinningsScreenPayload CapturePayload();
-    // An audio manager's event on the race's router (the run's own without a race).
-    void RouteAudio(QuarnAudioEventCode code, const EventParameter& payload) {
-        if (ClientRace* race = Race()) hud::RaceRouter(*race).RouteEvent(code, payload);
-        else m_router->RouteEvent(code, payload);
-    }
     // The finished screen's team rows as they came in.
     void PrintStandings();
-    // The debrief's Drivers tab: the race's four drivers' cards (the booted game's cards of the
-    // loadouts' drivers) and the loadouts' stats as the race used them.
-    void ComposeDebriefDrivers();
     void PrintDebriefDrivers();
     void PrintDebriefCars();
-    // The winnings screen's loadout-challenge panels (the race weekend room's), its pit pass
-    // marks' analytics and the session's flags; the club badges and marks are printed.
-    void ComposeWinningsWidgets();
-    // The race's popups as the flow opens and closes them: the rankings popup comes in as it
-    // opens; the others are only marked open.
-    void OpenPopup(PopupNames popup);
-    void ClosePopup(PopupNames popup);
-    // The forfeit popup's stakes: the program's series (its wager and loss), no pit pass.
-    ForfeitFacts ProgramForfeitFacts() const;
-    // The qualifying screen's two driver panels and four result rows over the race and the
-    // booted game's cards; the boost popup a panel opens (over the booted game's cards: the
-    // command's own composition holds none) and the race's boost command they send.
-    void ComposeQualifyingPanels();
-    void OpenBoostPopup(int32_t driver);
-    void SetBoost(int32_t driver, const std::string& guid);
     void PrintQualifyingPanels();
-    pitlune::CardManager* GameCards() const {
-        return m_game ? dynamic_cast<pitlune::CardManager*>(pitlune::Game::CardManager()) : nullptr;
-    }
     // The first failure, named by the screen that was current when it happened.
     void Fail(std::string reason) {
         if (m_failure) return;
@@ -508,63 +483,49 @@ private:
     std::ostream& m_out;
 
     kiln::HeadlessHost* m_game = nullptr;
-    EventRouter m_ownRouter;
-    EventRouter* m_router = &m_ownRouter;
+    GameRaceFlow* m_gameFlow = nullptr;
+    const Quarn::Analytics::InspectedProviderEvents* m_sent = nullptr;
+    EventRouter* m_router = nullptr;
     EventRouter::Handler1 m_disconnected;
     EventRouter::Handler1 m_searchFailed;
-    std::unique_ptr<MatchMakingManager> m_ownManager;
     MatchMakingManager* m_manager = nullptr;
-    std::shared_ptr<ClientRace> m_ownRace;
     // Kept after the match ends: the debrief and the winnings read the race's last state.
     std::shared_ptr<ClientRace> m_lastRace;
-    RaceFlowServices m_flow;
     hud::HudServices m_hudServices;
-    std::map<ScreenNames, std::unique_ptr<RaceFlowScreen>> m_screens;
+    // The game's flow screens the prints read.
     UIMatchmakingScreen* m_matchmaking = nullptr;
     UIRaceWinningsScreen* m_winnings = nullptr;
     UIDebriefScreen* m_debrief = nullptr;
     UIAutoQualifyingScreen* m_qualifying = nullptr;
     UIRaceScreen* m_raceScreen = nullptr;
     UIRaceFinishedScreen* m_finished = nullptr;
-    UIRaceFinishedTransitionScreen* m_transition = nullptr;
-    std::unique_ptr<hud::DriverWidget> m_driverWidgets[2];
-    // Each driver's controls on the race screen: the pit controls, the driving-style buttons, the
-    // DRS button; the script's race taps go to them.
-    std::unique_ptr<hud::UIPitControls> m_pitControls[2];
-    std::unique_ptr<hud::UIDrivingStyleControls> m_styleControls[2];
-    std::unique_ptr<hud::UIDRSButton> m_drsButtons[2];
-    // The track loading step's header, qualifying's overview (the world map's globe is
-    // RaceRunQualifying's) and the race screen's weather, safety-car, commentary and player bar
-    // overlays.
-    std::unique_ptr<RaceFlowOverlays> m_overlays;
-    // The race screen's driver-indicators overlay and the labels' frame (qualifying's labels
-    // project through it too).
-    std::unique_ptr<RaceDriverLabels> m_labels;
+    // The game's screen, popups and overlays as last seen, and where the flow's lists were read to.
+    std::optional<ScreenNames> m_gameScreen;
+    std::set<PopupNames> m_gamePopups;
+    std::set<OverlayNames> m_gameOverlays;
+    std::size_t m_musicPrinted = 0;
+    int32_t m_ambienceStopsPrinted = 0;
+    std::size_t m_eventsSeen = 0;
+    std::size_t m_askedSeen = 0;
+    bool m_inTransition = false;
+    bool m_sawMatchmaking = false;
+    // The driver whose boost button opened the equip popup.
+    int32_t m_boostPopupDriver = 0;
+    bool m_forfeitConfirmed = false;
+    bool m_forfeitReported = false;
+    bool m_raceScreenSeen = false;
+    // The scene's TrackSet as the program hears it on its router.
+    std::vector<RouterSubscription> m_sceneEvents;
     hud::CaptureScreen m_screenSize;
     // What the HUD showed, for the finish's lines: the start lights each widget lit, and the
     // driver-feedback lines the race screen took.
     std::array<int32_t, 2> m_mostStartLights{};
     int32_t m_feedbackLinesShown = 0;
     bool m_hudPrinted = false;
-    std::set<OverlayNames> m_openOverlays;
-    // Each driver's pit panel (its stop text as it first showed) and duel result pop-ups.
-    std::unique_ptr<RaceDriverHud> m_driverHud;
-    // The race screen's emote panel: made as the race screen first opens (with the race at hand),
-    // brought in as it opens and out as it goes; the script's emote taps press its buttons.
-    std::unique_ptr<hud::UIRaceChatOverlay> m_chatOverlay;
-    bool m_chatOverlayIn = false;
     int32_t m_emotesPressed = 0;
+    // The race's rankings, drawn on the captures.
     std::unique_ptr<hud::UILiveRankings> m_rankings;
-    std::set<PopupNames> m_openPopups;
-    std::unique_ptr<UIRankingsPopup> m_rankingsPopup;
-    std::unique_ptr<UIRaceForfeitPopup> m_forfeitPopup;
-    // The winnings screen's template on the booted game's engine, with its two loadout-challenge
-    // bonus panels (the player's, the rival's); none on the command's own composition, which
-    // has no engine.
-    kiln::GameObject* m_winningsTemplate = nullptr;
-    std::array<UILoadoutChallengeRaceWinningsPanel*, 2> m_loadoutChallengePanels{};
     RaceFlowScreen* m_current = nullptr;
-    std::optional<ScreenNames> m_pending;
     double m_screenSince = 0.0;
     std::chrono::steady_clock::time_point m_screenSinceWall = std::chrono::steady_clock::now();
     int64_t m_frame = 0;
@@ -573,7 +534,6 @@ private:
     std::optional<std::chrono::steady_clock::time_point> m_heldSince;
     int32_t m_captures = 0;
     int32_t m_printedLap = 0;
-    bool m_qualified = false;
     bool m_finishPrinted = false;
     bool m_winningsPrinted = false;
     // The type the matchmaking screen's search asked (none before it searched).
@@ -594,12 +554,9 @@ private:
     double m_raceClockAtSeen = 0.0;
     std::optional<int64_t> m_hostTicksAtSeen;
     std::array<std::optional<bool>, 2> m_serverDrsOpened{};
-    // The draws of the debrief's sample data, seeded with the run's seed.
-    std::mt19937 m_sampleRandom;
     // The race scene's shader values and rain, following the race of the moment.
     std::unique_ptr<RaceSceneShading> m_shading;
-    // On the game: the shading bound to the game's track loader (its director, its loads, its
-    // scene frames).
+    // The shading bound to the game's track loader (its director, its loads, its scene frames).
     std::unique_ptr<RaceSceneOnTrackLoader> m_sceneOnLoader;
     // The selected car's engine sound, made when the race starts where the program has audio.
     std::unique_ptr<RaceEngineSound> m_engineSound;
@@ -613,21 +570,13 @@ private:
     void EngineSoundFrame(float dt);
     int32_t m_sceneCaptures = 0;
     double m_shadingNow = 0.0;
-    // The qualifying step's own widgets: the flow's qualifying hooks, the globe, their prints.
-    std::unique_ptr<RaceRunQualifying> m_qualifyingRun;
-    std::array<std::unique_ptr<UIQualifyingDriver>, 2> m_driverPanels;
-    std::array<std::unique_ptr<UIQualifyingDriver>, 4> m_resultRows;
-    std::unique_ptr<UIEquipBoostPopup> m_boostPopup;
-    std::shared_ptr<InRaceBoostPurchase> m_boostPurchase;
-    const ClientRace* m_boostPurchaseOf = nullptr;
     // The boost each driver's last equip put on (empty: none), and the server race's car's.
     std::array<std::string, 2> m_sentBoosts;
     std::array<std::optional<std::string>, 2> m_serverBoosts;
 };
 
 RaceRun::~RaceRun() {
-    if (m_game) pitlune::Game::SetRaceSteppedByHost(false);
-    if (m_game && m_winningsTemplate) m_game->GetEngine().Destroy(m_winningsTemplate);
+    pitlune::Game::SetRaceSteppedByHost(false);
     if (m_disconnected) m_router->RemoveHandlerForValues(m_disconnected, {MultiplayerEventCode::DisconnectedFromMatch});
     if (m_searchFailed) m_router->RemoveHandlerForValues(m_searchFailed, {MultiplayerEventCode::MatchmakingFailed});
 }
@@ -658,49 +607,14 @@ bool RaceRun::ComposeOnGame() {
     return true;
 }
 
-void RaceRun::ComposeOwn() {
-    QZSimulation::MatchMakingServices services;
-    m_world.FillServices(services);
-    services.router = &m_ownRouter;
-    services.engineTime = [this] { return m_world.Now(); };
-    services.realTime = services.engineTime;
-    services.setGameRace = [this](std::shared_ptr<ClientRace> race) {
-        m_ownRace = std::move(race);
-        KeepRace(m_ownRace);
-    };
-    services.unloadTrack = [this](std::function<void()> done) {
-        m_out << "track unloaded\n";
-        done();
-    };
-    services.raceServices.router = &m_ownRouter;
-    services.raceServices.log = [this](QZSimulation::ClientRaceLogLevel level, std::string_view text) {
-        if (level == QZSimulation::ClientRaceLogLevel::Error && !m_options.quiet) m_out << "race error: " << text << "\n";
-    };
-    // The race equips boosts from the game's cards where a woken game holds a card manager.
-    if (dynamic_cast<pitlune::CardManager*>(pitlune::Game::CardManager()) != nullptr) pitlune::rows::AddRaceBoosts(services.raceServices);
-    services.log = [this](QZSimulation::ClientRaceLogLevel level, std::string_view text) {
-        if (level == QZSimulation::ClientRaceLogLevel::Error && !m_options.quiet) m_out << "matchmaking error: " << text << "\n";
-    };
-    QZSimulation::MatchMakingSettings settings;
-    // The look-up answers within the frame; the frames may run faster than real time.
-    settings.resolveTimeLimitSeconds = 60.0;
-    m_ownManager = std::make_unique<MatchMakingManager>(services, settings);
-    m_manager = m_ownManager.get();
-    m_manager->SwitchMode(m_options.local ? MatchMakingManager::Mode::Local : MatchMakingManager::Mode::Remote);
-}
-
 void RaceRun::Compose() {
-    if (m_game) {
-        if (!ComposeOnGame()) return;
-    } else {
-        ComposeOwn();
-    }
+    if (!ComposeOnGame()) return;
     m_disconnected = EventRouter::Handler1([this](EventValue) { Fail("disconnected from the match"); });
     m_router->AddHandlerForValues(m_disconnected, {MultiplayerEventCode::DisconnectedFromMatch});
     // A race-ready check that fails ends the search with this event and no answer to the search.
     m_searchFailed = EventRouter::Handler1([this](EventValue) { Fail("the search failed"); });
     m_router->AddHandlerForValues(m_searchFailed, {MultiplayerEventCode::MatchmakingFailed});
-    m_shading = std::make_unique<RaceSceneShading>(m_game ? &m_game->GetEngine() : nullptr, *m_router,
+    m_shading = std::make_unique<RaceSceneShading>(&m_game->GetEngine(), *m_router,
                                                    [this] { return Race(); }, m_out, m_options.quiet);
     m_shading->SetReflections(m_options.sceneReflections,
                               m_options.sceneRealtimeReflection ? RaceScene::Mirror::Realtime : RaceScene::Mirror::Planar);
@@ -708,496 +622,52 @@ void RaceRun::Compose() {
     if (m_options.pngEvery > 0) m_shading->SetLiveryFolder(m_options.pngDir);
     // The game's race scene camera director: its switches reach the shader values and the scene,
     // and each of its frames steps the scene.
-    if (pitlune::rows::GameTrackLoader* loader = m_game ? pitlune::rows::GameTrackLoaderRow() : nullptr)
+    if (pitlune::rows::GameTrackLoader* loader = pitlune::rows::GameTrackLoaderRow())
         m_sceneOnLoader = std::make_unique<RaceSceneOnTrackLoader>(*m_shading, *loader);
     m_shadingNow = m_world.Now();
     m_sceneEvents.emplace_back(*m_router, EventRouter::Handler1([this](EventValue) {
         if (!m_options.quiet) m_out << "race scene: track set (" << FormatSeconds(m_world.Now()) << ")\n";
     }), std::vector<EventValue>{QZEventCode::TrackSet});
-
-    m_flow.goToScreen = [this](ScreenNames screen) { m_pending = screen; };
-    m_flow.route = [this](MultiplayerEventCode code) {
-        if (code == MultiplayerEventCode::MatchmakingFailed) Fail("the search failed");
-        if (code == MultiplayerEventCode::DisconnectedFromMatch) Fail("disconnected from the match");
-    };
-    m_flow.log = [](std::string_view) {};
-    m_flow.logError = [this](std::string_view text) {
-        if (!m_options.quiet) m_out << "screen error: " << text << "\n";
-    };
-    m_flow.gameTime = [this] { return m_world.Now(); };
-    m_flow.realTime = m_flow.gameTime;
-    m_flow.race = [this] { return Race(); };
-    m_flow.matchMaking = m_manager;
-    // The screen's search of its type (a duel outside a race weekend); the run prints the type
-    // and the backend's matchmake requests of it as the track loading screen comes in.
-    m_flow.search.findMatch = [this](QZSimulation::MatchmakeType type, std::function<void(bool)> done) {
-        m_searchType = type;
-        m_manager->FindMatch(type, std::move(done));
-    };
-    // The program's player is in the first series: its duel's wager.
-    m_flow.wager = [] { return std::optional<int64_t>(k_programDuelWager); };
-    // Each side's club from the booted game's profiles (the rival's from the match's data), and
-    // the recent medals of the medal manager's collections; the command's own composition has
-    // neither.
-    m_flow.matchmakingClub = [this](bool rival) -> std::optional<MatchmakingClub> {
-        const auto profile = !m_game ? nullptr : rival ? pitlune::Game::RivalProfile() : pitlune::Game::PlayerProfile();
-        if (!profile || !profile->Club) return std::nullopt;
-        return MatchmakingClub{profile->Club->Name, QZClubBadge::FromClubData(*profile->Club)};
-    };
-    m_flow.matchmakingMedals = [this](bool rival) {
-        std::vector<MatchmakingMedal> medals;
-        auto* manager = m_game ? dynamic_cast<pitlune::MedalManager*>(pitlune::Game::MedalManager()) : nullptr;
-        if (manager == nullptr) return medals;
-        const pitlune::MedalSpriteCollection& collection =
-            rival ? manager->RivalSpriteCollection() : manager->PlayerMatchmakingMedalSpriteCollection();
-        if (collection.MedalSpriteItems)
-            for (const pitlune::MedalSpriteItem& item : *collection.MedalSpriteItems) medals.push_back({item.MedalSprite, item.MedalFlagSprite});
-        return medals;
-    };
-    // An easy race of the local race host (the booted game's, else the composition's).
-    m_flow.localEasyRace = [this] {
-        QZSimulation::FakeServer* host = m_game ? pitlune::rows::GameFakeServer() : m_manager->GetFakeServer();
-        return host != nullptr && host->Race() != nullptr && host->Race()->IsEasyRace;
-    };
-    // The program's remote configuration reveals the opponent after one second.
-    m_flow.remoteConfigValue = [](std::string_view key) -> std::optional<std::string> {
-        if (key == k_MatchmakingOpponentFoundDelayRCKey) return std::string("1.0");
-        return std::nullopt;
-    };
-    m_flow.loadTrack = [this](std::function<void()> done) {
-        const auto* request = m_manager->CurrentMatchRequest();
-        if (!Race() || !request || !request->TrackData) {
-            Fail("no race to load the track of");
-            return;
-        }
-        // A local match: the race takes over the host's link from the search (the race scene does this
-        // once its track is in).
-        if (m_options.local) m_manager->SetupFakeNetworking();
-        std::shared_ptr<QZSimulation::ClientTrack> track = m_world.LoadTrack(request->TrackData->TrackLayoutGuid());
-        // On the game, the game's track loader hands the track over and reports the load.
-        // Its race scene's hub routes the scene's events (TrackSet, the race start) on the game's router.
-        if (pitlune::rows::GameTrackLoader* loader = m_game ? pitlune::rows::GameTrackLoaderRow() : nullptr) {
-            m_hubRoutes = true;
-            // The load imports the circuit's meshes; the race scene is drawn from them.
-            if (!loader->LoadRaceTrack(*Race(), std::move(track), std::move(done))) Fail("the track loader did not load the track");
-            return;
-        }
-        // Without one the run stands in for the hub: the circuit's meshes are imported, the track
-        // is set, then handed to the race.
-        if (track && track->Layout()) {
-            std::string error;
-            if (const auto imported = ImportLayoutMeshes(*track->Layout(), &error)) m_shading->OnTrackImported(*imported);
-            else m_out << "track mesh: not imported: " << error << "\n";
-        }
-        QZSimulation::RouteRaceSceneEvent(*m_router, QZSimulation::RaceSceneEvent::TrackSet, {});
-        Race()->OnTrackLoaded(std::move(track));
-        done();
-    };
-    // The matchmaking screen times the search for the collector.
-    m_flow.matchmakingTimer = MakeMatchmakingTimerAnalytics(GameCollector);
-    m_flow.captureWinningsPayload = [this] { return CapturePayload(); };
-    // The finished screen's audio goes to the audio manager on the race's router (the game's);
-    // the run prints the music and the ambience's stop.
-    m_flow.setAmbientVolume = [this](float volume) { RouteAudio(QuarnAudioEventCode::SetAmbientVolume, volume); };
-    m_flow.stopAmbient = [this] {
-        RouteAudio(QuarnAudioEventCode::StopAmbient, {});
-        if (!m_options.quiet) m_out << "audio: ambience stopped (" << FormatSeconds(m_world.Now()) << ")\n";
-    };
-    m_flow.playMusic = [this](const EventParameter& music) {
-        RouteAudio(QuarnAudioEventCode::PlayMusic, music);
-        const auto* list = std::any_cast<std::vector<std::any>>(&music);
-        const auto* clip = list && !list->empty() ? std::any_cast<std::string>(&list->front()) : nullptr;
-        if (!m_options.quiet) m_out << "audio: music " << (clip ? *clip : std::string("?")) << "\n";
-    };
-    // The standings' rows: the player's and the rival's race names and premium pit passes from
-    // the booted game's profiles (GameRaceProfileLooks). The command's own composition has no
-    // game and no profiles: its player and rival rows show the palette's team names. The AI
-    // teams' names and every team's colour from the palette; a team the palette has no name for
-    // shows its slot's.
-    auto teamName = [](pitlune::Team team) {
-        std::string name = hud::HudPalette().TeamName(team);
-        return name.empty() ? std::string(pitlune::ToString(team)) : name;
-    };
-    auto looks = [this] { return m_game ? GameRaceProfileLooks() : RaceProfileLooks{}; };
-    m_flow.teamRowLooks.playerRaceName = [this, teamName, looks] {
-        return m_game ? looks().playerName : teamName(pitlune::Team::Player);
-    };
-    m_flow.teamRowLooks.rivalRaceName = [this, teamName, looks] {
-        return m_game ? looks().rivalName : teamName(pitlune::Team::Rival);
-    };
-    m_flow.teamRowLooks.playerHasPremiumPass = [looks] { return looks().playerPremium; };
-    m_flow.teamRowLooks.rivalHasPremiumPass = [looks] { return looks().rivalPremium; };
-    m_flow.teamRowLooks.teamName = teamName;
-    m_flow.teamRowLooks.teamColour = [](pitlune::Team team) { return hud::HudPalette().TeamColor(team); };
-    m_flow.teamRowLooks.logError = m_flow.logError;
-    // The transition: the booted game's cameras back to the showroom and its crates palette.
-    m_flow.showroomCameras = [] {
-        if (GameCameras* cameras = GameCameras::Instance()) cameras->SetGameCameraState(GameCameras::CameraState::Showroom);
-    };
-    m_flow.loadCratesPalette = [this](std::function<void()> done) {
-        if (pitlune::Game* game = m_game ? pitlune::Game::Instance() : nullptr) game->LoadCratesPalette(std::move(done));
-        else done();
-    };
-    // The track loading screen releases the booted game's crates palette (the game's setting says
-    // whether); the transition loads it again.
-    m_flow.unloadCratesPalette = [this] {
-        if (pitlune::Game* game = m_game ? pitlune::Game::Instance() : nullptr) game->UnloadCratesPalette();
-    };
-    // The matchmaking screen's title: the booted game's current series, else the program's first.
-    m_flow.matchmakingSeries = [this]() -> std::optional<MatchmakingSeriesTitle> {
-        const auto* list = m_game ? dynamic_cast<const pitlune::SeriesList*>(pitlune::Game::SeriesList()) : nullptr;
-        if (list == nullptr) return MatchmakingSeriesTitle{"1", ""};
-        const pitlune::Series* series = list->CurrentSeries(false);
-        if (series == nullptr) return std::nullopt;
-        return MatchmakingSeriesTitle{series->m_seriesNumber, ""};
-    };
-    // The booted game's marketing campaigns stop their periodic updates once the search starts
-    // (the home screen starts them again).
-    m_flow.stopUpdatingCampaigns = [this] {
-        if (m_game) pitlune::StopUpdatingCampaigns();
-    };
-    // The game's events about the race's surroundings (the booted game's router, else the run's).
-    m_flow.gameRouter = [this] { return m_router; };
-    // The debrief's opening is reported to the collector.
-    m_flow.logRaceDebrief = [] {
-        if (auto* collector = GameCollector()) collector->LogRaceDebrief();
-    };
-    m_flow.localHostRunning = [this] { return m_world.LocalHostRunning(); };
-    m_flow.random01 = [this] { return static_cast<float>(m_sampleRandom() >> 8) / 16777216.0f; };
-
-    auto add = [this](std::unique_ptr<RaceFlowScreen> screen) {
-        RaceFlowScreen* raw = screen.get();
-        m_screens[raw->Name()] = std::move(screen);
-        return raw;
-    };
-    m_matchmaking = static_cast<UIMatchmakingScreen*>(add(std::make_unique<UIMatchmakingScreen>(m_flow)));
-    add(std::make_unique<UITrackLoadingScreen>(m_flow));
-    m_qualifying = static_cast<UIAutoQualifyingScreen*>(add(std::make_unique<UIAutoQualifyingScreen>(m_flow)));
-    ComposeQualifyingPanels();
-    m_raceScreen = static_cast<UIRaceScreen*>(add(std::make_unique<UIRaceScreen>(m_flow)));
-    m_finished = static_cast<UIRaceFinishedScreen*>(add(std::make_unique<UIRaceFinishedScreen>(m_flow)));
-    m_transition = static_cast<UIRaceFinishedTransitionScreen*>(add(std::make_unique<UIRaceFinishedTransitionScreen>(m_flow)));
-    m_winnings = static_cast<UIRaceWinningsScreen*>(add(std::make_unique<UIRaceWinningsScreen>(m_flow)));
-    m_debrief = static_cast<UIDebriefScreen*>(add(std::make_unique<UIDebriefScreen>(m_flow, *m_winnings)));
-    ComposeWinningsWidgets();
-    ComposeDebriefDrivers();
-
-    // The race screen's team radio: the save's setting as the program's player keeps it (on); the
-    // program opens no rankings popup.
-    m_flow.enableTeamRadio = [] { return true; };
-    m_flow.popupOpen = [this](PopupNames popup) { return m_openPopups.count(popup) != 0; };
-    m_flow.openPopup = [this](PopupNames popup) { OpenPopup(popup); };
-    m_flow.closePopup = [this](PopupNames popup) { ClosePopup(popup); };
-    m_flow.closeAllPopups = [this] {
-        while (!m_openPopups.empty()) ClosePopup(*m_openPopups.begin());
-    };
-    m_flow.pitControlsVisible = [this](int32_t d) { return m_pitControls[d == 0 ? 0 : 1]->IsVisible(); };
-    m_flow.localise = [this](std::string_view key) { return m_game ? pitlune::Game::Localise(key) : std::string(key); };
-    m_flow.overlayOpen = [this](OverlayNames overlay) { return OverlayOpen(overlay); };
-    m_flow.openOverlay = [this](OverlayNames overlay) { OpenOverlay(overlay); };
-    m_flow.closeOverlay = [this](OverlayNames overlay) { CloseOverlay(overlay); };
-    // The program's player keeps the aerial camera; the race scene's camera follows the HUD's
-    // mode where the booted game has a race scene.
-    m_flow.defaultCameraMode = [] { return QZSimulation::CameraController::CameraMode::AerialDefault; };
-    m_flow.setRaceCameraMode = [](QZSimulation::CameraController::CameraMode mode) {
-        if (QZSimulation::RaceManager* scene = QZSimulation::RaceManager::Instance()) scene->SetCameraMode(mode);
-    };
-    // The matchmaking screen's team scores from the booted game's cards: the active loadout's, and
-    // the rival's loadout in the race (the program's own composition holds no cards: none shown).
-    m_flow.trackPalette = [this]() -> const QZSimulation::TrackDataPalette* {
-        const auto* request = m_manager->CurrentMatchRequest();
-        return request && request->TrackData ? request->TrackData->Palette.get() : nullptr;
-    };
-    m_flow.playerTeamScore = [this]() -> std::optional<int64_t> {
-        auto* cards = m_game ? dynamic_cast<pitlune::CardManager*>(pitlune::Game::CardManager()) : nullptr;
-        auto* loadouts = m_game ? dynamic_cast<pitlune::rows::SavedLoadouts*>(pitlune::Game::LoadoutManager()) : nullptr;
-        const pitlune::TeamLoadout* active = loadouts ? loadouts->SelectedLoadout() : nullptr;
-        if (!cards || !active) return std::nullopt;
-        return pitlune::LoadoutManager::GetPowerLevelUnbuffed(active->Data, *cards);
-    };
-    m_flow.rivalTeamScore = [this]() -> std::optional<int64_t> {
-        auto* cards = m_game ? dynamic_cast<pitlune::CardManager*>(pitlune::Game::CardManager()) : nullptr;
-        const ClientRace* race = Race();
-        const auto& teams = race ? race->TeamsData() : nullptr;
-        const auto rival = teams ? teams->TryGetTeam(pitlune::Team::Rival) : nullptr;
-        if (!cards || !rival) return std::nullopt;
-        return pitlune::LoadoutManager::GetPowerLevelUnbuffed(rival->LoadoutData, *cards);
-    };
-    // A driver panel's button focuses that driver while its car runs.
-    // The booted game asks its first-run flow whether the player may switch drivers yet; the
-    // command's own composition has no first-run flow and always lets them. The scene's
-    // selection moves before the race routes SwitchDriver, so the HUD reads the new driver.
-    m_flow.focusPlayerDriver = [this](int32_t driver) {
-        ClientRace* race = Race();
-        if (!race) return;
-        if (!race->CanSwitchDrivers) {
-            if (m_game) {
-                race->CanSwitchDrivers = []() -> std::optional<bool> {
-                    const FTUEManager* ftue = ComposedFtueManager();
-                    return ftue ? std::optional<bool>(ftue->CanSwitchDrivers()) : std::nullopt;
-                };
-            } else {
-                race->CanSwitchDrivers = [] { return std::optional<bool>(true); };
-            }
-        }
-        if (!race->CanFocusOnPlayerDriver(driver)) return;
-        if (QZSimulation::RaceManager* scene = QZSimulation::RaceManager::Instance()) scene->OnSwitchDriver(driver);
-        else QZSimulation::RaceManager::SelectedDriver = driver;
-        race->FocusOnPlayerDriver(driver);
-    };
-    m_qualifyingRun = ComposeQualifyingHooks(m_flow, {[this] { return m_world.Now(); }, [this] { return Race(); }, m_manager, m_game != nullptr, &m_out, m_options.quiet});
-    // While the qualifying screen shows its cameras the race scene is drawn from them.
-    m_shading->UseQualifyingCameras([this] { return m_qualifyingRun ? m_qualifyingRun->ShownCameras() : nullptr; });
-
-    m_hudServices.realTime = [this] { return m_world.Now(); };
-    m_hudServices.race = [this] { return Race(); };
-    m_hudServices.selectedDriver = [] { return QZSimulation::RaceManager::SelectedDriver; };
-    for (int32_t d = 0; d < 2; ++d) {
-        // The widgets take the race screen's cached percentage and lap texts.
-        m_driverWidgets[d] = std::make_unique<hud::DriverWidget>(d, m_raceScreen->Texts());
-        hud::PitControlsServices pit;
-        pit.race = [this] { return Race(); };
-        pit.localise = m_flow.localise;
-        pit.logError = m_flow.logError;
-        m_pitControls[d] = std::make_unique<hud::UIPitControls>(d, std::move(pit), hud::HudPalette());
-        m_styleControls[d] = std::make_unique<hud::UIDrivingStyleControls>(d, [this] { return Race(); });
-        // The program's feature flags have the DRS mechanic on.
-        m_drsButtons[d] = std::make_unique<hud::UIDRSButton>(d, [this] { return Race(); }, [] { return true; });
-    }
-    // Each driver's pit panel and duel result pop-ups.
-    m_driverHud = std::make_unique<RaceDriverHud>(
-        RaceDriverHud::Services{m_flow.localise, m_flow.log, m_flow.logError, [this] { return m_world.Now(); }},
-        std::array<hud::DriverWidget*, 2>{m_driverWidgets[0].get(), m_driverWidgets[1].get()});
-    m_raceScreen->SetDriverWidgets(m_driverWidgets[0].get(), m_driverWidgets[1].get());
-    // The race screen hides them instantly as it opens and with their driver's column.
-    m_raceScreen->SetPitControls(m_pitControls[0].get(), m_pitControls[1].get());
-    m_rankings = std::make_unique<hud::UILiveRankings>();
-    hud::UILiveRankingItem::Services rankingRows;
-    rankingRows.race = [this] { return Race(); };
-    rankingRows.localise = m_flow.localise;
-    m_rankingsPopup = std::make_unique<UIRankingsPopup>(std::move(rankingRows), hud::HudPalette(), m_flow.teamRowLooks);
-    UIRaceForfeitPopup::Services forfeit;
-    forfeit.stopAmbient = m_flow.stopAmbient;
-    forfeit.playMusic = [this](std::string_view clip) {
-        m_flow.playMusic(std::vector<std::any>{std::string(clip), 1.0f, 1.0f, false, false});
-    };
-    forfeit.localise = m_flow.localise;
-    forfeit.analyticsRaceForfeited = [this](std::string_view reason) { Command("forfeit analytics: " + std::string(reason)); };
-    m_forfeitPopup = std::make_unique<UIRaceForfeitPopup>(m_flow, std::move(forfeit));
-    RaceFlowOverlays::Services overlays;
-    overlays.race = [this] { return Race(); };
-    overlays.realTime = [this] { return m_world.Now(); };
-    overlays.localise = m_flow.localise;
-    overlays.logError = m_flow.logError;
-    overlays.trackPalette = m_flow.trackPalette;
-    overlays.currentScreen = [this] { return m_current ? m_current->Name() : ScreenNames::None; };
-    m_overlays = std::make_unique<RaceFlowOverlays>(std::move(overlays), *m_router);
-    // The program's feature flags have the duel feedback on; it plays no first-run practice race.
-    m_labels = std::make_unique<RaceDriverLabels>(RaceDriverLabels::Services{
-        [this] { return Race(); }, [] { return static_cast<float>(k_frameSeconds); }, [] { return true; }, [] { return false; }});
-}
-
-void RaceRun::OpenOverlay(OverlayNames overlay) {
-    if (!m_openOverlays.insert(overlay).second) return;
-    if (!m_options.quiet) m_out << "overlay: " << UIEnumName(overlay) << " open (" << FormatSeconds(m_world.Now()) << ")\n";
-    m_qualifyingRun->OverlayOpened(overlay);
-    switch (overlay) {
-        // The labels follow their cars from here.
-        case OverlayNames::RaceHUDDriverIndicatorsOverlay: m_labels->Open(hud::ReadHudFrame(m_hudServices)); break;
-        default: m_overlays->Open(overlay); break;
-    }
-}
-
-void RaceRun::CloseOverlay(OverlayNames overlay) {
-    if (m_openOverlays.erase(overlay) == 0) return;
-    if (!m_options.quiet) m_out << "overlay: " << UIEnumName(overlay) << " closed (" << FormatSeconds(m_world.Now()) << ")\n";
-    m_qualifyingRun->OverlayClosed(overlay);
-    switch (overlay) {
-        case OverlayNames::RaceHUDDriverIndicatorsOverlay: m_labels->Close(); break;
-        case OverlayNames::TrackLoadingHeaderOverlay: {
-            m_overlays->Close(overlay);
-            const UITrackLoadingHeaderOverlay* header = &m_overlays->Header();
-            static constexpr const char* k_steps[] = {"Hidden", "Matchmaking", "Qualifying", "TyreSelection"};
-            if (m_options.quiet) break;
-            m_out << "track loading header: laps " << header->LapCount() << ", forecast";
-            for (const auto& slot : header->WeatherRace())
-                m_out << " " << pitlune::ToString(slot.m_weatherIndicator.Weather()) << " " << slot.m_temperature << slot.m_temperatureSymbol
-                      << " for " << slot.m_time;
-            m_out << "; step " << k_steps[static_cast<int32_t>(header->State())] << "\n";
-            break;
-        }
-        case OverlayNames::TrackOverviewOverlay: {
-            m_overlays->Close(overlay);
-            const UITrackOverviewOverlay& overview = m_overlays->Overview();
-            if (!m_options.quiet)
-                m_out << "track overview: qualifying weather " << pitlune::ToString(overview.Weather().Weather()) << ", temperature "
-                      << overview.Temperature() << overview.TemperatureSymbol() << "\n";
-            break;
-        }
-        default: m_overlays->Close(overlay); break;
-    }
-}
-
-void RaceRun::RouteRaceStarted() {
-    ClientRace* race = Race();
-    if (!race || m_hubRoutes || QZSimulation::RaceManager::HasInstance()) return;
-    QZSimulation::RouteRaceSceneEvent(hud::RaceRouter(*race), QZSimulation::RaceSceneEvent::RaceStarted, {});
+    ComposeGameScreens();
 }
 
 void RaceRun::PrintHud() {
     if (m_hudPrinted || m_options.quiet) return;
     m_hudPrinted = true;
     for (int32_t d = 0; d < 2; ++d) {
-        const hud::DriverWidget& widget = *m_driverWidgets[d];
+        const hud::DriverWidget& widget = Widget(d);
         m_out << "hud: driver " << d << " start lights " << m_mostStartLights[static_cast<std::size_t>(d)] << ", race start "
               << (widget.RaceStartedShown() ? "shown" : "not shown") << " grade " << widget.RaceStartGrade() << " \""
               << widget.RaceStartText() << "\", team radio lines " << widget.TeamRadioMessages().size() << ", duel results "
-              << m_driverHud->DuelResultsPlayed(d) << "\n";
+              << DriverHud().DuelResultsPlayed(d) << "\n";
     }
-    m_out << "hud: labels shown at most " << m_labels->MostShown() << ", driver feedback lines " << m_feedbackLinesShown << "\n";
-    const hud::UIRaceHUDWeatherOverlay& weather = m_overlays->Weather();
+    m_out << "hud: labels shown at most " << Labels().MostShown() << ", driver feedback lines " << m_feedbackLinesShown << "\n";
+    const hud::UIRaceHUDWeatherOverlay& weather = FlowOverlays().Weather();
     m_out << "hud: weather " << weather.CurrentWeatherName() << ", next change in " << weather.TimeToNextWeather()
           << ", temperature " << weather.Temperature() << ", wetness " << weather.Wetness() << ", refreshes "
-          << weather.Refreshes() << "; safety car banner " << (m_overlays->SafetyCarShown() ? "shown" : "never shown") << "\n";
-    const hud::UIRaceHUDPlayerBarOverlay& bar = m_overlays->PlayerBar();
+          << weather.Refreshes() << "; safety car banner " << (FlowOverlays().SafetyCarShown() ? "shown" : "never shown") << "\n";
+    const hud::UIRaceHUDPlayerBarOverlay& bar = FlowOverlays().PlayerBar();
     const char* leading = bar.LeadingPlayer().Value() ? "player" : bar.LeadingRival().Value() ? "rival" : "neither";
-    m_out << "hud: commentary lines " << m_overlays->Commentary().LinesShown() << ", player bar leading " << leading << " (changed "
+    m_out << "hud: commentary lines " << FlowOverlays().Commentary().LinesShown() << ", player bar leading " << leading << " (changed "
           << bar.LeadingPlayer().Writes() + bar.LeadingRival().Writes() << " times)\n";
     for (int32_t d = 0; d < 2; ++d) {
-        const std::string& stop = m_driverHud->FirstPitStopText(d);
+        const std::string& stop = DriverHud().FirstPitStopText(d);
         m_out << "hud: pit panel driver " << d << (stop.empty() ? " never shown" : " shown, stop text \"" + stop + "\"") << "\n";
     }
-    if (m_chatOverlay) {
+    // The emote panel goes with the race screen: its triggers as it went.
+    const hud::UIRaceChatOverlay* chat = ChatPanel();
+    if (chat || m_raceScreenSeen) {
         m_out << "hud: emote panel emotes " << m_emotesPressed << ", screen triggers";
-        for (const std::string& trigger : m_chatOverlay->ScreenTriggers()) m_out << " " << trigger;
+        for (const std::string& trigger : chat ? chat->ScreenTriggers() : m_gameFlow->Shown().chatTriggers) m_out << " " << trigger;
         m_out << "\n";
     }
-}
-
-void RaceRun::OpenChatOverlay() {
-    if (m_chatOverlayIn || !Race()) return;
-    if (!m_chatOverlay) {
-        hud::UIRaceChatOverlay::Services chat;
-        chat.race = [this] { return Race(); };
-        chat.router = &hud::RaceRouter(*Race());
-        // The save's in-race chat switch; the program writes no save from the race.
-        chat.chatEnabled = [] { return !SaveManager::HasInstance() || SaveManager::Current() == nullptr || SaveManager::Current()->m_chatEnabled; };
-        chat.setChatEnabled = [](bool on) {
-            if (SaveManager::HasInstance() && SaveManager::Current() != nullptr) SaveManager::Current()->m_chatEnabled = on;
-        };
-        chat.inPracticeRace = [] { return false; };
-        chat.raceFinishedScreenCurrent = [this] { return m_current == m_finished; };
-        chat.close = [this] { CloseChatOverlay(); };
-        chat.localise = m_flow.localise;
-        m_chatOverlay = std::make_unique<hud::UIRaceChatOverlay>(std::move(chat));
-    }
-    m_chatOverlayIn = true;
-    m_chatOverlay->TransitionIn();
-}
-
-void RaceRun::CloseChatOverlay() {
-    if (!m_chatOverlayIn) return;
-    m_chatOverlayIn = false;
-    m_chatOverlay->TransitionOut();
-}
-
-std::optional<hud::HudDriverCard> RaceRun::HudCard(std::string_view driverGuid) {
-    const auto* cards = dynamic_cast<pitlune::CardManager*>(pitlune::Game::CardManager());
-    const auto card = cards ? cards->GetDriverCard(std::string(driverGuid), 1) : nullptr;
-    if (!card) return std::nullopt;
-    return hud::HudDriverCard{card->Icon, card->Season, card->IsLegendary(), card->CardRarity, card->IsStarterCard(), card->IsBuffed()};
-}
-
-void RaceRun::ComposeQualifyingPanels() {
-    UIQualifyingDriver::Services services;
-    services.race = [this] { return Race(); };
-    services.driverCard = [this](const std::string& guid) -> std::optional<UIQualifyingDriver::DriverCardFacts> {
-        const pitlune::CardManager* cards = GameCards();
-        const auto card = cards ? cards->GetDriverCard(guid, 1) : nullptr;
-        if (!card) return std::nullopt;
-        return UIQualifyingDriver::DriverCardFacts{card->CardRarity, card->Level, card->Season, card->Icon};
-    };
-    services.boostCard = [this](const std::string& guid) -> std::optional<UIQualifyingDriver::BoostCardFacts> {
-        const pitlune::CardManager* cards = GameCards();
-        const auto card = cards ? cards->GetBoostCard(guid) : nullptr;
-        if (!card) return std::nullopt;
-        return UIQualifyingDriver::BoostCardFacts{m_flow.localise ? m_flow.localise(card->LocalisationKey) : card->LocalisationKey, card->Icon};
-    };
-    services.setBoost = [this](int32_t driver, const std::string& guid) { SetBoost(driver, guid); };
-    services.openBoostPopup = [this](int32_t driver) { OpenBoostPopup(driver); };
-    services.logError = [this](std::string_view message) {
-        if (m_flow.logError) m_flow.logError(message);
-    };
-    for (auto& panel : m_driverPanels) panel = std::make_unique<UIQualifyingDriver>(services, &hud::HudPalette());
-    for (auto& row : m_resultRows) row = std::make_unique<UIQualifyingDriver>(services, &hud::HudPalette());
-    m_qualifying->SetDriverPanels(m_driverPanels[0].get(), m_driverPanels[1].get());
-    m_qualifying->SetResultRows({m_resultRows[0].get(), m_resultRows[1].get(), m_resultRows[2].get(), m_resultRows[3].get()});
-}
-
-void RaceRun::OpenBoostPopup(int32_t driver) {
-    pitlune::CardManager* cards = GameCards();
-    if (!cards) {
-        Command("boost popup driver " + std::to_string(driver) + ": no cards to list in the command's own composition");
-        return;
-    }
-    BoostRaceServices race;
-    race.driverBoostGuid = [this](int32_t d) {
-        ClientRace* shown = Race();
-        const ClientCar* car = shown ? shown->Cars.GetLocalPlayerCar(d) : nullptr;
-        return car && car->Boost ? car->Boost->Guid : std::string();
-    };
-    race.cmdSetBoost = [this](int32_t d, const std::string& guid) { SetBoost(d, guid); };
-    race.isQualifyingEndCountdown = [this] {
-        const ClientRace* shown = Race();
-        return shown && shown->GetRaceMode() == RaceMode::QualifyingEndCountdown;
-    };
-    race.isEasyRace = [] { return false; };
-    // The track's two strong stats put the boosts acting on them first.
-    race.trackStrongStats = [this] { return pitlune::MatchedTrackStrongStats(m_manager); };
-    race.cmdPurchaseBoosts = [this](const std::string& entry) {
-        if (ClientRace* shown = Race()) shown->CmdPurchaseBoosts(entry);
-    };
-    // The player's favourite boosts, as the booted game's save keeps them, lead their lists.
-    EquipBoostPresenter presenter(*cards, std::move(race), pitlune::SavedFavouriteBoostIndex, [this](const BoostCard& card) {
-        return m_flow.localise ? m_flow.localise(card.LocalisationKey) : card.LocalisationKey;
-    });
-    UIEquipBoostPopup::Services services;
-    services.closePopup = [this](const std::string&) { ClosePopup(PopupNames::EquipBoostPopup); };
-    // One in-race purchase per race: a confirmation for it finds it again at the next opening.
-    if (!m_boostPurchase || m_boostPurchaseOf != Race()) {
-        m_boostPurchase = std::make_shared<InRaceBoostPurchase>();
-        m_boostPurchaseOf = Race();
-    }
-    m_boostPopup = std::make_unique<UIEquipBoostPopup>(std::move(presenter), m_boostPurchase, std::move(services));
-    m_boostPopup->OnContentReceived(driver);
-    m_boostPopup->OnWillTransitionIn();
-    OpenPopup(PopupNames::EquipBoostPopup);
-    Command("boost popup driver " + std::to_string(driver) + ": " +
-            std::to_string(m_boostPopup->Recommended().size() + m_boostPopup->Others().size()) + " owned boosts listed");
-}
-
-void RaceRun::SetBoost(int32_t driver, const std::string& guid) {
-    ClientRace* race = Race();
-    if (!race) return;
-    race->CmdSetBoost(driver, guid);
-    // The race equips a boost its cards know (the command carries no nonce of its own); a
-    // refused one leaves the car as it was and sends nothing.
-    const ClientCar* car = race->Cars.GetLocalPlayerCar(driver);
-    const std::string carried = car && car->Boost ? car->Boost->Guid : std::string();
-    const std::string what = guid.empty() ? std::string("none") : guid;
-    if (carried != guid) {
-        Command("CmdSetBoost driver " + std::to_string(driver) + " " + what + ": refused, nothing sent");
-        return;
-    }
-    m_sentBoosts[static_cast<std::size_t>(driver & 1)] = guid;
-    Command("CmdSetBoost driver " + std::to_string(driver) + " " + what + " (highest nonce " + std::to_string(race->HighestLocalNonce()) + ")");
 }
 
 void RaceRun::PrintQualifyingPanels() {
     if (m_options.quiet) return;
     m_out << "qualifying panels:";
-    for (std::size_t d = 0; d < m_driverPanels.size(); ++d) {
-        const UIQualifyingDriver& panel = *m_driverPanels[d];
+    for (std::size_t d = 0; d < 2; ++d) {
+        const UIQualifyingDriver& panel = Panel(d);
         m_out << (d == 0 ? " " : "; ") << "driver" << d << " ";
         if (!panel.Shown()) {
             m_out << "hidden";
@@ -1212,211 +682,12 @@ void RaceRun::PrintQualifyingPanels() {
             if (panel.Tyre(tyre).on) m_out << " " << TyreName(tyre);
     }
     int32_t rows = 0;
-    for (const auto& row : m_resultRows) rows += row->Shown() ? 1 : 0;
+    for (std::size_t r = 0; r < 4; ++r) rows += ResultRowAt(r).Shown() ? 1 : 0;
     m_out << "; result rows shown " << rows << "\n";
-}
-
-RaceWinningsScreenPayload RaceRun::CapturePayload() {
-    WinningsCaptureFacts facts;
-    ClientRace* race = Race();
-    facts.raceExists = race != nullptr;
-    facts.localHostRace = m_world.LocalHostRunning();
-    if (race) {
-        pitlune::AddRaceWinningsFacts(*race, facts);
-        facts.rivalProfileExists = true;
-    }
-    // The sides' power levels: the booted game's cards of the active loadout and of the rival's
-    // loadout in the race (0 without them).
-    auto level = [](const std::function<std::optional<int64_t>()>& score) {
-        const int64_t value = score ? score().value_or(0) : 0;
-        return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
-    };
-    facts.playerPowerLevel = level(m_flow.playerTeamScore);
-    facts.rivalPowerLevel = level(m_flow.rivalTeamScore);
-    // The series of the program's player: the first one, with the duel's wager of 100 and its prize.
-    facts.series = WinningsCaptureFacts::Series{0, true, 10, 3, -1, 200};
-    // The booted game's current pit pass (the command's own composition has none).
-    if (m_game) facts.pitPass = GameWinningsPitPass(facts.series->winRep, GameRaceProfileLooks().rivalPremium);
-    return CaptureWinningsPayload(facts);
 }
 
 void RaceRun::Command(const std::string& text) {
     if (!m_options.quiet) m_out << "command: " << text << "\n";
-}
-
-bool RaceRun::Apply(const Button& button) {
-    if (!m_current || m_current->Name() != button.screen) return false;
-    ClientRace* race = Race();
-    const auto nonce = [race] { return race ? race->HighestLocalNonce() : uint16_t{0}; };
-    if (button.action == "Leave") {
-        static_cast<UIMatchmakingScreen*>(m_current)->LeaveMatchmaking();
-        Command("Leave");
-        return true;
-    }
-    if (button.action == "Tyre" || button.action == "Ready" || button.action == "CancelReady" || button.action == "Boost" ||
-        button.action == "EquipFirstBoost") {
-        if (!m_qualifying->IsRaceReadyScreenVisible() || !race) return false;
-        if (button.action == "Tyre") {
-            // The driver panel's compound button (not once the player has readied up).
-            if (m_qualifying->IsReady()) return false;
-            const uint16_t before = nonce();
-            m_driverPanels[static_cast<std::size_t>(button.driver)]->SetTyres(TyreNames().at(button.value));
-            if (nonce() == before) return false;
-            m_sentNonces[static_cast<std::size_t>(button.driver)][0] = nonce();
-            Command("CmdSetStartingTyres driver " + std::to_string(button.driver) + " " + button.value + " nonce " +
-                    std::to_string(nonce()));
-        } else if (button.action == "Boost") {
-            // The panel's boost button: removes the carried boost, or opens the boost popup.
-            UIQualifyingDriver& panel = *m_driverPanels[static_cast<std::size_t>(button.driver)];
-            if (!panel.Interactable()) return false;
-            panel.OnBoostsButtonClicked();
-        } else if (button.action == "EquipFirstBoost") {
-            const bool open = m_boostPopup && m_openPopups.count(PopupNames::EquipBoostPopup) != 0;
-            if (!open) {
-                // Without the game's cards no popup opens: the tap is passed over.
-                if (GameCards()) return false;
-                Command("boost popup: none open (no cards in the command's own composition), nothing equipped");
-                return true;
-            }
-            std::vector<BoostPtr> listed = m_boostPopup->Recommended();
-            listed.insert(listed.end(), m_boostPopup->Others().begin(), m_boostPopup->Others().end());
-            if (listed.empty() || !listed.front()) {
-                Command("boost popup: no owned boost listed, closed");
-                ClosePopup(PopupNames::EquipBoostPopup);
-                return true;
-            }
-            m_boostPopup->SelectBoost(listed.front()->GUID);
-        } else if (button.action == "Ready") {
-            m_qualifying->PlayerReady();
-            Command("CmdPlayerSetReadyUp true");
-        } else {
-            m_qualifying->CancelPlayerReady();
-            Command("CancelPlayerReady");
-        }
-        return true;
-    }
-    if (button.screen == ScreenNames::RaceScreen) {
-        if (!race || race->GetRaceMode() != RaceMode::Race) return false;
-        ClientCar* car = race->Cars.GetLocalPlayerCar(button.driver);
-        if (!car) return false;
-        if (button.action == "Style") {
-            const EDrivingStyle style = StyleNames().at(button.value);
-            hud::UIDrivingStyleControls& controls = *m_styleControls[button.driver];
-            if (style == EDrivingStyle::Attack && !controls.CanUseAttackDrivingStyle()) return false;
-            const uint16_t before = nonce();
-            if (style == EDrivingStyle::Attack) controls.SetDrivingStyle_Attack();
-            else if (style == EDrivingStyle::Neutral) controls.SetDrivingStyle_Neutral();
-            else controls.SetDrivingStyle_Conserve();
-            if (nonce() == before) return false;
-            m_sentNonces[static_cast<std::size_t>(button.driver)][1] = nonce();
-            Command("CmdSetDrivingStyle driver " + std::to_string(button.driver) + " " + button.value + " nonce " +
-                    std::to_string(nonce()));
-        } else if (button.action == "Pit") {
-            if (car->PittingThisLap() || car->InPitLane()) return false;
-            // The pit-stop button opens the driver's pit controls; the compound's button plans the stop.
-            hud::UIPitControls& pit = *m_pitControls[button.driver];
-            const uint16_t before = nonce();
-            if (!pit.IsVisible()) pit.Toggle();
-            pit.SelectTyre(TyreNames().at(button.value));
-            if (nonce() == before) return false;
-            m_sentNonces[static_cast<std::size_t>(button.driver)][2] = nonce();
-            ++m_pitCommands[static_cast<std::size_t>(button.driver)];
-            Command("CmdSetPitState driver " + std::to_string(button.driver) + " " + button.value + " nonce " +
-                    std::to_string(nonce()));
-        } else if (button.action == "DRS") {
-            if (!race->IsDrsInstalledOn(car->CarIndex())) {
-                // The car carries no drag-reduction system: its HUD shows no DRS button.
-                Command("DRS driver " + std::to_string(button.driver) + ": not installed on this car, no button to tap");
-                return true;
-            }
-            if (car->Drs != ClientCar::DrsState::Ready) return false;
-            m_drsButtons[button.driver]->TryOpenDrs();
-            m_drsTapped[static_cast<std::size_t>(button.driver)] = true;
-            Command("CmdTryOpenDrs driver " + std::to_string(button.driver));
-        } else if (button.action == "TrackView") {
-            QZSimulation::RaceManager* scene = QZSimulation::RaceManager::Instance();
-            if (!scene || !scene->m_cameraController) {
-                Command("tap on the race view: no race scene camera (the command's own composition)");
-                return true;
-            }
-            scene->m_cameraController->OnTapScreen();
-            Command(std::string("tap on the race view: whole-track view ") +
-                    (scene->m_cameraController->IsEntireTrackCameraActive() ? "on" : "off"));
-        } else if (button.action == "Select") {
-            m_raceScreen->SelectDriver(button.driver);
-            Command("SelectDriver " + std::to_string(button.driver) + ": selected driver " +
-                    std::to_string(QZSimulation::RaceManager::SelectedDriver));
-        } else if (button.action == "Rankings") {
-            const bool open = m_openPopups.count(PopupNames::RankingPopup) != 0;
-            if (button.value == "Open") {
-                if (open) return false;
-                OpenPopup(PopupNames::RankingPopup);
-            } else if (!open) {
-                return false;
-            } else if (button.value == "Teams") {
-                m_rankingsPopup->ShowTeams();
-            } else if (button.value == "Drivers") {
-                m_rankingsPopup->ShowDrivers();
-            } else {
-                ClosePopup(PopupNames::RankingPopup);
-            }
-            Command("rankings popup " + button.value);
-        } else if (button.action == "Forfeit") {
-            if (button.value == "Open") {
-                m_raceScreen->OnBackButton();
-                Command("back button (forfeit popup)");
-            } else {
-                if (m_openPopups.count(PopupNames::RaceForfeitPopup) == 0) return false;
-                Command("ForfeitRace");
-                m_forfeitPopup->ForfeitRace();
-            }
-        } else if (button.action == "Emote") {
-            const int id = std::stoi(button.value);
-            if (id > 255) return false;
-            // The emote panel's button sends it on the race and hides the panel again.
-            if (!m_chatOverlay || !m_chatOverlayIn) return false;
-            m_chatOverlay->PressedOpenChatOverlay();
-            m_chatOverlay->PressEmote(static_cast<QZClient::Emotes::EmoteCode>(id));
-            ++m_emotesPressed;
-            Command("CmdSendEmote " + button.value + " (emote panel)");
-        }
-        return true;
-    }
-    if (button.action == "FinishedContinue") {
-        if (!m_finished->Continue().ContinueShown()) return false;
-        m_finished->ContinueToNextScreen();
-        Command("ContinueToNextScreen (countdown " + m_finished->Continue().CountdownText() + ")");
-        return true;
-    }
-    if (button.action == "Skip" || button.action == "Debrief" || button.action == "Continue") {
-        if (!m_winnings->Winnings() || m_winnings->WaitingForTrackUnload()) return false;
-        if (button.action == "Skip") {
-            m_winnings->Skip();
-            Command("Skip to " + m_winnings->SkippedTo());
-        } else if (button.action == "Debrief") {
-            m_winnings->OpenDebriefScreen();
-            Command("OpenDebriefScreen");
-        } else {
-            m_winnings->NextScreen();
-            Command("NextScreen (Continue)");
-        }
-        return true;
-    }
-    if (button.action == "DebriefTab") {
-        if (button.value == "Strategy") m_debrief->OpenStrategyTab();
-        else if (button.value == "Drivers") m_debrief->OpenDriversTab();
-        else m_debrief->OpenCarsTab();
-        Command("debrief tab " + button.value);
-        if (button.value == "Drivers") PrintDebriefDrivers();
-        if (button.value == "Cars") PrintDebriefCars();
-        return true;
-    }
-    if (button.action == "Back") {
-        m_debrief->Back();
-        Command("Back");
-        return true;
-    }
-    return false;
 }
 
 void RaceRun::TryTaps() {
@@ -1441,69 +712,8 @@ void RaceRun::TryTaps() {
         } else if (tap.when == ScriptedTap::When::RaceTime) {
             if (!race || race->GetRaceMode() != RaceMode::Race || race->RaceTime < tap.raceTime) return;
         }
-        if (!Apply(*ParseButton(tap.button))) return;
+        if (!ApplyOnGame(tap, *ParseButton(tap.button))) return;
         ++m_nextTap;
-    }
-}
-
-void RaceRun::EnterPendingScreen() {
-    // Several moves in one frame: the last one holds, as the screen manager's queue does.
-    for (int guard = 0; m_pending && guard < 8; ++guard) {
-        const ScreenNames next = *m_pending;
-        m_pending.reset();
-        if (m_current) m_qualifyingRun->Leaving(*m_current);
-        if (m_current && m_current == m_qualifying) PrintQualifyingPanels();
-        if (m_current) m_current->TransitionOut();
-        const auto it = m_screens.find(next);
-        if (!m_options.quiet) m_out << "screen: " << UIEnumName(next) << " (" << FormatSeconds(m_world.Now()) << ")\n";
-        m_screenSince = m_world.Now();
-        m_screenSinceWall = std::chrono::steady_clock::now();
-        if (it == m_screens.end()) {
-            // The game's own screens after the race (home, series...): the run is over.
-            m_current = nullptr;
-            m_done = true;
-            return;
-        }
-        m_current = it->second.get();
-        if (next == ScreenNames::RaceWinningsScreen) m_winnings->SetPayload(m_transition->Payload());
-        if (next == ScreenNames::TrackLoadingScreen && !m_options.quiet) {
-            // The sides the matchmaking screen showed as it revealed the rival.
-            auto score = [](const UITeamScoreWidget& widget) { return widget.Shown() ? widget.Text() : std::string("none"); };
-            m_out << "matchmaking: team scores " << score(m_matchmaking->PlayerTeamScore()) << " vs "
-                  << score(m_matchmaking->RivalTeamScore()) << "\n";
-            PrintMatchmakingSides();
-        }
-        if (next == ScreenNames::RaceScreen) {
-            for (int32_t d = 0; d < 2; ++d) {
-                // The widgets' router handlers read the race's router, the game clock and the race.
-                hud::DriverWidgetEvents events;
-                events.router = Race() ? &hud::RaceRouter(*Race()) : m_router;
-                events.duelFeedbackFlag = [] { return true; };
-                events.inPracticeRace = [] { return false; };
-                events.gameTime = [this] { return m_world.Now(); };
-                events.race = [this] { return Race(); };
-                events.localise = m_flow.localise;
-                events.palette = &hud::HudPalette();
-                if (m_game) events.driverCard = &RaceRun::HudCard;
-                m_driverWidgets[d]->SetEvents(std::move(events));
-                m_driverWidgets[d]->OnEnable();
-                m_drsButtons[d]->OnEnable();
-            }
-            m_rankings->OnEnable();
-            OpenChatOverlay();
-        } else {
-            for (int32_t d = 0; d < 2; ++d) m_driverWidgets[d]->OnDisable();
-            m_rankings->OnDisable();
-            CloseChatOverlay();
-        }
-        // The race screen opens its overlays as it comes in and closes them as it goes.
-        m_current->TransitionIn();
-        m_qualifyingRun->Entered(*m_current);
-        if (next == ScreenNames::RaceFinishedScreen) PrintStandings();
-        if (next == ScreenNames::DebriefScreen) {
-            m_debriefShown = true;
-            PrintDebrief();
-        }
     }
 }
 
@@ -1581,75 +791,6 @@ void RaceRun::PrintFinish() {
     const std::optional<int64_t> hostTicks = m_world.LocalHostTicks();
     if (hostTicks && m_hostTicksAtSeen) m_out << ", local race host ticks " << (*hostTicks - *m_hostTicksAtSeen);
     m_out << "\n";
-}
-
-void RaceRun::OpenPopup(PopupNames popup) {
-    if (!m_openPopups.insert(popup).second) return;
-    if (!m_options.quiet && popup != PopupNames::LoadingPopup)
-        m_out << "popup: " << UIEnumName(popup) << " open (" << FormatSeconds(m_world.Now()) << ")\n";
-    const ClientRace* race = Race();
-    if (popup == PopupNames::RankingPopup) m_rankingsPopup->TransitionIn(race && race->RaceType == RaceType::FeatureRace);
-    if (popup == PopupNames::RaceForfeitPopup) {
-        m_forfeitPopup->TransitionIn(ProgramForfeitFacts(), race ? race->RaceType : RaceType::Regular);
-        if (!m_options.quiet)
-            m_out << "forfeit popup: loses flags " << m_forfeitPopup->LosesFlags() << ", coins " << m_forfeitPopup->LosesCoins() << ", "
-                  << m_forfeitPopup->DescriptionKey() << "\n";
-    }
-}
-
-void RaceRun::ClosePopup(PopupNames popup) {
-    if (m_openPopups.erase(popup) == 0) return;
-    if (m_options.quiet || popup == PopupNames::LoadingPopup) return;
-    m_out << "popup: " << UIEnumName(popup) << " closed (" << FormatSeconds(m_world.Now()) << ")\n";
-    if (popup != PopupNames::RankingPopup) return;
-    m_out << "rankings popup: tab " << (m_rankingsPopup->ChosenTab() == UIRankingsPopup::Tab::Teams ? "teams" : "drivers") << ", "
-          << m_rankingsPopup->DriverRows().size() << " driver rows, teams";
-    for (const UITeamScrollerItem& row : m_rankingsPopup->TeamItems())
-        m_out << " " << row.RankText() << "." << row.NameText() << (row.PlayerHighlighted() ? "*" : row.RivalHighlighted() ? "^" : "");
-    m_out << ", refreshes " << m_rankingsPopup->Refreshes() << "\n";
-}
-
-ForfeitFacts RaceRun::ProgramForfeitFacts() const {
-    ForfeitFacts facts;
-    // The program's series as the capture takes it: the duel's wager of 100, one flag lost.
-    facts.series = ForfeitFacts::Series{-1, k_programDuelWager, 1};
-    return facts;
-}
-
-void RaceRun::ComposeWinningsWidgets() {
-    // The bonus panels on a winnings screen template of the booted game's engine (none without a
-    // game: the widgets then report the bonus's amount alone).
-    if (m_game) {
-        m_winningsTemplate = &m_game->GetEngine().CreateGameObject("RaceWinningsScreen");
-        m_game->GetEngine().DontDestroyOnLoad(m_winningsTemplate);  // the race's scene changes leave it
-        m_loadoutChallengePanels = BuildRaceWinningsLoadoutChallengePanels(*m_winningsTemplate);
-    }
-    RaceWinningsSources sources;
-    sources.onGame = m_game != nullptr;
-    sources.panels = [this] { return m_loadoutChallengePanels; };
-    sources.shown = [this](const std::string& line) {
-        if (!m_options.quiet) m_out << "winnings panel: " << line << "\n";
-    };
-    m_winnings->SetWidgets(GameRaceWinningsWidgets(std::move(sources)));
-}
-
-void RaceRun::ComposeDebriefDrivers() {
-    // The race of the debrief: the current one, else the last the match made.
-    auto race = [this]() -> const ClientRace* { return Race() ? Race() : m_lastRace.get(); };
-    DebriefPanelSources sources;
-    sources.onGame = m_game != nullptr;
-    sources.teams = [race]() -> std::shared_ptr<const QZSimulation::ClientRaceTeamsData> {
-        const ClientRace* r = race();
-        return r ? r->TeamsData() : nullptr;
-    };
-    sources.rules = [race]() -> std::shared_ptr<pitlune::GameRules> {
-        const ClientRace* r = race();
-        return r ? r->Rules() : nullptr;
-    };
-    sources.card.palette = &hud::HudPalette();
-    sources.card.openCardPopup = [this](const DebriefCardPopupRequest& request) { Command("card popup " + request.guid); };
-    sources.random01 = m_flow.random01;
-    ComposeGameDebriefPanels(*m_debrief, *m_winnings, std::move(sources));
 }
 
 void RaceRun::PrintDebriefCars() {
@@ -1764,11 +905,11 @@ void RaceRun::Capture() {
     if (m_fixedSteps % m_options.pngEvery != 0) return;
     if (Race()->GetRaceMode() != RaceMode::Race) {
         // While the qualifying screen shows its cameras (no HUD yet): the race scene's picture alone.
-        if (m_qualifyingRun && m_qualifyingRun->ShownCameras()) SceneCapture();
+        if (m_gameFlow->QualifyingParts().ShownCameras()) SceneCapture();
         return;
     }
-    const auto image = hud::DrawRaceHud(*Race(), m_driverWidgets[0].get(), m_driverWidgets[1].get(), *m_rankings,
-                                        OverlayOpen(OverlayNames::RaceHUDDriverIndicatorsOverlay) ? &m_labels->Overlay() : nullptr,
+    const bool labelsOpen = Labels().IsOpen();
+    const auto image = hud::DrawRaceHud(*Race(), &Widget(0), &Widget(1), *m_rankings, labelsOpen ? &Labels().Overlay() : nullptr,
                                         m_screenSize);
     char name[64];
     std::snprintf(name, sizeof name, "hud-%06lld.png", static_cast<long long>(m_fixedSteps));
@@ -1787,10 +928,10 @@ void RaceRun::Capture() {
             if (ClientCar* car = Race()->Cars.GetLocalPlayerCar(d)) m_out << " driver" << d << " " << TyreName(car->CurrentTyres);
         m_out << "\n";
         // Where each shown label's box sits on the capture, by the overlay's label number.
-        if (OverlayOpen(OverlayNames::RaceHUDDriverIndicatorsOverlay)) {
+        if (labelsOpen) {
             m_out << "capture labels:";
             for (int32_t l = 0; l < static_cast<int32_t>(hud::UIRaceHUDDriverIndicatorsOverlay::Label::Count); ++l) {
-                const auto centre = hud::LabelCentre(m_labels->Overlay().Indicator(static_cast<hud::UIRaceHUDDriverIndicatorsOverlay::Label>(l)), m_screenSize);
+                const auto centre = hud::LabelCentre(Labels().Overlay().Indicator(static_cast<hud::UIRaceHUDDriverIndicatorsOverlay::Label>(l)), m_screenSize);
                 if (centre) m_out << " " << l << "@" << centre->first << "," << centre->second;
             }
             m_out << "\n";
@@ -1805,10 +946,7 @@ void RaceRun::FixedStep() {
     race->FixedUpdate(k_raceStepSeconds);
     m_world.AfterFixedStep();
     const auto mode = race->GetRaceMode();
-    if (!m_qualified && mode != RaceMode::None && mode != RaceMode::WaitingForConnection && mode != RaceMode::Matchmaking) {
-        m_qualified = true;
-        m_manager->OnEnterQualifying();
-    }
+    // The game's race flow tells its manager of qualifying itself.
     if (mode == RaceMode::Race || mode == RaceMode::Finished) PrintLap();
     Capture();
 }
@@ -1832,75 +970,414 @@ bool RaceRun::HoldForReply() {
     return true;
 }
 
+
+void RaceRun::ComposeGameScreens() {
+    m_gameFlow = &GameRaceFlow::Get();
+    m_matchmaking = &m_gameFlow->Matchmaking();
+    m_qualifying = &m_gameFlow->Qualifying();
+    m_raceScreen = &m_gameFlow->RaceScreen();
+    m_finished = &m_gameFlow->Finished();
+    m_winnings = &m_gameFlow->Winnings();
+    m_debrief = &m_gameFlow->Debrief();
+    // The captures draw the race's rankings beside the game's driver widgets and labels.
+    m_rankings = std::make_unique<hud::UILiveRankings>();
+    m_hudServices.realTime = [this] { return m_world.Now(); };
+    m_hudServices.race = [this] { return Race(); };
+    m_hudServices.selectedDriver = [] { return QZSimulation::RaceManager::SelectedDriver; };
+    // While the game's qualifying screen shows its cameras the race scene is drawn from them.
+    m_shading->UseQualifyingCameras([this] { return m_gameFlow ? m_gameFlow->QualifyingParts().ShownCameras() : nullptr; });
+}
+
+void RaceRun::GameAudioLines() {
+    if (m_options.quiet) return;
+    const RaceFlowShown& shown = m_gameFlow->Shown();
+    // The flow's audio restarts with each matchmaking screen.
+    if (shown.music.size() < m_musicPrinted) m_musicPrinted = 0;
+    if (shown.ambienceStops < m_ambienceStopsPrinted) m_ambienceStopsPrinted = 0;
+    for (; m_musicPrinted < shown.music.size(); ++m_musicPrinted) m_out << "audio: music " << shown.music[m_musicPrinted] << "\n";
+    for (; m_ambienceStopsPrinted < shown.ambienceStops; ++m_ambienceStopsPrinted)
+        m_out << "audio: ambience stopped (" << FormatSeconds(m_world.Now()) << ")\n";
+}
+
+void RaceRun::GamePopupOpened(PopupNames popup) {
+    if (!m_options.quiet && popup != PopupNames::LoadingPopup)
+        m_out << "popup: " << UIEnumName(popup) << " open (" << FormatSeconds(m_world.Now()) << ")\n";
+    if (popup == PopupNames::RaceForfeitPopup && !m_options.quiet) {
+        const UIRaceForfeitPopup& forfeit = ForfeitPopup();
+        m_out << "forfeit popup: loses flags " << forfeit.LosesFlags() << ", coins " << forfeit.LosesCoins() << ", "
+              << forfeit.DescriptionKey() << "\n";
+    }
+    if (popup == PopupNames::EquipBoostPopup)
+        Command("boost popup driver " + std::to_string(m_boostPopupDriver) + ": " + std::to_string(m_gameFlow->Shown().boostsListed) +
+                " owned boosts listed");
+}
+
+void RaceRun::GamePopupClosed(PopupNames popup) {
+    if (m_options.quiet || popup == PopupNames::LoadingPopup) return;
+    m_out << "popup: " << UIEnumName(popup) << " closed (" << FormatSeconds(m_world.Now()) << ")\n";
+    if (popup != PopupNames::RankingPopup) return;
+    m_out << "rankings popup: tab " << (RankingsPopup().ChosenTab() == UIRankingsPopup::Tab::Teams ? "teams" : "drivers") << ", "
+          << RankingsPopup().DriverRows().size() << " driver rows, teams";
+    for (const UITeamScrollerItem& row : RankingsPopup().TeamItems())
+        m_out << " " << row.RankText() << "." << row.NameText() << (row.PlayerHighlighted() ? "*" : row.RivalHighlighted() ? "^" : "");
+    m_out << ", refreshes " << RankingsPopup().Refreshes() << "\n";
+}
+
+void RaceRun::GameOverlayClosed(OverlayNames overlay) {
+    if (m_options.quiet) return;
+    switch (overlay) {
+        case OverlayNames::TrackLoadingHeaderOverlay: {
+            const UITrackLoadingHeaderOverlay& header = FlowOverlays().Header();
+            static constexpr const char* k_steps[] = {"Hidden", "Matchmaking", "Qualifying", "TyreSelection"};
+            m_out << "track loading header: laps " << header.LapCount() << ", forecast";
+            for (const auto& slot : header.WeatherRace())
+                m_out << " " << pitlune::ToString(slot.m_weatherIndicator.Weather()) << " " << slot.m_temperature << slot.m_temperatureSymbol
+                      << " for " << slot.m_time;
+            m_out << "; step " << k_steps[static_cast<int32_t>(header.State())] << "\n";
+            break;
+        }
+        case OverlayNames::TrackOverviewOverlay: {
+            const UITrackOverviewOverlay& overview = FlowOverlays().Overview();
+            m_out << "track overview: qualifying weather " << pitlune::ToString(overview.Weather().Weather()) << ", temperature "
+                  << overview.Temperature() << overview.TemperatureSymbol() << "\n";
+            break;
+        }
+        case OverlayNames::MatchmakingGlobeOverlay: {
+            const auto& globe = m_gameFlow->QualifyingParts().LastGlobe();
+            if (!globe) break;
+            char zoom[16];
+            std::snprintf(zoom, sizeof zoom, "%.2f", static_cast<double>(globe->zoom));
+            m_out << "track loading globe: " << globe->markers << " country markers, turned to " << globe->country << ", marker shown "
+                  << (globe->marker.empty() ? std::string("none") : globe->marker) << ", zoom " << zoom << "\n";
+            const auto* loading = dynamic_cast<const UITrackLoadingScreen*>(m_gameFlow->Screen(ScreenNames::TrackLoadingScreen));
+            const UITrackLoadingTrackInfos* infos = loading ? loading->TrackInfos() : nullptr;
+            const auto* request = m_manager ? m_manager->CurrentMatchRequest() : nullptr;
+            const auto* palette = request && request->TrackData ? request->TrackData->Palette.get() : nullptr;
+            const std::string scene = palette ? palette->RaceScene() : std::string(UITrackLoadingTrackInfos::k_fallbackRaceScene);
+            const auto* info = infos ? infos->Find(scene) : nullptr;
+            m_out << "track loading: " << (infos ? infos->Count() : 0) << " track info markers, " << scene << " "
+                  << (info && info->shown ? "shown" : "not shown") << ", triggers";
+            if (info)
+                for (const auto& trigger : info->triggers) m_out << " " << trigger;
+            m_out << "\n";
+            break;
+        }
+        default: break;
+    }
+}
+
+void RaceRun::GameScreenLeaving(ScreenNames screen) {
+    if (m_options.quiet) return;
+    const RaceQualifyingParts& parts = m_gameFlow->QualifyingParts();
+    auto seconds = [](double at) {
+        char text[32];
+        std::snprintf(text, sizeof text, "t=%.2f s", at);
+        return std::string(text);
+    };
+    if (screen == ScreenNames::QualifyingScreen) {
+        PrintQualifyingPanels();
+        static constexpr const char* k_marks[] = {"none", "ready", "not ready"};
+        const UIQualifyingStrongStatsDisplay* stats = m_qualifying->StrongStats();
+        const auto& banner = parts.BannerShownAt();
+        m_out << "qualifying: strong stats ";
+        if (stats && stats->Shown()) m_out << "\"" << stats->StatA().text << "\" \"" << stats->StatB().text << "\"";
+        else m_out << "hidden";
+        m_out << ", rival marks " << k_marks[static_cast<int32_t>(m_qualifying->RivalMarks().Visible())] << ", flying-lap banner "
+              << (banner ? "shown at " + seconds(*banner) : std::string("not shown")) << "\n";
+    }
+    if (screen == ScreenNames::RaceScreen) {
+        const UIDebugToggle* toggle = m_raceScreen->DebugToggle();
+        const auto& waiting = parts.WaitingForRivalAt();
+        m_out << "race screen: challenges panel " << (parts.ChallengesPanelShown() ? "shown" : "hidden") << ", mini ranking "
+              << (parts.MiniRankingShown() ? "shown" : "hidden") << ", waiting for rival "
+              << (waiting ? "shown at " + seconds(*waiting) : std::string("not shown")) << ", driver controls "
+              << (toggle && !toggle->IsUIEnabled() ? "switched off" : "on") << "\n";
+    }
+}
+
+void RaceRun::FollowGameScreens() {
+    const QuarnScreenManager* manager = pitlune::Game::ScreenManager();
+    if (manager == nullptr) return;
+    const tappaths::OpenUi open = tappaths::OpenNow(*manager);
+    // The race flow's overlays as the flow holds them open (the track loading header and globe,
+    // qualifying's overview, the race screen's HUD overlays and its driver labels); a screen's
+    // leaving closes its own, so they go first.
+    static constexpr OverlayNames k_flowOverlays[] = {
+        OverlayNames::TrackLoadingHeaderOverlay, OverlayNames::MatchmakingGlobeOverlay, OverlayNames::TrackOverviewOverlay,
+        OverlayNames::RaceHUDCommentaryOverlay,  OverlayNames::RaceHUDSafetyCarOverlay, OverlayNames::RaceHUDWeatherOverlay,
+        OverlayNames::RaceHUDPlayerBarOverlay,   OverlayNames::RaceHUDDriverIndicatorsOverlay};
+    std::set<OverlayNames> overlays;
+    for (OverlayNames overlay : k_flowOverlays) {
+        const bool isOpen = overlay == OverlayNames::MatchmakingGlobeOverlay          ? m_gameFlow->QualifyingParts().GlobeOpen()
+                            : overlay == OverlayNames::RaceHUDDriverIndicatorsOverlay ? m_gameFlow->Labels().IsOpen()
+                                                                                       : FlowOverlays().IsOpen(overlay);
+        if (isOpen) overlays.insert(overlay);
+    }
+    // In the flow's order of them.
+    for (OverlayNames overlay : k_flowOverlays)
+        if (m_gameOverlays.count(overlay) != 0 && overlays.count(overlay) == 0) {
+            if (!m_options.quiet) m_out << "overlay: " << UIEnumName(overlay) << " closed (" << FormatSeconds(m_world.Now()) << ")\n";
+            GameOverlayClosed(overlay);
+        }
+    std::vector<OverlayNames> opened;
+    for (OverlayNames overlay : k_flowOverlays)
+        if (overlays.count(overlay) != 0 && m_gameOverlays.count(overlay) == 0) opened.push_back(overlay);
+    m_gameOverlays = std::move(overlays);
+    std::set<PopupNames> popups;
+    for (const std::string& name : open.popups)
+        if (const auto popup = UIEnumFromName<PopupNames>(name)) popups.insert(*popup);
+    for (PopupNames popup : m_gamePopups)
+        if (popups.count(popup) == 0) GamePopupClosed(popup);
+    std::vector<PopupNames> openedPopups;
+    for (PopupNames popup : popups)
+        if (m_gamePopups.count(popup) == 0) openedPopups.push_back(popup);
+    m_gamePopups = std::move(popups);
+    // What came in is printed after the screen it came in with.
+    struct Opens {
+        std::function<void()> print;
+        ~Opens() { print(); }
+    } opens{[&] {
+        for (OverlayNames overlay : opened)
+            if (!m_options.quiet) m_out << "overlay: " << UIEnumName(overlay) << " open (" << FormatSeconds(m_world.Now()) << ")\n";
+        for (PopupNames popup : openedPopups) GamePopupOpened(popup);
+    }};
+
+    const std::optional<ScreenNames> now = UIEnumFromName<ScreenNames>(open.screen);
+    // The flow runs its race-finished transition behind the screen that asked for it (the
+    // finished screen, or the race screen after a forfeit): a step of the flow of its own.
+    const std::vector<ScreenNames>& asked = m_gameFlow->Shown().asked;
+    if (asked.size() < m_askedSeen) m_askedSeen = 0;
+    for (; m_askedSeen < asked.size(); ++m_askedSeen) {
+        if (asked[m_askedSeen] != ScreenNames::RaceFinishedTransitionScreen || now != m_gameScreen) continue;
+        if (m_gameScreen) GameScreenLeaving(*m_gameScreen);
+        if (!m_options.quiet) m_out << "screen: " << UIEnumName(ScreenNames::RaceFinishedTransitionScreen) << " (" << FormatSeconds(m_world.Now()) << ")\n";
+        m_screenSince = m_world.Now();
+        m_screenSinceWall = std::chrono::steady_clock::now();
+        if (RaceFlowScreen* transition = m_gameFlow->Screen(ScreenNames::RaceFinishedTransitionScreen)) m_current = transition;
+        m_inTransition = true;
+    }
+    if (now == m_gameScreen) return;
+    m_askedSeen = 0;
+    if (m_gameScreen && !std::exchange(m_inTransition, false)) GameScreenLeaving(*m_gameScreen);
+    m_gameScreen = now;
+    if (!now) return;
+    if (*now == ScreenNames::MatchmakingScreen) m_sawMatchmaking = true;
+    if (!m_sawMatchmaking) return;
+    if (!m_options.quiet) m_out << "screen: " << UIEnumName(*now) << " (" << FormatSeconds(m_world.Now()) << ")\n";
+    m_screenSince = m_world.Now();
+    m_screenSinceWall = std::chrono::steady_clock::now();
+    m_current = m_gameFlow->Screen(*now);
+    if (m_current == nullptr) {
+        // The game's own screens after the race (home, series...): the run is over.
+        m_done = true;
+        return;
+    }
+    if (*now == ScreenNames::TrackLoadingScreen) {
+        // The search the game's matchmaking screen ran: its type, from the match's request.
+        if (const auto* request = m_manager->CurrentMatchRequest()) m_searchType = request->Type;
+        if (!m_options.quiet) {
+            auto score = [](const UITeamScoreWidget& widget) { return widget.Shown() ? widget.Text() : std::string("none"); };
+            m_out << "matchmaking: team scores " << score(m_matchmaking->PlayerTeamScore()) << " vs "
+                  << score(m_matchmaking->RivalTeamScore()) << "\n";
+            PrintMatchmakingSides();
+        }
+    }
+    if (*now == ScreenNames::RaceScreen) m_raceScreenSeen = true;
+    if (*now == ScreenNames::RaceFinishedScreen) PrintStandings();
+    if (*now == ScreenNames::DebriefScreen) {
+        m_debriefShown = true;
+        PrintDebrief();
+    }
+}
+
+bool RaceRun::TapGameControls(const std::string& scriptPath) {
+    const QuarnScreenManager* manager = pitlune::Game::ScreenManager();
+    const std::vector<std::string> paths = GameControlTaps(scriptPath);
+    if (manager == nullptr || paths.empty() || tappaths::ResolveControl(*manager, paths.front()) == nullptr) return false;
+    for (const std::string& path : paths) {
+        const std::string error = tappaths::TapPath(*m_game, *manager, path, 1.0 / k_frameSeconds);
+        if (!error.empty()) {
+            Fail("the game's control " + path + ": " + error);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool RaceRun::ApplyOnGame(const ScriptedTap& tap, const Button& button) {
+    if (!m_gameScreen || *m_gameScreen != button.screen) return false;
+    ClientRace* race = Race();
+    const auto nonce = [this] { return Race() ? Race()->HighestLocalNonce() : uint16_t{0}; };
+    const std::size_t d = static_cast<std::size_t>(button.driver & 1);
+    if (button.action == "Leave") {
+        if (!TapGameControls(tap.button)) return false;
+        Command("Leave");
+        return true;
+    }
+    if (button.action == "Tyre" || button.action == "Ready" || button.action == "CancelReady" || button.action == "Boost" ||
+        button.action == "EquipFirstBoost") {
+        if (!m_qualifying->IsRaceReadyScreenVisible() || !race) return false;
+        if (button.action == "Tyre") {
+            if (m_qualifying->IsReady()) return false;
+            const uint16_t before = nonce();
+            if (!TapGameControls(tap.button) || nonce() == before) return false;
+            m_sentNonces[d][0] = nonce();
+            Command("CmdSetStartingTyres driver " + std::to_string(button.driver) + " " + button.value + " nonce " + std::to_string(nonce()));
+        } else if (button.action == "Boost") {
+            m_boostPopupDriver = button.driver;
+            if (!TapGameControls(tap.button)) return false;
+        } else if (button.action == "EquipFirstBoost") {
+            if (m_gameFlow->BoostPopup() == nullptr) return false;
+            std::array<std::string, 2> before;
+            for (int32_t i = 0; i < 2; ++i) {
+                const ClientCar* car = race->Cars.GetLocalPlayerCar(i);
+                before[static_cast<std::size_t>(i)] = car && car->Boost ? car->Boost->Guid : std::string();
+            }
+            if (!TapGameControls(tap.button)) return false;
+            for (int32_t i = 0; i < 2; ++i) {
+                const ClientCar* car = Race() ? Race()->Cars.GetLocalPlayerCar(i) : nullptr;
+                const std::string carried = car && car->Boost ? car->Boost->Guid : std::string();
+                if (carried == before[static_cast<std::size_t>(i)]) continue;
+                m_sentBoosts[static_cast<std::size_t>(i)] = carried;
+                Command("CmdSetBoost driver " + std::to_string(i) + " " + (carried.empty() ? std::string("none") : carried) +
+                        " (highest nonce " + std::to_string(nonce()) + ")");
+            }
+        } else if (button.action == "Ready") {
+            if (!TapGameControls(tap.button)) return false;
+            Command("CmdPlayerSetReadyUp true");
+        } else {
+            if (!TapGameControls(tap.button)) return false;
+            Command("CancelPlayerReady");
+        }
+        return true;
+    }
+    if (button.screen == ScreenNames::RaceScreen) {
+        if (!race || race->GetRaceMode() != RaceMode::Race) return false;
+        ClientCar* car = race->Cars.GetLocalPlayerCar(button.driver);
+        if (!car) return false;
+        if (button.action == "Style") {
+            const uint16_t before = nonce();
+            if (!TapGameControls(tap.button) || nonce() == before) return false;
+            m_sentNonces[d][1] = nonce();
+            Command("CmdSetDrivingStyle driver " + std::to_string(button.driver) + " " + button.value + " nonce " + std::to_string(nonce()));
+        } else if (button.action == "Pit") {
+            if (car->PittingThisLap() || car->InPitLane()) return false;
+            const uint16_t before = nonce();
+            if (!TapGameControls(tap.button) || nonce() == before) return false;
+            m_sentNonces[d][2] = nonce();
+            ++m_pitCommands[d];
+            Command("CmdSetPitState driver " + std::to_string(button.driver) + " " + button.value + " nonce " + std::to_string(nonce()));
+        } else if (button.action == "DRS") {
+            if (!race->IsDrsInstalledOn(car->CarIndex())) {
+                Command("DRS driver " + std::to_string(button.driver) + ": not installed on this car, no button to tap");
+                return true;
+            }
+            if (car->Drs != ClientCar::DrsState::Ready || !TapGameControls(tap.button)) return false;
+            m_drsTapped[d] = true;
+            Command("CmdTryOpenDrs driver " + std::to_string(button.driver));
+        } else if (button.action == "TrackView") {
+            if (!TapGameControls(tap.button)) return false;
+            const QZSimulation::RaceManager* scene = QZSimulation::RaceManager::Instance();
+            Command(std::string("tap on the race view: whole-track view ") +
+                    (scene && scene->m_cameraController && scene->m_cameraController->IsEntireTrackCameraActive() ? "on" : "off"));
+        } else if (button.action == "Select") {
+            if (!TapGameControls(tap.button)) return false;
+            Command("SelectDriver " + std::to_string(button.driver) + ": selected driver " +
+                    std::to_string(QZSimulation::RaceManager::SelectedDriver));
+        } else if (button.action == "Rankings") {
+            const bool open = m_gamePopups.count(PopupNames::RankingPopup) != 0;
+            if ((button.value == "Open") == open) return false;
+            if (!TapGameControls(tap.button)) return false;
+            Command("rankings popup " + button.value);
+        } else if (button.action == "Forfeit") {
+            if (button.value == "Open") {
+                if (!TapGameControls(tap.button)) return false;
+                Command("back button (forfeit popup)");
+            } else {
+                if (m_gamePopups.count(PopupNames::RaceForfeitPopup) == 0) return false;
+                Command("ForfeitRace");
+                if (!TapGameControls(tap.button)) return false;
+                m_forfeitConfirmed = true;
+            }
+        } else if (button.action == "Emote") {
+            if (!TapGameControls(tap.button)) return false;
+            ++m_emotesPressed;
+            Command("CmdSendEmote " + button.value + " (emote panel)");
+        }
+        return true;
+    }
+    if (button.action == "FinishedContinue") {
+        if (!m_finished->Continue().ContinueShown()) return false;
+        const std::string countdown = m_finished->Continue().CountdownText();
+        if (!TapGameControls(tap.button)) return false;
+        Command("ContinueToNextScreen (countdown " + countdown + ")");
+        return true;
+    }
+    if (button.action == "Skip" || button.action == "Debrief" || button.action == "Continue") {
+        if (!m_winnings->Winnings() || m_winnings->WaitingForTrackUnload()) return false;
+        if (!TapGameControls(tap.button)) return false;
+        if (button.action == "Skip") Command("Skip to " + m_winnings->SkippedTo());
+        else if (button.action == "Debrief") Command("OpenDebriefScreen");
+        else Command("NextScreen (Continue)");
+        return true;
+    }
+    if (button.action == "DebriefTab") {
+        if (!TapGameControls(tap.button)) return false;
+        Command("debrief tab " + button.value);
+        if (button.value == "Drivers") PrintDebriefDrivers();
+        if (button.value == "Cars") PrintDebriefCars();
+        return true;
+    }
+    if (button.action == "Back") {
+        if (!TapGameControls(tap.button)) return false;
+        Command("Back");
+        return true;
+    }
+    return false;
+}
+
 void RaceRun::Frame() {
     if (HoldForReply()) return;
     m_world.BeforeFrame(++m_frame);
-    if (m_game && m_game->GetMode() == kiln::ClockMode::Virtual) {
-        // The game's frame: row 13 advances the search, the session watch and `Game.Race` in it.
-        // On the virtual clock the game's time moves with the run's, a frame step a frame.
-        m_game->RunFrames(1, 1.0 / k_frameSeconds);
-    } else if (m_game) {
-        // The game's frame: row 13 advances the search, the session watch and `Game.Race` in it.
-        // The game runs on the real clock. Until its race exists (the search's requests and the
-        // game's own waits between them) a frame lasts its step in real time, so the loop's frames
-        // count the time the game really took and a fast machine cannot spend the run's frame
-        // limit on a search; with a race the pace is the run loop's (real time, or as fast as it
-        // goes), the world settling the race's exchanges each frame.
-        m_game->RunFrames(1, Race() ? 1.0e6 : 1.0 / k_frameSeconds);
-    } else {
-        m_manager->UpdateMatchmaking();
-    }
-    EnterPendingScreen();
-    // The race screen's frame work is the HUD's, below, on the frame read after the race's step.
-    if (m_current && m_current != m_raceScreen) m_current->Update();
-    EnterPendingScreen();
+    // The game's frame runs its screens (the race flow's among them), row 13's search and
+    // `Game.Race`; on the real clock a frame lasts its step until the race exists.
+    if (m_game->GetMode() == kiln::ClockMode::Virtual) m_game->RunFrames(1, 1.0 / k_frameSeconds);
+    else m_game->RunFrames(1, Race() ? 1.0e6 : 1.0 / k_frameSeconds);
+    FollowGameScreens();
     TryTaps();
+    FollowGameScreens();
+    GameAudioLines();
     if (Race() && m_raceHandles.empty()) {
         m_raceSeenAt = m_world.Now();
         m_raceClockAtSeen = Race()->FixedClock();
         m_hostTicksAtSeen = m_world.LocalHostTicks();
         m_raceHandles.push_back(Race()->OnRaceFinished.Subscribe([this] { PrintFinish(); }));
-        m_raceHandles.push_back(Race()->OnRaceStarted.Subscribe([this] { RouteRaceStarted(); }));
-        // The race screen's own finish handling subscribes when it opens; a finish before then is caught here.
     }
     if (!Race() && !m_raceHandles.empty()) m_raceHandles.clear();
     if (Race() && m_frame % 3 == 0) FixedStep();
-    // The HUD's frame, read once after the race's step, for every part of the HUD.
     const hud::HudFrame hudFrame = hud::ReadHudFrame(m_hudServices);
-    if (m_current == m_raceScreen) m_raceScreen->Update(hudFrame);
-    for (int32_t d = 0; d < 2; ++d) {
-        m_driverWidgets[d]->Tick(hudFrame);
-        m_driverWidgets[d]->FrameUpdate(hudFrame);
-        m_driverHud->UpdatePit(d, hudFrame);
-    }
     m_rankings->Tick(hudFrame);
-    // The rankings popup's object is active while it is open.
-    if (m_openPopups.count(PopupNames::RankingPopup) != 0) m_rankingsPopup->Update(static_cast<float>(k_frameSeconds));
-    if (m_current == m_raceScreen) {
-        for (int32_t d = 0; d < 2; ++d) {
-            m_pitControls[d]->Update(hudFrame);
-            m_styleControls[d]->Update();
-            m_drsButtons[d]->Update();
-        }
-    }
     for (int32_t d = 0; d < 2; ++d) {
-        m_driverHud->UpdateDuels(d);
         auto& most = m_mostStartLights[static_cast<std::size_t>(d)];
-        most = std::max(most, m_driverWidgets[d]->StartLights());
+        most = std::max(most, Widget(d).StartLights());
     }
-    // After all frame updates: the qualifying screen's labels while it is current, the race
-    // screen's overlays while they are open.
-    if (m_current == m_qualifying && hudFrame.race) m_qualifying->LateUpdate(m_labels->Frame(hudFrame));
-    m_overlays->Update();
-    m_qualifyingRun->LateUpdate();
-    if (OverlayOpen(OverlayNames::RaceHUDDriverIndicatorsOverlay)) m_labels->AfterFrame(hudFrame);
-    if (m_current == m_raceScreen) {
+    if (m_gameScreen == ScreenNames::RaceScreen) {
         for (int32_t d = 0; d < 2; ++d)
             if (m_raceScreen->DriverFeedback(d).IsVisible() && m_raceScreen->DriverFeedback(d).HasLine()) ++m_feedbackLinesShown;
     }
+    // The forfeit's report: the collector's race completion with its end state.
+    if (m_forfeitConfirmed && m_sent && !m_forfeitReported) {
+        const auto events = m_sent->Events();
+        for (std::size_t i = m_eventsSeen; i < events.size(); ++i) {
+            const auto& [name, payload] = events[i];
+            if (name == "Race.Complete" && payload.contains("EndState")) {
+                Command("forfeit analytics: " + payload["EndState"].get<std::string>());
+                m_forfeitReported = true;
+            }
+        }
+        m_eventsSeen = events.size();
+    }
     const float sceneDt = static_cast<float>(m_world.Now() - m_shadingNow);
-    // The race scene's frame after the race's step: on the game the track loader's (the director
-    // picks its shot for the frame before the scene hears it), else the scene's alone.
     if (m_sceneOnLoader) pitlune::rows::GameTrackLoaderRow()->CamerasFrame(sceneDt);
     else m_shading->Frame(sceneDt);
     m_shadingNow = m_world.Now();
@@ -1909,11 +1386,8 @@ void RaceRun::Frame() {
         PrintWinnings();
         PrintSession();
     }
-    // A race the player forfeited exchanges nothing more the run waits for: the phone has ended it
-    // (the server may stop answering its link at once).
     const ClientRace* settling = Race();
     m_world.SettleRace(settling && settling->DidPlayerForfeit ? nullptr : settling);
-    // A DRS tap took effect once the server's car opens its DRS after it.
     for (std::size_t d = 0; d < 2; ++d) {
         if (!m_drsTapped[d] || m_serverDrsOpened[d].value_or(false)) continue;
         m_serverDrsOpened[d] = m_world.ServerDrsOpen(static_cast<int32_t>(d));
@@ -1939,7 +1413,8 @@ int RaceRun::Run(std::string& failure) {
         failure = *m_failure;
         return 1;
     }
-    m_pending = ScreenNames::MatchmakingScreen;
+    // On the game the run starts where a series tap's search does: the game's matchmaking screen.
+    QuarnScreenManager::GoToScreen(ScreenNames::MatchmakingScreen);
     const auto start = std::chrono::steady_clock::now();
     const int64_t maxFrames = static_cast<int64_t>((600.0 + 300.0 * m_options.laps) / k_frameSeconds);
     while (!m_failure) {
@@ -2033,22 +1508,6 @@ int PlayDuel(RaceRun& run, std::string& failure) {
         failure = std::string("exception: ") + e.what();
         return 1;
     }
-}
-
-// On the program's own matchmaking composition: a local match against the local race host, and
-// the fixture's duel unless --boot is given.
-int PlayOnOwnComposition(const RaceProgramOptions& options, std::vector<ScriptedTap> taps, RaceWorld& world,
-                         std::ostream& out, std::ostream& err) {
-    std::string failure;
-    RaceRun run(options, std::move(taps), world, out, nullptr);
-    const int code = PlayDuel(run, failure);
-    if (code != 0) {
-        out << "race failed: " << failure << "\n";
-        err << "pitlune-client race: " << failure << "\n";
-    } else {
-        out << "race done: the debrief was shown\n";
-    }
-    return code;
 }
 
 // The race's analytics events as the data platform's slot was sent them (the program drops them
@@ -2154,7 +1613,8 @@ int PlayOnGame(const RaceProgramOptions& options, std::vector<ScriptedTap> taps,
         std::string failure;
         const Quarn::Analytics::InspectedProviderEvents sent(
             Quarn::Analytics::ProviderName(Quarn::Analytics::AnalyticsProviderKind::KelvoraDataPlatform));
-        RaceRun run(options, std::move(taps), world, out, &host);
+        RaceRun run(options, std::move(taps), world, out, host);
+        run.WatchAnalytics(&sent);
         playing = &run;
         code = PlayDuel(run, failure);
         playing = nullptr;
@@ -2241,9 +1701,7 @@ int RunRace(const RaceProgramOptions& options, std::ostream& out, std::ostream& 
         return 1;
     }
     if (!options.quiet) out << world->Describe() << "\n";
-    const bool onGame = options.boot || options.backend != "fixture";
-    return onGame ? PlayOnGame(options, std::move(taps), *world, out, err)
-                  : PlayOnOwnComposition(options, std::move(taps), *world, out, err);
+    return PlayOnGame(options, std::move(taps), *world, out, err);
 }
 
 }  // namespace pitlune::client

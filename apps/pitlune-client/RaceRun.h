@@ -1,16 +1,15 @@
 #pragma once
 // `pitlune-client race`: one duel played headless from the matchmaking screen to the debrief.
 // The program boots as `pitlune-client` does (RunComposedClient) to the home screen, then plays
-// the duel on the running game: the search through the game's matchmaking row (row 13, in remote
-// mode), `Game.Race` driven by the game's frames, the race flow screens of race/ui and the HUD on
-// top, a fixed step of the race every third frame of 11 ms. The race's servers are in-process
-// on loopback (testing/EmbeddedRace.cpp: the fixture backend, which the boot logs in to, and the
-// race server's host), the phone's datagrams through the UDP impairment proxy with --impair
-// mobile; or a running backend (--backend URL). With the fixture and without --boot, and with
-// --local (against the local race host: the game has no local race host row yet), the duel is
-// played on the command's own matchmaking composition, without the boot. The
-// player's taps come from a script (built in, or --input FILE) and go to the screens' named
-// buttons. It prints the boot, the screens in order, the matchmaking screen's search (its type
+// the duel on the running game from its GoToScreen(MatchmakingScreen): the game's own race flow
+// screens (features/race's GameRaceFlow) run the search of the game's series through row 13 (in
+// remote mode, or local against the game's local race host with --local), load the track, and
+// show qualifying, the race with its HUD, the results, the winnings and the debrief; the run steps
+// `Game.Race` every third frame of 11 ms. The race's servers are in-process on loopback
+// (testing/EmbeddedRace.cpp: the fixture backend, which the boot logs in to, and the race server's
+// host), the phone's datagrams through the UDP impairment proxy with --impair mobile; or a
+// running backend (--backend URL). The player's taps come from a script (built in, or --input
+// FILE) and go to the game's controls its paths name (GameControlTaps), tapped as a player's. It prints the boot, the screens in order, the matchmaking screen's search (its type
 // and the backend's requests of it) and sides, each command with its nonce, the order and gaps
 // per lap, the finish, the winnings (with the won crate's label and the power-up marks), the
 // balance the game's session holds after them, and the debrief's tables.
@@ -49,10 +48,7 @@ struct RaceProgramOptions {
     bool impairMobile = false;
     bool virtualTime = false;
     bool local = false;
-    // Boot as the program does and play on the running game through its matchmaking row (always
-    // with a running backend). Against the fixture that duel does not reach the race yet (the
-    // phone's race data has held fewer cars than the race server's, or refused the race's cards),
-    // so the default there is the command's own matchmaking composition.
+    // Kept for the scripts that pass it: every run boots and plays on the running game.
     bool boot = false;
     bool quiet = false;
     // The race scene's wet track mirrors the scene in its captures (off: no reflection), through

@@ -124,8 +124,8 @@ struct TipWorld {
     TipWorld() {
         tips.m_generalLoadingTips = {{LocalisationKeys::WEATHER_SUNNY}, {LocalisationKeys::WEATHER_CLOUDY}};
         tips.m_featuredRelatedLoadingTips = {{LocalisationKeys::RACE_POSITION, FeatureFlagKey::ClubsEnabled}};
+        // No localiser: each tip reads as its key's name (the tips' own fallback).
         LoadingTips::Services services;
-        services.localise = [](LocalisationKeys key) { return "<" + std::string(ToString(key)) + ">"; };
         services.featureFlags = [this] { return static_cast<IFeatureFlagsManager*>(&flags); };
         services.save = [this] { return &save; };
         services.writeSave = [this] { ++saves; };
@@ -140,13 +140,13 @@ TEST(LoadingTips, SettingsOverrideRemoveAndAdd) {
         std::vector<std::string> expected;
     };
     const std::vector<Row> rows = {
-        {"no settings: general tips only (feature tip unknown)", nullptr, {"<WEATHER_SUNNY>", "<WEATHER_CLOUDY>"}},
+        {"no settings: general tips only (feature tip unknown)", nullptr, {"WEATHER_SUNNY", "WEATHER_CLOUDY"}},
         {"override wins over everything",
          R"({"LoadingTips":["TIME_DAY_LABEL","RACE_LAPS_LEFT","TIME_DAY_LABEL"],"LoadingTipsToRemove":["TIME_DAY_LABEL"],"LoadingTipsToAdd":["GENERAL_OK"]})",
-         {"<TIME_DAY_LABEL>", "<RACE_LAPS_LEFT>"}},
+         {"TIME_DAY_LABEL", "RACE_LAPS_LEFT"}},
         {"remove and add", R"({"LoadingTipsToRemove":["WEATHER_SUNNY","NOT_A_KEY"],"LoadingTipsToAdd":["GENERAL_OK"]})",
-         {"<WEATHER_CLOUDY>", "<GENERAL_OK>"}},
-        {"empty override is no override", R"({"LoadingTips":[]})", {"<WEATHER_SUNNY>", "<WEATHER_CLOUDY>"}},
+         {"WEATHER_CLOUDY", "GENERAL_OK"}},
+        {"empty override is no override", R"({"LoadingTips":[]})", {"WEATHER_SUNNY", "WEATHER_CLOUDY"}},
     };
     for (const Row& row : rows) {
         TipWorld w;
@@ -160,7 +160,7 @@ TEST(LoadingTips, AFeatureTipFollowsItsFlagAndTheCacheOfTheLastSession) {
     EXPECT_EQ(w.tips.GetLoadingTips().size(), 2u) << "hidden on a fresh installation";
     EXPECT_EQ(w.saves, 0);
     w.flags.set[FeatureFlagKey::ClubsEnabled] = true;
-    EXPECT_EQ(w.tips.GetLoadingTips().back(), "<RACE_POSITION>");
+    EXPECT_EQ(w.tips.GetLoadingTips().back(), "RACE_POSITION");
     EXPECT_EQ(w.saves, 1);
     ASSERT_TRUE(w.save.m_cachedFeatureRelatedLoadingTipEnableStates);
     EXPECT_TRUE(w.save.m_cachedFeatureRelatedLoadingTipEnableStates->at("RACE_POSITION"));
@@ -170,7 +170,7 @@ TEST(LoadingTips, AFeatureTipFollowsItsFlagAndTheCacheOfTheLastSession) {
     // The next start, before any provider spoke: the cache decides.
     TipWorld next;
     next.save.m_cachedFeatureRelatedLoadingTipEnableStates = w.save.m_cachedFeatureRelatedLoadingTipEnableStates;
-    EXPECT_EQ(next.tips.GetLoadingTips().back(), "<RACE_POSITION>");
+    EXPECT_EQ(next.tips.GetLoadingTips().back(), "RACE_POSITION");
     next.flags.set[FeatureFlagKey::ClubsEnabled] = false;
     EXPECT_EQ(next.tips.GetLoadingTips().size(), 2u);
     EXPECT_FALSE(next.save.m_cachedFeatureRelatedLoadingTipEnableStates->at("RACE_POSITION"));

@@ -87,12 +87,8 @@ pitlune::testing::MatchedRaceHostSettings HostSettings(pitlune::testing::Fixture
     settings.race.aiTeams = 2;
     // The run's seed decides the race, so a run plays the same race each time.
     settings.seed = seed;
-    // The player's card levels as the phone holds them: those of the loadout the program races.
-    settings.cardLevel = [](const std::string&, const std::string& guid) {
-        for (const pitlune::CardIdentifier& card : ProgramLoadout().ToCardIdentifierArray())
-            if (card.Guid == guid) return card.Level;
-        return 1;
-    };
+    // The player's card levels are those the booted game holds: the fixture backend's sync deck
+    // (the host's default), so the race server races the cards the phone shows at their levels.
     return settings;
 }
 

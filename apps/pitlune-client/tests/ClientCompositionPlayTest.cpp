@@ -1777,13 +1777,13 @@ struct LocalRaceAnalyticsOutcome {
     bool won = false;
     bool secondReportLogged = false;
     bool foundMatch = false;
-    ScreenNames after = ScreenNames::None;
 };
 
-// The booted game plays a local duel on its local race host as the race flow runs it: the
-// matchmaking screen's search, the track loader with the race scene's hub, qualifying with its
-// animation's end, the race won through the host's debug command and its finish; every analytics
-// hook is the program's own (the matchmaking row's, the race scene's, the screen's timer).
+// The booted game plays a local duel on its local race host on the game's own screens: the
+// matchmaking screen's search, the track loading screen with the game's track loader and race
+// scene hub, qualifying with its animation's end, the race won through the host's debug command
+// and its finish; every analytics hook is the program's own (the matchmaking row's, the race
+// scene's, the screen's timer).
 void PlayLocalRaceForAnalytics(kiln::HeadlessHost& host, const LocalRaceAnalyticsCase& c, LocalRaceAnalyticsOutcome& outcome,
                                std::vector<std::string>& errors) {
     auto* manager = dynamic_cast<MatchMakingManager*>(Game::MatchMaking());
@@ -1800,63 +1800,29 @@ void PlayLocalRaceForAnalytics(kiln::HeadlessHost& host, const LocalRaceAnalytic
     flags->Debug_SetFeatureFlagValue(FeatureFlagKey::SendBrazeRaceEvents, c.marketingFlag);
     manager->SwitchMode(MatchMakingManager::Mode::Local);
 
-    // The matchmaking screen, on the game's frames and clock.
-    double now = 0.0;
-    RaceFlowServices flow;
-    flow.gameTime = [&now] { return now; };
-    flow.realTime = flow.gameTime;
-    flow.goToScreen = [&outcome](ScreenNames screen) { outcome.after = screen; };
-    flow.search.findMatch = [manager](QZSimulation::MatchmakeType type, std::function<void(bool)> done) {
-        manager->FindMatch(type, std::move(done));
+    // The game's matchmaking screen, where a series tap's search lands: its search on the game's
+    // local race host, then the game's track loading screen, whose track loader and race scene hub
+    // carry the race module's analytics hooks, to qualifying; on the game's frames and clock.
+    QuarnScreenManager::GoToScreen(ScreenNames::MatchmakingScreen);
+    const auto screenNow = [] {
+        const QuarnScreenManager* screens = Game::ScreenManager();
+        const QuarnScreenBase* current = screens != nullptr ? screens->CurrentScreen() : nullptr;
+        return current != nullptr ? std::string(UIEnumName(current->ScreenName())) : std::string("none");
     };
-    flow.matchmakingTimer = MakeMatchmakingTimerAnalytics(GameCollector);
-    UIMatchmakingScreen matchmaking(flow);
-    matchmaking.TransitionIn();
-    for (int frame = 0; frame < 600 && outcome.after == ScreenNames::None; ++frame) {
+    for (int frame = 0; frame < 3000 && screenNow() != "QualifyingScreen"; ++frame) {
         host.RunFrames(1, 30.0);
-        now += 1.0 / 30.0;
-        matchmaking.Update();
+        if (screenNow() == "TrackLoadingScreen") outcome.foundMatch = true;
     }
-    matchmaking.TransitionOut();
     auto* race = dynamic_cast<ClientRace*>(Game::Race());
     QZSimulation::FakeServer* localHost = rows::GameFakeServer();
-    outcome.foundMatch = matchmaking.FoundMatch();
     if (!outcome.foundMatch || race == nullptr || localHost == nullptr || localHost->Race() == nullptr) {
-        outcome.failure = "the local duel was not found";
+        outcome.failure = "the local duel was not found; screen " + screenNow();
         return;
     }
-
-    // The track loader and the race scene's hub, whose hooks report the load and the start.
-    const std::function<void(std::string_view)> sceneAnalytics = MakeRaceSceneAnalytics(GameCollector);
-    QZSimulation::RaceManager::Services hubServices;
-    hubServices.raceExists = [] { return Game::Race() != nullptr; };
-    hubServices.onTrackLoaded = [race](std::shared_ptr<QZSimulation::ClientTrack> track) { race->OnTrackLoaded(std::move(track)); };
-    hubServices.analytics = sceneAnalytics;
-    QZSimulation::RaceManager hub(hubServices);
-    hub.m_clientTrack = std::make_shared<QZSimulation::ClientTrack>(
-        JsonDataProvider(boot_rig::DesignFolder()).GetTrack(manager->CurrentMatchRequest()->TrackData->TrackLayoutGuid()));
-    bool sceneLoaded = false;
-    QZSimulation::TrackLoader::Services loaderServices;
-    loaderServices.raceManager = [&hub, &sceneLoaded]() -> QZSimulation::RaceManager* { return sceneLoaded ? &hub : nullptr; };
-    loaderServices.analytics = sceneAnalytics;
-    loaderServices.now = [&now] { return now; };
-    QZSimulation::TrackLoader loader(loaderServices);
-    bool ready = false;
-    loader.Load("RaceScene", [&ready] { ready = true; }, false);
-    // The scene comes in over a few frames.
-    for (int frame = 0; frame < 5; ++frame) {
-        host.RunFrames(1, 30.0);
-        now += 1.0 / 30.0;
-        loader.Update();
-    }
-    sceneLoaded = true;
-    hub.OnEnable();
-    loader.Update();
-    if (!ready) {
-        outcome.failure = "the track loader never called back";
+    if (screenNow() != "QualifyingScreen") {
+        outcome.failure = "the track never loaded; screen " + screenNow();
         return;
     }
-    base::EventHandle started = race->OnRaceStarted.Subscribe([&hub] { hub.OnRaceStarted(); });
 
     // Qualifying and the race, in the game's fixed steps (the race, the host's tick, the frame's
     // matchmaking update); the player's win once the race runs.

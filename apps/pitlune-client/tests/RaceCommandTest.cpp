@@ -66,9 +66,8 @@ const std::vector<std::string> k_flow = {"MatchmakingScreen", "TrackLoadingScree
 // rankings popup) or ScriptWithoutDrs's (neither).
 enum class DuelScript { BuiltIn, WithoutDrs };
 
-// `drsOpened`: the run's player races a loadout whose cars reach DRS range (the program's own
-// composition): the script's DRS tap goes out once, for driver 0, and the server's car opens DRS
-// after it. Elsewhere the tap is only sent when the HUD shows DRS ready, and is left out here.
+// `drsOpened`: the run's race brings the player's first car within DRS range (k_drsSeed): the
+// script's DRS tap goes out once, for driver 0, and the server's car opens DRS after it. Elsewhere the tap is only sent when the HUD shows DRS ready, and is left out here.
 // A tap the script holds must show its lines; a script without it must show none.
 void ExpectWholeDuel(const RaceOutput& run, bool local = false, bool drsOpened = false, DuelScript script = DuelScript::BuiltIn) {
     const bool builtIn = script == DuelScript::BuiltIn;
@@ -209,8 +208,8 @@ std::filesystem::path ScriptFile(const std::string& tag, const std::string& scri
     return file;
 }
 
-// The built-in script less its DRS tap and its boost: the booted game's held cards carry DRS,
-// which its trailing player cars never get in range to open. `qualifying` is tapped before the
+// The built-in script less its DRS tap and its boost, for the runs that check other things on
+// the default seed (DRS and the boost have their own cases). `qualifying` is tapped before the
 // ready-up.
 std::filesystem::path ScriptWithoutDrs(const std::string& tag, const std::string& qualifying = "") {
     return ScriptFile(tag, "QualifyingScreen QualifyingScreen/Driver0/Tyre/Medium\nQualifyingScreen QualifyingScreen/Driver1/Tyre/Hard\n" +
@@ -223,11 +222,12 @@ std::filesystem::path ScriptWithoutDrs(const std::string& tag, const std::string
            "RaceWinningsScreen RaceWinningsScreen/Continue\n");
 }
 
-// The race server's host races each run's seed. Seed 11's race grids the player's cars at the
-// front, close enough to the cars ahead for DRS (it is the program's default); on a seed that
-// grids them last, as 7's does, the built-in script's DRS tap never becomes possible and is
-// passed over with a note at the finish.
-constexpr int32_t k_drsSeed = 11;
+// The race server's host races each run's seed, with the player's cards at the levels the
+// booted game holds. DRS opens from lap 2 within a second of the car ahead: seed 6's race keeps
+// the player's first car that close after its pit stop, over a plain link and over the impaired
+// one; on a seed that leaves it further back, as 7's does, the built-in script's DRS tap never
+// becomes possible and is passed over with a note at the finish.
+constexpr int32_t k_drsSeed = 6;
 
 TEST(RaceCommandTest, AWholeDuelFromMatchmakingToTheDebriefWithCaptures) {
     RaceProgramOptions options;
@@ -546,7 +546,8 @@ TEST(RaceCommandTest, ScriptButtonsNameTheGamesControls) {
     for (const ScriptedTap& tap : BuiltInScript()) EXPECT_FALSE(GameControlTaps(tap.button).empty()) << tap.button;
 }
 
-// The back button's forfeit popup shows the series' stakes; its confirm ends the race lost, stops
+// The back button's forfeit popup shows the series' stakes (the fixture's first series: 10 flags
+// lost, shown as the change "-10", and its wager of 100); its confirm ends the race lost, stops
 // the ambience, plays the race-ended music and opens the results through the transition screen,
 // skipping the finished screen; the debrief and home follow.
 TEST(RaceCommandTest, AForfeitFromTheBackButtonGoesThroughTheTransitionToALoss) {
@@ -561,7 +562,7 @@ TEST(RaceCommandTest, AForfeitFromTheBackButtonGoesThroughTheTransitionToALoss) 
     EXPECT_EQ(Screens(run), (std::vector<std::string>{"MatchmakingScreen", "TrackLoadingScreen", "QualifyingScreen", "RaceScreen",
                                                       "RaceFinishedTransitionScreen", "RaceWinningsScreen", "DebriefScreen",
                                                       "RaceWinningsScreen", "HomeScreen"}));
-    EXPECT_EQ(run.Lines("forfeit popup: loses flags 1, coins 100, POPUP_FORFEIT_TEXT").size(), 1u) << run.out;
+    EXPECT_EQ(run.Lines("forfeit popup: loses flags -10, coins 100, POPUP_FORFEIT_TEXT").size(), 1u) << run.out;
     // The confirm goes out once, after the back button.
     const auto commands = run.Lines("command: ");
     const auto back = std::find(commands.begin(), commands.end(), "command: back button (forfeit popup)");

@@ -208,11 +208,12 @@ TEST(RaceHudCompositionTest, TheQualifyingStepsGlobeTrackInfoAndQualifyingMarksS
 
     const auto qualifying = RaceHudCompositionLines(text, "qualifying: ");
     ASSERT_EQ(qualifying.size(), 1u) << text;
-    // The marks show (composed and refreshed); which one depends on whether the local bot's
+    // The track's two strong stats show (the game's qualifying reads them from the matched
+    // track's palette) and the marks show (composed and refreshed); which one depends on whether the local bot's
     // ready-up came in before the qualifying ended, which a loaded machine can change (the
     // marks' own rule is the flow screens' test's).
     EXPECT_TRUE(std::regex_match(qualifying[0],
-                                 std::regex(R"(qualifying: strong stats hidden, rival marks (ready|not ready), flying-lap banner (shown at t=\S+ s|not shown))")))
+                                 std::regex(R"(qualifying: strong stats "[^"]+" "[^"]+", rival marks (ready|not ready), flying-lap banner (shown at t=\S+ s|not shown))")))
         << qualifying[0];
     const auto race = RaceHudCompositionLines(text, "race screen: ");
     ASSERT_EQ(race.size(), 1u) << text;

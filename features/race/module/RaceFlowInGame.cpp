@@ -1036,6 +1036,7 @@ void GameRaceFlow::Left(ScreenNames name) {
         // The panel's subscriptions end with the screen (the panel's own close, from within
         // its event handlers, only takes it out).
         CloseChat();
+        if (p.chat) m_shown.chatTriggers = p.chat->ScreenTriggers();
         p.chat.reset();
         // The labels' subscriptions, on the race's router, end with the screen too.
         if (p.openOverlays.erase(OverlayNames::RaceHUDDriverIndicatorsOverlay) != 0) p.labels->Close();

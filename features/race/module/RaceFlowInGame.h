@@ -63,6 +63,8 @@ struct RaceFlowShown {
     // clip played, in order, and the ambience's stops.
     std::vector<std::string> music;
     int32_t ambienceStops = 0;
+    // The race screen's emote panel's screen triggers as it last went with the race screen.
+    std::vector<std::string> chatTriggers;
 };
 
 class GameRaceFlow {
