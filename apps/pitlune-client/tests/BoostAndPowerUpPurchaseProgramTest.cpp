@@ -6,11 +6,14 @@
 //   information in place of packs;
 // - the store's power-up card opens the packs of its power-up, shortest first, with the time left
 //   of the one running; a pack's tap charges its bucks and runs the power-up on from its expiry;
+//   product analytics hears the effect the reply applied ("Client.PowerUp.Get") and, once it
+//   has run out, its end with the minutes it ran ("Client.PowerUp.Expire");
 // - the store's coin card opens the pack's confirmation, whose buy button charges its bucks and
 //   credits its coins;
 // - the store's card entry opens the card's popup in store mode, whose purchase button buys the
 //   entry's copies for its coins.
 
+#include "analytics/QuarnAnalytics.h"
 #include "app/game/Game.h"
 #include "apps/pitlune-client/tests/ClientBootRig.h"
 #include "apps/pitlune-client/tests/ClientFrameLoop.h"
@@ -34,6 +37,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace pitlune::client {
 namespace {
@@ -47,6 +51,13 @@ constexpr const char* kSpeedBoost = "599fd54b-4438-4928-9d4c-51eb3c0c5a24";
 constexpr const char* kSlipstreamBoost = "5a062320-197e-5b37-be4e-7cca1b73e48b";
 // The world store's card entry: five copies of this driver for 4,000 coins.
 constexpr const char* kStoreDriver = "c6d5b370-b6c3-5d63-87a2-683933c24688";
+
+std::vector<Quarn::Analytics::EventParameters> NamedEvents(const Quarn::Analytics::InspectedProviderEvents& provider, const std::string& name) {
+    std::vector<Quarn::Analytics::EventParameters> found;
+    for (const auto& [event, payload] : provider.Events())
+        if (event == name) found.push_back(payload);
+    return found;
+}
 
 const CardManager* Cards() { return dynamic_cast<const CardManager*>(Game::CardManager()); }
 const PowerUpsManager* PowerUps() { return dynamic_cast<const PowerUpsManager*>(Game::PowerUpsManager()); }
@@ -344,6 +355,7 @@ TEST(BoostAndPowerUpPurchaseProgramTest, AShortPowerUpBoughtRunsOutAndTheStatusW
     const std::filesystem::path shots = boot_rig::FreshDataFolder("pitlune-client-power-up-expired-shots-");
     std::filesystem::create_directories(shots);
     std::string text;
+    const Quarn::Analytics::InspectedProviderEvents product("OfflineProductAnalytics");
 
     const int run = boot_rig::BootOnFixture(fixture, "pitlune-client-power-up-expired-", [&](kiln::HeadlessHost& host) {
         WaitForStoreReady(host);
@@ -376,10 +388,27 @@ TEST(BoostAndPowerUpPurchaseProgramTest, AShortPowerUpBoughtRunsOutAndTheStatusW
         EXPECT_EQ(Bucks(), bucksBefore - 5);
         const std::string running = TextAt(canvas, "Status/Timer");
         EXPECT_EQ(running.rfind("Ends in ", 0), 0u) << running;
+        // The purchase's reply applied a new minute of double flags: reported once, as new.
+        const std::vector<Quarn::Analytics::EventParameters> got = NamedEvents(product, "Client.PowerUp.Get");
+        ASSERT_EQ(got.size(), 1u);
+        EXPECT_EQ(got[0].value("PowerUpType", std::string()), "PowerUpFlags") << got[0].dump();
+        EXPECT_FALSE(got[0].value("ExtendFlag", true)) << got[0].dump();
+        EXPECT_NEAR(got[0].value("PowerUpDuration", 0.0), 1.0, 0.05) << got[0].dump();
+        EXPECT_NEAR(got[0].value("PowerUpNewDuration", 0.0), got[0].value("PowerUpDuration", -1.0), 1e-9) << got[0].dump();
+        EXPECT_EQ(got[0].value("PowerUpPreviousRemainingDuration", -1.0), 0.0) << got[0].dump();
+        EXPECT_TRUE(NamedEvents(product, "Client.PowerUp.Expire").empty()) << "nothing has ended yet";
 
         // A minute on: ended, and still held (until the next race).
         boot_rig::RunFor(host, 65.0);
         EXPECT_EQ(TextAt(canvas, "Status/Timer"), "Ended");
+        // The expiry check reports the ended effect with its recorded minute, once.
+        ASSERT_TRUE(boot_rig::RunUntil(host, [&] { return !NamedEvents(product, "Client.PowerUp.Expire").empty(); }, {.gameSeconds = 30.0}))
+            << "the ended power-up was never reported";
+        boot_rig::RunFor(host, 2.0);
+        const std::vector<Quarn::Analytics::EventParameters> ended = NamedEvents(product, "Client.PowerUp.Expire");
+        ASSERT_EQ(ended.size(), 1u);
+        EXPECT_EQ(ended[0].value("PowerUpType", std::string()), "PowerUpFlags") << ended[0].dump();
+        EXPECT_NEAR(ended[0].value("PowerUpTotalDuration", 0.0), 1.0, 0.05) << ended[0].dump();
         ASSERT_TRUE(PowerUps()->GetEffect(PowerUpType::PowerUpFlags).has_value());
         EXPECT_FALSE(PopupOpen(PopupNames::PowerUpExpiredPopUp)) << "nothing opens it by itself over the store";
         Tap(host, "BuyPowerUpPopup/Status");

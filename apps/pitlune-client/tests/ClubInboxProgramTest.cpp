@@ -7,9 +7,11 @@
 // member that only the president and the captains message the club, and opens the composer
 // for a captain. A player whose age group may not chat sees no clubmate's message, and the
 // age rule's note in place of the send-message bar. A clubmate's pit pass gift is claimed from
-// its row once: the payout is credited, the row keeps no claim button, and after the hub has
-// closed and the program restarted the gift stays gone and the balance stays paid.
+// its row once: the payout is credited, the row keeps no claim button, the claim is reported to
+// product analytics ("ClubGiftReceived": the sender, the inbox, the pass, the first claim), and
+// after the hub has closed and the program restarted the gift stays gone and the balance stays paid.
 
+#include "analytics/QuarnAnalytics.h"
 #include "app/game/Game.h"
 #include "backend/sync/SessionState.h"
 #include "apps/pitlune-client/ClientRun.h"
@@ -24,6 +26,7 @@
 #include "features/clubs/module/InboxHubPopup.h"
 #include "testing/backend/FixtureBackend.h"
 #include "testing/backend/FixtureClubLeague.h"
+#include "testing/backend/FixtureGame.h"
 #include "ui/core/QuarnScreenManager.h"
 #include "ui/widgets/QuarnText.h"
 
@@ -337,6 +340,9 @@ TEST(ClubInboxProgramTest, AClubmatesGiftIsClaimedOnceAndStaysClaimedAfterAResta
     std::vector<std::string> giftBefore, giftAfter;
     std::string stack;
     std::ostringstream first;
+    const Quarn::Analytics::InspectedProviderEvents product("OfflineProductAnalytics");
+    std::vector<Quarn::Analytics::EventParameters> giftReports;
+    std::string passIndex;
     const auto openClubsTab = [&visit](kiln::HeadlessHost& host, QuarnScreenManager& screens) {
         // The running pass greets the player at home first; he dismisses it.
         const auto welcomed = [&screens] { return screens.IsPopupOpen(PopupNames::ExhibitionWelcomePopup); };
@@ -378,6 +384,10 @@ TEST(ClubInboxProgramTest, AClubmatesGiftIsClaimedOnceAndStaysClaimedAfterAResta
         boot_rig::RunFor(host, 1.0);
         after = SoftCurrency();
         if (const int row = GiftRow(); row >= 0) giftAfter = RowTexts(row);
+        for (const auto& [event, payload] : product.Events())
+            if (event == "ClubGiftReceived") giftReports.push_back(payload);
+        std::shared_ptr<PitPassDTO> pass;
+        if (Game::TryGetCurrentPitPass(pass) && pass && pass->pitPassEvent) passIndex = std::to_string(pass->pitPassEvent->index);
         visit.Tap(host, *screens, "InboxHub/CloseButton");
         closed = boot_rig::RunUntil(host, [] { return OpenPopupObject(PopupNames::InboxHub) == nullptr; }, {.gameSeconds = 10.0});
     }, first);
@@ -390,6 +400,14 @@ TEST(ClubInboxProgramTest, AClubmatesGiftIsClaimedOnceAndStaysClaimedAfterAResta
     EXPECT_FALSE(giftAfter.empty()) << "the claimed gift stays listed while the hub is open";
     EXPECT_FALSE(Contains(giftAfter, "Accept")) << "a claimed gift offers no second claim";
     EXPECT_TRUE(closed);
+    ASSERT_EQ(giftReports.size(), 1u) << "one claim, one report";
+    const Quarn::Analytics::EventParameters& report = giftReports.front();
+    EXPECT_EQ(report.value("SenderName", std::string()), testing::kWorldClubmateGiftSender) << report.dump();
+    EXPECT_FALSE(report.value("SenderID", std::string()).empty()) << report.dump();
+    EXPECT_EQ(report.value("Source", std::string()), "Inbox") << report.dump();
+    ASSERT_FALSE(passIndex.empty()) << "the running pass";
+    EXPECT_EQ(report.value("Exhibition", std::string()), passIndex) << report.dump();
+    EXPECT_EQ(report.value("ClaimedGifts", -1), 1) << report.dump();
 
     // The restart on the same data: the claimed gift is gone from the inbox, the payout kept.
     bool hubAgain = false;

@@ -7,6 +7,7 @@
 // tab with his clubmates by score; a clubmate's tap opens the player profiles; the help button
 // opens the help popup. The enrolment popup's create-or-join button goes on to the clubs.
 
+#include "analytics/QuarnAnalytics.h"
 #include "app/game/Game.h"
 #include "apps/pitlune-client/tests/ClientBootRig.h"
 #include "apps/pitlune-client/tests/ClientFrameLoop.h"
@@ -85,6 +86,7 @@ TEST(ClubTournamentProgramTest, TheEnrolmentPopupEntersThePlayerAndTheBoardsShow
     fixture.UseCoherentWorld();
     fixture.EnableRaceSide();
     std::string text;
+    const Quarn::Analytics::InspectedProviderEvents product("OfflineProductAnalytics");
     const int code = boot_rig::BootOnFixture(fixture, "pitlune-client-club-tournament-", [&](kiln::HeadlessHost& host) {
         Tap(host, "ClubTournamentButton");
         ASSERT_TRUE(boot_rig::RunUntil(host, [] { return PopupOpen(PopupNames::ClubTournamentInfoPopup); }, {.gameSeconds = 10.0}));
@@ -102,6 +104,18 @@ TEST(ClubTournamentProgramTest, TheEnrolmentPopupEntersThePlayerAndTheBoardsShow
                                        {.gameSeconds = 10.0}))
             << tappaths::OpenNow(*Game::ScreenManager()).Line();
         boot_rig::RunFor(host, 0.5);
+        // Product analytics heard the popup's opening, then the boards', with the tournament's
+        // figures for his club: its place on the clubs board leads the payload.
+        std::vector<Quarn::Analytics::EventParameters> viewed;
+        for (const auto& [event, payload] : product.Events())
+            if (event == "ClubTournament.ScreenViewed") viewed.push_back(payload);
+        ASSERT_EQ(viewed.size(), 2u);
+        EXPECT_EQ(viewed[0].value("ScreenName", std::string()), "CreateJoinClub") << viewed[0].dump();
+        EXPECT_EQ(viewed[1].value("ScreenName", std::string()), "Leaderboard") << viewed[1].dump();
+        EXPECT_FALSE(viewed[1].value("ClubTournamentName", std::string()).empty()) << viewed[1].dump();
+        EXPECT_EQ(viewed[1].value("ClubTournamentClubRanking", -1), 2) << viewed[1].dump();
+        EXPECT_EQ(viewed[1].begin().key(), "ClubTournamentName") << "the tournament's keys come first";
+        EXPECT_TRUE(viewed[1].contains("NumSessions")) << "then the standard payload";
 
         // The clubs tab: five clubs and the divider after the three at or above 284 reputation.
         EXPECT_EQ(TextAt(Boards(), "Division"), "Beginner");

@@ -3,8 +3,10 @@
 // the home screen's tournament button opens the awaiting-results popup. Once they are in, the
 // button claims his result and the results screen walks him through the clubs board (his club
 // second, marked, the podium's three, the club prize on continue) and his club's members board,
-// then home, the prizes paid into his profile and not claimable again.
+// then home, the prizes paid into his profile and not claimable again. Product analytics hears
+// each prize claimed (its first reward) and each board shown, with his club's tournament figures.
 
+#include "analytics/QuarnAnalytics.h"
 #include "app/game/Game.h"
 #include "apps/pitlune-client/tests/ClientBootRig.h"
 #include "apps/pitlune-client/tests/ClientFrameLoop.h"
@@ -19,6 +21,10 @@
 #include "ui/widgets/QuarnText.h"
 
 #include <gtest/gtest.h>
+
+#include <set>
+#include <utility>
+#include <vector>
 
 #include <algorithm>
 #include <chrono>
@@ -115,6 +121,8 @@ TEST(ClubTournamentResultsProgramTest, TheResultsScreenWalksBothBoardsWithTheirP
     ClockFrom(fixture, kTournamentEnd + testing::FixtureGame::kWorldTournamentResultsAfter + 600);
     std::string text;
     int64_t coins = -1, bucks = -1;
+    bool memberPrize = false;
+    const Quarn::Analytics::InspectedProviderEvents product("OfflineProductAnalytics");
     const int code = boot_rig::BootOnFixture(fixture, "pitlune-client-club-tournament-results-", [&](kiln::HeadlessHost& host) {
         coins = Coins();
         bucks = Bucks();
@@ -148,7 +156,7 @@ TEST(ClubTournamentResultsProgramTest, TheResultsScreenWalksBothBoardsWithTheirP
             return PopupOpen(PopupNames::ClubTournamentRewardClaimedPopup) || PopupOpen(PopupNames::ClubTournamentNotEnoughRepPopup);
         }, {.gameSeconds = 10.0}));
         boot_rig::RunFor(host, 0.3);
-        const bool memberPrize = PopupOpen(PopupNames::ClubTournamentRewardClaimedPopup);
+        memberPrize = PopupOpen(PopupNames::ClubTournamentRewardClaimedPopup);
         Tap(host, memberPrize ? "ClaimButton" : "ClubTournamentNotEnoughRepPopup/CloseButton");
         ASSERT_TRUE(boot_rig::RunUntil(host, [] { return Current() == ScreenNames::HomeScreen; }, {.gameSeconds = 10.0}))
             << tappaths::OpenNow(*Game::ScreenManager()).Line();
@@ -157,6 +165,30 @@ TEST(ClubTournamentResultsProgramTest, TheResultsScreenWalksBothBoardsWithTheirP
         EXPECT_EQ(Bucks(), bucks + 40 + (memberPrize ? 25 : 0));
     }, text);
     ASSERT_EQ(code, 0) << text;
+    std::vector<Quarn::Analytics::EventParameters> claimed, viewed;
+    for (const auto& [event, payload] : product.Events()) {
+        if (event == "ClubTournamentReward.Claimed") claimed.push_back(payload);
+        if (event == "ClubTournament.ScreenViewed") viewed.push_back(payload);
+    }
+    // One report per prize, with its first reward (the club's: the 40 bucks its popup showed);
+    // the reward's text is its type too.
+    ASSERT_EQ(claimed.size(), memberPrize ? 2u : 1u);
+    const std::set<std::pair<std::string, int64_t>> firstRewards[] = {{{"Cash", 40}}, {{"Cash", 25}, {"Coins", 3500}}};
+    const char* const sources[] = {"ClubTournamentClubReward", "ClubTournamentPlayerReward"};
+    for (size_t i = 0; i < claimed.size(); ++i) {
+        SCOPED_TRACE(sources[i]);
+        const std::string reward = claimed[i].value("Reward", std::string());
+        EXPECT_EQ(claimed[i].value("RewardSource", std::string()), sources[i]) << claimed[i].dump();
+        EXPECT_TRUE(firstRewards[i].contains({reward, claimed[i].value("Amount", int64_t{-1})})) << claimed[i].dump();
+        EXPECT_EQ(claimed[i].value("RewardType", std::string()), reward) << claimed[i].dump();
+        EXPECT_EQ(claimed[i].value("ClubTournamentClubReputationPoints", int64_t{-1}), 3100) << claimed[i].dump();
+        EXPECT_EQ(claimed[i].begin().key(), "ClubTournamentName") << "the tournament's keys come first";
+    }
+    // The clubs board, then the members board, named by whether he won both prizes.
+    ASSERT_EQ(viewed.size(), 2u);
+    EXPECT_EQ(viewed[0].value("ScreenName", std::string()), memberPrize ? "ClaimClubReward" : "ClaimNoClubReward");
+    EXPECT_EQ(viewed[1].value("ScreenName", std::string()), memberPrize ? "ClaimPlayerReward" : "ClaimNoPlayerReward");
+    EXPECT_EQ(viewed[0].value("ClubTournamentClubReputationPoints", int64_t{-1}), 3100) << viewed[0].dump();
 
     // Claimed once: a new start shows the button with nothing to claim.
     const int again = boot_rig::BootOnFixture(fixture, "pitlune-client-club-tournament-results-again-", [&](kiln::HeadlessHost& host) {

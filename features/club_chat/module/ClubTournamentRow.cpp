@@ -1,3 +1,4 @@
+#include "features/progression/module/ClubTournamentAnalytics.h"
 #include "features/club_chat/module/ClubTournamentRow.h"
 
 #include "app/game/Game.h"
@@ -125,7 +126,8 @@ std::shared_ptr<ClubTournamentRow> MakeClubTournamentRow(GameBuildContext& conte
     services.infoServices.rewardManualClaimDurationMinutes = [] {
         return static_cast<double>(Game::RemoteConfig().Current().ClubTournamentRewardManualClaimDuration);
     };
-    // Not filled: the claim analytics (the collector lives above the features).
+    // "ClubTournamentReward.Claimed" with the first prize of each prize claimed.
+    services.rewardClaimed = LogClubTournamentRewardClaimed;
     return std::make_shared<ClubTournamentRow>(std::move(services));
 }
 

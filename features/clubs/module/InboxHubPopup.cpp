@@ -11,6 +11,8 @@
 #include "features/clubs/inbox/ClubsInboxManager.h"
 #include "features/clubs/inbox/ClubsInboxMessageKinds.h"
 #include "features/clubs/module/ClubUiRow.h"
+#include "features/platform_services/module/PlatformCollector.h"
+#include "analytics/GameAnalyticsCollector.h"
 #include "features/store/webstore/WebStoreManager.h"
 #include "foundation/QZCoroutineScheduler.h"
 #include "foundation/logging/QZLogUtil.h"
@@ -337,6 +339,12 @@ QZ::Clubs::InboxBehaviourServices GameInboxBehaviourServices() {
     s.currentPitPass = [] {
         std::shared_ptr<PitPassDTO> pass;
         return Game::TryGetCurrentPitPass(pass) ? pass : nullptr;
+    };
+    // "ClubGiftReceived" once a club mate's gift is claimed from the inbox.
+    s.logClubGiftReceived = [](const std::string& senderId, const std::string& senderName, const std::string& source,
+                               const std::string& exhibition, int32_t claimedGifts) {
+        if (Quarn::Analytics::GameAnalyticsCollector* collector = GameCollector())
+            collector->ClubGiftReceived(senderId, senderName, source, exhibition, claimedGifts);
     };
     return s;
 }

@@ -1,4 +1,5 @@
 #include "features/progression/module/ClubTournamentEnrolmentPopup.h"
+#include "features/progression/module/ClubTournamentAnalytics.h"
 
 #include "app/compose/ScreenTemplates.h"
 #include "app/game/Game.h"
@@ -53,6 +54,7 @@ void UIGameClubTournamentEnrolmentPopup::OnDataReceived(const std::shared_ptr<Cl
     const int32_t members = data->Model && data->Model->ClubTournament ? data->Model->ClubTournament->MinimumClubMembersRequired : 0;
     if (m_description != nullptr)
         m_description->SetText(QuarnText::Localise(std::string_view("CLUB_TOURNAMENT_ENROLMENT_BODY"), std::to_string(members)));
+    if (data->Model) LogClubTournamentScreenViewed(*data->Model, kClubTournamentCreateJoinClub);
 }
 
 void UIGameClubTournamentEnrolmentPopup::OnCreateOrJoinClubButtonClicked() {

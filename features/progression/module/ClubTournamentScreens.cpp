@@ -1,5 +1,6 @@
 // The club tournament's entry and results screens over row 40, and the three screens' templates.
 
+#include "features/progression/module/ClubTournamentAnalytics.h"
 #include "features/progression/module/ClubTournamentEnrolmentPopup.h"
 #include "features/progression/module/CollectionMilestonesEntry.h"
 #include "features/progression/module/ObjectiveScreensRow.h"
@@ -313,6 +314,7 @@ void UIGameClubTournamentEntryScreen::ShowBoards() {
     m_shown = manager->EventModel();
     LeaderboardsScreenServices boards{manager, GameTime(), Scheduler(), PlayerClubId, PlayerId};
     m_boards = std::make_unique<ClubTournamentLeaderboardsScreen>(std::move(boards), m_shown);
+    if (m_shown != nullptr) LogClubTournamentScreenViewed(*m_shown, kClubTournamentLeaderboard);
     m_clubTap = std::make_unique<ClubTournamentClubTap>(GameClubTapServices());
     m_boards->Open();
     // The member rows name the club's members: while the club holds none (its socket has not
@@ -501,8 +503,8 @@ void UIGameClubTournamentResultsScreen::OnWillTransitionIn() {
         m_drawPending = true;  // the podium follows the tab: drawn in the next frame
     };
     services.goHome = GoHomeNextFrame;
-    services.screenViewed = [](const IClubTournamentInfoAnalyticsProvider*, ClubTournamentScreenName name) {
-        QZLogUtil::Log(kClubTournamentScreensSection, "results screen viewed: " + std::to_string(static_cast<int32_t>(name)));
+    services.screenViewed = [](const IClubTournamentInfoAnalyticsProvider* result, ClubTournamentScreenName name) {
+        if (result != nullptr) LogClubTournamentScreenViewed(*result, ClubTournamentScreenNameText(name));
     };
     m_screen = std::make_unique<UIClubTournamentResultsScreen>(
         std::move(services), std::vector<QZ::ClubTournaments::ClubTournamentLeaderboardType>{QZ::ClubTournaments::ClubTournamentLeaderboardType::Clubs,

@@ -8,6 +8,9 @@
 #include "engine/Engine.h"
 #include "features/home/module/HomeRowTypes.h"
 #include "features/home/navigation/MainScreensStateManager.h"
+#include "features/home/screen/GameStoreMoves.h"
+#include "features/platform_services/module/PlatformCollector.h"
+#include "analytics/GameAnalyticsCollector.h"
 #include "features/progression/module/ObjectivesMiniNotifications.h"
 #include "features/progression/module/ObjectivesNarrativePopup.h"
 #include "features/progression/pit_pass/PitPassManager.h"
@@ -356,6 +359,8 @@ void UIGameObjectivesScreen::OnWillTransitionIn() {
     }
     Objectives::ObjectivesScreenServices services;
     services.element = ElementServices();
+    // The header's carousel and store button: the store's objectives entries as last fetched.
+    services.storeEntries = [] { return Objectives::StoreEntries(ObjectivesStore().Items()); };
     services.subscribe = [](QZEventCode code, std::function<void()> handler) -> std::function<void()> {
         auto subscription = std::make_shared<RouterSubscription>(
             EventRouter::Global(), EventRouter::Handler0([handler = std::move(handler)] { handler(); }),
@@ -375,6 +380,36 @@ void UIGameObjectivesScreen::OnWillTransitionIn() {
     };
     data.SectionToGo = m_section;
     m_screen->OnAboutToShow(std::move(data));
+    ShowStoreButton();
+}
+
+void UIGameObjectivesScreen::ShowStoreButton() {
+    const bool visible = m_screen && m_screen->Header().StoreButtonVisible();
+    if (m_storeButton.Get() == nullptr) {
+        if (!visible) return;
+        kiln::GameObject* canvas = GetGameObject().FindChild("Canvas");
+        kiln::Button& button = template_boxes::ButtonPanel(canvas != nullptr ? *canvas : GetGameObject(), "StoreButton",
+                                                           {0.70f, 0.85f, 0.26f, 0.06f}, kiln::Color{0.55f, 0.35f, 0.10f, 1.0f});
+        template_boxes::Caption(button, "OBJECTIVES_STORE_BUTTON");
+        button.onClick.AddListener([this] { OpenObjectiveStore(); });
+        m_storeButton = &button.GetGameObject();
+    }
+    if (m_storeButton->IsActiveSelf() != visible) m_storeButton->SetActive(visible);
+}
+
+void UIGameObjectivesScreen::OpenObjectiveStore() {
+    if (Quarn::Analytics::GameAnalyticsCollector* collector = GameCollector()) collector->LogObjectivesStoreButton();
+    auto* row = dynamic_cast<MainScreensRow*>(Game::MainScreensStateManager());
+    if (row == nullptr) return;
+    // The store's objectives section themed and counted as this header is.
+    Objectives::ObjectivesEventStoreData data;
+    if (m_screen) {
+        const Objectives::UIObjectivesHeader& header = m_screen->Header();
+        if (header.Theme() != nullptr) data.SponsorTheme = header.Theme()->Name;
+        data.CurrentObjectivePointsGetter = header.PointsGetter();
+        data.CampaignEndDateGetter = header.EndDateGetter();
+    }
+    row->Get().GoToStoreScreen(GameWebStoreData(), StoreSection::Objectives, -1, StoreScrollMode::JumpToPosition, std::any(std::move(data)));
 }
 
 void UIGameObjectivesScreen::OnWillTransitionOut() {
@@ -392,6 +427,7 @@ void UIGameObjectivesScreen::OnDestroy() {
 void UIGameObjectivesScreen::Update() {
     if (m_screen) m_screen->Update(GetGameObject().GetEngine().GetTime().GetDeltaTime());
     DrawObjectives();
+    ShowStoreButton();
 }
 
 namespace {

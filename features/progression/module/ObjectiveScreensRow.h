@@ -110,6 +110,8 @@ void ConnectObjectivesAnalytics();
 // objectives drawn as rows ("DailyObjective0", "WeeklyObjective1", ...: title, progress, state)
 // below the header, drawn again whenever what they show changes. A row of an objective not
 // claimed yet is a button: its tap claims a complete objective, else opens its narrative popup.
+// The header's "StoreButton" shows while the header has store entries (the store's objectives
+// entries): its tap reports "Objectives.StoreButton" and opens the store at its objectives section.
 class UIGameObjectivesScreen : public QuarnScreenBase {
 public:
     UIGameObjectivesScreen() = default;
@@ -123,7 +125,10 @@ public:
 
 private:
     void DrawObjectives();
+    void ShowStoreButton();
+    void OpenObjectiveStore();
     std::unique_ptr<Objectives::UIObjectivesScreen> m_screen;
+    kiln::Ref<kiln::GameObject> m_storeButton;
     Objectives::Section m_section = Objectives::Section::None;
     kiln::Ref<kiln::GameObject> m_rows;
     std::string m_drawn;  // what the rows show, to draw them again only on a change

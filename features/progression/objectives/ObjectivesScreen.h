@@ -50,6 +50,8 @@ public:
     const std::vector<std::string>& Triggers() const { return m_triggers; }
     const pitlune::SponsorThemePalette::Theme& Theme() const { return m_theme; }
     base::DateTime CountdownTarget() const { return m_countdown; }
+    const std::function<int64_t()>& PointsGetter() const { return m_pointsGetter; }
+    const std::function<base::DateTime()>& EndDateGetter() const { return m_endDateGetter; }
     // The item-to-item animation's end: the next entry becomes the current one.
     void SwapCurrentAndNextAnim() { std::swap(m_current, m_next); }
 

@@ -2,6 +2,8 @@
 // rows. The row is made before the simulation data (row 46), so the race's tracks are pointed
 // at once the rows are all made (ConnectMatchMakingRow, before each full sync).
 
+#include "features/club_chat/module/ClubTournamentRow.h"
+#include "features/progression/module/ClubTournamentAnalytics.h"
 #include "features/race/module/MatchMakingRow.h"
 
 #include "features/race/module/TrackLoaderRow.h"
@@ -376,6 +378,12 @@ void ApplyRoundupToGame(const std::string& replyJson) {
                                      : 0;
         ApplyRoundupToRaceWeekend(*weekends, *reply, race != nullptr ? std::optional<RaceResult>(race->GetServerRaceResult()) : std::nullopt,
                                   trophies);
+    }
+    // "ClubTournament.RaceComplete" while the player takes part in the current club tournament,
+    // with the club reputation the race earned.
+    if (auto* tournaments = dynamic_cast<ClubTournamentRow*>(Game::ClubTournamentManager())) {
+        const auto model = tournaments->Manager().EventModel();
+        if (model != nullptr && model->IsParticipating()) LogClubTournamentRaceComplete(*model, reply->clubRep);
     }
 }
 

@@ -229,7 +229,18 @@ void RegisterEconomyRows(GameRowFactories& factories) {
     factories.Register<16>(MakeOffersNetwork);
     if (Settings().platformStore) factories.Register<20>([](GameBuildContext&) { return MakeStore(); });
     UsePreSeasonConfirmPopup();
-    factories.Register<38>([](GameBuildContext&) { return std::make_shared<DevadCreatorCodeManagerWrapper>(); });
+    factories.Register<38>([](GameBuildContext&) {
+        // "CreatorSupport.CodeEntered" when an apply-code reply returns, "CreatorSupport.CodeExpired"
+        // when the manager clears an expired code from the save.
+        store::DevadServices services;
+        services.codeEntered = [](const std::string& code, bool valid) {
+            if (Quarn::Analytics::GameAnalyticsCollector* collector = GameCollector()) collector->CreatorSupportCodeEntered(code, valid);
+        };
+        services.codeExpired = [](const std::string& code, const std::string& name) {
+            if (Quarn::Analytics::GameAnalyticsCollector* collector = GameCollector()) collector->CreatorSupportCodeExpired(code, name);
+        };
+        return std::make_shared<DevadCreatorCodeManagerWrapper>(std::move(services));
+    });
     factories.Register<43>(MakePowerUps);
 }
 
