@@ -251,6 +251,10 @@ std::vector<Series> SeriesListFile::ToSeries() const {
         s.m_seriesPreviewImage = record.m_seriesPreviewImage;
         s.m_colour = record.m_colour;
         s.m_secondaryColour = record.m_secondaryColour;
+        s.m_carLiverySettings = record.m_carLiverySettings;
+        s.m_carLiveryColour1 = record.m_carLiveryColour1;
+        s.m_carLiveryColour2 = record.m_carLiveryColour2;
+        s.m_carLiveryColour3 = record.m_carLiveryColour3;
         s.m_flagsGainedOnWin = record.m_flagsGainedOnWin;
         s.m_flagsLostOnLoss = record.m_flagsLostOnLoss;
         s.m_winRep = record.m_winRep;

@@ -63,6 +63,10 @@ public:
     std::string m_seriesPreviewImage;
     std::optional<SeriesColour> m_colour;
     std::optional<SeriesColour> m_secondaryColour;
+    // The car the series' panel pictures: a livery design's id and the colour ids of its three
+    // channels (empty: not set; the design's own paint shows there). Ids of the liveries database.
+    std::string m_carLiverySettings;
+    std::string m_carLiveryColour1, m_carLiveryColour2, m_carLiveryColour3;
 
     // The designers' values of the numbers below, and their brackets and payouts: read only by
     // the export.
@@ -162,6 +166,8 @@ struct SeriesDesignRecord {
     std::string m_seriesPreviewImage;
     std::optional<SeriesColour> m_colour;
     std::optional<SeriesColour> m_secondaryColour;
+    std::string m_carLiverySettings;
+    std::string m_carLiveryColour1, m_carLiveryColour2, m_carLiveryColour3;
     int32_t m_flagsGainedOnWin = 0;
     int32_t m_flagsLostOnLoss = 0;
     int32_t m_winRep = 0;
@@ -175,7 +181,8 @@ struct SeriesDesignRecord {
     TeamLoadoutData RivalLoadout;
 
     BASE_RECORD(SeriesDesignRecord, m_seriesTitleKey, m_seriesNumber, m_seriesType, m_showInList, m_seriesImage, m_seriesPreviewImage,
-                m_colour, m_secondaryColour, m_flagsGainedOnWin, m_flagsLostOnLoss, m_winRep, m_wager, m_maxFlags, m_flagRequirement,
+                m_colour, m_secondaryColour, m_carLiverySettings, m_carLiveryColour1, m_carLiveryColour2, m_carLiveryColour3,
+                m_flagsGainedOnWin, m_flagsLostOnLoss, m_winRep, m_wager, m_maxFlags, m_flagRequirement,
                 m_matchmakingBrackets, m_storeSoftCurrencyPayouts, m_trackIds, m_comingSoonTrackIds, RivalLoadout)
 };
 

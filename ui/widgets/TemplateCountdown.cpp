@@ -6,13 +6,17 @@
 
 namespace pitlune::template_boxes {
 
-CountdownTimer& CountdownLabel(kiln::GameObject& parent, const std::string& name, kiln::Rect anchors) {
+QuarnTextPro& RichWhiteLabel(kiln::GameObject& parent, const std::string& name, kiln::Rect anchors) {
     QuarnTextPro& text = Box(parent, name, anchors).AddComponent<QuarnTextPro>();
     text.SetColor(kiln::Color::White());
     text.SetRaycastTarget(false);
     text.SetNoLocalisationNeeded(true);
     text.SetFontSize(static_cast<float>(QuarnText().GetFontSize()));
-    return text.GetGameObject().AddComponent<CountdownTimer>();
+    return text;
+}
+
+CountdownTimer& CountdownLabel(kiln::GameObject& parent, const std::string& name, kiln::Rect anchors) {
+    return RichWhiteLabel(parent, name, anchors).GetGameObject().AddComponent<CountdownTimer>();
 }
 
 }  // namespace pitlune::template_boxes

@@ -23,6 +23,7 @@
 #include "base/DurableFile.h"
 #include "backend/sync/SessionState.h"
 #include "engine/HeadlessHost.h"
+#include "engine/Material.h"
 #include "engine/Transform.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
@@ -1609,6 +1610,58 @@ TEST(ProgramSeriesScreen, TheTrackProfileOnboardingHoldsBackAndTheFollowUpsUntil
     EXPECT_FALSE(run.focusingAfterStep);
 }
 
+// What a picture shows of a label: in its rectangle, the lines its light ink lies on (runs of
+// inked rows) and the characters drawn (runs of inked columns), over the screen's dark backdrop.
+struct EscLabelInk {
+    int lines = 0, characters = 0;
+    std::string error;
+};
+
+EscLabelInk EscReadLabelInk(kiln::HeadlessHost& host, const kiln::GameObject& label, const std::string& name) {
+    EscLabelInk ink;
+    host.RunFrames(2, kEscFps);
+    const std::filesystem::path png = std::filesystem::temp_directory_path() / ("pitlune-event-screens-" + name + "-" + std::to_string(::getpid()) + ".png");
+    std::optional<kiln::CaptureImage> image;
+    if (kiln::WritePng(host.Capture(), png, &ink.error)) image = kiln::ReadPng(png, &ink.error);
+    std::filesystem::remove(png);
+    const auto* rect = label.GetComponent<kiln::RectTransform>();
+    if (!image || rect == nullptr) return ink.error += rect == nullptr ? "the label has no rectangle" : "", ink;
+    const int height = image->height;
+    const auto corners = rect->GetWorldCorners();
+    const int left = std::max(0, static_cast<int>(std::lround(std::min(corners[0].x, corners[2].x))));
+    const int right = std::min(image->width, static_cast<int>(std::lround(std::max(corners[0].x, corners[2].x))));
+    const int top = std::max(0, height - static_cast<int>(std::lround(std::max(corners[0].y, corners[2].y))));
+    const int bottom = std::min(height, height - static_cast<int>(std::lround(std::min(corners[0].y, corners[2].y))));
+    const auto inked = [&image](int x, int y) {
+        const kiln::Color32 at = image->At(x, y);
+        return at.r > 128 && at.g > 128 && at.b > 128;
+    };
+    const auto runs = [](const std::vector<bool>& marks) {
+        int count = 0;
+        for (std::size_t i = 0; i < marks.size(); ++i) count += marks[i] && (i == 0 || !marks[i - 1]) ? 1 : 0;
+        return count;
+    };
+    std::vector<bool> rows(static_cast<std::size_t>(std::max(0, bottom - top))), columns(static_cast<std::size_t>(std::max(0, right - left)));
+    for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; ++x)
+            if (inked(x, y)) rows[static_cast<std::size_t>(y - top)] = columns[static_cast<std::size_t>(x - left)] = true;
+    ink.lines = runs(rows);
+    ink.characters = runs(columns);
+    return ink;
+}
+
+// The characters a rich-text label shows of a text: its tags left out, and its blanks (no ink).
+int EscShownCharacters(const std::string& text) {
+    int count = 0;
+    bool inTag = false;
+    for (const char c : text) {
+        if (c == '<') inTag = true;
+        else if (c == '>') inTag = false;
+        else if (!inTag && c != ' ' && (static_cast<unsigned char>(c) & 0xC0) != 0x80) ++count;
+    }
+    return count;
+}
+
 struct EscBannersRun {
     bool passSynced = false, sprintParticipates = false;
     int32_t highest = -1;
@@ -1620,7 +1673,24 @@ struct EscBannersRun {
     bool topImageShown = false, belowImageShown = true;
     float topFlagsBar = -1.0f;
     int32_t topFlags = -1, topMaxFlags = -1;
+    // The cars' pictures: the top and lower panels' image materials, whether the one above has a
+    // material of its own (none: drawn by the design's icon), and the top one's tints.
+    std::shared_ptr<kiln::Material> topCar, belowCar;
+    bool aboveCarMaterial = true;
+    bool topHasSecondaryTint = true;
+    kiln::Color topPrimaryTint, topTertiaryTint;
+    // The top panel's flags count as set (with its bold tags) and what the picture shows of it.
+    std::string flagProgressText;
+    EscLabelInk flagProgressInk;
 };
+
+// The liveries the run gives the top series' car and the one above it (ids of the shipped
+// livery data: a recolourable design with its first and third colours set, and one that is not
+// recolourable).
+constexpr const char* kEscTopLivery = "livery-1";
+constexpr const char* kEscTopPrimary = "b7e1c2d0-5a3f-4e21-9c6d-000000000003";   // Signal Red, D62828FF
+constexpr const char* kEscTopTertiary = "b7e1c2d0-5a3f-4e21-9c6d-000000000005";  // Deep Navy, 0F172AFF
+constexpr const char* kEscAboveLivery = "livery-6";
 
 // The designers' look the run gives the sprint bucket's series (the highest it reaches).
 const SeriesColour kEscSeriesColour{0.2f, 0.4f, 0.8f, 1.0f};
@@ -1635,6 +1705,11 @@ std::shared_ptr<const ISeriesList> EscSeriesListWithALook(std::string& error) {
     series["m_seriesImage"] = kEscSeriesImage;
     series["m_colour"] = {{"r", kEscSeriesColour.r}, {"g", kEscSeriesColour.g}, {"b", kEscSeriesColour.b}, {"a", kEscSeriesColour.a}};
     series["m_secondaryColour"] = {{"r", kEscSeriesSecondColour.r}, {"g", kEscSeriesSecondColour.g}, {"b", kEscSeriesSecondColour.b}};
+    series["m_carLiverySettings"] = kEscTopLivery;
+    series["m_carLiveryColour1"] = kEscTopPrimary;
+    series["m_carLiveryColour2"] = "";
+    series["m_carLiveryColour3"] = kEscTopTertiary;
+    file["m_series"][testing::kFixtureSprintBucketSeries + 1]["m_carLiverySettings"] = kEscAboveLivery;
     const std::filesystem::path path = boot_rig::FreshDataFolder("pitlune-client-series-look") / "series_list.json";
     std::filesystem::create_directories(path.parent_path());
     std::ofstream(path) << file.dump();
@@ -1666,8 +1741,11 @@ EscBannersRun PlaySeriesBanners() {
     const std::string off = R"("defaultValue":false)";
     const std::size_t flag = name == std::string::npos ? std::string::npos : content.rfind(off, name);
     if (flag != std::string::npos) content.replace(flag, off.size(), R"("defaultValue":true)");
+    // The designs it lists are the shipped livery data's (the cars' liveries name them).
+    nlohmann::ordered_json contentJson = nlohmann::ordered_json::parse(content);
+    contentJson["liveries"] = nlohmann::ordered_json::parse(testing::FixtureBackend::SampleReply("world/content_latest.json"))["liveries"];
     testing::ScriptedReply contentReply;
-    contentReply.body = content;
+    contentReply.body = contentJson.dump();
     rig.backend.ScriptTimes("api/content/latest_v2", 3, contentReply);
     EscBannersRun run;
     std::string text;
@@ -1717,6 +1795,14 @@ EscBannersRun PlaySeriesBanners() {
                 run.topFlagsBar = top->m_flagsProgress->GetValue();
                 if (const SessionState* session = Game::BackendSessionState()) run.topFlags = session->GetSeriesFlags(run.highest);
                 if (const SeriesList* list = GameSeriesList()) run.topMaxFlags = list->AllSeries().at(run.highest).MaxFlags;
+                run.flagProgressText = top->m_maxFlags->GetText();
+                run.flagProgressInk = EscReadLabelInk(host, top->m_maxFlags->GetGameObject(), "series-flag-progress");
+                run.topCar = top->m_carImage->GetMaterial();
+                if (run.topCar != nullptr) {
+                    run.topPrimaryTint = run.topCar->GetColor("_PrimaryColorTint");
+                    run.topHasSecondaryTint = run.topCar->HasProperty("_SecondaryColorTint");
+                    run.topTertiaryTint = run.topCar->GetColor("_TertiaryColorTint");
+                }
             }
             if (UISeriesItem* below = EscSeriesPanel(run.highest - 1)) {
                 run.below = below->Shown();
@@ -1724,8 +1810,12 @@ EscBannersRun PlaySeriesBanners() {
                 run.belowFace = below->m_tintWithSeriesColour->GetColor();
                 run.belowNumber = below->m_seriesNumber->GetColor();
                 run.belowImageShown = below->m_seriesImage->GetGameObject().IsActiveSelf();
+                run.belowCar = below->m_carImage->GetMaterial();
             }
-            if (UISeriesItem* above = EscSeriesPanel(run.highest + 1)) run.above = above->Shown();
+            if (UISeriesItem* above = EscSeriesPanel(run.highest + 1)) {
+                run.above = above->Shown();
+                run.aboveCarMaterial = above->m_carImage->HasMaterialAssigned();
+            }
         },
         text);
     EXPECT_EQ(exitCode, 0) << text;
@@ -1738,7 +1828,10 @@ EscBannersRun PlaySeriesBanners() {
 // above carry none. The designers gave the highest series an image and two colours: its panel
 // shows the image, its face in the first colour, the strip in the second and its number 0.3 of
 // the way between; the series below, without a look, keeps the layout's. Each panel's flags bar
-// shows the flags won in its series out of their maximum.
+// shows the flags won in its series out of their maximum, the count drawn in bold without its
+// tags. Each panel's car wears its series'
+// livery on a material of its own: the top one tinted with the two colours its series sets (the
+// unset one left alone), the one above, whose design cannot be recoloured, drawn untinted.
 TEST(ProgramSeriesScreen, TheHighestSeriesPanelCarriesThePitPassAndSprintBanners) {
     const EscBannersRun run = PlaySeriesBanners();
     ASSERT_TRUE(run.passSynced);
@@ -1776,6 +1869,25 @@ TEST(ProgramSeriesScreen, TheHighestSeriesPanelCarriesThePitPassAndSprintBanners
     EXPECT_EQ(run.topFlags, 7);
     EXPECT_FLOAT_EQ(run.topFlagsBar, static_cast<float>(run.topFlags) / static_cast<float>(run.topMaxFlags));
     EXPECT_FLOAT_EQ(run.top.flagsProgress, run.topFlagsBar);
+    EXPECT_EQ(run.flagProgressText, "<b>7</b>/" + std::to_string(run.topMaxFlags));
+    EXPECT_EQ(run.flagProgressInk.error, "");
+    EXPECT_EQ(run.flagProgressInk.lines, 1);
+    // Glyphs of a bold run may touch: at most one ink run per shown character, never the tags'.
+    EXPECT_GE(run.flagProgressInk.characters, 2) << run.flagProgressText;
+    EXPECT_LE(run.flagProgressInk.characters, EscShownCharacters(run.flagProgressText)) << run.flagProgressText;
+
+    EXPECT_EQ(run.top.carLivery, kEscTopLivery);
+    EXPECT_TRUE(run.top.carTinted);
+    ASSERT_NE(run.topCar, nullptr);
+    EXPECT_EQ(run.topPrimaryTint, kiln::ToColor(kiln::Color32{0xD6, 0x28, 0x28, 0xFF}));
+    EXPECT_EQ(run.topTertiaryTint, kiln::ToColor(kiln::Color32{0x0F, 0x17, 0x2A, 0xFF}));
+    EXPECT_FALSE(run.topHasSecondaryTint) << "the series sets no second colour";
+    ASSERT_NE(run.belowCar, nullptr);
+    EXPECT_NE(run.belowCar, run.topCar) << "each panel tints its own material";
+    EXPECT_TRUE(run.below.carTinted);
+    EXPECT_EQ(run.above.carLivery, kEscAboveLivery);
+    EXPECT_FALSE(run.above.carTinted);
+    EXPECT_FALSE(run.aboveCarMaterial);
 }
 
 // ---- the race weekend scoreboard popup -----------------------------------------------------------
@@ -2201,58 +2313,6 @@ TEST(ProgramLeagueDivisionResults, OnlyAPrizeThatChangesTheDivisionIsReportedAnd
 }
 
 // ---- the league position updated screen ----------------------------------------------------------
-
-// What a picture shows of a label: in its rectangle, the lines its light ink lies on (runs of
-// inked rows) and the characters drawn (runs of inked columns), over the screen's dark backdrop.
-struct EscLabelInk {
-    int lines = 0, characters = 0;
-    std::string error;
-};
-
-EscLabelInk EscReadLabelInk(kiln::HeadlessHost& host, const kiln::GameObject& label, const std::string& name) {
-    EscLabelInk ink;
-    host.RunFrames(2, kEscFps);
-    const std::filesystem::path png = std::filesystem::temp_directory_path() / ("pitlune-event-screens-" + name + "-" + std::to_string(::getpid()) + ".png");
-    std::optional<kiln::CaptureImage> image;
-    if (kiln::WritePng(host.Capture(), png, &ink.error)) image = kiln::ReadPng(png, &ink.error);
-    std::filesystem::remove(png);
-    const auto* rect = label.GetComponent<kiln::RectTransform>();
-    if (!image || rect == nullptr) return ink.error += rect == nullptr ? "the label has no rectangle" : "", ink;
-    const int height = image->height;
-    const auto corners = rect->GetWorldCorners();
-    const int left = std::max(0, static_cast<int>(std::lround(std::min(corners[0].x, corners[2].x))));
-    const int right = std::min(image->width, static_cast<int>(std::lround(std::max(corners[0].x, corners[2].x))));
-    const int top = std::max(0, height - static_cast<int>(std::lround(std::max(corners[0].y, corners[2].y))));
-    const int bottom = std::min(height, height - static_cast<int>(std::lround(std::min(corners[0].y, corners[2].y))));
-    const auto inked = [&image](int x, int y) {
-        const kiln::Color32 at = image->At(x, y);
-        return at.r > 128 && at.g > 128 && at.b > 128;
-    };
-    const auto runs = [](const std::vector<bool>& marks) {
-        int count = 0;
-        for (std::size_t i = 0; i < marks.size(); ++i) count += marks[i] && (i == 0 || !marks[i - 1]) ? 1 : 0;
-        return count;
-    };
-    std::vector<bool> rows(static_cast<std::size_t>(std::max(0, bottom - top))), columns(static_cast<std::size_t>(std::max(0, right - left)));
-    for (int y = top; y < bottom; ++y)
-        for (int x = left; x < right; ++x)
-            if (inked(x, y)) rows[static_cast<std::size_t>(y - top)] = columns[static_cast<std::size_t>(x - left)] = true;
-    ink.lines = runs(rows);
-    ink.characters = runs(columns);
-    return ink;
-}
-
-// The characters a rich-text label shows of a text: its tags left out, and its blanks (no ink).
-int EscShownCharacters(const std::string& text) {
-    int count = 0;
-    bool inTag = false;
-    for (const char c : text) {
-        if (c == '<') inTag = true;
-        else if (c == '>') inTag = false;
-        else if (!inTag && c != ' ' && (static_cast<unsigned char>(c) & 0xC0) != 0x80) ++count;
-    }
-    return count;
-}
 
 struct EscPositionRun {
     bool boardLoaded = false, shown = false;

@@ -57,6 +57,7 @@
 #include "ui/widgets/QuarnButton.h"
 #include "ui/widgets/QuarnImage.h"
 #include "ui/widgets/QuarnText.h"
+#include "ui/widgets/QuarnTextPro.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -273,7 +274,7 @@ RwpLockRun PlayRaceLock() {
             if (popup == nullptr) return;
             run.opened = true;
             boot_rig::RunFor(host, 0.3);
-            if (popup->m_timer != nullptr) run.timerText = popup->m_timer->GetGameObject().GetComponent<QuarnText>()->GetText();
+            if (popup->m_timer != nullptr) run.timerText = popup->m_timer->GetGameObject().GetComponent<QuarnTextPro>()->GetText();
             run.capture = RwpCapture(host, "race-lock", 0.02f, 0.5f, {0.14f, 0.06f, 0.08f, 0.95f});
             // The countdown's end leads home. The server clock is set again from each reply (real
             // time): the frames first hold game time for 3 s of real time, so that the lock has

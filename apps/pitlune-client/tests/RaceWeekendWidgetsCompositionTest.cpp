@@ -65,6 +65,7 @@
 #include "ui/widgets/PaletteTinter.h"
 #include "ui/widgets/TemplateBoxes.h"
 #include "ui/widgets/WidgetServices.h"
+#include "ui/widgets/QuarnTextPro.h"
 #include "engine/ui/Sprite.h"
 #include "wire/core/messages/RaceWeekendMessages.h"
 #include "wire/core/messages/RewardDataDTO.h"
@@ -976,8 +977,8 @@ RwwDifficultyRun PlayDifficulty() {
             run.listOnSummary = screen->m_loadoutChallengeInfoList->GetGameObject().IsActiveInHierarchy();
             run.prizes = RwwPrizesNow(screen->m_summaryPrizeList);
             if (const std::shared_ptr<RaceWeekendDifficultyTier> shownTier = event->GetTierAt(run.selectedBefore)) {
-                for (const QuarnText* label : {screen->m_entryFee, screen->m_feePerRace, screen->m_winningPerRace, screen->m_crateContentMessage,
-                                               screen->m_infoAssetPrizesSeriesLabel}) {
+                run.feeTexts = {screen->m_entryFee->GetText(), screen->m_feePerRace->GetText()};
+                for (const QuarnText* label : {screen->m_winningPerRace, screen->m_crateContentMessage, screen->m_infoAssetPrizesSeriesLabel}) {
                     run.feeTexts.push_back(label->GetText());
                 }
                 const std::string content = Game::Localise("GP_CRATE_CONTENT_MESSAGE", {"1", std::to_string(shownTier->CardPrizeSeries)});

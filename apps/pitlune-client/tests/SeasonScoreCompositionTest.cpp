@@ -25,6 +25,7 @@
 #include "ui/core/UIEnumTable.h"
 #include "ui/widgets/QuarnImage.h"
 #include "ui/widgets/QuarnText.h"
+#include "ui/widgets/QuarnTextPro.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -169,6 +170,7 @@ SeasonScoreScrollerAt SeasonScoreScroller(const UIGameSeasonScoreCategoryPopup& 
 }
 
 std::string SeasonScoreText(const QuarnText* label) { return label != nullptr ? label->GetText() : std::string("<none>"); }
+std::string SeasonScoreText(const QuarnTextPro* label) { return label != nullptr ? label->GetText() : std::string("<none>"); }
 bool SeasonScoreActive(const kiln::GameObject* object) { return object != nullptr && object->IsActiveSelf(); }
 
 struct SeasonScoreHubSeen {

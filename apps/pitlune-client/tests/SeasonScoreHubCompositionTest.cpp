@@ -29,6 +29,7 @@
 #include "ui/core/UIEnumTable.h"
 #include "ui/widgets/CountdownTimer.h"
 #include "ui/widgets/QuarnText.h"
+#include "ui/widgets/QuarnTextPro.h"
 #include "wire/core/messages/SeasonRecords.h"
 
 #include <gtest/gtest.h>
@@ -117,6 +118,7 @@ T* SshOverlay(kiln::HeadlessHost& host) {
 
 bool SshActive(const kiln::GameObject* object) { return object != nullptr && object->IsActiveSelf(); }
 std::string SshText(const QuarnText* label) { return label != nullptr ? label->GetText() : std::string("<none>"); }
+std::string SshText(const QuarnTextPro* label) { return label != nullptr ? label->GetText() : std::string("<none>"); }
 std::vector<std::string> SshParams(const QuarnText* label) {
     return label != nullptr && label->GetLocalisationParams() ? *label->GetLocalisationParams() : std::vector<std::string>{};
 }

@@ -33,6 +33,8 @@
 #include "ui/widgets/QuarnImage.h"
 #include "ui/core/TemplateRoot.h"
 #include "ui/widgets/TemplateBoxes.h"
+#include "ui/widgets/QuarnTextPro.h"
+#include "ui/widgets/TemplateCountdown.h"
 #include "sim/race/GameRules.h"
 
 #include <algorithm>
@@ -131,7 +133,8 @@ void BuildCardStatsPopupTemplate(kiln::GameObject& root) {
     kiln::GameObject& bar = CspPanel(canvas, "CollectionPointsBar", {0.1f, 0.45f, 0.4f, 0.05f}, CardStatsPopupColours::BarEmpty);
     popup->m_pointsBar = &bar;
     popup->m_pointsFill = &CspPanel(bar, "Fill", {0.0f, 0.0f, 0.0f, 1.0f}, CardStatsPopupColours::BarFill);
-    popup->m_pointsText = &CspLabel(bar, "Progress", {0.0f, 0.0f, 1.0f, 1.0f});
+    // Its text carries a sprite and bold tags: a rich-text label.
+    popup->m_pointsText = &template_boxes::RichWhiteLabel(bar, "Progress", {0.0f, 0.0f, 1.0f, 1.0f});
     bar.SetActive(false);
     // The view animators (each with its "On" bool) and the card info's, behind the backdrop's
     // panels: their states and clips are designers' data.
@@ -576,7 +579,9 @@ void UIGameCardStatsPopup::StartPointsBar() {
         slider->second = value;
         showFill();
     };
-    widgets.setProgressText = [this](const std::string& text) { CspSetText(m_pointsText, text); };
+    widgets.setProgressText = [this](const std::string& text) {
+        if (m_pointsText != nullptr) m_pointsText->SetText(text);
+    };
     m_bar = std::make_unique<AnimatedCollectionPointsBar>(CollectionPointsSourceOf(*manager), std::move(widgets), EventRouter::Global());
     m_bar->OnShown();
     CardUpgradeCollectionPointsBarParts parts;

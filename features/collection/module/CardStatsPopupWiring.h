@@ -40,6 +40,7 @@
 #include <vector>
 
 namespace pitlune {
+class QuarnTextPro;
 class UIEventStatBoostLabel;
 }  // namespace pitlune
 
@@ -100,7 +101,7 @@ public:
     std::array<kiln::Button*, 2> m_assignButtons{};
     kiln::GameObject* m_pointsBar = nullptr;
     kiln::GameObject* m_pointsFill = nullptr;
-    QuarnText* m_pointsText = nullptr;
+    QuarnTextPro* m_pointsText = nullptr;
     // The seven view animators under "Views", in the logic's order, and "CardInfo"'s.
     std::array<kiln::Animator*, 7> m_viewAnimators{};
     kiln::Animator* m_cardInfoAnimator = nullptr;

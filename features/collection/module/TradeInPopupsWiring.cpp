@@ -15,6 +15,7 @@
 #include "ui/widgets/QuarnText.h"
 #include "ui/widgets/QuarnTextPro.h"
 #include "ui/widgets/TemplateBoxes.h"
+#include "ui/widgets/TemplateCountdown.h"
 
 #include <array>
 #include <memory>
@@ -230,8 +231,7 @@ void BuildTradingLockedPopup(kiln::GameObject& root) {
     kiln::GameObject* canvas = nullptr;
     auto& popup = TradePopupRoot<UIGameTradingLockedPopup>(root, PopupNames::TradingLockedPopup, canvas);
     tb::WhiteLabel(*canvas, "Title", {0.25f, 0.6f, 0.5f, 0.08f}).SetCustomKey("ASSET_TRADING_LOCKED_TITLE");
-    QuarnText& countdown = tb::LiteralWhiteLabel(*canvas, "Countdown", {0.25f, 0.48f, 0.5f, 0.08f});
-    popup.m_timer = &countdown.GetGameObject().AddComponent<CountdownTimer>();
+    popup.m_timer = &tb::CountdownLabel(*canvas, "Countdown", {0.25f, 0.48f, 0.5f, 0.08f});
     popup.m_closeButton = &tb::ButtonPanel(*canvas, "CloseButton", {0.35f, 0.3f, 0.3f, 0.08f}, kTradeClose);
     tb::Caption(*popup.m_closeButton, "CARD_STATS_CLOSE");
 }

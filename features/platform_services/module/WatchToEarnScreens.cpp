@@ -27,6 +27,7 @@
 #include "ui/core/QuarnScreenManager.h"
 #include "ui/widgets/QuarnText.h"
 #include "ui/widgets/TemplateBoxes.h"
+#include "ui/widgets/TemplateCountdown.h"
 
 #include <any>
 
@@ -178,12 +179,12 @@ void BuildBoostAdPopup(kiln::GameObject& root) {
     auto& left = template_boxes::Box(free, "Left", {0.7f, 0.45f, 0.25f, 0.5f}).AddComponent<QuarnTextPro>();
     left.SetNoLocalisationNeeded(true);
     kiln::GameObject& badge = template_boxes::Panel(free, "Badge", {0.9f, 0.8f, 0.08f, 0.18f}, kiln::Color{0.85f, 0.15f, 0.15f, 1.0f});
-    QuarnText& countdown = template_boxes::LiteralWhiteLabel(free, "NextBoost", {0.05f, 0.05f, 0.9f, 0.4f});
+    CountdownTimer& countdown = template_boxes::CountdownLabel(free, "NextBoost", {0.05f, 0.05f, 0.9f, 0.4f});
     auto& button = free.AddComponent<UIFreeBoostButton>();
     button.m_buttonState = &press;
     button.m_freeBoostsRemaining = &left;
     button.m_notificationBadge = &badge;
-    button.m_countdownTimer = &countdown.GetGameObject().AddComponent<CountdownTimer>();
+    button.m_countdownTimer = &countdown;
     button.m_services.adsRemaining = BoostAdsRemaining;
     button.m_services.secondsUntilRefresh = [] {
         const ads::RewardedAdsHandler* handler = BoostAdHandler();

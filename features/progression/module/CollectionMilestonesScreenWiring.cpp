@@ -25,6 +25,7 @@
 #include "ui/core/TemplateRoot.h"
 #include "ui/extras/UITag.h"
 #include "ui/widgets/TemplateBoxes.h"
+#include "ui/widgets/QuarnTextPro.h"
 #include "engine/ui/Selectable.h"
 #include "features/progression/collection_milestones/CollectionMilestoneRowView.h"
 #include "features/progression/collection_milestones/CollectionOnboarding.h"
@@ -65,9 +66,11 @@ void BuildCollectionMilestonesScreenTemplate(kiln::GameObject& root) {
     fill.AddComponent<QuarnImage>().SetColor(kCollectionScreenBarFill);
     kiln::GameObject& progress = root.GetEngine().CreateGameObject(kCollectionScreenBarTextName, &bar);
     kiln::EnsureRectTransform(progress).Stretch();
-    QuarnText& text = progress.AddComponent<QuarnText>();
+    // Its text carries a sprite and bold tags: a rich-text label.
+    QuarnTextPro& text = progress.AddComponent<QuarnTextPro>();
     text.SetRaycastTarget(false);
     text.SetNoLocalisationNeeded(true);
+    text.SetFontSize(static_cast<float>(QuarnText().GetFontSize()));
     // How points are earned: the points table.
     kiln::Button& help = template_boxes::ButtonPanel(canvas, kCollectionScreenHelpName, {0.87f, 0.87f, 0.1f, 0.06f}, kCollectionScreenHelp);
     template_boxes::Caption(help, "COLLECTION_MILESTONES_HELP_BUTTON");
@@ -285,7 +288,7 @@ void UIGameCollectionMilestonesScreen::StartPointsBar() {
         showFill();
     };
     widgets.setProgressText = [progress](const std::string& text) {
-        if (auto* label = progress != nullptr ? progress->GetComponent<QuarnText>() : nullptr) label->SetText(text);
+        if (auto* label = progress != nullptr ? progress->GetComponent<QuarnTextPro>() : nullptr) label->SetText(text);
     };
     m_pointsBar = std::make_unique<AnimatedCollectionPointsBar>(CollectionPointsSourceOf(*manager), std::move(widgets), EventRouter::Global());
     m_pointsBar->OnShown();
@@ -297,7 +300,7 @@ std::string UIGameCollectionMilestonesScreen::PointsBarText() const {
     kiln::GameObject* canvas = GetGameObject().FindChild("Canvas");
     kiln::GameObject* bar = canvas != nullptr ? canvas->FindChild(kCollectionScreenBarName) : nullptr;
     kiln::GameObject* progress = bar != nullptr ? bar->FindChild(kCollectionScreenBarTextName) : nullptr;
-    const QuarnText* label = progress != nullptr ? progress->GetComponent<QuarnText>() : nullptr;
+    const QuarnTextPro* label = progress != nullptr ? progress->GetComponent<QuarnTextPro>() : nullptr;
     return label != nullptr ? label->GetText() : std::string();
 }
 

@@ -44,6 +44,7 @@
 #include "ui/widgets/QuarnTextPro.h"
 #include "ui/widgets/TemplateBoxes.h"
 #include "ui/widgets/WidgetServices.h"
+#include "ui/widgets/TemplateCountdown.h"
 
 #include <algorithm>
 #include <cctype>
@@ -934,8 +935,7 @@ UIFeatureRaceDetailsPanel& BuildFeatureRaceDetailsPanel(kiln::GameObject& parent
     panel.m_countryFlagImage = template_boxes::Panel(object, "CountryFlag", {0.02f, 0.89f, 0.04f, 0.08f}, kiln::Color::White()).GetComponent<QuarnImage>();
     panel.m_countryLabel = &template_boxes::LiteralWhiteLabel(object, "Country", {0.065f, 0.88f, 0.055f, 0.1f});
     panel.m_trackNameLabel = &template_boxes::LiteralWhiteLabel(object, "TrackName", {0.12f, 0.88f, 0.5f, 0.1f});
-    QuarnText& timer = template_boxes::WhiteLabel(object, "TimeRemaining", {0.65f, 0.88f, 0.33f, 0.1f});
-    panel.m_timeRemaining = &timer.GetGameObject().AddComponent<CountdownTimer>();
+    panel.m_timeRemaining = &template_boxes::CountdownLabel(object, "TimeRemaining", {0.65f, 0.88f, 0.33f, 0.1f});
     for (int i = 0; i < kFeatureRaceDetailsTabCount; ++i) {
         UIFeatureRaceDetailsPanel::TabButton tab;
         kiln::Button& button = template_boxes::ButtonPanel(object, "Tab" + std::to_string(i),

@@ -32,6 +32,8 @@
 #include "ui/widgets/QuarnText.h"
 #include "ui/core/UIPopupSettings.h"
 #include "ui/widgets/TemplateBoxes.h"
+#include "ui/widgets/QuarnTextPro.h"
+#include "ui/widgets/TemplateCountdown.h"
 
 #include <algorithm>
 #include <cctype>
@@ -697,9 +699,8 @@ UIFeatureRaceGlobePin& BuildFeatureRaceGlobePin(kiln::GameObject& parent) {
     pin.m_bottomGradientImage = image("BottomGradient", {0.0f, 0.0f, 1.0f, 0.5f}, {0.9f, 0.7f, 0.2f, 1.0f});
     pin.m_bottomTextBackgroundImage = image("BottomTextBackground", {0.05f, 0.02f, 0.9f, 0.44f}, {0.0f, 0.0f, 0.0f, 0.5f});
     pin.m_title = &template_boxes::LiteralWhiteLabel(pinObject, "Title", {0.0f, 0.5f, 1.0f, 0.5f});
-    QuarnText& timer = template_boxes::WhiteLabel(pinObject, "Countdown", {0.0f, 0.0f, 1.0f, 0.5f});
-    pin.m_countdownTimer = &timer.GetGameObject().AddComponent<CountdownTimer>();
-    pin.m_durationLabel = &timer;
+    pin.m_countdownTimer = &template_boxes::CountdownLabel(pinObject, "Countdown", {0.0f, 0.0f, 1.0f, 0.5f});
+    pin.m_durationLabel = pin.m_countdownTimer->GetGameObject().GetComponent<QuarnTextPro>();
     // Beside the pin's box: the reward on its right, the speaker on its left, the lock over it,
     // the event type icon at its top left corner.
     pin.m_rewardItem = &BuildFeatureRaceRewardItem(pinObject, {1.02f, 0.1f, 0.8f, 0.8f});

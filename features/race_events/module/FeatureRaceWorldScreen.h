@@ -45,6 +45,7 @@ struct FeatureRaceThemeEntry;
 class QuarnAnimatedUI;
 class QuarnImage;
 class QuarnText;
+class QuarnTextPro;
 class UIFeatureRaceCharacterImage;
 class UIFeatureRaceDetailsPanel;
 class UIFeatureRaceRewardItem;
@@ -150,7 +151,7 @@ public:
     QuarnImage* m_backgroundGlowColourImage = nullptr;
     QuarnImage* m_backgroundGlowWhiteImage = nullptr;
     QuarnImage* m_bottomTextBackgroundImage = nullptr;
-    QuarnText* m_durationLabel = nullptr;
+    QuarnTextPro* m_durationLabel = nullptr;
     float m_focusedAlphaThreshold = 0.8f;
     // The opacity by facing (-1 away .. 1 towards the camera), clamped to 0..1; empty: linear.
     std::function<float(float facing)> m_alphaCurve;

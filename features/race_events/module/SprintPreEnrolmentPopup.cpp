@@ -25,6 +25,7 @@
 #include "ui/widgets/QuarnImage.h"
 #include "ui/widgets/QuarnText.h"
 #include "ui/widgets/TemplateBoxes.h"
+#include "ui/widgets/TemplateCountdown.h"
 
 #include <utility>
 
@@ -160,8 +161,7 @@ void BuildSprintPreEnrolmentPopup(kiln::GameObject& root) {
             canvas, "CrateButton" + std::to_string(place + 1), {0.1f + 0.28f * static_cast<float>(place), 0.6f, 0.24f, 0.2f},
             SprintPreEnrolmentColours::Crate);
     }
-    QuarnText& timer = template_boxes::WhiteLabel(canvas, "EndDateTimer", {0.1f, 0.45f, 0.8f, 0.08f});
-    popup.m_endDateTimer = &timer.GetGameObject().AddComponent<CountdownTimer>();
+    popup.m_endDateTimer = &template_boxes::CountdownLabel(canvas, "EndDateTimer", {0.1f, 0.45f, 0.8f, 0.08f});
     popup.m_description = &template_boxes::WhiteLabel(canvas, "EventDescription", {0.1f, 0.32f, 0.8f, 0.1f});
     popup.m_description->SetCustomKey(SprintRaceTexts::EventDescription);
     popup.m_continueButton = &template_boxes::TintedButtonPanel(canvas, "ContinueButton", {0.3f, 0.1f, 0.4f, 0.1f},

@@ -30,6 +30,7 @@
 #include "ui/widgets/QuarnText.h"
 #include "ui/widgets/TemplateBoxes.h"
 #include "ui/core/TemplateRoot.h"
+#include "ui/widgets/TemplateCountdown.h"
 
 #include <algorithm>
 #include <utility>
@@ -546,8 +547,7 @@ void BuildSprintRaceEventScreen(kiln::GameObject& root) {
         crate.AddComponent<QuarnImage>().SetColor(SprintRaceEventColours::Crate);
         screen.m_crateButtons[place] = &crate.AddComponent<kiln::Button>();
     }
-    QuarnText& timer = template_boxes::WhiteLabel(canvas, "EndDateTimer", {0.1f, 0.24f, 0.8f, 0.04f});
-    screen.m_endDateTimer = &timer.GetGameObject().AddComponent<CountdownTimer>();
+    screen.m_endDateTimer = &template_boxes::CountdownLabel(canvas, "EndDateTimer", {0.1f, 0.24f, 0.8f, 0.04f});
     screen.m_eventDescription = &template_boxes::WhiteLabel(canvas, "EventDescription", {0.1f, 0.28f, 0.8f, 0.04f});
     screen.m_eventDescription->SetCustomKey(SprintRaceTexts::EventDescription);
     kiln::GameObject& race = SprintEventScreenChild(canvas, "RaceButton", {0.55f, 0.1f}, {0.9f, 0.2f});

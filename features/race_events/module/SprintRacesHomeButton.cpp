@@ -22,6 +22,7 @@
 #include "ui/widgets/QuarnImage.h"
 #include "ui/widgets/QuarnText.h"
 #include "ui/widgets/TemplateBoxes.h"
+#include "ui/widgets/TemplateCountdown.h"
 
 #include <algorithm>
 #include <initializer_list>
@@ -347,8 +348,7 @@ void BuildSprintRacesHomeButton(kiln::GameObject& buttonRoot) {
     details.AddComponent<kiln::Animator>().SetRuntimeAnimatorController(
         BuildSprintHomeController("SprintRacesHomeButtonDetails", {kSprintHomeRacePoints, kSprintHomeTimer}, {}));
     auto& detailsAnimator = details.AddComponent<QuarnAnimatedUI>();
-    QuarnText& timerLabel = template_boxes::WhiteLabel(details, "Timer", {0.05f, 0.55f, 0.9f, 0.4f});
-    auto& timer = timerLabel.GetGameObject().AddComponent<CountdownTimer>();
+    auto& timer = template_boxes::CountdownLabel(details, "Timer", {0.05f, 0.55f, 0.9f, 0.4f});
     QuarnText& points = template_boxes::WhiteLabel(details, "PointsLabel", {0.05f, 0.3f, 0.9f, 0.25f});
     kiln::GameObject& barBack = template_boxes::Panel(details, "ProgressBarBack", {0.05f, 0.05f, 0.9f, 0.2f}, SprintHomeButtonColours::BarBack);
     barBack.GetComponent<QuarnImage>()->SetRaycastTarget(false);

@@ -21,6 +21,7 @@
 #include "ui/widgets/CountdownTimer.h"
 #include "ui/widgets/QuarnText.h"
 #include "ui/widgets/TemplateBoxes.h"
+#include "ui/widgets/TemplateCountdown.h"
 
 #include <functional>
 #include <memory>
@@ -154,7 +155,7 @@ UIGameRaceWeekendGameModePanel& BuildRaceWeekendGameModePanel(kiln::GameObject& 
     tile.m_raceweekendInfoPanel = &BuildRaceWeekendRaceInfo(main, {0.0f, 0.55f, 1.0f, 0.3f});
     kiln::GameObject& timerParent = template_boxes::Box(main, "TimerParent", {0.0f, 0.42f, 1.0f, 0.12f});
     tile.m_timerParent = &timerParent;
-    tile.m_timer = &template_boxes::LiteralWhiteLabel(timerParent, "Timer", {0.0f, 0.0f, 1.0f, 1.0f}).GetGameObject().AddComponent<CountdownTimer>();
+    tile.m_timer = &template_boxes::CountdownLabel(timerParent, "Timer", {0.0f, 0.0f, 1.0f, 1.0f});
     tile.m_prizesAwardingParent = &template_boxes::Box(main, "PrizesAwarding", {0.0f, 0.42f, 1.0f, 0.12f});
     template_boxes::WhiteLabel(*tile.m_prizesAwardingParent, "Text", {0.0f, 0.0f, 1.0f, 1.0f}).SetCustomKey("GP_PRIZES_AWARDING");
     tile.m_betterLuckNextTimeParent = &template_boxes::Box(main, "BetterLuckNextTime", {0.0f, 0.42f, 1.0f, 0.12f});

@@ -30,6 +30,7 @@
 #include "ui/widgets/QuarnText.h"
 #include "ui/widgets/TemplateBoxes.h"
 #include "ui/widgets/WidgetServices.h"
+#include "ui/widgets/TemplateCountdown.h"
 
 #include <algorithm>
 #include <utility>
@@ -322,9 +323,7 @@ void BuildJoinPopup(kiln::GameObject& root) {
     popup.m_difficultyIcon = &template_boxes::Box(canvas, "DifficultyIcon", {0.08f, 0.88f, 0.1f, 0.06f}).AddComponent<QuarnImage>();
     popup.m_subtitle = &template_boxes::LiteralWhiteLabel(canvas, "Subtitle", {0.1f, 0.8f, 0.8f, 0.06f});
     popup.m_qualifyingRounds = &BuildRaceWeekendQualifyingRounds(canvas, {0.1f, 0.72f, 0.8f, 0.06f});
-    popup.m_roundEndTimer = &template_boxes::LiteralWhiteLabel(canvas, "RoundEndTimer", {0.1f, 0.64f, 0.8f, 0.06f})
-                                 .GetGameObject()
-                                 .AddComponent<CountdownTimer>();
+    popup.m_roundEndTimer = &template_boxes::CountdownLabel(canvas, "RoundEndTimer", {0.1f, 0.64f, 0.8f, 0.06f});
     popup.m_infoText = &template_boxes::LiteralWhiteLabel(canvas, "InfoText", {0.1f, 0.56f, 0.8f, 0.06f});
     popup.m_backButton = &JoinButtonIn(canvas, "BackButton", 0.05f);
     kiln::Button& enter = JoinButtonIn(canvas, "EnterButton", 0.2f);

@@ -32,6 +32,7 @@
 #include "ui/widgets/QuarnImage.h"
 #include "ui/widgets/QuarnText.h"
 #include "ui/widgets/TemplateBoxes.h"
+#include "ui/widgets/TemplateCountdown.h"
 
 #include <algorithm>
 #include <utility>
@@ -352,8 +353,7 @@ void BuildRaceLockErrorPopup(kiln::GameObject& root) {
     popup.SetAnimationType(ScreenAnimationNames::None);
     popup.SetPopupName(PopupNames::RaceLockErrorPopup);
     popup.m_message = &template_boxes::LiteralWhiteLabel(canvas, "Message", {0.1f, 0.6f, 0.8f, 0.1f});
-    QuarnText& timer = template_boxes::LiteralWhiteLabel(canvas, "Timer", {0.1f, 0.45f, 0.8f, 0.08f});
-    popup.m_timer = &timer.GetGameObject().AddComponent<CountdownTimer>();
+    popup.m_timer = &template_boxes::CountdownLabel(canvas, "Timer", {0.1f, 0.45f, 0.8f, 0.08f});
     popup.m_homeButton = &template_boxes::ButtonPanel(canvas, "HomeButton", {0.3f, 0.1f, 0.4f, 0.1f}, kLockPopupsButton);
 }
 

@@ -57,6 +57,7 @@
 #include "ui/widgets/QuarnImage.h"
 #include "ui/widgets/QuarnText.h"
 #include "ui/widgets/TemplateBoxes.h"
+#include "ui/widgets/TemplateCountdown.h"
 
 #include <cmath>
 #include <utility>
@@ -906,8 +907,7 @@ void BuildResultsScreenParts(UIGameRaceWeekendResultsScreen& screen, kiln::GameO
     kiln::GameObject& next = template_boxes::Panel(canvas, "NextRound", {0.1f, 0.21f, 0.8f, 0.08f}, kiln::Color{0.14f, 0.2f, 0.16f, 1.0f});
     screen.m_nextRoundParent = &next;
     const auto timer = [](kiln::GameObject& part) -> CountdownTimer& {
-        QuarnText& label = template_boxes::LiteralWhiteLabel(part, "Timer", {0.6f, 0.0f, 0.4f, 1.0f});
-        return label.GetGameObject().AddComponent<CountdownTimer>();
+        return template_boxes::CountdownLabel(part, "Timer", {0.6f, 0.0f, 0.4f, 1.0f});
     };
     screen.m_nextRoundOpening = &template_boxes::Box(next, "Opening", {0.0f, 0.0f, 1.0f, 1.0f});
     screen.m_nextRoundOpeningText = &template_boxes::WhiteLabel(*screen.m_nextRoundOpening, "Text", {0.0f, 0.0f, 0.6f, 1.0f});

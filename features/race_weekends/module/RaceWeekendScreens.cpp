@@ -54,6 +54,8 @@
 #include "ui/core/QuarnAnimatedUI.h"
 #include "ui/core/QuarnScreenManager.h"
 #include "ui/core/UIEnums.h"
+#include "ui/widgets/QuarnTextPro.h"
+#include "ui/widgets/TemplateCountdown.h"
 
 #include <algorithm>
 #include <any>
@@ -284,7 +286,9 @@ void UIGameRaceWeekendDifficultyScreen::RemapReferences(const kiln::ReferenceRem
     remap(m_assetLimitSeriesRow.m_label.m_label);
     remap(m_legendaryDriverLimitationLabel.m_root);
     remap(m_legendaryDriverLimitationLabel.m_label);
-    for (QuarnText** label : {&m_entryFee, &m_feePerRace, &m_winningPerRace, &m_crateContentMessage, &m_infoAssetPrizesSeriesLabel}) remap(*label);
+    remap(m_entryFee);
+    remap(m_feePerRace);
+    for (QuarnText** label : {&m_winningPerRace, &m_crateContentMessage, &m_infoAssetPrizesSeriesLabel}) remap(*label);
 }
 
 void UIGameRaceWeekendDifficultyScreen::SwitchToTab(Tab tab) {
@@ -461,7 +465,7 @@ void UIGameRaceWeekendDifficultyScreen::ShowDifficulty() {
     }
     // The tier's fees, winnings and crate contents.
     {
-        const auto setText = [](QuarnText* label, const std::string& text) {
+        const auto setText = [](auto* label, const std::string& text) {
             if (label != nullptr) label->SetText(text);
         };
         setText(m_entryFee, base::Format("<sprite=0> {0:N0}", tier->EntryFee));
@@ -1260,8 +1264,7 @@ void UseRaceWeekendScreens() {
         screen->m_fourTabLayoutCanvasGroup = layout("FourTabLayout", 4, screen->m_fourTabLayoutTabs);
         // The action area's other buttons in the join button's place, and the locked info beside.
         screen->m_startsInButton = &template_boxes::Panel(*canvas, "StartsInButton", {0.3f, 0.1f, 0.4f, 0.1f}, race_weekend_screens::kRaceWeekendScreensTabButton);
-        QuarnText& startTimer = template_boxes::LiteralWhiteLabel(*screen->m_startsInButton, "StartTimer", {0.0f, 0.0f, 1.0f, 1.0f});
-        screen->m_startTimer = &startTimer.GetGameObject().AddComponent<CountdownTimer>();
+        screen->m_startTimer = &template_boxes::CountdownLabel(*screen->m_startsInButton, "StartTimer", {0.0f, 0.0f, 1.0f, 1.0f});
         screen->m_startsInButton->SetActive(false);
         screen->m_lockedButton = &template_boxes::Panel(*canvas, "LockedButton", {0.3f, 0.1f, 0.4f, 0.1f}, race_weekend_screens::kRaceWeekendScreensDifficultyTab);
         screen->m_lockedButton->SetActive(false);
@@ -1311,12 +1314,11 @@ void UseRaceWeekendScreens() {
         // The fees and winnings, then the crates' contents, down the summary's middle; the prize
         // series beside the rewards' round prizes.
         {
-            const char* names[] = {"FeePerRace", "WinningPerRace", "CrateContentMessage"};
-            QuarnText** labels[] = {&screen->m_feePerRace, &screen->m_winningPerRace, &screen->m_crateContentMessage};
-            for (int i = 0; i < 3; ++i) {
-                *labels[i] = &template_boxes::LiteralWhiteLabel(*screen->m_summaryTab, names[i], {0.05f, 0.7f - 0.08f * static_cast<float>(i), 0.9f, 0.06f});
-            }
-            screen->m_entryFee = &template_boxes::LiteralWhiteLabel(*screen->m_entryInfo, "EntryFee", {0.0f, 0.0f, 1.0f, 1.0f});
+            const auto row = [](int i) { return kiln::Rect{0.05f, 0.7f - 0.08f * static_cast<float>(i), 0.9f, 0.06f}; };
+            screen->m_feePerRace = &template_boxes::RichWhiteLabel(*screen->m_summaryTab, "FeePerRace", row(0));
+            screen->m_winningPerRace = &template_boxes::LiteralWhiteLabel(*screen->m_summaryTab, "WinningPerRace", row(1));
+            screen->m_crateContentMessage = &template_boxes::LiteralWhiteLabel(*screen->m_summaryTab, "CrateContentMessage", row(2));
+            screen->m_entryFee = &template_boxes::RichWhiteLabel(*screen->m_entryInfo, "EntryFee", {0.0f, 0.0f, 1.0f, 1.0f});
         }
         screen->m_prizesTab = &template_boxes::Box(*canvas, "PrizesTab", tabArea);
         screen->m_topPrize = &BuildRaceWeekendPrizeItem(*screen->m_prizesTab, {0.05f, 0.86f, 0.9f, 0.1f});
@@ -1381,15 +1383,13 @@ void UseRaceWeekendScreens() {
             rounds.m_currentRoundTimer = &template_boxes::Box(content, "CurrentRoundTimer", {0.5f, 0.6f, 0.45f, 0.12f});
             rounds.m_currentRoundTimerBG = template_boxes::Panel(*rounds.m_currentRoundTimer, "Background", {0.0f, 0.0f, 1.0f, 1.0f},
                                                                  race_weekend_screens::kRaceWeekendScreensTabButton).GetComponent<QuarnImage>();
-            QuarnText& roundTimer = template_boxes::LiteralWhiteLabel(*rounds.m_currentRoundTimer, "Text", {0.0f, 0.0f, 1.0f, 1.0f});
-            rounds.m_currentRoundTimerText = &roundTimer.GetGameObject().AddComponent<CountdownTimer>();
+            rounds.m_currentRoundTimerText = &template_boxes::CountdownLabel(*rounds.m_currentRoundTimer, "Text", {0.0f, 0.0f, 1.0f, 1.0f});
             rounds.m_qualifiedObject = &template_boxes::Box(content, "Qualified", {0.05f, 0.45f, 0.9f, 0.12f});
             rounds.m_qualifiedStatus = &template_boxes::LiteralWhiteLabel(*rounds.m_qualifiedObject, "Status", {0.0f, 0.0f, 1.0f, 1.0f});
             rounds.m_nextRoundParent = &template_boxes::Box(content, "NextRound", {0.0f, 0.0f, 1.0f, 0.42f});
             rounds.m_nextRoundTimerBackground = template_boxes::Panel(*rounds.m_nextRoundParent, "NextRoundTimerBackground", {0.05f, 0.7f, 0.9f, 0.28f},
                                                                       race_weekend_screens::kRaceWeekendScreensHelpButton).GetComponent<QuarnImage>();
-            QuarnText& nextTimer = template_boxes::LiteralWhiteLabel(*rounds.m_nextRoundParent, "NextRoundTimer", {0.05f, 0.7f, 0.9f, 0.28f});
-            rounds.m_nextRoundTimer = &nextTimer.GetGameObject().AddComponent<CountdownTimer>();
+            rounds.m_nextRoundTimer = &template_boxes::CountdownLabel(*rounds.m_nextRoundParent, "NextRoundTimer", {0.05f, 0.7f, 0.9f, 0.28f});
             rounds.m_nextRoundOpening = &template_boxes::Box(*rounds.m_nextRoundParent, "NextRoundOpening", {0.05f, 0.35f, 0.9f, 0.3f});
             rounds.m_nextRoundOpeningText = &template_boxes::LiteralWhiteLabel(*rounds.m_nextRoundOpening, "Text", {0.0f, 0.0f, 1.0f, 1.0f});
             rounds.m_nextRoundAllOut = &template_boxes::Box(*rounds.m_nextRoundParent, "NextRoundAllOut", {0.05f, 0.0f, 0.9f, 0.3f});
@@ -1418,8 +1418,8 @@ void UseRaceWeekendScreens() {
                 screen->m_currentRoundTinter = &banner.AddComponent<PaletteTinter>();
                 screen->m_currentRoundTinter->itemType = Palette::EItemType::RaceWeekendRoundQualifying;
                 screen->m_currentRoundName = &template_boxes::LiteralWhiteLabel(header, "Name", {0.1f, 0.0f, 0.3f, 1.0f});
-                screen->m_currentRoundText = &template_boxes::LiteralWhiteLabel(header, "Text", {0.42f, 0.0f, 0.58f, 1.0f});
-                screen->m_currentRoundCountdownTimer = &screen->m_currentRoundText->GetGameObject().AddComponent<CountdownTimer>();
+                screen->m_currentRoundCountdownTimer = &template_boxes::CountdownLabel(header, "Text", {0.42f, 0.0f, 0.58f, 1.0f});
+                screen->m_currentRoundText = screen->m_currentRoundCountdownTimer->GetGameObject().GetComponent<QuarnTextPro>();
             }
             screen->m_qualifyingRounds = &BuildRaceWeekendQualifyingRounds(*canvas, {0.53f, 0.455f, 0.3f, 0.03f});
             // The race info right of the prizes tab's button, its labels letting taps through.
@@ -1429,8 +1429,7 @@ void UseRaceWeekendScreens() {
             screen->m_raceButtonLabel->SetColor(kiln::Color{0.05f, 0.05f, 0.1f, 1.0f});
             screen->m_comeBackParent = &template_boxes::Box(*canvas, "ComeBack", {0.05f, 0.02f, 0.9f, 0.07f});
             screen->m_comeBackText = &template_boxes::LiteralWhiteLabel(*screen->m_comeBackParent, "Text", {0.0f, 0.0f, 0.6f, 1.0f});
-            QuarnText& comeBackTimer = template_boxes::LiteralWhiteLabel(*screen->m_comeBackParent, "Timer", {0.6f, 0.0f, 0.4f, 1.0f});
-            screen->m_comeBackTimer = &comeBackTimer.GetGameObject().AddComponent<CountdownTimer>();
+            screen->m_comeBackTimer = &template_boxes::CountdownLabel(*screen->m_comeBackParent, "Timer", {0.6f, 0.0f, 0.4f, 1.0f});
             screen->m_comeBackParent->SetActive(false);
             // The qualified banner between the rounds tab's button and the race info.
             screen->m_mainQualifiedStatusParent =

@@ -45,6 +45,7 @@ class UILoadoutChallengeInfoList;
 class UIRaceWeekendQualifyingRounds;
 class UIRaceWeekendRaceInfo;
 class QuarnText;
+class QuarnTextPro;
 class RaceWeekendDifficultyTier;
 class RaceWeekendManager;
 class RaceWeekendPrizeDef;
@@ -237,8 +238,9 @@ public:
     } m_legendaryDriverLimitationLabel;
     // The shown tier's fees and winnings (coins, the soft-currency icon before a fee), and what its
     // crates hold (the prize series, in the summary and beside the prizes).
-    QuarnText* m_entryFee = nullptr;
-    QuarnText* m_feePerRace = nullptr;
+    // "<sprite=0> {fee}": rich-text labels.
+    QuarnTextPro* m_entryFee = nullptr;
+    QuarnTextPro* m_feePerRace = nullptr;
     QuarnText* m_winningPerRace = nullptr;
     QuarnText* m_crateContentMessage = nullptr;
     QuarnText* m_infoAssetPrizesSeriesLabel = nullptr;
@@ -401,7 +403,7 @@ public:
     PaletteTinter* m_currentRoundTinter = nullptr;
     QuarnImage* m_currentRoundSprite = nullptr;
     QuarnText* m_currentRoundName = nullptr;
-    QuarnText* m_currentRoundText = nullptr;
+    QuarnTextPro* m_currentRoundText = nullptr;
     CountdownTimer* m_currentRoundCountdownTimer = nullptr;
     // The event's themed title and the qualifying rounds' markers.
     UIRaceWeekendTitleGenerator* m_titleGenerator = nullptr;

@@ -467,7 +467,7 @@ void BuildSeasonScoreResultsOverlay(kiln::GameObject& root) {
     pair("Crate", 0.26f, r.m_crateActive, r.m_crateInactive);
     pair("CrateTimeReduction", 0.51f, r.m_reductionActive, r.m_reductionInactive);
     pair("ProfileFrame", 0.76f, r.m_frameActive, r.m_frameInactive);
-    r.m_ccLabel = &template_boxes::LiteralWhiteLabel(*r.m_ccActive, "Label", {0.0f, 0.5f, 1.0f, 0.5f});
+    r.m_ccLabel = &template_boxes::RichWhiteLabel(*r.m_ccActive, "Label", {0.0f, 0.5f, 1.0f, 0.5f});
     r.m_reductionPercentLabel = &template_boxes::LiteralWhiteLabel(*r.m_reductionActive, "Percent", {0.0f, 0.5f, 1.0f, 0.5f});
     r.m_reductionSubLabel = &template_boxes::LiteralWhiteLabel(*r.m_reductionActive, "Label", {0.0f, 0.0f, 1.0f, 0.5f});
     r.m_crateIcon = template_boxes::Panel(*r.m_crateActive, "Icon", {0.3f, 0.5f, 0.4f, 0.5f}, kiln::Color::White()).GetComponent<QuarnImage>();

@@ -40,6 +40,8 @@
 #include "ui/widgets/QuarnText.h"
 #include "ui/widgets/TemplateBoxes.h"
 #include "ui/widgets/WidgetServices.h"
+#include "ui/widgets/QuarnTextPro.h"
+#include "ui/widgets/TemplateCountdown.h"
 
 #include <algorithm>
 #include <cmath>
@@ -71,6 +73,10 @@ std::string_view SeasonScoreScreensCulture() {
 std::string SeasonScoreScreensTwoDecimals(float value) { return CultureNumbers::FixedDecimals(value, 2, SeasonScoreScreensCulture()) + "%"; }
 
 void SeasonScoreScreensSetText(QuarnText* label, const std::string& text) {
+    if (label != nullptr) label->SetText(text);
+}
+
+void SeasonScoreScreensSetText(QuarnTextPro* label, const std::string& text) {
     if (label != nullptr) label->SetText(text);
 }
 
@@ -1243,7 +1249,7 @@ UISeasonScoreMilestoneItem& BuildSeasonScoreMilestoneItem(kiln::GameObject& pare
     pair("Crate", 0.26f, r.m_crateActive, r.m_crateInactive);
     pair("CrateTimeReduction", 0.50f, r.m_reductionActive, r.m_reductionInactive);
     pair("ProfileFrame", 0.74f, r.m_frameActive, r.m_frameInactive);
-    r.m_ccLabel = &template_boxes::LiteralWhiteLabel(*r.m_ccActive, "Label", {0.0f, 0.0f, 1.0f, 1.0f});
+    r.m_ccLabel = &template_boxes::RichWhiteLabel(*r.m_ccActive, "Label", {0.0f, 0.0f, 1.0f, 1.0f});
     r.m_crateIcon = template_boxes::Panel(*r.m_crateActive, "Icon", {0.35f, 0.1f, 0.3f, 0.8f}, kiln::Color::White()).GetComponent<QuarnImage>();
     r.m_reductionPercentLabel = &template_boxes::LiteralWhiteLabel(strip, "ReductionPercent", {0.50f, 0.27f, 0.2f, 0.15f});
     r.m_reductionSubLabel = &template_boxes::LiteralWhiteLabel(*r.m_reductionActive, "Label", {0.0f, 0.0f, 1.0f, 1.0f});

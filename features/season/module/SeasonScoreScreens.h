@@ -38,6 +38,7 @@ namespace pitlune {
 class QuarnAnimatedUI;
 class QuarnImage;
 class QuarnText;
+class QuarnTextPro;
 enum class MedalRank : int32_t;  // features/race_weekends/GrandPrixPalette.h
 
 // The ten score categories, in the order of the popup's views.
@@ -353,7 +354,7 @@ class UISeasonScoreMilestoneRewards : public kiln::Component {
 public:
     kiln::GameObject* m_ccActive = nullptr;
     kiln::GameObject* m_ccInactive = nullptr;
-    QuarnText* m_ccLabel = nullptr;
+    QuarnTextPro* m_ccLabel = nullptr;  // "<sprite=3>{points}": a rich-text label
     kiln::GameObject* m_crateActive = nullptr;
     kiln::GameObject* m_crateInactive = nullptr;
     QuarnImage* m_crateIcon = nullptr;

@@ -12,7 +12,9 @@
 #include "base/DurableFile.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
+#include "engine/Material.h"
 #include "engine/Resources.h"
+#include "engine/Texture2D.h"
 #include "engine/Time.h"
 #include "engine/ui/Animator.h"
 #include "engine/ui/Canvas.h"
@@ -25,7 +27,10 @@
 #include "analytics/GameAnalyticsCollector.h"
 #include "features/clubs/game/QZClubManager.h"
 #include "features/collection/cards/CardManager.h"
+#include "features/collection/liveries/Liveries.h"
 #include "features/collection/loadouts/LoadoutManager.h"
+#include "features/collection/module/LiveriesRow.h"
+#include "features/collection/ui/LiveryItems.h"
 #include "features/collection/powerups/PowerUpsManager.h"
 #include "features/crates/CrateManager.h"
 #include "features/ftue/FTUEManager.h"
@@ -65,6 +70,7 @@
 #include "ui/widgets/Palette.h"
 #include "ui/widgets/QuarnImage.h"
 #include "ui/widgets/QuarnText.h"
+#include "ui/widgets/QuarnTextPro.h"
 #include "ui/widgets/TemplateBoxes.h"
 #include "ui/widgets/UIFeedback.h"
 #include "ui/widgets/WidgetServices.h"
@@ -614,6 +620,7 @@ UISeriesItem::UISeriesItem(const UISeriesItem& other)
       m_animator(other.m_animator),
       m_anim(other.m_anim),
       m_car(other.m_car),
+      m_carImage(other.m_carImage),
       m_seriesNumber(other.m_seriesNumber),
       m_seriesNumberColourBlendValue(other.m_seriesNumberColourBlendValue),
       m_seriesDifficulty(other.m_seriesDifficulty),
@@ -646,6 +653,7 @@ void UISeriesItem::RemapReferences(const kiln::ReferenceRemap& remap) {
     remap(m_animator);
     remap(m_anim);
     remap(m_car);
+    remap(m_carImage);
     remap(m_seriesNumber);
     remap(m_seriesDifficulty);
     remap(m_seriesImage);
@@ -701,6 +709,11 @@ void UISeriesItem::SetText(QuarnText* label, std::string text, std::string& show
     shown = std::move(text);
 }
 
+void UISeriesItem::SetText(QuarnTextPro* label, std::string text, std::string& shown) {
+    if (label != nullptr) label->SetText(text);
+    shown = std::move(text);
+}
+
 bool UISeriesItem::SetIndex(int index) {
     SetIndexValue(index);
     // A panel that cannot show its series chooses none (its button drops the tap).
@@ -732,6 +745,7 @@ bool UISeriesItem::SetIndex(int index) {
     SetText(m_seriesNumber, series->m_seriesNumber, m_shown.number);
     SetText(m_seriesDifficulty, Game::Localise(series->m_seriesTitleKey), m_shown.difficulty);
     ShowLook(*series);
+    ApplyCarLivery(*series);
     const SessionState* session = Game::BackendSessionState();
     int32_t flags = 0;
     int32_t totalFlags = 0;
@@ -794,6 +808,53 @@ void UISeriesItem::ShowLook(const Series& series) {
         m_seriesImage->GetGameObject().SetActive(sprite != nullptr);
         if (sprite != nullptr) m_shown.seriesImage = series.m_seriesImage;
     }
+}
+
+void UISeriesItem::ApplyCarLivery(const Series& series) {
+    if (m_carImage == nullptr) return;
+    LiveriesManager* liveries = rows::GameLiveriesManager();
+    if (liveries == nullptr) return;
+    const LiveriesDatabase& database = liveries->Database();
+    // A design or colour id the database does not know is logged by it and shows its default.
+    m_carLivery = SeriesCarLivery{};
+    m_carLivery.decals = database.GetLivery(series.m_carLiverySettings);
+    const std::array<const std::string*, 3> colourIds{&series.m_carLiveryColour1, &series.m_carLiveryColour2, &series.m_carLiveryColour3};
+    for (size_t channel = 0; channel < colourIds.size(); ++channel) {
+        if (colourIds[channel]->empty()) continue;
+        if (const auto colour = database.GetColour(static_cast<LiveriesDatabase::ColourChannel>(channel), *colourIds[channel]))
+            m_carLivery.uiColours[channel] = colour->Data.UIColour;
+    }
+    RefreshPlayerCar(m_carLivery);
+}
+
+void UISeriesItem::RefreshPlayerCar(const SeriesCarLivery& livery) {
+    if (m_carImage == nullptr) return;
+    if (!m_initialisedMaterial) {
+        const auto& shared = m_carImage->GetMaterial();
+        m_spriteMaterial = std::make_shared<kiln::Material>(shared ? *shared : kiln::Material());
+        m_initialisedMaterial = true;
+    }
+    const LiverySettings* decals = livery.decals.get();
+    m_shown.carLivery = decals != nullptr ? decals->Id : std::string();
+    // A design the player cannot recolour is drawn by its own icon.
+    if (decals != nullptr && decals->HasNoCustomisableColours()) {
+        m_carImage->SetSprite(SeriesPreviewSprite(GetEngine(), decals->IconPath));
+        m_carImage->SetMaterial(nullptr);
+        m_shown.carTinted = false;
+        return;
+    }
+    m_carImage->SetMaterial(m_spriteMaterial);
+    m_shown.carTinted = true;
+    if (decals != nullptr) {
+        m_carImage->SetSprite(SeriesPreviewSprite(GetEngine(), decals->IconBasePath));
+        m_spriteMaterial->SetTexture(
+            "_MaskTex", decals->IconMaskPath.empty() ? nullptr : GetEngine().GetResources().Load<kiln::Texture2D>(decals->IconMaskPath));
+    }
+    static constexpr std::array<const char*, 3> kTints{"_PrimaryColorTint", "_SecondaryColorTint", "_TertiaryColorTint"};
+    for (size_t channel = 0; channel < kTints.size(); ++channel) {
+        if (livery.uiColours[channel]) m_spriteMaterial->SetColor(kTints[channel], LiveryUIColour(*livery.uiColours[channel]));
+    }
+    m_carImage->SetMaterialDirty();
 }
 
 // The pit pass banner (with its trophies against the highest series) and the sprint race banner
@@ -1776,15 +1837,18 @@ void BuildSeriesPanelTemplate(kiln::GameObject& parent, SeriesItemEnsemble& cell
     panel.m_seriesImage = image.GetComponent<QuarnImage>();
     panel.m_seriesImage->SetRaycastTarget(false);
     image.SetActive(false);
-    // The car stand-in: no picture of its own, held at the screen's centre while the panels move.
+    // The car, held at the screen's centre while the panels move.
     panel.m_car = &template_boxes::Box(seriesRoot, "Car", {0.3f, 0.74f, 0.4f, 0.1f});
+    // Its picture: the series' livery design, tinted with the series' colours.
+    panel.m_carImage = template_boxes::Panel(*panel.m_car, "CarImage", {0.0f, 0.0f, 1.0f, 1.0f}, kiln::Color::White()).GetComponent<QuarnImage>();
+    panel.m_carImage->SetRaycastTarget(false);
     panel.m_seriesNumber = &template_boxes::LiteralWhiteLabel(seriesRoot, "SeriesNumber", {0.1f, 0.85f, 0.8f, 0.1f});
     panel.m_seriesDifficulty = &template_boxes::LiteralWhiteLabel(seriesRoot, "SeriesDifficulty", {0.1f, 0.8f, 0.45f, 0.05f});
     panel.m_prizeLabel = &template_boxes::LiteralWhiteLabel(seriesRoot, "Prize", {0.1f, 0.7f, 0.8f, 0.1f});
     panel.m_entryFee = &template_boxes::LiteralWhiteLabel(seriesRoot, "EntryFee", {0.1f, 0.58f, 0.8f, 0.1f});
     panel.m_winFlagsLabel = &template_boxes::LiteralWhiteLabel(seriesRoot, "WinFlags", {0.1f, 0.46f, 0.35f, 0.1f});
     panel.m_loseFlagsLabel = &template_boxes::LiteralWhiteLabel(seriesRoot, "LoseFlags", {0.55f, 0.46f, 0.35f, 0.1f});
-    panel.m_maxFlags = &template_boxes::LiteralWhiteLabel(seriesRoot, "FlagProgress", {0.1f, 0.34f, 0.8f, 0.1f});
+    panel.m_maxFlags = &template_boxes::RichWhiteLabel(seriesRoot, "FlagProgress", {0.1f, 0.345f, 0.8f, 0.1f});
     // The flags bar under the flags' count.
     kiln::GameObject& flagsBar = template_boxes::Panel(seriesRoot, "FlagsProgress", {0.1f, 0.33f, 0.8f, 0.012f}, SeriesSelectColours::Backdrop);
     flagsBar.GetComponent<QuarnImage>()->SetRaycastTarget(false);

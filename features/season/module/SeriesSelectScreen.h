@@ -25,6 +25,7 @@
 #include "ui/core/QuarnScreenBase.h"
 #include "ui/scroll/QZScrollRect.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -34,6 +35,7 @@
 namespace kiln {
 class Button;
 class Canvas;
+class Material;
 class Slider;
 class GameObject;
 class RectTransform;
@@ -44,9 +46,12 @@ namespace pitlune {
 
 class CountdownTimer;
 class ISeriesList;
+class LiverySettings;
+struct LiveryColourSettingsData;
 class QuarnAnimatedUI;
 class QuarnImage;
 class QuarnText;
+class QuarnTextPro;
 class ScreenEventCollector;
 class UITracker;
 struct CGSTopPlayerData;
@@ -84,6 +89,17 @@ struct SeriesPanelShown {
     // and the two tinted parts' colours (none: the layout's own).
     std::string seriesImage;
     std::optional<kiln::Color> numberColour, tint, secondaryTint;
+    // The car picture: the livery design shown (its id; empty: none applied) and whether the
+    // picture is tinted through the panel's material (false: the design's icon alone).
+    std::string carLivery;
+    bool carTinted = false;
+};
+
+// A series panel's car livery: the series' design and the colours it sets, by channel
+// (primary, secondary, tertiary; none: the design's own paint there).
+struct SeriesCarLivery {
+    std::shared_ptr<LiverySettings> decals;
+    std::array<std::optional<uint32_t>, 3> uiColours;  // 0xRRGGBBAA
 };
 
 // What the announced series' panel shows, for the program's tests.
@@ -439,6 +455,8 @@ public:
     QuarnAnimatedUI* m_animator = nullptr;  // the panel's transitions
     QuarnAnimatedUI* m_anim = nullptr;      // the unlock
     kiln::GameObject* m_car = nullptr;
+    // The car's picture (under m_car); a panel without one shows no livery.
+    QuarnImage* m_carImage = nullptr;
     QuarnText* m_seriesNumber = nullptr;
     // The number's colour: the series' colour this far towards its second colour.
     float m_seriesNumberColourBlendValue = 0.3f;
@@ -453,7 +471,7 @@ public:
     QuarnText* m_prizeLabel = nullptr;
     QuarnText* m_winFlagsLabel = nullptr;
     QuarnText* m_loseFlagsLabel = nullptr;
-    QuarnText* m_maxFlags = nullptr;
+    QuarnTextPro* m_maxFlags = nullptr;  // "<b>{won}</b>/{maximum}": a rich-text label
     QuarnText* m_flagRequirementLabel = nullptr;
     QuarnText* m_trackCountLabel = nullptr;
     kiln::GameObject* m_recommendedTeamScoreRoot = nullptr;
@@ -489,8 +507,13 @@ private:
     // The image and colours of the series; parts the series gives no colour for take the
     // layout's colours again (a panel is filled for one series after another).
     void ShowLook(const Series& series);
+    // The series' livery on the panel's car, from the game's liveries database (none: nothing
+    // applied), then the picture.
+    void ApplyCarLivery(const Series& series);
+    void RefreshPlayerCar(const SeriesCarLivery& livery);
     void OnSeriesUnlocked(int32_t series);
     void SetText(QuarnText* label, std::string text, std::string& shown);
+    void SetText(QuarnTextPro* label, std::string text, std::string& shown);
 
     ScreenEventCollector* m_parentScreen = nullptr;
     std::unique_ptr<RouterSubscription> m_unlockSubscription;
@@ -500,6 +523,11 @@ private:
         kiln::Color number, tint, secondaryTint;
     };
     std::optional<LayoutColours> m_layoutColours;
+    SeriesCarLivery m_carLivery;
+    // The panel's own copy of the car image's material (every panel starts from the template's:
+    // tinting that one would tint them all).
+    bool m_initialisedMaterial = false;
+    std::shared_ptr<kiln::Material> m_spriteMaterial;
 };
 
 class UISeriesSelectScreen : public QuarnScreenBase, public ISeriesItemDataSource {

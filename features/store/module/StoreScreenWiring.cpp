@@ -60,6 +60,7 @@
 #include "ui/widgets/TemplateBoxes.h"
 #include "ui/widgets/UIFeedback.h"
 #include "ui/core/TemplateRoot.h"
+#include "ui/widgets/TemplateCountdown.h"
 
 #include <algorithm>
 #include <optional>
@@ -391,7 +392,7 @@ kiln::GameObject& StoreScreenPanel(kiln::GameObject& block, const std::string& n
 }
 
 CountdownTimer& StoreScreenCountdown(kiln::GameObject& panel, const std::string& name) {
-    return template_boxes::LiteralWhiteLabel(panel, name, {0.05f, 0.05f, 0.9f, 0.35f}).GetGameObject().AddComponent<CountdownTimer>();
+    return template_boxes::CountdownLabel(panel, name, {0.05f, 0.05f, 0.9f, 0.35f});
 }
 
 // The page's blocks from its top, each with its section (None: the panels' block) and height in
