@@ -181,7 +181,7 @@ ClientPlatform::ClientPlatform(const std::string& backendUrl, const ProgramOptio
     parts->social.BasicGate()->onShown = [group = options.ageGroup](BasicAgeGateStrategy& gate) {
         if (group) gate.AgeGroupSelected(static_cast<AgeGroup>(*group));
     };
-    parts->purchases = StartEmbeddedPurchases(options.client.dataFolder);
+    parts->purchases = StartEmbeddedPurchases(options.client.dataFolder, options.storeProducts);
     pitlune::rows::PlatformPurchases purchases = parts->purchases->Purchases();
     purchases.configuredProducts = ProgramConfiguredProducts();
     parts->store = std::make_unique<pitlune::rows::PlatformStore>(std::move(purchases));
@@ -313,6 +313,8 @@ pitlune::ClientOutcome RunClient(const ProgramOptions& options, std::ostream& ou
     }
     // The club sockets go to the embedded backend's club server when it runs one (unless named).
     ProgramOptions platformOptions = options;
+    // The platform store beside the embedded backend sells what the backend's content lists.
+    if (fixture && platformOptions.storeProducts.empty()) platformOptions.storeProducts = fixture->ContentProducts();
     if (fixture && options.socketEndpoints.empty() && !fixture->ClubSocketEndpoints().empty()) {
         platformOptions.socketEndpoints = fixture->ClubSocketEndpoints();
         platformOptions.socketCaFile = fixture->ClubSocketCaFile();

@@ -139,6 +139,10 @@ struct ProgramOptions {
     // The embedded backend to serve this run (with --backend fixture) in place of a new one: the
     // same server across runs of the program, as a restart on the same data folder meets it.
     std::shared_ptr<EmbeddedBackend> embeddedBackend;
+    // The money products the embedded platform store sells: the "iaps" of the content the
+    // embedded backend serves (JSON text; each product at its reference price, in pounds).
+    // Empty: "gems_small" alone (a backend of another address).
+    std::string storeProducts;
 };
 
 // The club share link's deployment settings (the link domain an https deep link must be on).
@@ -172,6 +176,8 @@ public:
     // path answered with a small PNG for every id, over TLS trusted by its CA file (empty: none).
     virtual std::string PictureOrigin() const { return {}; }
     virtual std::string PictureCaFile() const { return {}; }
+    // The money products of the content it serves ("iaps", JSON text; empty: none known).
+    virtual std::string ContentProducts() const { return {}; }
 };
 // Starts it with the replies scripted per path ("hold", "default" or a status), in order, on
 // that world; with a region answer (JSON text), the consent region check gets it; with a season
@@ -225,14 +231,15 @@ std::string DefaultTextsFolder();
 std::vector<std::shared_ptr<pitlune::store::IAP>> ProgramConfiguredProducts();
 
 // The program's platform purchase service, embedded as its backend is (defined in
-// testing/EmbeddedPurchases.cpp): the scripted service that sells "gems_small" for £0.99, its
-// pending orders kept in the data folder, and the purchase journal beside them.
+// testing/EmbeddedPurchases.cpp): the scripted service that sells the content's money products
+// (`products`, the content's "iaps" as JSON text; empty: "gems_small" for £0.99), its pending
+// orders kept in the data folder, and the purchase journal beside them.
 class EmbeddedPurchases {
 public:
     virtual ~EmbeddedPurchases() = default;
     virtual pitlune::rows::PlatformPurchases Purchases() = 0;
 };
-std::unique_ptr<EmbeddedPurchases> StartEmbeddedPurchases(const std::string& dataFolder);
+std::unique_ptr<EmbeddedPurchases> StartEmbeddedPurchases(const std::string& dataFolder, const std::string& products);
 
 // Runs one boot; writes its lines to `out`, the line of a failed boot also to `err`.
 pitlune::ClientOutcome RunClient(const ProgramOptions& options, std::ostream& out, std::ostream& err);

@@ -403,6 +403,12 @@ void FixtureBackend::OpenWorldPitPass() {
     }
 }
 
+std::string FixtureBackend::ContentProducts() const {
+    std::lock_guard lock(m_mutex);
+    // Each world's part of the content leaves the sample as it is while that world is off.
+    return TopLevelText(m_game.WorldContent(), "iaps").value_or("[]");
+}
+
 void FixtureBackend::OpenWorldSprint() {
     std::lock_guard lock(m_mutex);
     m_game.UseWorldSprint();

@@ -193,6 +193,9 @@ public:
     // The coherent world with its pit pass open: the sync's configuration lifts the pass's
     // maintenance (FixtureGame::WorldPitPassSync). Call after UseCoherentWorld.
     void OpenWorldPitPass();
+    // The money products ("iaps", JSON text) of the content the backend serves now (its world's
+    // when one is in use). A platform store beside this backend sells these.
+    std::string ContentProducts() const;
     // The coherent world with its sprint open (FixtureGame::WorldSprint, FixtureWorldSprint.h):
     // the sprint flag on, a prize step for the player's series, last event's prize to claim.
     // Call after UseCoherentWorld.

@@ -246,7 +246,7 @@ std::optional<FixtureGame::Reply> FixtureGame::Answer(const std::string& method,
                                                                     FixtureFtueProgress(PlayerOf(bearer, claims)).dump())};
             return Reply{200, worldSync()};
         }
-        if (method == "GET" && path == "api/content/latest_v2") return Reply{200, WorldSeasonContent(WorldLegendsContent(WorldSprintContent(WorldMilestonesContent(WorldSpinnerContent(FixtureBackend::SampleReply(contentSample))))))};
+        if (method == "GET" && path == "api/content/latest_v2") return Reply{200, WorldContent()};
         return std::nullopt;
     }
     // A round-up that reports a match gives the configured crate, whichever route answered it.
@@ -258,6 +258,10 @@ std::optional<FixtureGame::Reply> FixtureGame::Answer(const std::string& method,
         return answer;
     }
     return AnswerGame(method, path, bearer, hashHeader, body, claims);
+}
+
+std::string FixtureGame::WorldContent() const {
+    return WorldPitPassContent(WorldSeasonContent(WorldLegendsContent(WorldSprintContent(WorldMilestonesContent(WorldSpinnerContent(FixtureBackend::SampleReply(contentSample)))))));
 }
 
 std::optional<FixtureGame::Reply> FixtureGame::AnswerGame(const std::string& method, const std::string& path,

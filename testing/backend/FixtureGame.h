@@ -443,6 +443,16 @@ public:
     // the bank empty from then on in the claim's reply and in his syncs (a second claim refused).
     std::optional<Reply> WorldPitPassAnswer(const std::string& method, const std::string& path, const nlohmann::json& body);
     std::optional<int64_t> worldPitPassBankClaimedAt;  // Unix milliseconds
+    // The open pass's premium bought with the product its sync names (the platform store's
+    // "api/game/pitpass/redeempurchase"), and the milestone tracks the player claimed since the
+    // world's moment ("api/game/pitpass/claimprize": free 1, premium 2, by milestone): both in
+    // the claims' replies and in his syncs from then on.
+    bool worldPitPassPremium = false;
+    std::map<int32_t, int32_t> worldPitPassClaimed;
+    // The content the world serves (FixtureGame::Answer's "api/content/latest_v2"); with its pit
+    // pass open, the pass's product among its "iaps" and real-money purchasing on.
+    std::string WorldContent() const;
+    std::string WorldPitPassContent(std::string content) const;
     // The coherent world with its sprint open (FixtureWorldSprint.cpp), on with UseWorldSprint:
     // the content's sprint flag on; the world's running sprint event has a prize step for every
     // series (three crates each) and buckets by the player's series; the player is not entered

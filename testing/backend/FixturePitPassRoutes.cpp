@@ -1,6 +1,7 @@
 #include "testing/backend/FixturePitPassRoutes.h"
 
 #include "testing/backend/FixtureBackend.h"
+#include "testing/backend/FixtureStore.h"
 
 #include <chrono>
 #include <ctime>
@@ -252,24 +253,59 @@ void FixtureGame::RegisterPitPassRoutes() {
 
 namespace {
 
-// The world sync's pit pass section with the bank emptied at `claimedAt` when it was claimed;
-// null when the sync holds no pass.
-nlohmann::ordered_json WorldPitPassSection(const std::string& sync, const std::optional<int64_t>& claimedAt) {
+// The world sync's pit pass section as the world's player holds it now: the bank emptied at
+// `claimedAt` when it was claimed, the premium bought and the tracks claimed since the world's
+// moment; null when the sync holds no pass.
+nlohmann::ordered_json WorldPitPassSection(const std::string& sync, const std::optional<int64_t>& claimedAt, bool premium,
+                                           const std::map<int32_t, int32_t>& claimed) {
     nlohmann::ordered_json section =
         nlohmann::ordered_json::parse(FixtureBackend::TopLevelText(sync, "pitPass").value_or("null"), nullptr, false);
     if (!section.is_object() || !section.contains("pitPasses") || !section["pitPasses"].is_array() || section["pitPasses"].empty() ||
         !section["pitPasses"].front().is_object() || !section["pitPasses"].front().contains("pitPassPlayerData") ||
         !section["pitPasses"].front()["pitPassPlayerData"].is_object())
         return nlohmann::ordered_json();
+    nlohmann::ordered_json& data = section["pitPasses"].front()["pitPassPlayerData"];
     if (claimedAt) {
-        nlohmann::ordered_json& data = section["pitPasses"].front()["pitPassPlayerData"];
         data["bonusBankHardCurrencyAmount"] = 0;
         data["bonusBankClaimedAt"] = *claimedAt;
+    }
+    if (premium) data["isPro"] = true;
+    if (!claimed.empty()) {
+        nlohmann::ordered_json levels = data.value("prizeLevelsClaimed", nlohmann::ordered_json::array());
+        if (!levels.is_array()) levels = nlohmann::ordered_json::array();
+        for (const auto& [level, bits] : claimed) {
+            while (static_cast<int32_t>(levels.size()) <= level) levels.push_back(0);
+            const int32_t held = levels[static_cast<size_t>(level)].is_number_integer() ? levels[static_cast<size_t>(level)].get<int32_t>() : 0;
+            levels[static_cast<size_t>(level)] = held | bits;
+        }
+        data["prizeLevelsClaimed"] = levels;
     }
     return section;
 }
 
 }  // namespace
+
+std::string FixtureGame::WorldPitPassContent(std::string content) const {
+    if (!worldPitPassOpen) return content;
+    // The platform store's product of the pass's premium, listed with the content's other
+    // products; and real-money purchasing on, so the premium can be bought.
+    nlohmann::ordered_json iaps =
+        nlohmann::ordered_json::parse(FixtureBackend::TopLevelText(content, "iaps").value_or("null"), nullptr, false);
+    if (!iaps.is_array()) iaps = nlohmann::ordered_json::array();
+    bool listed = false;
+    for (const auto& iap : iaps) listed = listed || (iap.is_object() && iap.value("id", std::string()) == kFixturePitPassProduct);
+    if (!listed) {
+        iaps.push_back({{"id", kFixturePitPassProduct}, {"rewardType", nullptr}, {"reward", 1}, {"referencePrice", kFixturePitPassReferencePrice},
+                        {"restorable", false}});
+    }
+    content = FixtureBackend::WithTopLevelValue(content, "iaps", iaps.dump());
+    nlohmann::ordered_json flags =
+        nlohmann::ordered_json::parse(FixtureBackend::TopLevelText(content, "featureFlagsDatabase").value_or("null"), nullptr, false);
+    if (!flags.is_array()) return content;
+    for (auto& flag : flags)
+        if (flag.is_object() && flag.value("analyticsName", std::string()) == "RealMoneyPurchasingEnabled") flag["defaultValue"] = true;
+    return FixtureBackend::WithTopLevelValue(content, "featureFlagsDatabase", flags.dump());
+}
 
 std::string FixtureGame::WorldPitPassSync(std::string sync) const {
     if (!worldPitPassOpen) return sync;
@@ -277,19 +313,21 @@ std::string FixtureGame::WorldPitPassSync(std::string sync) const {
     if (!config.is_object()) return sync;
     config["PitPassMaintenance"] = false;
     sync = FixtureBackend::WithTopLevelValue(sync, "configVars", config.dump());
-    // The pass's second and third milestones pay a trophies power-up and a livery on the premium
-    // track (locked for the world player, who has no premium), so their cells show the info
-    // buttons of those rewards.
+    // The pass's first three milestones pay a trophies power-up (the first two) and a livery on
+    // the premium track (locked for the world player until he buys the premium), so their cells
+    // show the info buttons of those rewards; the first, reached already, is his to claim once he
+    // holds the premium, and its award shows the claimed reward.
     nlohmann::ordered_json pass = nlohmann::ordered_json::parse(FixtureBackend::TopLevelText(sync, "pitPass").value_or("null"), nullptr, false);
     if (pass.is_object() && pass.contains("pitPasses") && pass["pitPasses"].is_array() && !pass["pitPasses"].empty()) {
         nlohmann::ordered_json& event = pass["pitPasses"][0]["pitPassEvent"];
         if (event.is_object() && event.contains("milestones") && event["milestones"].is_array() && event["milestones"].size() >= 3) {
+            event["milestones"][0]["premiumRewards"] = nlohmann::ordered_json::array({Reward{kTrophiesPowerUpReward, "", kWorldPowerUpSeconds}.Json()});
             event["milestones"][1]["premiumRewards"] = nlohmann::ordered_json::array({Reward{kTrophiesPowerUpReward, "", kWorldPowerUpSeconds}.Json()});
             event["milestones"][2]["premiumRewards"] = nlohmann::ordered_json::array({Reward{kLivery, std::string(kWorldPitPassLivery), 1}.Json()});
             sync = FixtureBackend::WithTopLevelValue(sync, "pitPass", pass.dump());
         }
     }
-    nlohmann::ordered_json section = WorldPitPassSection(sync, worldPitPassBankClaimedAt);
+    nlohmann::ordered_json section = WorldPitPassSection(sync, worldPitPassBankClaimedAt, worldPitPassPremium, worldPitPassClaimed);
     if (section.is_null()) return sync;
     // The pass is sold by the product the world's store lists (FixtureBackend::OpenWorldPitPass).
     nlohmann::ordered_json& event = section["pitPasses"].front()["pitPassEvent"];
@@ -299,18 +337,69 @@ std::string FixtureGame::WorldPitPassSync(std::string sync) const {
 
 std::optional<FixtureGame::Reply> FixtureGame::WorldPitPassAnswer(const std::string& method, const std::string& path,
                                                                   const nlohmann::json& body) {
-    if (!worldPitPassOpen || method != "POST" || path != "api/user/pitpass/bonusbank/claim") return std::nullopt;
-    const std::string sync = FixtureBackend::SampleReply(syncSample);
-    nlohmann::ordered_json section = WorldPitPassSection(sync, std::nullopt);
+    const bool bank = path == "api/user/pitpass/bonusbank/claim", redeem = path == "api/game/pitpass/redeempurchase";
+    const bool claim = path == "api/game/pitpass/claimprize";
+    if (!worldPitPassOpen || method != "POST" || (!bank && !redeem && !claim)) return std::nullopt;
+    // The pass as the world's player holds it now (his syncs' section).
+    const std::string sync = WorldPitPassSync(FixtureBackend::SampleReply(syncSample));
+    nlohmann::ordered_json section = WorldPitPassSection(sync, std::nullopt, false, {});
     if (section.is_null()) return PitPassRoutesRefused(404, "No pit pass is running.");
     nlohmann::ordered_json& data = section["pitPasses"].front()["pitPassPlayerData"];
-    if (TextOf(body, "passId") != data.value("passId", std::string()))
+    const nlohmann::ordered_json& event = section["pitPasses"].front()["pitPassEvent"];
+    if (!redeem && TextOf(body, "passId") != data.value("passId", std::string()))
         return PitPassRoutesRefused(404, "No pit pass " + TextOf(body, "passId") + ".");
-    const int64_t amount = data.value("bonusBankHardCurrencyAmount", int64_t{0});
-    if (worldPitPassBankClaimedAt || amount <= 0) return PitPassRoutesRefused(400, "The bonus bank is empty.");
     nlohmann::ordered_json user = worldCrates ? worldCrates->user
                                               : nlohmann::ordered_json::parse(FixtureBackend::TopLevelText(sync, "user").value_or("{}"), nullptr, false);
     if (!user.is_object()) return PitPassRoutesRefused(500, "The world has no player.");
+    if (redeem) {
+        // The premium bought on the platform store: its receipt, signed by the fixture store's
+        // key, is of the pass's product.
+        const std::string productId = TextOf(body, "productId"), receipt = TextOf(body, "receipt");
+        if (productId != event.value("iapCode", std::string())) return PitPassRoutesRefused(400, "Not the pit pass's product.");
+        if (receipt.empty() || !VerifyFixtureReceipt(receipt, TextOf(body, "signature")))
+            return PitPassRoutesRefused(400, "The receipt's signature is not valid.");
+        const nlohmann::json parsed = nlohmann::json::parse(receipt, nullptr, false);
+        if (!parsed.is_object() || TextOf(parsed, "productId") != productId) return PitPassRoutesRefused(400, "The receipt is not of this purchase.");
+        if (worldPitPassPremium) return PitPassRoutesRefused(400, "The premium pass is held already.");
+        worldPitPassPremium = true;
+        data["isPro"] = true;
+        return Reply{200, nlohmann::ordered_json{{"user", user}, {"pitPassPlayerData", data}}.dump()};
+    }
+    if (claim) {
+        const int64_t level = IntOf(body, "levelToClaim", -1);
+        const int64_t type = IntOf(body, "claimType", 0);
+        const nlohmann::ordered_json milestones = event.value("milestones", nlohmann::ordered_json::array());
+        if (!milestones.is_array() || level < 0 || level >= static_cast<int64_t>(milestones.size()) || !milestones[level].is_object())
+            return PitPassRoutesRefused(400, "No milestone " + std::to_string(level) + ".");
+        if (type != kFreeClaim && type != kPremiumClaim) return PitPassRoutesRefused(400, "Unknown claim type.");
+        if (type == kPremiumClaim && !data.value("isPro", false)) return PitPassRoutesRefused(400, "The premium track is locked.");
+        const nlohmann::ordered_json& milestone = milestones[level];
+        if (data.value("currentPoints", int64_t{0}) < milestone.value("points", int64_t{0}))
+            return PitPassRoutesRefused(400, "The milestone is not reached.");
+        const nlohmann::ordered_json levels = data.value("prizeLevelsClaimed", nlohmann::ordered_json::array());
+        const int64_t held = levels.is_array() && level < static_cast<int64_t>(levels.size()) && levels[level].is_number_integer()
+                                 ? levels[level].get<int64_t>()
+                                 : 0;
+        if (held & type) return PitPassRoutesRefused(400, "The milestone's track is claimed already.");
+        const nlohmann::ordered_json rewards = milestone.value(type == kPremiumClaim ? "premiumRewards" : "basicRewards", nlohmann::ordered_json::array());
+        // The currencies are paid into the player's balance; the other rewards are named in the
+        // reply as the world's pass gives them.
+        for (const auto& reward : rewards.is_array() ? rewards : nlohmann::ordered_json::array()) {
+            if (!reward.is_object()) continue;
+            const int64_t rewardType = reward.value("type", int64_t{-1}), amount = reward.value("amount", int64_t{0});
+            if (rewardType == kSoftCurrency) user["softCurrency"] = user.value("softCurrency", int64_t{0}) + amount;
+            if (rewardType == kHardCurrency) user["hardCurrency"] = user.value("hardCurrency", int64_t{0}) + amount;
+        }
+        if (worldCrates) worldCrates->user = user;
+        worldPitPassClaimed[static_cast<int32_t>(level)] |= static_cast<int32_t>(type);
+        const nlohmann::ordered_json now = WorldPitPassSection(WorldPitPassSync(FixtureBackend::SampleReply(syncSample)), std::nullopt, false, {});
+        return Reply{200, nlohmann::ordered_json{{"user", user}, {"pitPassPlayerData", now["pitPasses"].front()["pitPassPlayerData"]},
+                                                 {"rewards", rewards}, {"crateRewards", nlohmann::ordered_json::array()},
+                                                 {"cardRecords", nlohmann::ordered_json::array()},
+                                                 {"unlockedLiveries", nlohmann::ordered_json::array()}}.dump()};
+    }
+    const int64_t amount = data.value("bonusBankHardCurrencyAmount", int64_t{0});
+    if (worldPitPassBankClaimedAt || amount <= 0) return PitPassRoutesRefused(400, "The bonus bank is empty.");
     user["hardCurrency"] = user.value("hardCurrency", int64_t{0}) + amount;
     if (worldCrates) worldCrates->user = user;
     const int64_t now = clock ? clock()

@@ -47,6 +47,9 @@ namespace pitlune::testing {
 
 inline constexpr const char* kFixturePitPassId = "5e1ec7ed-0000-4000-8000-0000000000a1";
 inline constexpr const char* kFixturePitPassProduct = "fixture.pitpass.premium";
+// The product's reference price as the world's content lists it (its platform store sells it for
+// the same, in pounds).
+inline constexpr const char* kFixturePitPassReferencePrice = "9.99";
 inline constexpr const char* kFixturePitPassCrate = "fixture-pit-pass-crate";
 // A driver of the fixture's content (testing/data/backend/content_latest.json).
 inline constexpr const char* kFixturePitPassDriver = "41290a11-27ae-554e-ab3b-5d57b9d7807a";

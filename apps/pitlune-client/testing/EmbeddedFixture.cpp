@@ -155,6 +155,7 @@ public:
     std::string ClubSocketCaFile() const override { return m_sockets ? m_sockets->CaFile() : std::string(); }
     std::string PictureOrigin() const override { return m_pictures ? m_pictures->Origin() : std::string(); }
     std::string PictureCaFile() const override { return m_pictures ? m_pictures->CaFile() : std::string(); }
+    std::string ContentProducts() const override { return m_fixture.ContentProducts(); }
     std::string BaseUrl() const override { return m_fixture.BaseUrl(); }
     std::string CaFile() const override { return m_fixture.CaFile(); }
     std::vector<std::string> RequestLines() const override {

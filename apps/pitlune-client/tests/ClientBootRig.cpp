@@ -57,6 +57,7 @@ int BootOnFixture(testing::FixtureBackend& backend, const std::string& dataPrefi
                   const std::function<void(ProgramOptions&)>& adjust) {
     const std::filesystem::path data = FreshDataFolder(dataPrefix);
     ProgramOptions options = BootOptions(data);
+    options.storeProducts = backend.ContentProducts();  // the platform store beside the backend sells its content's
     if (adjust) adjust(options);
     ClientPlatform platform(backend.BaseUrl(), options);
     ClientParties parties = platform.Parties(backend.BaseUrl(), backend.CaFile());
@@ -79,6 +80,7 @@ ClientOutcome BootOnFolder(testing::FixtureBackend& backend, const std::filesyst
                            const std::function<void(kiln::HeadlessHost&)>& play, std::ostringstream& out,
                            const FolderBoot& boot) {
     ProgramOptions options = BootOptions(data);
+    options.storeProducts = backend.ContentProducts();
     options.client.virtualTransferPacing = 1.0;
     if (boot.options) boot.options(options);
     ClientPlatform platform(backend.BaseUrl(), options);

@@ -1078,8 +1078,8 @@ TEST(PitPassScreenCompositionTest, TheBonusBankClaimedOnTheWorldPaysItsBucksAndE
 // its theme (its team principal, for the purchase popup's and the race results' widgets).
 // The milestone screen's purchase button, on the world whose store sells the pass's premium:
 // offered on the running pass without premium, it opens the purchase popup for the shown pass,
-// whose buy reaches the store (the world's money purchases are off: the store says so), with no
-// error logged on the way.
+// whose buy reaches the platform store and ends in the premium's unlock, with no error logged on
+// the way.
 TEST(PitPassScreenCompositionTest, ThePurchaseButtonOpensThePurchasePopupWithItsThemeAndItsBuyReachesTheStore) {
     const boot_rig::ProgramRows programRows;  // the game's rows, the store's among them
     testing::FixtureBackend fixture;
@@ -1106,7 +1106,7 @@ TEST(PitPassScreenCompositionTest, ThePurchaseButtonOpensThePurchasePopupWithIts
         seen.opened = boot_rig::RunUntil(host, [] { return Game::ScreenManager()->IsPopupOpen(PopupNames::PitPassPurchasePopup); },
                                          {.gameSeconds = 10.0});
         seen.buy = boot_rig::TapWhenTappable(host, "PitPassPurchasePopup/Button", 20.0);
-        seen.answered = boot_rig::RunUntil(host, [] { return Game::ScreenManager()->IsPopupOpen(PopupNames::YesNoPopup); },
+        seen.answered = boot_rig::RunUntil(host, [] { return Game::ScreenManager()->IsPopupOpen(PopupNames::PitPassPremiumUnlockedPopup); },
                                            {.gameSeconds = 10.0});
         boot_rig::RunFor(host, 0.5);
     }, text);
@@ -1122,6 +1122,51 @@ TEST(PitPassScreenCompositionTest, ThePurchaseButtonOpensThePurchasePopupWithIts
     EXPECT_EQ(seen.buy, "");
     EXPECT_TRUE(seen.answered) << "the buy left the player without an answer";
     for (const char* line : {"Could not find theme metadata", "Cannot find a store item", "Failed to purchase pit pass"})
+        EXPECT_EQ(text.find(line), std::string::npos) << line;
+}
+
+// The premium bought with money on the pit pass world, by taps: the purchase popup's buy goes to
+// the platform store beside the embedded backend, which sells the product the world's content
+// lists; its signed receipt redeems the premium once, the pass takes it, the unlock popup
+// follows and then the gift sent to the player's club. No purchase error on the way, one login.
+TEST(PitPassScreenCompositionTest, ThePremiumBoughtOnThePlatformStoreUnlocksThePassAndSendsTheClubGift) {
+    const boot_rig::ProgramRows programRows;
+    testing::FixtureBackend fixture;
+    fixture.UseCoherentWorld();
+    fixture.OpenWorldPitPass();
+    struct Seen {
+        std::string welcome = "not tapped", purchase = "not tapped", buy = "not tapped", unlockClose = "not tapped",
+                    giftClose = "not tapped";
+        bool unlocked = false, premium = false, gift = false, giftClosed = false;
+    } seen;
+    const auto popupOpen = [](PopupNames name) { return Game::ScreenManager()->IsPopupOpen(name); };
+    std::string text;
+    const int exit = boot_rig::BootOnFixture(fixture, "pitlune-client-pitpass-premium-", [&](kiln::HeadlessHost& host) {
+        seen.welcome = boot_rig::TapWhenTappable(host, "ExhibitionWelcomePopup/Button", 60.0);
+        seen.purchase = boot_rig::TapWhenTappable(host, "PitPassMilestoneScreen/PurchaseButton", 20.0);
+        seen.buy = boot_rig::TapWhenTappable(host, "PitPassPurchasePopup/Button", 20.0);
+        seen.unlocked = boot_rig::RunUntil(host, [&] { return popupOpen(PopupNames::PitPassPremiumUnlockedPopup); }, {.gameSeconds = 20.0});
+        auto* pass = dynamic_cast<QZ::PitPass::PitPassManager*>(Game::PitPassManager());
+        seen.premium = pass != nullptr && pass->Current() && pass->Current()->PlayerData() && pass->Current()->PlayerData()->IsPremiumUnlocked;
+        seen.unlockClose = boot_rig::TapWhenTappable(host, "PitPassPremiumUnlockedPopup/Button", 20.0);
+        seen.gift = boot_rig::RunUntil(host, [&] { return popupOpen(PopupNames::PitPassClubGiftPopup); }, {.gameSeconds = 10.0});
+        if (seen.gift) seen.giftClose = boot_rig::TapWhenTappable(host, "PitPassClubGiftPopup/Button", 20.0);
+        seen.giftClosed = boot_rig::RunUntil(host, [&] { return !popupOpen(PopupNames::PitPassClubGiftPopup); }, {.gameSeconds = 10.0});
+    }, text);
+    ASSERT_EQ(exit, 0) << text;
+    EXPECT_EQ(seen.welcome, "");
+    EXPECT_EQ(seen.purchase, "");
+    EXPECT_EQ(seen.buy, "");
+    ASSERT_TRUE(seen.unlocked) << "the bought premium opened no unlock popup\n" << text;
+    EXPECT_TRUE(seen.premium) << "the pass did not take the premium";
+    EXPECT_EQ(seen.unlockClose, "");
+    EXPECT_TRUE(seen.gift) << "the player in a club saw no gift popup after the unlock";
+    EXPECT_EQ(seen.giftClose, "");
+    EXPECT_TRUE(seen.giftClosed);
+    EXPECT_EQ(fixture.RequestsTo("api/game/pitpass/redeempurchase").size(), 1u) << "the premium is redeemed once";
+    EXPECT_EQ(fixture.RequestsTo("api/game/login_v2").size(), 1u) << "one session, no restart";
+    for (const char* line : {"isn't available in the store", "could not be found in Product Service", "Failed to purchase pit pass",
+                             "Purchase aborted", "Not the pit pass's product", "signature is not valid"})
         EXPECT_EQ(text.find(line), std::string::npos) << line;
 }
 
