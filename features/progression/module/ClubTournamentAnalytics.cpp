@@ -42,7 +42,9 @@ Quarn::Analytics::ClubTournamentFacts ClubTournamentFactsOf(const IClubTournamen
     facts.clubRanking = tournament.ClubRank(clubId);
     facts.playerRanking = tournament.MemberRank(memberId);
     facts.top100ClubRank = tournament.GlobalClubRank(clubId);
-    if (const auto* event = dynamic_cast<const ClubTournamentInfoModel*>(&tournament)) {
+    // The reward minimums exist only for a tournament the player takes part in (the model logs an
+    // error when asked otherwise): the board seen before enrolling reports them as 0.
+    if (const auto* event = dynamic_cast<const ClubTournamentInfoModel*>(&tournament); event != nullptr && event->IsParticipating()) {
         facts.minClubReputation = event->MinReputationRequiredForClubReward();
         facts.minPlayerReputation = event->MinReputationRequiredForMemberReward();
     }
