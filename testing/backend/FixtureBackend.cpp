@@ -413,6 +413,16 @@ void FixtureBackend::OpenWorldTrading() {
     m_game.UseWorldTrading();
 }
 
+void FixtureBackend::OpenWorldTradingShortOfCoins() {
+    std::lock_guard lock(m_mutex);
+    m_game.UseWorldTrading(86400, true);
+}
+
+void FixtureBackend::OpenWorldTradingMinuteLock() {
+    std::lock_guard lock(m_mutex);
+    m_game.UseWorldTrading(60, false);
+}
+
 void FixtureBackend::OpenWorldLegends() {
     std::lock_guard lock(m_mutex);
     m_game.UseWorldLegends();
@@ -563,6 +573,11 @@ void FixtureBackend::UseSampleSpinWheel(bool on) {
 void FixtureBackend::UseWorldSpinner() {
     std::lock_guard lock(m_mutex);
     m_game.UseWorldSpinner();
+}
+
+void FixtureBackend::UseWorldSpinnerSpent() {
+    std::lock_guard lock(m_mutex);
+    m_game.UseWorldSpinner(true);
 }
 
 void FixtureBackend::UseCollectionTrack() {
