@@ -44,13 +44,15 @@ namespace pitlune::client {
 // club's reputation changed); the trading world with its player one coin short of a trade
 // (FixtureBackend::OpenWorldTradingShortOfCoins) or with a trade's lock of a minute
 // (FixtureBackend::OpenWorldTradingMinuteLock), and the spin game's world with the player's spins
-// spent (FixtureBackend::UseWorldSpinnerSpent).
+// spent (FixtureBackend::UseWorldSpinnerSpent), and the legendary drivers' world with three wins
+// still needed to race them (FixtureBackend::OpenWorldLegendsLocked).
 // Each coherent one's clock runs with the program's frames from the world's moment.
 enum class EmbeddedWorld { Coherent, Heavy, CoherentPitPassOpen, CoherentSprintOpen, CoherentTradingOpen,
                            CoherentSpinOpen, CoherentClubsOpen, CoherentLegendsOpen, CoherentEasyRacesOpen,
                            CoherentClubLeagueOpen, CoherentClubLeagueEnded, CoherentChatRulesUnaccepted,
                            CoherentShortPowerUp, CoherentRoundEnded, CoherentClubPresident, CoherentClubActivity,
-                           CoherentTradingShortOfCoins, CoherentTradingMinuteLock, CoherentSpinSpent };
+                           CoherentTradingShortOfCoins, CoherentTradingMinuteLock, CoherentSpinSpent,
+                           CoherentLegendsLocked };
 
 class EmbeddedBackend;
 class EmbeddedContent;

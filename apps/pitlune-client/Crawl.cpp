@@ -416,6 +416,7 @@ struct RobotRegion {
     bool tradingShortOfCoins = false;  // the trading world whose player is one coin short of a trade
     bool tradingMinuteLock = false;    // the trading world whose trade locks the next for a minute
     bool spinSpent = false;            // the spin game's world with the player's spins spent
+    bool legendsLocked = false;        // the legendary drivers' world with wins still needed to race them
 };
 
 ProgramOptions RobotProgram(const std::string& backend, const RobotRegion& region) {
@@ -440,6 +441,7 @@ ProgramOptions RobotProgram(const std::string& backend, const RobotRegion& regio
     if (region.tradingShortOfCoins) program.world = EmbeddedWorld::CoherentTradingShortOfCoins;
     if (region.tradingMinuteLock) program.world = EmbeddedWorld::CoherentTradingMinuteLock;
     if (region.spinSpent) program.world = EmbeddedWorld::CoherentSpinSpent;
+    if (region.legendsLocked) program.world = EmbeddedWorld::CoherentLegendsLocked;
     // The embedded backend serves the coherent world, the one a player's default boot gets.
     program.client.textsFolder = DefaultTextsFolder();
     program.virtualClock = true;
@@ -789,7 +791,8 @@ ChildRun Probe(const CrawlOptions& options, const TapChain& chain, const std::ve
             }, RobotRegion{options.regionFile, options.basicAgeGate, options.seasonStage, options.pitPassOpen, options.sprintOpen,
                             options.tradingOpen, options.spinOpen, options.clubsOpen, options.legendsOpen, options.clubLeagueEnded,
                             options.chatRulesUnaccepted, options.shortPowerUp, options.roundEnded, options.clubPresident,
-                            options.clubActivity, options.tradingShortOfCoins, options.tradingMinuteLock, options.spinSpent});
+                            options.clubActivity, options.tradingShortOfCoins, options.tradingMinuteLock, options.spinSpent,
+                            options.legendsLocked});
         },
         options.childSeconds, options.verbose);
 }

@@ -91,6 +91,8 @@ struct CrawlOptions {
     bool tradingMinuteLock = false;
     // With --backend fixture: the spin game's world with the player's spins spent.
     bool spinSpent = false;
+    // With --backend fixture: the legendary drivers' world with three wins still needed to race them.
+    bool legendsLocked = false;
 };
 
 struct MonkeyOptions {

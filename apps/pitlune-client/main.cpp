@@ -203,6 +203,8 @@ int CrawlCommand(int argc, char** argv) {
                  "With --backend fixture: the trading world (as --trading-open) whose trade locks the next for a minute, not a day");
     app.add_flag("--spin-spent", options.spinSpent,
                  "With --backend fixture: the spin game's world (as --spin-open) with the player's spins spent, none due for a day");
+    app.add_flag("--legends-locked", options.legendsLocked,
+                 "With --backend fixture: the legendary drivers' world (as --legends-open) with three wins still needed to race them");
     app.add_flag("--club-activity", options.clubActivity,
                  "With --backend fixture: the coherent world whose clubmate scores once the player first leaves the clubs screen");
     try {

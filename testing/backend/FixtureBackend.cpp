@@ -428,6 +428,11 @@ void FixtureBackend::OpenWorldLegends() {
     m_game.UseWorldLegends();
 }
 
+void FixtureBackend::OpenWorldLegendsLocked() {
+    std::lock_guard lock(m_mutex);
+    m_game.UseWorldLegends(3);
+}
+
 void FixtureBackend::EnterWorldRaceWeekendEndedRound() {
     const nlohmann::json sync = nlohmann::json::parse(SampleReply(kWorldFolder + std::string("/sync_player.json")), nullptr, false);
     const nlohmann::json events = sync.is_object() ? sync.value("gpEvents", nlohmann::json()) : nlohmann::json();

@@ -220,6 +220,9 @@ public:
     // player lacks a legendary driver the first collection milestone awards and holds one whose
     // upgrade costs more legacy points than he has. Call after UseCoherentWorld.
     void OpenWorldLegends();
+    // The legendary drivers' world as OpenWorldLegends, with three wins still needed before the
+    // player may race them: the drivers tab's legendary section shows the wins left.
+    void OpenWorldLegendsLocked();
     // The coherent world with the player's easy races still to race: his first-run flags are the
     // world's without "EasyRace1Reward", "EasyRace2Reward" and "EasyRaces", and he has entered
     // none, so the client starts easy races until an end's reply marks "EasyRaces" Completed.

@@ -505,9 +505,10 @@ public:
     struct WorldLegends {
         std::string missingDriver, upgradableDriver;
         int64_t legacyPointsPerLevel = 150;
+        int64_t winsToUnlock = 0;  // the wins the player still needs before the legendary drivers are his to race
     };
     std::optional<WorldLegends> worldLegends;
-    void UseWorldLegends();
+    void UseWorldLegends(int64_t winsToUnlock = 0);
     std::string WorldLegendsContent(std::string content) const;
     std::string WorldLegendsSync(std::string sync) const;
     void RegisterSpinCreatorRoutes();  // the spin game and creator codes (FixtureSpinCreator.cpp)

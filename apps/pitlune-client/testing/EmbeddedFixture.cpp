@@ -76,7 +76,8 @@ public:
             world == EmbeddedWorld::CoherentChatRulesUnaccepted || world == EmbeddedWorld::CoherentShortPowerUp ||
             world == EmbeddedWorld::CoherentRoundEnded || world == EmbeddedWorld::CoherentClubPresident ||
             world == EmbeddedWorld::CoherentClubActivity || world == EmbeddedWorld::CoherentTradingShortOfCoins ||
-            world == EmbeddedWorld::CoherentTradingMinuteLock || world == EmbeddedWorld::CoherentSpinSpent) {
+            world == EmbeddedWorld::CoherentTradingMinuteLock || world == EmbeddedWorld::CoherentSpinSpent ||
+            world == EmbeddedWorld::CoherentLegendsLocked) {
             // The world's clock runs with the program's frames (their game time, real or
             // virtual): what the game counts down ends on the server when it does in the game.
             m_fixture.UseCoherentWorld([elapsed = m_gameMilliseconds] { return static_cast<double>(elapsed->load()) / 1000.0; });
@@ -98,6 +99,7 @@ public:
             if (world == EmbeddedWorld::CoherentClubsOpen) m_fixture.OpenWorldClubs();
             if (world == EmbeddedWorld::CoherentClubLeagueOpen) m_fixture.UseWorldClubLeague(false);
             if (world == EmbeddedWorld::CoherentLegendsOpen) m_fixture.OpenWorldLegends();
+            if (world == EmbeddedWorld::CoherentLegendsLocked) m_fixture.OpenWorldLegendsLocked();
             // The player's easy races still to race: a series tap starts one.
             if (world == EmbeddedWorld::CoherentEasyRacesOpen) m_fixture.OpenWorldEasyRaces();
             // The club league's last exhibition over, its result not yet claimed: the clubs tab
