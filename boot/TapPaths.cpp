@@ -8,6 +8,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/RichText.h"
+#include "engine/ui/ScrollRect.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
@@ -307,6 +308,72 @@ std::string TapPath(kiln::HeadlessHost& host, const QuarnScreenManager& manager,
     kiln::GameObject* control = ResolveControl(manager, path);
     if (control == nullptr) return "no such control: " + path;
     return Touch(host, *control, framesPerSecond);
+}
+
+namespace {
+
+kiln::Vector2 RectCentre(const kiln::RectTransform& rect) {
+    const auto corners = rect.GetWorldCorners();
+    return kiln::Vector2{(corners[0].x + corners[2].x) / 2.0f, (corners[0].y + corners[2].y) / 2.0f};
+}
+
+kiln::Vector2 RectSize(const kiln::RectTransform& rect) {
+    const auto corners = rect.GetWorldCorners();
+    return kiln::Vector2{std::abs(corners[2].x - corners[0].x), std::abs(corners[2].y - corners[0].y)};
+}
+
+// One finger's stroke from `from` to `to` over ten frames, held there a few frames (the page's
+// speed falls to nothing) before it lifts, and a few frames more for the page to settle.
+void Stroke(kiln::HeadlessHost& host, kiln::Vector2 from, kiln::Vector2 to, double framesPerSecond) {
+    kiln::Input& input = host.GetEngine().GetInput();
+    const auto touch = [&](float t, kiln::TouchPhase phase) {
+        kiln::Touch finger;
+        finger.position = kiln::Vector2{from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t};
+        finger.phase = phase;
+        input.SetTouches({finger});
+        host.RunFrames(1, framesPerSecond);
+    };
+    touch(0.0f, kiln::TouchPhase::Began);
+    for (int step = 1; step <= 10; ++step) touch(static_cast<float>(step) / 10.0f, kiln::TouchPhase::Moved);
+    for (int frame = 0; frame < 6; ++frame) touch(1.0f, kiln::TouchPhase::Stationary);
+    touch(1.0f, kiln::TouchPhase::Ended);
+    input.SetTouches({});
+    host.RunFrames(6, framesPerSecond);
+}
+
+}  // namespace
+
+std::string ScrollPathIntoView(kiln::HeadlessHost& host, const QuarnScreenManager& manager, const std::string& path,
+                               double framesPerSecond, int maxStrokes) {
+    kiln::GameObject* control = ResolveControl(manager, path);
+    if (control == nullptr) return "no such control: " + path;
+    const auto* rect = control->GetComponent<kiln::RectTransform>();
+    if (rect == nullptr) return "'" + control->GetName() + "' is not a UI control";
+    kiln::ScrollRect* scroll = nullptr;
+    for (kiln::GameObject* node = control->GetParent(); node != nullptr && scroll == nullptr; node = node->GetParent())
+        scroll = node->GetComponent<kiln::ScrollRect>();
+    if (scroll == nullptr) return "'" + control->GetName() + "' is on no scrolling page";
+    for (int stroke = 0;; ++stroke) {
+        kiln::Vector2 centre;
+        if (ReachedAtCentre(host.GetEngine(), *control, centre)) return {};
+        if (stroke == maxStrokes) break;
+        // The stroke moves the page by the control's distance from the view's centre, at most
+        // a third of the view a stroke, along the page's scrolling axes. The page follows the
+        // finger once it has moved past the drag threshold, so each stroke adds a tenth.
+        const kiln::RectTransform& view = scroll->GetViewRect();
+        const kiln::Vector2 middle = RectCentre(view), size = RectSize(view);
+        const auto along = [](bool axis, float distance, float extent) {
+            if (!axis) return 0.0f;
+            const float limit = extent / 3.0f;
+            return std::clamp(distance * 1.1f, -limit, limit);
+        };
+        const kiln::Vector2 off{middle.x - centre.x, middle.y - centre.y};
+        const kiln::Vector2 move{along(scroll->GetHorizontal(), off.x, size.x), along(scroll->GetVertical(), off.y, size.y)};
+        if (std::abs(move.x) < 1.0f && std::abs(move.y) < 1.0f) break;
+        const kiln::Vector2 from{middle.x - move.x / 2.0f, middle.y - move.y / 2.0f};
+        Stroke(host, from, kiln::Vector2{from.x + move.x, from.y + move.y}, framesPerSecond);
+    }
+    return "'" + control->GetName() + "' cannot be brought into view: something else is at its place";
 }
 
 }  // namespace pitlune::tappaths

@@ -81,5 +81,12 @@ void PressBack(kiln::HeadlessHost& host, double framesPerSecond);
 std::string TapPath(kiln::HeadlessHost& host, const QuarnScreenManager& manager, const std::string& path,
                     double framesPerSecond);
 
+// Drags the scrolling page that holds the control `path` names, a finger's stroke at a time (at
+// most `maxStrokes`, each held still before it lifts so the page stops where the finger did),
+// until the control can be tapped; returns why it could not be brought there (no such control, on
+// no scrolling page, still covered), or empty.
+std::string ScrollPathIntoView(kiln::HeadlessHost& host, const QuarnScreenManager& manager, const std::string& path,
+                               double framesPerSecond, int maxStrokes = 12);
+
 }  // namespace tappaths
 }  // namespace pitlune

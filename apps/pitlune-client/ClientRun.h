@@ -41,12 +41,18 @@ namespace pitlune::client {
 // player raced ended unreported (FixtureBackend::EnterWorldRaceWeekendEndedRound), with its player
 // the president of his club (FixtureBackend::SetWorldPlayerClubRole(3)), or with a clubmate who
 // scores once the player has left the clubs screen the first time (the next visit finds the
-// club's reputation changed).
+// club's reputation changed); the trading world with its player one coin short of a trade
+// (FixtureBackend::OpenWorldTradingShortOfCoins) or with a trade's lock of a minute
+// (FixtureBackend::OpenWorldTradingMinuteLock), and the spin game's world with the player's spins
+// spent (FixtureBackend::UseWorldSpinnerSpent), and the legendary drivers' world with three wins
+// still needed to race them (FixtureBackend::OpenWorldLegendsLocked).
 // Each coherent one's clock runs with the program's frames from the world's moment.
 enum class EmbeddedWorld { Coherent, Heavy, CoherentPitPassOpen, CoherentSprintOpen, CoherentTradingOpen,
                            CoherentSpinOpen, CoherentClubsOpen, CoherentLegendsOpen, CoherentEasyRacesOpen,
                            CoherentClubLeagueOpen, CoherentClubLeagueEnded, CoherentChatRulesUnaccepted,
-                           CoherentShortPowerUp, CoherentRoundEnded, CoherentClubPresident, CoherentClubActivity };
+                           CoherentShortPowerUp, CoherentRoundEnded, CoherentClubPresident, CoherentClubActivity,
+                           CoherentTradingShortOfCoins, CoherentTradingMinuteLock, CoherentSpinSpent,
+                           CoherentLegendsLocked };
 
 class EmbeddedBackend;
 class EmbeddedContent;

@@ -113,6 +113,14 @@ std::optional<double> StartWaitSeconds(const std::string& path) {
     return seconds;
 }
 
+// A start step "<scroll PATH>": the page that holds the control PATH is dragged until the control
+// can be tapped (a store panel below the page's first view); the path, or none for a tap.
+std::optional<std::string> StartScrollPath(const std::string& step) {
+    constexpr std::string_view prefix = "<scroll ";
+    if (step.size() <= prefix.size() + 1 || step.compare(0, prefix.size(), prefix) != 0 || step.back() != '>') return std::nullopt;
+    return step.substr(prefix.size(), step.size() - prefix.size() - 1);
+}
+
 // The current screen while it is a race flow screen (the names the race module's flow hosts).
 std::optional<ScreenNames> FlowScreenNow() {
     const QuarnScreenManager* manager = Game::ScreenManager();
@@ -405,6 +413,10 @@ struct RobotRegion {
     bool roundEnded = false;   // the embedded world whose player's race weekend round ended unreported
     bool clubPresident = false;  // the embedded world whose player is the president of his club
     bool clubActivity = false;   // the embedded world whose clubmate scores once the player first leaves the clubs screen
+    bool tradingShortOfCoins = false;  // the trading world whose player is one coin short of a trade
+    bool tradingMinuteLock = false;    // the trading world whose trade locks the next for a minute
+    bool spinSpent = false;            // the spin game's world with the player's spins spent
+    bool legendsLocked = false;        // the legendary drivers' world with wins still needed to race them
 };
 
 ProgramOptions RobotProgram(const std::string& backend, const RobotRegion& region) {
@@ -426,6 +438,10 @@ ProgramOptions RobotProgram(const std::string& backend, const RobotRegion& regio
     if (region.roundEnded) program.world = EmbeddedWorld::CoherentRoundEnded;
     if (region.clubPresident) program.world = EmbeddedWorld::CoherentClubPresident;
     if (region.clubActivity) program.world = EmbeddedWorld::CoherentClubActivity;
+    if (region.tradingShortOfCoins) program.world = EmbeddedWorld::CoherentTradingShortOfCoins;
+    if (region.tradingMinuteLock) program.world = EmbeddedWorld::CoherentTradingMinuteLock;
+    if (region.spinSpent) program.world = EmbeddedWorld::CoherentSpinSpent;
+    if (region.legendsLocked) program.world = EmbeddedWorld::CoherentLegendsLocked;
     // The embedded backend serves the coherent world, the one a player's default boot gets.
     program.client.textsFolder = DefaultTextsFolder();
     program.virtualClock = true;
@@ -725,8 +741,10 @@ ChildRun Probe(const CrawlOptions& options, const TapChain& chain, const std::ve
                             std::this_thread::sleep_for(std::chrono::milliseconds(5));
                         }
                     }
+                    const std::optional<std::string> startScroll = i < start ? StartScrollPath(path) : std::nullopt;
                     const std::string failure = manager == nullptr ? "no screen manager"
                                                 : waiting || startWait ? std::string()
+                                                : startScroll          ? tappaths::ScrollPathIntoView(host, *manager, *startScroll, fps)
                                                                        : Press(host, *manager, path, fps);
                     if (!failure.empty() && i < start) {
                         events.Write({{"event", "boot-failed"}, {"message", "the start tap " + path + ": " + failure + " (at " + Look(host).open.Line() + ")"}});
@@ -773,7 +791,8 @@ ChildRun Probe(const CrawlOptions& options, const TapChain& chain, const std::ve
             }, RobotRegion{options.regionFile, options.basicAgeGate, options.seasonStage, options.pitPassOpen, options.sprintOpen,
                             options.tradingOpen, options.spinOpen, options.clubsOpen, options.legendsOpen, options.clubLeagueEnded,
                             options.chatRulesUnaccepted, options.shortPowerUp, options.roundEnded, options.clubPresident,
-                            options.clubActivity});
+                            options.clubActivity, options.tradingShortOfCoins, options.tradingMinuteLock, options.spinSpent,
+                            options.legendsLocked});
         },
         options.childSeconds, options.verbose);
 }

@@ -85,6 +85,14 @@ struct CrawlOptions {
     // With --backend fixture: the coherent world whose clubmate scores once the player first
     // leaves the clubs screen.
     bool clubActivity = false;
+    // With --backend fixture: the trading world whose player is one coin short of a trade.
+    bool tradingShortOfCoins = false;
+    // With --backend fixture: the trading world whose trade locks the next for a minute only.
+    bool tradingMinuteLock = false;
+    // With --backend fixture: the spin game's world with the player's spins spent.
+    bool spinSpent = false;
+    // With --backend fixture: the legendary drivers' world with three wins still needed to race them.
+    bool legendsLocked = false;
 };
 
 struct MonkeyOptions {

@@ -177,7 +177,8 @@ int CrawlCommand(int argc, char** argv) {
     app.add_option("--start", options.startTaps,
                    "A control's path tapped after the boot, before the crawl starts (repeatable, in order): the crawl "
                    "starts where they end, e.g. --start HomeScreen/StoreTab; \"<wait SECONDS>\" in their place runs that "
-                   "many game seconds (at most 600) before the next");
+                   "many game seconds (at most 600) before the next, and \"<scroll PATH>\" drags the page that holds "
+                   "the control PATH until it can be tapped");
     app.add_flag("--clubs-open", options.clubsOpen,
                  "With --backend fixture: the coherent world whose player is a captain of his club (its settings and club-wide message his)");
     app.add_option("--debug-tap", options.debugTaps,
@@ -196,6 +197,14 @@ int CrawlCommand(int argc, char** argv) {
                  "With --backend fixture: the coherent world whose player's race weekend round ended unreported (its results due)");
     app.add_flag("--club-president", options.clubPresident,
                  "With --backend fixture: the coherent world whose player is the president of his club (its name and presidency his)");
+    app.add_flag("--trading-short-of-coins", options.tradingShortOfCoins,
+                 "With --backend fixture: the trading world (as --trading-open) whose player is one coin short of a trade");
+    app.add_flag("--trading-minute-lock", options.tradingMinuteLock,
+                 "With --backend fixture: the trading world (as --trading-open) whose trade locks the next for a minute, not a day");
+    app.add_flag("--spin-spent", options.spinSpent,
+                 "With --backend fixture: the spin game's world (as --spin-open) with the player's spins spent, none due for a day");
+    app.add_flag("--legends-locked", options.legendsLocked,
+                 "With --backend fixture: the legendary drivers' world (as --legends-open) with three wins still needed to race them");
     app.add_flag("--club-activity", options.clubActivity,
                  "With --backend fixture: the coherent world whose clubmate scores once the player first leaves the clubs screen");
     try {

@@ -419,9 +419,24 @@ void FixtureBackend::OpenWorldTrading() {
     m_game.UseWorldTrading();
 }
 
+void FixtureBackend::OpenWorldTradingShortOfCoins() {
+    std::lock_guard lock(m_mutex);
+    m_game.UseWorldTrading(86400, true);
+}
+
+void FixtureBackend::OpenWorldTradingMinuteLock() {
+    std::lock_guard lock(m_mutex);
+    m_game.UseWorldTrading(60, false);
+}
+
 void FixtureBackend::OpenWorldLegends() {
     std::lock_guard lock(m_mutex);
     m_game.UseWorldLegends();
+}
+
+void FixtureBackend::OpenWorldLegendsLocked() {
+    std::lock_guard lock(m_mutex);
+    m_game.UseWorldLegends(3);
 }
 
 void FixtureBackend::EnterWorldRaceWeekendEndedRound() {
@@ -569,6 +584,11 @@ void FixtureBackend::UseSampleSpinWheel(bool on) {
 void FixtureBackend::UseWorldSpinner() {
     std::lock_guard lock(m_mutex);
     m_game.UseWorldSpinner();
+}
+
+void FixtureBackend::UseWorldSpinnerSpent() {
+    std::lock_guard lock(m_mutex);
+    m_game.UseWorldSpinner(true);
 }
 
 void FixtureBackend::UseCollectionTrack() {

@@ -203,6 +203,13 @@ public:
     // The coherent world with its maxed-card trading open (FixtureGame::UseWorldTrading): the
     // player holds a maxed card with spare copies and may trade it. Call after UseCoherentWorld.
     void OpenWorldTrading();
+    // The trading world whose player's coins fall one short of a trade's cost: the store's
+    // trading button asks for coins. Call after UseCoherentWorld.
+    void OpenWorldTradingShortOfCoins();
+    // The trading world whose trade locks the next one for a minute, not a day: past that minute
+    // the traded card's copies no longer make a trade, and the store's trading button says so.
+    // Call after UseCoherentWorld.
+    void OpenWorldTradingMinuteLock();
     // The coherent world whose player is a captain of his club (SetWorldPlayerClubRole(2)): the
     // club's settings and its club-wide message are his. Call after UseCoherentWorld.
     void OpenWorldClubs();
@@ -216,6 +223,9 @@ public:
     // player lacks a legendary driver the first collection milestone awards and holds one whose
     // upgrade costs more legacy points than he has. Call after UseCoherentWorld.
     void OpenWorldLegends();
+    // The legendary drivers' world as OpenWorldLegends, with three wins still needed before the
+    // player may race them: the drivers tab's legendary section shows the wins left.
+    void OpenWorldLegendsLocked();
     // The coherent world with the player's easy races still to race: his first-run flags are the
     // world's without "EasyRace1Reward", "EasyRace2Reward" and "EasyRaces", and he has entered
     // none, so the client starts easy races until an end's reply marks "EasyRaces" Completed.
@@ -308,6 +318,9 @@ public:
     // The coherent world's spin game switched on, its wheels and the world player's spins
     // (FixtureGame::UseWorldSpinner); after UseCoherentWorld, before the first request.
     void UseWorldSpinner();
+    // The world's spin game as UseWorldSpinner, with the player's spins spent: no ticket, and his
+    // next timed spins a day away (FixtureGame::UseWorldSpinner(true)).
+    void UseWorldSpinnerSpent();
     // The content's collection milestones and points are the claim route's track from now on, and
     // the sync names its season and the player's collection data as the server holds it
     // (FixtureEventRoutes.h).

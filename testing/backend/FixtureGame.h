@@ -256,7 +256,9 @@ public:
         int32_t spins = 0;
     };
     std::optional<WorldSpinner> worldSpinner;
-    void UseWorldSpinner();
+    // With `spent`, the player holds no ticket and his next timed spins are a day after the
+    // world's moment: no spin is his to take.
+    void UseWorldSpinner(bool spent = false);
     std::optional<Reply> WorldSpinAnswer(const std::string& path, const nlohmann::json& body);
     std::string WorldSpinnerContent(std::string content) const;
     std::string WorldSpinnerSync(std::string sync) const;
@@ -483,7 +485,9 @@ public:
     // an epic car part (the configuration's copies for each rarity) at the configuration's coin
     // cost, "api/game/tradeinasset" trades for one the refresh offered (refused when short of
     // coins or copies, or before the next trade time), and the next trade is a day later. Replies
-    // and the sync carry the profile, the deck and the next trade time as they stand.
+    // and the sync carry the profile, the deck and the next trade time as they stand. Its
+    // variants: `lockSeconds` the time a trade locks the next for, and with `shortOfCoins` the
+    // player's coins one short of the trade's cost.
     struct WorldTrading {
         struct Option {
             std::string id, list;  // the deck's list it goes to: drivers, boosts or carparts
@@ -493,10 +497,11 @@ public:
         int64_t copies = 0, coinCost = 0;
         std::vector<Option> options;
         std::string nextTrade;
+        int64_t lockSeconds = 86400;
         bool offered = false;
     };
     std::optional<WorldTrading> worldTrading;
-    void UseWorldTrading();
+    void UseWorldTrading(int64_t lockSeconds = 86400, bool shortOfCoins = false);
     std::optional<Reply> WorldTradeAnswer(const std::string& path, const nlohmann::json& body);
     std::string WorldTradingSync(std::string sync) const;
     // The coherent world with its legendary drivers open (FixtureWorldLegends.cpp), on with
@@ -510,9 +515,10 @@ public:
     struct WorldLegends {
         std::string missingDriver, upgradableDriver;
         int64_t legacyPointsPerLevel = 150;
+        int64_t winsToUnlock = 0;  // the wins the player still needs before the legendary drivers are his to race
     };
     std::optional<WorldLegends> worldLegends;
-    void UseWorldLegends();
+    void UseWorldLegends(int64_t winsToUnlock = 0);
     std::string WorldLegendsContent(std::string content) const;
     std::string WorldLegendsSync(std::string sync) const;
     void RegisterSpinCreatorRoutes();  // the spin game and creator codes (FixtureSpinCreator.cpp)

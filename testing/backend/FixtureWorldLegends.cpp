@@ -24,7 +24,7 @@ constexpr int64_t kDriverReward = 3;  // the wire's reward type of a driver card
 
 }  // namespace
 
-void FixtureGame::UseWorldLegends() {
+void FixtureGame::UseWorldLegends(int64_t winsToUnlock) {
     if (!worldCrates || !worldMilestones) return;
     const nlohmann::ordered_json content = LegendsJson(FixtureBackend::SampleReply(contentSample));
     if (!content.is_object() || !content.contains("drivers") || !content["drivers"].is_array()) return;
@@ -37,6 +37,7 @@ void FixtureGame::UseWorldLegends() {
     if (legendary.size() < 2) return;
     WorldLegends legends;
     legends.missingDriver = legendary.back();
+    legends.winsToUnlock = winsToUnlock;
     legends.upgradableDriver = legendary[legendary.size() - 2];
     // The deck: the last one gone, the one before him at level 2 (the wire counts from 0) with
     // four copies, more than level 3 takes.
@@ -107,7 +108,7 @@ std::string FixtureGame::WorldLegendsSync(std::string sync) const {
     offer["internalName"] = "Legendary offer";
     offers.insert(offers.begin(), offer);
     sync = FixtureBackend::WithTopLevelValue(sync, "offers", offers.dump());
-    return FixtureBackend::WithTopLevelValue(sync, "winsRemainingToUnlockLegendaryDrivers", "0");
+    return FixtureBackend::WithTopLevelValue(sync, "winsRemainingToUnlockLegendaryDrivers", std::to_string(worldLegends->winsToUnlock));
 }
 
 }  // namespace pitlune::testing

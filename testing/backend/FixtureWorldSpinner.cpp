@@ -3,9 +3,11 @@
 // (FixtureWorldSpinner.h), credited to the profile and deck the world's crate routes keep, so the
 // sync after them (and a client booting again) reads them back.
 #include "testing/backend/FixtureBackend.h"
+#include "testing/backend/FixtureCrates.h"
 #include "testing/backend/FixtureGame.h"
 #include "testing/backend/FixtureWorldSpinner.h"
 
+#include <ctime>
 #include <string_view>
 
 namespace pitlune::testing {
@@ -50,7 +52,7 @@ nlohmann::ordered_json Parsed(const std::string& text) { return nlohmann::ordere
 
 }  // namespace
 
-void FixtureGame::UseWorldSpinner() {
+void FixtureGame::UseWorldSpinner(bool spent) {
     if (!worldCrates) return;
     const nlohmann::ordered_json sync = Parsed(FixtureBackend::SampleReply(syncSample));
     WorldSpinner spinner;
@@ -62,6 +64,12 @@ void FixtureGame::UseWorldSpinner() {
     // Both texts are ISO times: to the second they compare as the times do.
     const std::string now = sync.is_object() ? sync.value("serverTime", std::string()) : std::string();
     spinner.timedFreeDue = spinner.nextFree.substr(0, 19) <= now.substr(0, 19);
+    if (spent) {
+        const int64_t moment = clock ? clock() : static_cast<int64_t>(std::time(nullptr));
+        spinner.freeTickets = spinner.goldTickets = 0;
+        spinner.nextFree = spinner.nextGold = FixtureCrates::IsoText((moment + 86400) * 1000);
+        spinner.timedFreeDue = false;
+    }
     worldSpinner = std::move(spinner);
 }
 

@@ -56,7 +56,7 @@ const nlohmann::ordered_json* FirstCard(const nlohmann::ordered_json& content, c
 
 }  // namespace
 
-void FixtureGame::UseWorldTrading() {
+void FixtureGame::UseWorldTrading(int64_t lockSeconds, bool shortOfCoins) {
     if (!worldCrates) return;
     const nlohmann::ordered_json sync = TradeParsed(FixtureBackend::SampleReply(syncSample));
     const nlohmann::ordered_json content = TradeParsed(FixtureBackend::SampleReply(contentSample));
@@ -96,6 +96,9 @@ void FixtureGame::UseWorldTrading() {
     // His last trade's lock ran out a day before the world's moment.
     const int64_t now = clock ? clock() : static_cast<int64_t>(std::time(nullptr));
     trading.nextTrade = FixtureCrates::IsoText((now - 86400) * 1000);
+    trading.lockSeconds = lockSeconds;
+    // One coin short of the trade's cost: the store asks for coins before any trade.
+    if (shortOfCoins && trading.coinCost > 0) worldCrates->user["softCurrency"] = trading.coinCost - 1;
     worldTrading = std::move(trading);
 }
 
@@ -132,8 +135,8 @@ std::optional<FixtureGame::Reply> FixtureGame::WorldTradeAnswer(const std::strin
         nlohmann::ordered_json& granted = DeckRecord(deck, option->list, option->id);
         granted["amount"] = TradeInteger(granted, "amount") + option->amount;
         trading.offered = false;
-        // The next trade a day from now.
-        trading.nextTrade = FixtureCrates::IsoText((now + 86400) * 1000);
+        // The next trade once the world's lock has run from now (a day unless the world says less).
+        trading.nextTrade = FixtureCrates::IsoText((now + trading.lockSeconds) * 1000);
         reply["cardRecords"] = nlohmann::ordered_json::array({traded, granted});
         reply["nextTradeMaxedAssetTime"] = trading.nextTrade;
     }

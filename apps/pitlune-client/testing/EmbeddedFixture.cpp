@@ -75,7 +75,9 @@ public:
             world == EmbeddedWorld::CoherentClubLeagueOpen || world == EmbeddedWorld::CoherentClubLeagueEnded ||
             world == EmbeddedWorld::CoherentChatRulesUnaccepted || world == EmbeddedWorld::CoherentShortPowerUp ||
             world == EmbeddedWorld::CoherentRoundEnded || world == EmbeddedWorld::CoherentClubPresident ||
-            world == EmbeddedWorld::CoherentClubActivity) {
+            world == EmbeddedWorld::CoherentClubActivity || world == EmbeddedWorld::CoherentTradingShortOfCoins ||
+            world == EmbeddedWorld::CoherentTradingMinuteLock || world == EmbeddedWorld::CoherentSpinSpent ||
+            world == EmbeddedWorld::CoherentLegendsLocked) {
             // The world's clock runs with the program's frames (their game time, real or
             // virtual): what the game counts down ends on the server when it does in the game.
             m_fixture.UseCoherentWorld([elapsed = m_gameMilliseconds] { return static_cast<double>(elapsed->load()) / 1000.0; });
@@ -87,12 +89,17 @@ public:
             if (world == EmbeddedWorld::CoherentPitPassOpen) m_fixture.OpenWorldPitPass();
             if (world == EmbeddedWorld::CoherentSprintOpen) m_fixture.OpenWorldSprint();
             if (world == EmbeddedWorld::CoherentTradingOpen) m_fixture.OpenWorldTrading();
+            if (world == EmbeddedWorld::CoherentTradingShortOfCoins) m_fixture.OpenWorldTradingShortOfCoins();
+            if (world == EmbeddedWorld::CoherentTradingMinuteLock) m_fixture.OpenWorldTradingMinuteLock();
             // Its spin game on: home's spin entry offers the player's tickets (no spin is due at
             // the boot).
             if (world == EmbeddedWorld::CoherentSpinOpen) m_fixture.UseWorldSpinner();
+            // The spin game on with no spin the player's: no ticket, his timed spins a day away.
+            if (world == EmbeddedWorld::CoherentSpinSpent) m_fixture.UseWorldSpinnerSpent();
             if (world == EmbeddedWorld::CoherentClubsOpen) m_fixture.OpenWorldClubs();
             if (world == EmbeddedWorld::CoherentClubLeagueOpen) m_fixture.UseWorldClubLeague(false);
             if (world == EmbeddedWorld::CoherentLegendsOpen) m_fixture.OpenWorldLegends();
+            if (world == EmbeddedWorld::CoherentLegendsLocked) m_fixture.OpenWorldLegendsLocked();
             // The player's easy races still to race: a series tap starts one.
             if (world == EmbeddedWorld::CoherentEasyRacesOpen) m_fixture.OpenWorldEasyRaces();
             // The club league's last exhibition over, its result not yet claimed: the clubs tab

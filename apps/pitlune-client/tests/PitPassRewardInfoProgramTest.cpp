@@ -4,7 +4,8 @@
 // popup's button opens the milestone screen, whose locked premium cells still show the info
 // buttons of those rewards. The power-up's opens its information with the power-up's name and
 // the reward's hour; the livery's goes to the livery's preview, which names the design the
-// game's liveries hold for the content's id.
+// game's liveries hold for the content's id. The information keeps the milestone screen's own
+// controls out of reach while it is open.
 
 #include "app/game/Game.h"
 #include "apps/pitlune-client/ClientRun.h"
@@ -80,7 +81,8 @@ TEST(PitPassRewardInfoProgramTest, LockedPremiumCellsOpenThePowerUpsInformationA
     std::filesystem::remove_all(data);
 
     bool onMilestones = false, powerUpOpened = false, powerUpClosed = false, onPreview = false;
-    std::string welcomeTap = "not tapped", powerUpTap = "not tapped", liveryTap = "not tapped";
+    bool stillOverMilestones = false;
+    std::string welcomeTap = "not tapped", powerUpTap = "not tapped", liveryTap = "not tapped", backUnderTap = "not tapped";
     std::string powerUpName, powerUpDuration, liveryName;
     std::ostringstream out;
     const ClientOutcome outcome = boot_rig::BootOnFolder(fixture, data, [&](kiln::HeadlessHost& host) {
@@ -95,6 +97,10 @@ TEST(PitPassRewardInfoProgramTest, LockedPremiumCellsOpenThePowerUpsInformationA
         boot_rig::RunFor(host, 0.5);
         powerUpName = PopupText(PopupNames::PowerUpInfoPopup, "Canvas/Name");
         powerUpDuration = PopupText(PopupNames::PowerUpInfoPopup, "Canvas/Duration");
+        // The screen's back button lies under the information's shade: the tap meets the shade.
+        backUnderTap = PrTap(host, "PitPassMilestoneScreen/BackButton");
+        boot_rig::RunFor(host, 0.5);
+        stillOverMilestones = PrOpen(PopupNames::PowerUpInfoPopup) && PrOn(ScreenNames::PitPassMilestoneScreen);
         // The information has no button of its own: the phone's back closes it.
         tappaths::PressBack(host, kFramesPerSecond);
         powerUpClosed = PrUntil(host, [] { return !PrOpen(PopupNames::PowerUpInfoPopup) && PrOn(ScreenNames::PitPassMilestoneScreen); }, 10.0);
@@ -115,6 +121,8 @@ TEST(PitPassRewardInfoProgramTest, LockedPremiumCellsOpenThePowerUpsInformationA
     ASSERT_TRUE(powerUpOpened);
     EXPECT_EQ(powerUpName, "Double Trophies");
     EXPECT_EQ(powerUpDuration, "1h");
+    EXPECT_NE(backUnderTap.find("cannot be tapped"), std::string::npos) << backUnderTap;
+    EXPECT_TRUE(stillOverMilestones) << "a tap on the screen under the information leaves both as they were";
     ASSERT_TRUE(powerUpClosed) << "the back closes the information over the milestone screen";
     EXPECT_EQ(liveryTap, "") << "the locked premium cell of the livery shows its info button";
     ASSERT_TRUE(onPreview) << "the livery's info button goes to its preview";

@@ -5,8 +5,8 @@
 // the trade screen with the server's offer: the card and its copies, then three choices (a
 // driver, a boost, a car part). The boost's select button opens its claim popup with the boost's
 // name, the copies owned and earned and the trade's coin cost; its confirmation trades: the store
-// shows the trade's summary, the boost's copies and the coins are the server's, and the next
-// trade is a day away. After the restart the introduction does not open again, the copies and
+// shows the trade's summary (whose shade keeps the bars under it out of reach), the boost's
+// copies and the coins are the server's, and the next trade is a day away. After the restart the introduction does not open again, the copies and
 // the coins stand, and trading is still locked.
 
 #include "app/game/Game.h"
@@ -120,7 +120,8 @@ TEST(TradingProgramTest, TheIntroductionLeadsToTheTradeScreenWhoseBoostChoiceTra
     std::filesystem::remove_all(data);
 
     bool introOpened = false, onTradeScreen = false, choicesShown = false, claimOpened = false, summaryOpened = false;
-    bool lockedOpened = false;
+    bool lockedOpened = false, summaryStays = false;
+    std::string underSummaryTap = "not tapped";
     std::string introTap = "not tapped", tradingTap = "not tapped", tradeTap = "not tapped", selectTap = "not tapped",
                 confirmTap = "not tapped";
     std::string introTitle, offerName, offerCost, choiceNames[3], choiceAmounts[3], boostName, boostOwned, tooltip, price,
@@ -167,6 +168,10 @@ TEST(TradingProgramTest, TheIntroductionLeadsToTheTradeScreenWhoseBoostChoiceTra
         coinsAfter = Coins();
         boostsAfter = Boosts();
         copiesAfter = MaxedCopies();
+        // The bottom bar's cards tab lies under the summary's shade: the tap meets the shade.
+        underSummaryTap = TrTap(host, "StoreScreen/CardsTab");
+        boot_rig::RunFor(host, 0.5);
+        summaryStays = TrOn(ScreenNames::StoreScreen) && TrOpen(PopupNames::TradingTradeCompletePopup);
         TrTap(host, "TradingTradeCompletePopup/CloseButton");
         TrUntil(host, [] { return !TrOpen(PopupNames::TradingTradeCompletePopup); }, 10.0);
         lockedOpened = TradingLocked();
@@ -198,6 +203,8 @@ TEST(TradingProgramTest, TheIntroductionLeadsToTheTradeScreenWhoseBoostChoiceTra
     ASSERT_TRUE(summaryOpened) << "the confirmed trade shows its summary over the store";
     EXPECT_EQ(gave, "x100");
     EXPECT_EQ(got, "x10");
+    EXPECT_NE(underSummaryTap.find("cannot be tapped"), std::string::npos) << underSummaryTap;
+    EXPECT_TRUE(summaryStays) << "a tap on the bar under the summary leaves the store and the summary as they were";
     EXPECT_EQ(coinsAfter, coinsBefore - kTradeCoins);
     EXPECT_EQ(boostsAfter, boostsBefore + kBoostCopies);
     EXPECT_EQ(copiesAfter, 20);

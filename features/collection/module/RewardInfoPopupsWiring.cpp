@@ -61,10 +61,14 @@ QuarnTextPro& RewardInfoRichLabel(kiln::GameObject& parent, const std::string& n
 }
 
 // A stretched root with its canvas group, animator and transitions, a canvas with a backdrop, and
-// the component named for the screen manager; answers the canvas.
+// the component named for the screen manager; answers the canvas. A popup's canvas also carries a
+// shade over the whole screen, which takes the taps around the backdrop: the screen and bars under
+// the information stay out of reach until the phone's back closes it.
 template <typename Component, typename Name>
 kiln::GameObject& RewardInfoRoot(kiln::GameObject& root, Name name, kiln::Color backdrop, Component*& component) {
     kiln::GameObject& canvas = TemplateCanvas(root);
+    if constexpr (std::is_same_v<Name, PopupNames>)
+        RewardInfoBox(canvas, "Shade", {0.0f, 0.0f, 1.0f, 1.0f}).AddComponent<QuarnImage>().SetColor(kiln::Color{0.0f, 0.0f, 0.0f, 0.6f});
     RewardInfoBox(canvas, "Backdrop", {0.05f, 0.1f, 0.9f, 0.8f}).AddComponent<QuarnImage>().SetColor(backdrop);
     component = &root.AddComponent<Component>();
     component->SetAnimationType(ScreenAnimationNames::None);

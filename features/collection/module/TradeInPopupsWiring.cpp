@@ -217,9 +217,12 @@ public:
     kiln::Button* m_closeButton = nullptr;
 };
 
+// The popup's root: a shade over the whole screen, which takes the taps around the backdrop (the
+// store and the bars under the popup stay out of reach until it closes), and the backdrop.
 template <typename Popup>
 Popup& TradePopupRoot(kiln::GameObject& root, PopupNames name, kiln::GameObject*& canvas) {
     canvas = &TemplateCanvas(root);
+    tb::Panel(*canvas, "Shade", {0.0f, 0.0f, 1.0f, 1.0f}, kiln::Color{0.0f, 0.0f, 0.0f, 0.6f});
     tb::Panel(*canvas, "Backdrop", {0.2f, 0.25f, 0.6f, 0.5f}, kTradeBackdrop);
     auto& popup = root.AddComponent<Popup>();
     popup.SetAnimationType(ScreenAnimationNames::None);
