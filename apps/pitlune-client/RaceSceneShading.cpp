@@ -404,6 +404,12 @@ bool WriteSceneCapture(RaceSceneShading& shading, const std::string& dir, int64_
     out << ", trees " << drawn.PropsDrawn("tree") << ", ticker tape " << drawn.TickerTapeDrawn() << ", banner "
         << (drawn.PropsDrawn("banner race weekend") > 0 ? "race weekend" : drawn.PropsDrawn("banner series") > 0 ? "series" : "none")
         << ", marshal " << (drawn.PropsDrawn("marshal") > 0 ? "shown" : "hidden");
+    // The garage crews' wheel-gun smoke systems playing (their animation's named particles).
+    int32_t smoke = 0;
+    if (const pitlune::rows::RacePitCrews* crews = shading.PitCrews())
+        for (const pitlune::rows::RacePitCrews::Crew* crew : {crews->Player(), crews->Rival()})
+            if (crew != nullptr && crew->particles) smoke += crew->particles->Playing();
+    out << ", crew smoke " << smoke;
     if (const std::optional<float> pitTime = shading.PitShotTime()) out << ", pit shot at " << Fixed(*pitTime, 2) << " s";
     // The shot it was drawn from, and where the followed car stood in it.
     if (const std::optional<kiln::Vector2> car = shading.FollowedCarPoint())

@@ -96,6 +96,8 @@ public:
     // behind the camera or without a followed car).
     const std::string& ShotName() const { return m_shotName; }
     std::optional<kiln::Vector2> FollowedCarPoint() const { return m_followedPoint; }
+    // The loaded track's garage crews (none without them).
+    const pitlune::rows::RacePitCrews* PitCrews() const { return m_pitCrews ? m_pitCrews() : nullptr; }
     // The time of the pit-stop shot the last picture was drawn from (none for another shot).
     std::optional<float> PitShotTime() const { return m_pitShotTime; }
     // Whether the last picture's followed car stood on a garage crew's car locator.
@@ -199,6 +201,7 @@ private:
 // "unseen", and whether the followed car stands on a crew's locator), then the dressing drawn:
 //   crowd 96 drawn in lists 1/3, trees 12, ticker tape 14, banner series, marshal shown
 // (the crowd's members, each stand's list or "-" for none; the banner "none" when neither is),
+// the crews' wheel-gun smoke systems playing (", crew smoke 4"),
 // and for a pit-stop shot its time: ", pit shot at 1.25 s"
 // True with nothing written when there is no picture (no track imported, or no race): `written`
 // (when given) is set once a file is; false with the error when the file could not be written.

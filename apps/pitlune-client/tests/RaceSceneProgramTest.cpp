@@ -80,6 +80,7 @@ struct SceneCapture {
     int32_t crowd = 0, trees = 0, tickerTape = 0;
     std::string crowdLists, banner;
     bool marshal = false;
+    int32_t crewSmoke = 0;  // the crews' wheel-gun smoke systems playing
     std::optional<double> pitShotTime;
 };
 
@@ -99,7 +100,7 @@ struct SceneRun {
 // The "scene capture:" lines of a run's output, by the number in their file's name.
 std::map<int64_t, SceneCapture> ParseSceneCaptures(const SceneRun& run) {
     std::map<int64_t, SceneCapture> captures;
-    const std::regex line(R"(scene capture: (\S*scene-(\d+)\.png) camera (\d+), surface (\d+) px, mirrored (\d+) px, reflection (none|\d+x\d+), fog (on|off), fogged (\d+) px, overview scenery (shown|hidden), car detail (-?\d+), clouds (\d+), wheels (-?\d+) deg, steering up to ([0-9.]+) rad, stripes recoloured (\d+), wall smashed (\d+), dust settled (\d+), clock (\d\d):(\d\d):(\d\d), probe box at (-?[0-9.]+),(-?[0-9.]+),(-?[0-9.]+) (on|off), ambient ([0-9.]+),([0-9.]+),([0-9.]+), pit crew (\d+) drawn(?: with (\d+) helmets at (?:(-?\d+),(-?\d+)|unseen)( holding the followed car)?)?, crowd (\d+) drawn in lists ([-0-9/]+), trees (\d+), ticker tape (\d+), banner (race weekend|series|none), marshal (shown|hidden)(?:, pit shot at ([0-9.]+) s)?, followed car (?:at (-?\d+),(-?\d+)|unseen), shot (.+))");
+    const std::regex line(R"(scene capture: (\S*scene-(\d+)\.png) camera (\d+), surface (\d+) px, mirrored (\d+) px, reflection (none|\d+x\d+), fog (on|off), fogged (\d+) px, overview scenery (shown|hidden), car detail (-?\d+), clouds (\d+), wheels (-?\d+) deg, steering up to ([0-9.]+) rad, stripes recoloured (\d+), wall smashed (\d+), dust settled (\d+), clock (\d\d):(\d\d):(\d\d), probe box at (-?[0-9.]+),(-?[0-9.]+),(-?[0-9.]+) (on|off), ambient ([0-9.]+),([0-9.]+),([0-9.]+), pit crew (\d+) drawn(?: with (\d+) helmets at (?:(-?\d+),(-?\d+)|unseen)( holding the followed car)?)?, crowd (\d+) drawn in lists ([-0-9/]+), trees (\d+), ticker tape (\d+), banner (race weekend|series|none), marshal (shown|hidden), crew smoke (\d+)(?:, pit shot at ([0-9.]+) s)?, followed car (?:at (-?\d+),(-?\d+)|unseen), shot (.+))");
     for (const std::string& text : run.Lines("scene capture: ")) {
         std::smatch m;
         if (!std::regex_match(text, m, line)) {
@@ -135,9 +136,10 @@ std::map<int64_t, SceneCapture> ParseSceneCaptures(const SceneRun& run) {
         capture.tickerTape = std::stoi(m[35].str());
         capture.banner = m[36].str();
         capture.marshal = m[37].str() == "shown";
-        if (m[38].matched) capture.pitShotTime = std::stod(m[38].str());
-        if (m[39].matched) capture.followed = std::make_pair(std::stoi(m[39].str()), std::stoi(m[40].str()));
-        capture.shot = m[41].str();
+        capture.crewSmoke = std::stoi(m[38].str());
+        if (m[39].matched) capture.pitShotTime = std::stod(m[39].str());
+        if (m[40].matched) capture.followed = std::make_pair(std::stoi(m[40].str()), std::stoi(m[41].str()));
+        capture.shot = m[42].str();
     }
     return captures;
 }
@@ -450,7 +452,7 @@ TEST(RaceSceneProgramTest, TheDirectorsQualifyingRaceAndPitStopShotsAreTheScenes
     const SceneCapture* pit = nullptr;
     const SceneCapture* crewAtWork = nullptr;  // a pit-stop picture with the followed car on the crew's locator
     const SceneCapture* previousPit = nullptr;
-    int32_t tyreChangeCaptures = 0, pitTimeRan = 0, pitTapeSeen = 0;
+    int32_t tyreChangeCaptures = 0, pitTimeRan = 0, pitTapeSeen = 0, smokeSeen = 0;
     std::vector<std::string> shots;
     for (const auto& [step, capture] : run.captures) {
         if (shots.empty() || shots.back() != capture.shot) shots.push_back(capture.shot);
@@ -481,10 +483,14 @@ TEST(RaceSceneProgramTest, TheDirectorsQualifyingRaceAndPitStopShotsAreTheScenes
                 pitTimeRan += *capture.pitShotTime > *previousPit->pitShotTime;
             previousPit = &capture;
             pitTapeSeen = std::max(pitTapeSeen, capture.tickerTape);
+            // The serviced car's wheel guns smoke from the wheels coming off to its release.
+            if (capture.shot == "Pit tyre change" && capture.crewSmoke >= 4) ++smokeSeen;
         } else {
             EXPECT_FALSE(capture.pitShotTime) << capture.file;
             previousPit = nullptr;
         }
+        // Each crew's four guns smoke together (either crew may be at work).
+        EXPECT_EQ(capture.crewSmoke % 4, 0) << capture.file;
         if (capture.shot.rfind("Pit ", 0) != 0) {
             EXPECT_EQ(capture.crewDrawn, 0) << "the crews show only in the pit-stop shots: " << capture.file;
         }
@@ -534,6 +540,7 @@ TEST(RaceSceneProgramTest, TheDirectorsQualifyingRaceAndPitStopShotsAreTheScenes
     EXPECT_GT(tyreChangeCaptures, 0) << order;
     EXPECT_GT(pitTimeRan, 0) << "no pit-stop shot's time ran on: " << order;
     EXPECT_GT(pitTapeSeen, 0) << "no ticker tape in the pit-stop shots: " << order;
+    EXPECT_GT(smokeSeen, 0) << "no wheel-gun smoke in the tyre change: " << order;
     const kiln::CaptureImage workPicture = Read(crewAtWork->file);
     ASSERT_TRUE(Inside(workPicture, *crewAtWork->crewAt)) << crewAtWork->file;
     // The car's body point stands just above the locator on the ground.

@@ -301,6 +301,7 @@ void PitCrewAnimation::Advance(float dt) {
                     m_wheelsOff = true;
                     m_forwarder.PlayWheelGunSparksAll();
                     m_forwarder.WheelsOff();
+                    if (m_named) m_named->PlayParticles(k_wheelGunSmoke);
                 }
                 if (!m_wheelsOn && m_time >= 0.75f * length) {
                     m_wheelsOn = true;
@@ -348,6 +349,7 @@ void PitCrewAnimation::Advance(float dt) {
                     return;
                 }
                 m_brokeDown = false;
+                if (m_named) m_named->StopAllParticles();
                 m_forwarder.ReleaseCar();
                 Enter(Clip::Rest);
                 left = 0.0f;

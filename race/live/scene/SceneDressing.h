@@ -63,6 +63,7 @@ struct PitCrewTiming {
 };
 
 class PitCrewAnimation;
+class AnimationEventParticles;
 
 // The player's livery as the crew reads it: whether its built material exists, which of its
 // three colours the decals let the player customise, and the material's colours by name
@@ -263,7 +264,12 @@ class PitCrewAnimation {
 public:
     enum class Clip : int32_t { Rest, Intro, Change, ChangeOutro, BreakdownIntro, RepairLoop, RepairOutro };
     static constexpr float k_stepBackDuration = 0.3f;
+    // The wheel guns' smoke among the crew's particle systems: its events play it as the wheels
+    // come off and stop every named system as the car is released.
+    static constexpr std::string_view k_wheelGunSmoke = "WheelGunSmoke";
     explicit PitCrewAnimation(PitStopAnimationTriggerForwarder& forwarder) : m_forwarder(forwarder) {}
+    // The crew's named particles its events play and stop (none: the events play none).
+    void SetNamedParticles(AnimationEventParticles* particles) { m_named = particles; }
     void SetTrigger(std::string_view name);
     void ResetTrigger(std::string_view name);
     void SetInteger(std::string_view name, int32_t value);
@@ -276,6 +282,7 @@ private:
     void Enter(Clip clip);
     float ChangeLength() const;
     PitStopAnimationTriggerForwarder& m_forwarder;
+    AnimationEventParticles* m_named = nullptr;
     Clip m_clip = Clip::Rest;
     float m_time = 0.0f;
     int32_t m_speedSelect = 0;
