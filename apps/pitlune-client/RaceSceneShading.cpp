@@ -1,4 +1,5 @@
 #include "apps/pitlune-client/RaceSceneShading.h"
+#include "features/race/module/RaceTrackDressing.h"
 
 #include "engine/Engine.h"
 #include "features/race/module/RacePitCrews.h"
@@ -109,6 +110,7 @@ std::optional<kiln::CaptureImage> RaceSceneShading::ScenePicture() {
         // The scene's meshes' levels of detail are capped by the shader levels of its class.
         ShaderLods::SetLod(m_qualityLevel);
         m_scene = std::make_unique<RaceScene>(options);
+        m_crowdsSet = false;
         m_scene->SetTrack(m_circuit->mainLoop);
         m_scene->SetPitLane(m_circuit->pitLane);
         m_clouds.m_ShaderConsts = &m_consts;
@@ -125,6 +127,7 @@ std::optional<kiln::CaptureImage> RaceSceneShading::ScenePicture() {
     const CameraType type = m_cameraType.value_or(CameraType::aerial);
     const kiln::CameraBrain* qualifying = m_qualifyingCameras ? m_qualifyingCameras() : nullptr;
     kiln::VirtualCamera* live = m_director ? m_director->CurrentCamera() : nullptr;
+    m_pitShotTime.reset();
     if (qualifying && qualifying->LiveCamera()) {
         m_scene->SetViewPose(type == CameraType::entireTrack ? CameraType::aerial : type, qualifying->Position(),
                              qualifying->Rotation(), qualifying->FieldOfView());
@@ -134,12 +137,15 @@ std::optional<kiln::CaptureImage> RaceSceneShading::ScenePicture() {
         live->UpdatePose();
         m_scene->SetViewPose(type, live->Position, live->Rotation, live->FieldOfView);
         m_shotName = live->Name();
+        if (m_director->m_pitStopCameras && m_director->m_pitStopCameras->HasCamera(live)) m_pitShotTime = m_director->m_pitStopCameras->ShotTime;
     } else {
         m_scene->SetView(type, follow);
         m_shotName = live ? live->Name() : std::string(type == CameraType::entireTrack ? "Entire Track Camera" : "Aerial Camera");
     }
     m_scene->SetCars(cars);
     m_scene->SetPitCrews(SceneCrews());
+    pitlune::rows::RaceTrackDressing* dressing = m_dressing ? m_dressing() : nullptr;
+    if (dressing) DrawDressing(*dressing);
     // The followed car's body: below its stripe, on its paint.
     m_followedPoint.reset();
     m_followedHeld = false;
@@ -152,6 +158,9 @@ std::optional<kiln::CaptureImage> RaceSceneShading::ScenePicture() {
     const Values now = Published();
     m_scene->SetFog(kiln::RenderSettings::Of(m_engine).fog);
     kiln::CaptureImage picture = m_scene->Picture({now.wetness, now.darkening});
+    // The crowds' after-render handlers: every list enabled again, the lightmapping on.
+    if (dressing)
+        for (pitlune::rows::RaceTrackDressing::Stand& stand : dressing->Stands()) stand.crowd->AfterCameraRender();
     // Once: a livery image of the followed car, on a transparent background.
     if (!m_liveryTaken && followed && !m_liveryFolder.empty()) {
         m_liveryTaken = true;
@@ -190,6 +199,60 @@ std::vector<RaceScene::Car> RaceSceneShading::SceneCars(const QZSimulation::Clie
         }
     }
     return cars;
+}
+
+void RaceSceneShading::DrawDressing(pitlune::rows::RaceTrackDressing& dressing) {
+    using Dressing = pitlune::rows::RaceTrackDressing;
+    // The crowds: each stand's built lists (once), and the list its handler enables for the
+    // camera before it culls.
+    const kiln::Vector3 cameraForward = m_scene->MainCamera().GetTransform().GetRotation() * kiln::Vector3{0.0f, 0.0f, 1.0f};
+    std::vector<RaceScene::CrowdStand> stands;
+    for (Dressing::Stand& stand : dressing.Stands()) {
+        RaceScene::CrowdStand drawn;
+        drawn.origin = stand.origin;
+        drawn.forward = stand.forward;
+        drawn.right = stand.right;
+        stand.crowd->BeforeCameraCull(stand.forward, stand.right, cameraForward);
+        const auto& meshes = stand.crowd->Meshes();
+        for (std::size_t i = 0; i < meshes.size() && i < 4; ++i) {
+            if (!m_crowdsSet) {
+                // Four vertices per member, all at its place; its picture from the corner's texture
+                // coordinates (the base of its imposter in the atlas).
+                for (std::size_t k = 0; k + 3 < meshes[i].vertices.size(); k += 4) {
+                    const kiln::Vector2 base = meshes[i].uvs[k];
+                    const int32_t picture = base.x < 4.0f ? (base.y < 4.0f ? 0 : 1) : (base.y < 4.0f ? 3 : 2);
+                    drawn.lists[i].push_back({meshes[i].vertices[k], meshes[i].colours[k], picture});
+                }
+            }
+            if (meshes[i].enabled) drawn.drawnList = static_cast<int32_t>(i);
+        }
+        stands.push_back(std::move(drawn));
+    }
+    m_crowdsSet = true;
+    m_scene->SetCrowds(stands);
+    // The props: the trees by their groups' visibility, the banners their toggles keep, the
+    // marshal while shown.
+    std::vector<RaceScene::Prop> props;
+    for (const Dressing::TreeGroup& group : dressing.TreeGroups())
+        for (const kiln::Vector3& tree : group.trees) props.push_back({"tree", tree, 4.0f, 7.0f, {0.13f, 0.42f, 0.16f, 1.0f}, group.controller->Visible});
+    for (const Dressing::Banner& banner : dressing.Banners())
+        props.push_back({"banner " + banner.name, banner.at, 10.0f, 2.5f,
+                         banner.toggle.Mode() == QZSimulation::RaceTypeToggle::VisibilityMode::GrandPrix ? kiln::Color{0.55f, 0.1f, 0.6f, 1.0f}
+                                                                                                         : kiln::Color{0.1f, 0.5f, 0.55f, 1.0f},
+                         banner.toggle.Shown()});
+    props.push_back({"marshal", dressing.StartMarshal().at, 0.7f, 1.8f, {1.0f, 0.55f, 0.0f, 1.0f}, dressing.StartMarshal().character->Shown()});
+    m_scene->SetDressingProps(props);
+    // The ticker tapes' pieces, drawn while their systems are rendered.
+    static constexpr std::array<kiln::Color, 4> kPaper{
+        {{0.95f, 0.2f, 0.3f, 1.0f}, {1.0f, 0.85f, 0.1f, 1.0f}, {0.2f, 0.55f, 1.0f, 1.0f}, {0.95f, 0.95f, 0.95f, 1.0f}}};
+    std::vector<RaceScene::Prop> pieces;
+    for (const Dressing::Tape& tape : dressing.Tapes()) {
+        const auto& systems = tape.controller->AllParticles();
+        for (std::size_t s = 0; s < tape.pieces.size() && s < systems.size(); ++s)
+            for (const QZSimulation::DressingParticle& piece : tape.pieces[s])
+                pieces.push_back({"ticker tape", piece.position, 0.35f, 0.35f, kPaper[pieces.size() % kPaper.size()], systems[s].rendered});
+    }
+    m_scene->SetTickerTape(pieces);
 }
 
 std::vector<RaceScene::PitCrew> RaceSceneShading::SceneCrews() const {
@@ -285,6 +348,7 @@ RaceSceneOnTrackLoader::RaceSceneOnTrackLoader(RaceSceneShading& shading, pitlun
     : m_loader(loader) {
     shading.UseDirector(&loader.Cameras());
     shading.UsePitCrews([&loader] { return loader.PitCrews(); });
+    shading.UseDressing([&loader] { return loader.Dressing(); });
     m_switched = loader.CameraSwitched.Subscribe(
         [&shading](QZSimulation::CameraController::CameraType type) { shading.OnCameraSwitched(type); });
     m_imported = loader.TrackImported.Subscribe([&shading](const ImportedCircuit& circuit) { shading.OnTrackImported(circuit); });
@@ -326,6 +390,27 @@ bool WriteSceneCapture(RaceSceneShading& shading, const std::string& dir, int64_
             out << "unseen";
         if (shading.FollowedCarHeld()) out << " holding the followed car";
     }
+    // The dressing drawn: the crowd (and each stand's list), trees, ticker tape, banner, marshal.
+    out << ", crowd " << drawn.CrowdMembersDrawn() << " drawn in lists ";
+    const std::vector<int32_t> lists = drawn.CrowdListsDrawn();
+    if (lists.empty()) out << "-";
+    for (std::size_t i = 0; i < lists.size(); ++i) {
+        if (i > 0) out << "/";
+        if (lists[i] < 0)
+            out << "-";
+        else
+            out << lists[i];
+    }
+    out << ", trees " << drawn.PropsDrawn("tree") << ", ticker tape " << drawn.TickerTapeDrawn() << ", banner "
+        << (drawn.PropsDrawn("banner race weekend") > 0 ? "race weekend" : drawn.PropsDrawn("banner series") > 0 ? "series" : "none")
+        << ", marshal " << (drawn.PropsDrawn("marshal") > 0 ? "shown" : "hidden");
+    // The garage crews' wheel-gun smoke systems playing (their animation's named particles).
+    int32_t smoke = 0;
+    if (const pitlune::rows::RacePitCrews* crews = shading.PitCrews())
+        for (const pitlune::rows::RacePitCrews::Crew* crew : {crews->Player(), crews->Rival()})
+            if (crew != nullptr && crew->particles) smoke += crew->particles->Playing();
+    out << ", crew smoke " << smoke;
+    if (const std::optional<float> pitTime = shading.PitShotTime()) out << ", pit shot at " << Fixed(*pitTime, 2) << " s";
     // The shot it was drawn from, and where the followed car stood in it.
     if (const std::optional<kiln::Vector2> car = shading.FollowedCarPoint())
         out << ", followed car at " << std::lround(car->x) << "," << std::lround(car->y);

@@ -51,6 +51,7 @@ class ClientRace;
 namespace pitlune::rows {
 class GameTrackLoader;
 class RacePitCrews;
+class RaceTrackDressing;
 }
 
 namespace pitlune::client {
@@ -85,11 +86,20 @@ public:
     // The loaded track's garage crews (none: no crew is drawn). Each picture draws the crews the
     // camera broadcast shows at their bays, and holds each crew's serviced car on its locator.
     void UsePitCrews(std::function<const pitlune::rows::RacePitCrews*()> crews) { m_pitCrews = std::move(crews); }
+    // The loaded track's dressing (none: no crowd, tree, ticker tape, banner or marshal is
+    // drawn). Each picture draws what its pieces let it for the live camera: each stand's crowd
+    // the list facing the camera (its per-camera handlers run round the picture), the trees, the
+    // tapes' pieces, the banner of the race's kind and the marshal.
+    void UseDressing(std::function<pitlune::rows::RaceTrackDressing*()> dressing) { m_dressing = std::move(dressing); }
     // The shot the last picture was drawn from ("qualifying <camera>" or the director's camera's
     // name), and where the followed car's body stood in it (pixels from the top left; none when
     // behind the camera or without a followed car).
     const std::string& ShotName() const { return m_shotName; }
     std::optional<kiln::Vector2> FollowedCarPoint() const { return m_followedPoint; }
+    // The loaded track's garage crews (none without them).
+    const pitlune::rows::RacePitCrews* PitCrews() const { return m_pitCrews ? m_pitCrews() : nullptr; }
+    // The time of the pit-stop shot the last picture was drawn from (none for another shot).
+    std::optional<float> PitShotTime() const { return m_pitShotTime; }
     // Whether the last picture's followed car stood on a garage crew's car locator.
     bool FollowedCarHeld() const { return m_followedHeld; }
     // The director switched cameras: the shader values by camera, then the scene's view.
@@ -116,6 +126,8 @@ public:
 private:
     void Watch();
     std::vector<RaceScene::PitCrew> SceneCrews() const;
+    // The dressing onto the scene before a picture (the crowds' lists chosen for its camera).
+    void DrawDressing(pitlune::rows::RaceTrackDressing& dressing);
     std::vector<RaceScene::Car> SceneCars(const QZSimulation::ClientRace& race, kiln::Vector3* follow,
                                           std::optional<std::size_t>* followed) const;
 
@@ -130,9 +142,12 @@ private:
     const QZSimulation::CameraController* m_director = nullptr;
     std::function<const kiln::CameraBrain*()> m_qualifyingCameras;
     std::function<const pitlune::rows::RacePitCrews*()> m_pitCrews;
+    std::function<pitlune::rows::RaceTrackDressing*()> m_dressing;
+    bool m_crowdsSet = false;
     std::string m_shotName;
     std::optional<kiln::Vector2> m_followedPoint;
     bool m_followedHeld = false;
+    std::optional<float> m_pitShotTime;
     std::optional<QZSimulation::CameraController::CameraType> m_cameraType;
     std::optional<ImportedCircuit> m_circuit;
     std::unique_ptr<RaceScene> m_scene;
@@ -183,7 +198,11 @@ private:
 //   scene capture: png/scene-000300.png camera 0, surface 5120 px, mirrored 310 px, reflection 320x180, overview scenery hidden, car detail 1, clouds 6, wheels ..., pit crew 0 drawn, followed car at 80,52, shot Aerial Camera
 // ("pit crew 5 drawn with 5 helmets at 160,90 holding the followed car": the members of the
 // crews drawn, their helmets, where the first drawn crew's car locator stands in the picture, or
-// "unseen", and whether the followed car stands on a crew's locator)
+// "unseen", and whether the followed car stands on a crew's locator), then the dressing drawn:
+//   crowd 96 drawn in lists 1/3, trees 12, ticker tape 14, banner series, marshal shown
+// (the crowd's members, each stand's list or "-" for none; the banner "none" when neither is),
+// the crews' wheel-gun smoke systems playing (", crew smoke 4"),
+// and for a pit-stop shot its time: ", pit shot at 1.25 s"
 // True with nothing written when there is no picture (no track imported, or no race): `written`
 // (when given) is set once a file is; false with the error when the file could not be written.
 bool WriteSceneCapture(RaceSceneShading& shading, const std::string& dir, int64_t number, std::ostream& out, bool quiet,

@@ -31,6 +31,7 @@
 #include "media/rendering/ReflectionCubemaps.h"
 #include "media/rendering/SceneProps.h"
 #include "media/rendering/TransparentCapture.h"
+#include "race/live/scene/SceneDressing.h"
 
 #include <algorithm>
 #include <array>
@@ -479,6 +480,7 @@ void RaceScene::SetCars(const std::vector<Car>& cars) {
         if (i == m_cars.size()) {
             kiln::Image* paint = nullptr;
             kiln::GameObject& car = Board("car " + std::to_string(i), cars[i].position, 4.5f, 2.0f, cars[i].colour, 5, nullptr, &paint);
+            car.AddComponent<QZSimulation::CarVisuals>();
             m_cars.push_back(&car);
             // The board's detail: a white stripe (high and medium) and a black number plate (high).
             const auto detail = [&](const char* name, kiln::Vector2 anchorMin, kiln::Vector2 anchorMax, kiln::Color colour) {
@@ -594,6 +596,120 @@ std::optional<kiln::Vector3> RaceScene::DrawnCrewLocator() const {
     for (std::size_t i = 0; i < m_crewValues.size(); ++i)
         if (m_crewValues[i].shown) return m_crewValues[i].carLocator;
     return std::nullopt;
+}
+
+void RaceScene::FaceCamera(kiln::GameObject& board, kiln::Vector3 at) {
+    const kiln::Vector3 toCamera = m_camera->GetTransform().GetPosition() - at;
+    board.GetTransform().SetPosition(at);
+    board.GetTransform().SetRotation(LookRotation({-toCamera.x, 0.0f, -toCamera.z}));
+}
+
+void RaceScene::SetCrowds(const std::vector<CrowdStand>& stands) {
+    // A member's picture: its shirt below, its head above (a face from the front, hair from the
+    // back, a profile from the sides).
+    static constexpr float kMemberWidth = 0.8f, kMemberHeight = 1.6f, kShirt = 0.65f;
+    static constexpr std::array<kiln::Color, 4> kHeads{
+        {{0.93f, 0.76f, 0.62f, 1.0f}, {0.25f, 0.17f, 0.1f, 1.0f}, {0.8f, 0.64f, 0.5f, 1.0f}, {0.8f, 0.64f, 0.5f, 1.0f}}};
+    m_crowdDrawn = 0;
+    m_crowdLists.clear();
+    for (std::size_t s = 0; s < stands.size(); ++s) {
+        const CrowdStand& stand = stands[s];
+        const std::array<kiln::Vector3, 4> directions{stand.forward, -stand.forward, stand.right, -stand.right};
+        if (s == m_crowdBoards.size()) {
+            CrowdBoards boards;
+            for (std::size_t i = 0; i < 4; ++i) {
+                const std::vector<CrowdMember>& list = stand.lists[i];
+                if (list.empty()) continue;
+                const kiln::Quaternion rotation = LookRotation(directions[i]);
+                const kiln::Vector3 across = rotation * kiln::Vector3{1.0f, 0.0f, 0.0f};
+                const auto world = [&stand](const CrowdMember& m) {
+                    return stand.origin + stand.right * m.local.x + kiln::Vector3{0.0f, m.local.y, 0.0f} + stand.forward * m.local.z;
+                };
+                float lo = 1e30f, hi = -1e30f, top = 0.0f, depth = 0.0f;
+                for (const CrowdMember& m : list) {
+                    const float a = kiln::Dot(world(m) - stand.origin, across);
+                    lo = std::min(lo, a);
+                    hi = std::max(hi, a);
+                    top = std::max(top, m.local.y);
+                    depth += kiln::Dot(world(m) - stand.origin, directions[i]);
+                }
+                depth /= static_cast<float>(list.size());
+                const float width = hi - lo + kMemberWidth, height = top + kMemberHeight;
+                // The list's board stands amid its members, square to its camera, over the stand's
+                // grey steps.
+                const kiln::Vector3 centre = stand.origin + across * ((lo + hi) * 0.5f) + directions[i] * depth;
+                kiln::GameObject& board = Board("crowd " + std::to_string(s) + " list " + std::to_string(i), centre, width, height,
+                                                {0.55f, 0.56f, 0.6f, 1.0f}, 2);
+                board.GetTransform().SetRotation(rotation);
+                for (const CrowdMember& m : list) {
+                    const float x0 = (kiln::Dot(world(m) - stand.origin, across) - lo) / width, x1 = x0 + kMemberWidth / width;
+                    const float y0 = m.local.y / height, y1 = (m.local.y + kMemberHeight) / height;
+                    const float neck = y0 + (y1 - y0) * kShirt;
+                    kiln::GameObject& shirt = m_host.GetEngine().CreateGameObject("member", &board);
+                    auto& shirtImage = shirt.AddComponent<kiln::Image>();
+                    shirtImage.SetColor({m.colour.r / 255.0f, m.colour.g / 255.0f, m.colour.b / 255.0f, 1.0f});
+                    shirtImage.GetRectTransform().SetLayout({x0, y0}, {x1, neck}, {0, 0}, {0, 0}, {0.5f, 0.5f});
+                    kiln::GameObject& head = m_host.GetEngine().CreateGameObject("head", &board);
+                    auto& headImage = head.AddComponent<kiln::Image>();
+                    headImage.SetColor(kHeads[static_cast<std::size_t>(std::clamp(m.picture, 0, 3))]);
+                    const float inset = (x1 - x0) * 0.25f;
+                    headImage.GetRectTransform().SetLayout({x0 + inset, neck}, {x1 - inset, y1}, {0, 0}, {0, 0}, {0.5f, 0.5f});
+                }
+                board.SetActive(false);
+                boards.lists[i] = &board;
+                boards.members[i] = static_cast<int32_t>(list.size());
+            }
+            m_crowdBoards.push_back(boards);
+        }
+        const CrowdBoards& boards = m_crowdBoards[s];
+        for (std::size_t i = 0; i < 4; ++i)
+            if (boards.lists[i]) boards.lists[i]->SetActive(static_cast<int32_t>(i) == stand.drawnList);
+        if (stand.drawnList >= 0 && stand.drawnList < 4 && boards.lists[static_cast<std::size_t>(stand.drawnList)])
+            m_crowdDrawn += boards.members[static_cast<std::size_t>(stand.drawnList)];
+        m_crowdLists.push_back(stand.drawnList);
+    }
+}
+
+void RaceScene::SetDressingProps(const std::vector<Prop>& props) {
+    for (std::size_t i = 0; i < props.size(); ++i) {
+        const Prop& prop = props[i];
+        if (i == m_propBoards.size()) {
+            kiln::Image* face = nullptr;
+            m_propBoards.push_back(&Board(prop.name, prop.at, prop.width, prop.height, prop.colour, 3, nullptr, &face));
+            m_propFaces.push_back(face);
+        }
+        FaceCamera(*m_propBoards[i], prop.at);
+        m_propFaces[i]->SetColor(prop.colour);
+        m_propBoards[i]->SetActive(prop.shown);
+    }
+    for (std::size_t i = props.size(); i < m_propBoards.size(); ++i) m_propBoards[i]->SetActive(false);
+    m_propValues = props;
+}
+
+void RaceScene::SetTickerTape(const std::vector<Prop>& pieces) {
+    m_tapeDrawn = 0;
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        if (i == m_tapeBoards.size()) {
+            kiln::Image* face = nullptr;
+            m_tapeBoards.push_back(&Board("ticker tape", pieces[i].at, pieces[i].width, pieces[i].height, pieces[i].colour, 7, nullptr, &face));
+            m_tapeFaces.push_back(face);
+        }
+        FaceCamera(*m_tapeBoards[i], pieces[i].at);
+        m_tapeFaces[i]->SetColor(pieces[i].colour);
+        m_tapeBoards[i]->SetActive(pieces[i].shown);
+        m_tapeDrawn += pieces[i].shown;
+    }
+    for (std::size_t i = pieces.size(); i < m_tapeBoards.size(); ++i) m_tapeBoards[i]->SetActive(false);
+}
+
+int32_t RaceScene::CrowdMembersDrawn() const { return m_crowdDrawn; }
+std::vector<int32_t> RaceScene::CrowdListsDrawn() const { return m_crowdLists; }
+int32_t RaceScene::TickerTapeDrawn() const { return m_tapeDrawn; }
+
+int32_t RaceScene::PropsDrawn(std::string_view prefix) const {
+    int32_t drawn = 0;
+    for (const Prop& prop : m_propValues) drawn += prop.shown && prop.name.starts_with(prefix);
+    return drawn;
 }
 
 void RaceScene::SetView(CameraType type, kiln::Vector3 followTarget) {

@@ -31,6 +31,7 @@
 
 #include "base/Event.h"
 
+#include <array>
 #include <cstdint>
 #include <ctime>
 #include <filesystem>
@@ -149,6 +150,39 @@ public:
     int32_t CrewMembersDrawn() const;
     int32_t CrewHelmetsDrawn() const;
     std::optional<kiln::Vector3> DrawnCrewLocator() const;
+    // The track's dressing. A stand's crowd: its four built member lists (members in the stand's
+    // space: x along its right, y up, z along its forward, the way the crowd faces), each drawn as
+    // one board of the members' camera-facing pictures that faces a camera looking along the
+    // list's direction (forward, against it, right, against it); only the list the camera chose
+    // (`drawnList`, -1: none) is shown. The boards are built once per stand.
+    struct CrowdMember {
+        kiln::Vector3 local{};
+        kiln::Color32 colour{};
+        int32_t picture = 0;  // 0 front, 1 back, 2 and 3 the sides
+    };
+    struct CrowdStand {
+        kiln::Vector3 origin{}, forward{0.0f, 0.0f, 1.0f}, right{1.0f, 0.0f, 0.0f};
+        std::array<std::vector<CrowdMember>, 4> lists;
+        int32_t drawnList = -1;
+    };
+    void SetCrowds(const std::vector<CrowdStand>& stands);
+    // The dressing's standing props (trees, banners, the marshal) and the ticker tape's pieces:
+    // upright boards facing the camera, made or moved, one per entry, in order.
+    struct Prop {
+        std::string name;
+        kiln::Vector3 at{};
+        float width = 1.0f, height = 1.0f;
+        kiln::Color colour{};
+        bool shown = true;
+    };
+    void SetDressingProps(const std::vector<Prop>& props);
+    void SetTickerTape(const std::vector<Prop>& pieces);
+    // What the next picture draws of the dressing: the crowd's members, the list each stand
+    // draws (-1: none), the shown props whose name starts with `prefix`, the ticker tape's pieces.
+    int32_t CrowdMembersDrawn() const;
+    std::vector<int32_t> CrowdListsDrawn() const;
+    int32_t PropsDrawn(std::string_view prefix) const;
+    int32_t TickerTapeDrawn() const;
     // Places the race camera for the director's camera type: the aerial view behind the followed
     // car, the whole-track view over the circuit.
     void SetView(CameraType type, kiln::Vector3 followTarget);
@@ -287,6 +321,20 @@ private:
         std::vector<kiln::Image*> helmetImages;
     };
     std::vector<CrewBoards> m_crewBoards;
+    struct CrowdBoards {
+        std::array<kiln::GameObject*, 4> lists{};
+        std::array<int32_t, 4> members{};
+    };
+    std::vector<CrowdBoards> m_crowdBoards;
+    int32_t m_crowdDrawn = 0;
+    std::vector<int32_t> m_crowdLists;
+    std::vector<kiln::GameObject*> m_propBoards;
+    std::vector<kiln::Image*> m_propFaces;
+    std::vector<Prop> m_propValues;
+    std::vector<kiln::GameObject*> m_tapeBoards;
+    std::vector<kiln::Image*> m_tapeFaces;
+    int32_t m_tapeDrawn = 0;
+    void FaceCamera(kiln::GameObject& board, kiln::Vector3 at);
     std::vector<PitCrew> m_crewValues;
     std::shared_ptr<kiln::Material> m_wheelMaterial, m_recolourMaterial;
     kiln::GameObject* m_overview = nullptr;

@@ -75,6 +75,13 @@ struct SceneCapture {
     int32_t crewDrawn = 0, crewHelmets = 0;
     std::optional<std::pair<int32_t, int32_t>> crewAt;
     bool crewHoldsFollowed = false;  // the followed car stood on a crew's car locator
+    // The track's dressing drawn: crowd members, each stand's list ("-": none), trees, ticker
+    // tape pieces, the banner of the race's kind, the marshal; a pit-stop shot's time.
+    int32_t crowd = 0, trees = 0, tickerTape = 0;
+    std::string crowdLists, banner;
+    bool marshal = false;
+    int32_t crewSmoke = 0;  // the crews' wheel-gun smoke systems playing
+    std::optional<double> pitShotTime;
 };
 
 struct SceneRun {
@@ -93,7 +100,7 @@ struct SceneRun {
 // The "scene capture:" lines of a run's output, by the number in their file's name.
 std::map<int64_t, SceneCapture> ParseSceneCaptures(const SceneRun& run) {
     std::map<int64_t, SceneCapture> captures;
-    const std::regex line(R"(scene capture: (\S*scene-(\d+)\.png) camera (\d+), surface (\d+) px, mirrored (\d+) px, reflection (none|\d+x\d+), fog (on|off), fogged (\d+) px, overview scenery (shown|hidden), car detail (-?\d+), clouds (\d+), wheels (-?\d+) deg, steering up to ([0-9.]+) rad, stripes recoloured (\d+), wall smashed (\d+), dust settled (\d+), clock (\d\d):(\d\d):(\d\d), probe box at (-?[0-9.]+),(-?[0-9.]+),(-?[0-9.]+) (on|off), ambient ([0-9.]+),([0-9.]+),([0-9.]+), pit crew (\d+) drawn(?: with (\d+) helmets at (?:(-?\d+),(-?\d+)|unseen)( holding the followed car)?)?, followed car (?:at (-?\d+),(-?\d+)|unseen), shot (.+))");
+    const std::regex line(R"(scene capture: (\S*scene-(\d+)\.png) camera (\d+), surface (\d+) px, mirrored (\d+) px, reflection (none|\d+x\d+), fog (on|off), fogged (\d+) px, overview scenery (shown|hidden), car detail (-?\d+), clouds (\d+), wheels (-?\d+) deg, steering up to ([0-9.]+) rad, stripes recoloured (\d+), wall smashed (\d+), dust settled (\d+), clock (\d\d):(\d\d):(\d\d), probe box at (-?[0-9.]+),(-?[0-9.]+),(-?[0-9.]+) (on|off), ambient ([0-9.]+),([0-9.]+),([0-9.]+), pit crew (\d+) drawn(?: with (\d+) helmets at (?:(-?\d+),(-?\d+)|unseen)( holding the followed car)?)?, crowd (\d+) drawn in lists ([-0-9/]+), trees (\d+), ticker tape (\d+), banner (race weekend|series|none), marshal (shown|hidden), crew smoke (\d+)(?:, pit shot at ([0-9.]+) s)?, followed car (?:at (-?\d+),(-?\d+)|unseen), shot (.+))");
     for (const std::string& text : run.Lines("scene capture: ")) {
         std::smatch m;
         if (!std::regex_match(text, m, line)) {
@@ -123,8 +130,16 @@ std::map<int64_t, SceneCapture> ParseSceneCaptures(const SceneRun& run) {
         if (m[28].matched) capture.crewHelmets = std::stoi(m[28].str());
         if (m[29].matched) capture.crewAt = std::make_pair(std::stoi(m[29].str()), std::stoi(m[30].str()));
         capture.crewHoldsFollowed = m[31].matched;
-        if (m[32].matched) capture.followed = std::make_pair(std::stoi(m[32].str()), std::stoi(m[33].str()));
-        capture.shot = m[34].str();
+        capture.crowd = std::stoi(m[32].str());
+        capture.crowdLists = m[33].str();
+        capture.trees = std::stoi(m[34].str());
+        capture.tickerTape = std::stoi(m[35].str());
+        capture.banner = m[36].str();
+        capture.marshal = m[37].str() == "shown";
+        capture.crewSmoke = std::stoi(m[38].str());
+        if (m[39].matched) capture.pitShotTime = std::stod(m[39].str());
+        if (m[40].matched) capture.followed = std::make_pair(std::stoi(m[40].str()), std::stoi(m[41].str()));
+        capture.shot = m[42].str();
     }
     return captures;
 }
@@ -254,12 +269,23 @@ TEST(RaceSceneProgramTest, TheScenesCapturesShowTheReflectionsAndTheDirectorsWho
             EXPECT_EQ(capture.detail, 0) << "the whole-track view's cars are plain boards: " << capture.file;
             EXPECT_FALSE(capture.fog) << "the whole-track view turns the fog off: " << capture.file;
             EXPECT_EQ(capture.fogged, 0) << capture.file;
+            // The whole-track view hides the crowds, the trees and the ticker tapes.
+            EXPECT_EQ(capture.crowd, 0) << capture.file;
+            EXPECT_EQ(capture.crowdLists, "-/-") << capture.file;
+            EXPECT_EQ(capture.trees, 0) << capture.file;
+            EXPECT_EQ(capture.tickerTape, 0) << capture.file;
             if (!overview) overview = &capture;
         } else {
             EXPECT_GT(capture.mirrored, 0) << capture.file;
             EXPECT_EQ(capture.reflection, "320x180") << "the planar reflection's half-size texture: " << capture.file;
             EXPECT_FALSE(capture.overview) << capture.file;
             if (!overview && capture.shot == "Aerial Camera") lastAerial = &capture;
+            // Both stands draw the one list of their four that faces the camera (48 members
+            // each), and all twelve trees stand.
+            EXPECT_EQ(capture.crowd, 96) << capture.file;
+            EXPECT_TRUE(std::regex_match(capture.crowdLists, std::regex("[0-3]/[0-3]"))) << capture.crowdLists << " " << capture.file;
+            EXPECT_EQ(capture.trees, 12) << capture.file;
+            EXPECT_TRUE(capture.marshal) << capture.file;
             // The race's fog is on for the race camera; it hazes the far circuit whenever some
             // of it is in view beyond the fog's start.
             EXPECT_TRUE(capture.fog) << capture.file;
@@ -425,6 +451,8 @@ TEST(RaceSceneProgramTest, TheDirectorsQualifyingRaceAndPitStopShotsAreTheScenes
     const SceneCapture* aerial = nullptr;
     const SceneCapture* pit = nullptr;
     const SceneCapture* crewAtWork = nullptr;  // a pit-stop picture with the followed car on the crew's locator
+    const SceneCapture* previousPit = nullptr;
+    int32_t tyreChangeCaptures = 0, pitTimeRan = 0, pitTapeSeen = 0, smokeSeen = 0;
     std::vector<std::string> shots;
     for (const auto& [step, capture] : run.captures) {
         if (shots.empty() || shots.back() != capture.shot) shots.push_back(capture.shot);
@@ -443,7 +471,26 @@ TEST(RaceSceneProgramTest, TheDirectorsQualifyingRaceAndPitStopShotsAreTheScenes
             EXPECT_EQ(capture.crewDrawn, 10) << capture.file;
             EXPECT_TRUE(capture.crewHelmets == 0 || capture.crewHelmets == capture.crewDrawn) << capture.file;
             if (!crewAtWork && capture.crewHoldsFollowed && capture.crewAt && capture.followed) crewAtWork = &capture;
+            // A pit-stop shot keeps its time from the car's pit entry, the crew's state or the
+            // crew's release, never the race's clock: it runs on within a shot and starts again
+            // when the crew's state moves on.
+            ASSERT_TRUE(capture.pitShotTime) << capture.file;
+            if (capture.shot == "Pit tyre change") {
+                EXPECT_LT(*capture.pitShotTime, 8.0) << capture.file;
+                ++tyreChangeCaptures;
+            }
+            if (previousPit && previousPit->shot == capture.shot && previousPit->crewDrawn == capture.crewDrawn)
+                pitTimeRan += *capture.pitShotTime > *previousPit->pitShotTime;
+            previousPit = &capture;
+            pitTapeSeen = std::max(pitTapeSeen, capture.tickerTape);
+            // The serviced car's wheel guns smoke from the wheels coming off to its release.
+            if (capture.shot == "Pit tyre change" && capture.crewSmoke >= 4) ++smokeSeen;
+        } else {
+            EXPECT_FALSE(capture.pitShotTime) << capture.file;
+            previousPit = nullptr;
         }
+        // Each crew's four guns smoke together (either crew may be at work).
+        EXPECT_EQ(capture.crewSmoke % 4, 0) << capture.file;
         if (capture.shot.rfind("Pit ", 0) != 0) {
             EXPECT_EQ(capture.crewDrawn, 0) << "the crews show only in the pit-stop shots: " << capture.file;
         }
@@ -490,6 +537,10 @@ TEST(RaceSceneProgramTest, TheDirectorsQualifyingRaceAndPitStopShotsAreTheScenes
     // During the stop the followed car stands on the player's crew's car locator at its box, and
     // the crew's red overalls are round it in the picture.
     ASSERT_NE(crewAtWork, nullptr) << order;
+    EXPECT_GT(tyreChangeCaptures, 0) << order;
+    EXPECT_GT(pitTimeRan, 0) << "no pit-stop shot's time ran on: " << order;
+    EXPECT_GT(pitTapeSeen, 0) << "no ticker tape in the pit-stop shots: " << order;
+    EXPECT_GT(smokeSeen, 0) << "no wheel-gun smoke in the tyre change: " << order;
     const kiln::CaptureImage workPicture = Read(crewAtWork->file);
     ASSERT_TRUE(Inside(workPicture, *crewAtWork->crewAt)) << crewAtWork->file;
     // The car's body point stands just above the locator on the ground.
@@ -626,6 +677,8 @@ TEST(RaceSceneProgramTest, ARaceFromTheHomeScreenIsDrawnFromTheDirectorsShots) {
 
     for (const Shot* shot : drawn) {
         EXPECT_GT(shot->capture->surface, 0) << shot->capture->file;
+        // A series race (not a race weekend's) keeps the series banner at the start line.
+        EXPECT_EQ(shot->capture->banner, "series") << shot->capture->file;
         ASSERT_TRUE(shot->capture->followed) << shot->capture->file;
     }
     const kiln::CaptureImage aerialPicture = Read(aerial.capture->file);

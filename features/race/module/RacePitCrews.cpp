@@ -51,6 +51,9 @@ std::unique_ptr<RacePitCrews::Crew> RacePitCrews::MakeCrew(bool rival, const QZS
         controller, [this] { return GameTime(); }, [this] { return m_realTime; });
     crew->animation = std::make_unique<QZSimulation::PitCrewAnimation>(*crew->forwarder);
     controller->SetAnimation(crew->animation.get());
+    crew->particles = std::make_unique<QZSimulation::AnimationEventParticles>(std::vector<QZSimulation::AnimationEventParticles::System>(
+        4, QZSimulation::AnimationEventParticles::System{std::string(QZSimulation::PitCrewAnimation::k_wheelGunSmoke)}));
+    crew->animation->SetNamedParticles(crew->particles.get());
     controller->Start(true, qualityLevel, &CrewMeshExists, livery, warn);
     controller->SetVisible(false);
     if (rival) controller->SetRivalMaterials();

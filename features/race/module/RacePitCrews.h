@@ -34,6 +34,8 @@ public:
         QZSimulation::PitStopAnimationController controller;
         std::unique_ptr<QZSimulation::PitStopAnimationTriggerForwarder> forwarder;
         std::unique_ptr<QZSimulation::PitCrewAnimation> animation;
+        // The crew's particle systems its animation plays by name: the four wheel guns' smoke.
+        std::unique_ptr<QZSimulation::AnimationEventParticles> particles;
         kiln::Vector3 carLocator{};
         kiln::Vector3 forward{0.0f, 0.0f, 1.0f};
         bool rival = false;

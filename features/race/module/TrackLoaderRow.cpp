@@ -10,6 +10,8 @@
 #include "engine/QualitySettings.h"
 #include "features/platform_services/module/PlatformCollector.h"
 #include "features/race/module/RacePitCrews.h"
+#include "features/race/module/RaceTrackDressing.h"
+#include "features/season/SeriesList.h"
 #include "foundation/EventRouter.h"
 #include "foundation/logging/QZLogUtil.h"
 #include "media/rendering/MeshLod.h"
@@ -21,6 +23,8 @@
 #include "race/live/scene/RaceManager.h"
 #include "race/live/scene/RaceSceneCameras.h"
 #include "race/live/scene/SceneDressing.h"
+#include "ui/core/UIEnums.h"
+#include "ui/widgets/QuarnAudioEventCode.h"
 #include "sim/cars/TrackLayout.h"
 
 #include <utility>
@@ -51,6 +55,10 @@ struct GameTrackLoader::State {
     base::ScopedEventHandle camerasRaceForfeit;
     // The loaded track's two garage crews (none between race scenes).
     std::unique_ptr<RacePitCrews> crews;
+    // The loaded track's crowds, trees, ticker tapes, banners and marshal (none between race
+    // scenes); its random values start from the same seed at each load.
+    std::unique_ptr<RaceTrackDressing> dressing;
+    uint32_t dressingRandom = 1u;
     std::function<void(std::string_view)> analytics;
     std::function<void(std::string_view)> logError;
 };
@@ -126,6 +134,7 @@ void GameTrackLoader::DisableHub() {
     m_state->camerasRaceFinished = {};
     m_state->camerasRaceForfeit = {};
     m_state->crews.reset();
+    m_state->dressing.reset();
     m_state->race = nullptr;
     m_state->sceneLoaded = false;
     // The scene's hub goes with its scene: the next load makes a fresh one (and the instance
@@ -205,6 +214,20 @@ GameTrackLoader::GameTrackLoader()
         if (car == nullptr || !m_state->crews) return {false, QZSimulation::PitStopCameraController::AnimationState::None};
         return m_state->crews->ForCar(car->CarIndex());
     };
+    // The pit shots' clocks: the player crew's time in its state and its release of the car.
+    cameras.pitClock = [this]() -> std::optional<QZSimulation::PitStopCameraController::ShotClock> {
+        const QZSimulation::ClientRace* race = GameClientRace();
+        const QZSimulation::ClientCar* car =
+            race != nullptr ? race->Cars.GetLocalPlayerCar(QZSimulation::RaceManager::SelectedDriver) : nullptr;
+        const RacePitCrews::Crew* crew = m_state->crews ? m_state->crews->Player() : nullptr;
+        if (car == nullptr || crew == nullptr) return std::nullopt;
+        const QZSimulation::PitStopAnimationController& controller = crew->controller;
+        QZSimulation::PitStopCameraController::ShotClock clock;
+        clock.playerCar = car->CarIndex() == controller.Car1() || car->CarIndex() == controller.Car2();
+        clock.released = controller.TimeReleased(car->CarIndex());
+        clock.stateTime = controller.CurrentStateTime(race->RaceTime);
+        return clock;
+    };
     cameras.onPitStopIntro = [] { QZSimulation::TickerTapeController::SetPitStopAnimationTypeIntro(); };
     QZSimulation::RouteCameraEvents(cameras, EventRouter::Global());
     cameras.logError = [](std::string_view text) { QZLogUtil::LogError("CameraController", text); };
@@ -254,6 +277,17 @@ bool GameTrackLoader::LoadRaceTrack(QZSimulation::ClientRace& race, std::shared_
         const int32_t quality = engine != nullptr ? kiln::QualitySettings::Of(*engine).GetQualityLevel() : 2;
         m_state->crews = std::make_unique<RacePitCrews>(race, *m_hub->m_clientTrack, quality, nullptr,
                                                         [](std::string_view text) { QZLogUtil::LogWarning(text); });
+        // The track's dressing, placed from its layout; the pit-stop tape over the player's bay.
+        std::optional<kiln::Vector3> bay;
+        if (const RacePitCrews::Crew* player = m_state->crews->Player()) bay = player->carLocator;
+        const auto* series = dynamic_cast<const SeriesList*>(Game::SeriesList());
+        const std::optional<bool> raceWeekend = series != nullptr ? std::optional<bool>(series->IsRaceWeekend()) : std::nullopt;
+        m_state->dressingRandom = 1u;
+        m_state->dressing = std::make_unique<RaceTrackDressing>(*m_hub->m_clientTrack->Layout(), bay, quality, raceWeekend,
+                                                                [state = m_state.get()] {
+                                                                    state->dressingRandom = state->dressingRandom * 1664525u + 1013904223u;
+                                                                    return static_cast<float>(state->dressingRandom >> 8) / 16777216.0f;
+                                                                });
     }
     bool ready = false;
     m_loader->Load(std::string(k_raceSceneName), [&ready] { ready = true; }, false);
@@ -318,8 +352,19 @@ bool GameTrackLoader::RaceTrackIn() const { return m_state->sceneLoaded; }
 
 const RacePitCrews* GameTrackLoader::PitCrews() const { return m_state->crews.get(); }
 
+RaceTrackDressing* GameTrackLoader::Dressing() const { return m_state->dressing.get(); }
+
 void GameTrackLoader::CrewsFrame(float dt) {
     if (m_state->crews) m_state->crews->Frame(dt);
+    if (m_state->dressing) {
+        // The pit-stop tape's pieces go to the car the player's crew services.
+        std::optional<kiln::Vector3> serviced;
+        if (const RacePitCrews::Crew* player = m_state->crews ? m_state->crews->Player() : nullptr)
+            if (player->controller.ActiveCar()) serviced = player->carLocator;
+        m_state->dressing->Frame(dt, serviced, [](int32_t clip) {
+            EventRouter::Global().RouteEvent(QuarnAudioEventCode::PlayOneShotSound, EventParameter(static_cast<SoundClipNames>(clip)));
+        });
+    }
 }
 
 void GameTrackLoader::UnloadRaceTrack(std::function<void()> done) {

@@ -30,6 +30,7 @@ class TrackLoader;
 namespace pitlune::rows {
 
 class RacePitCrews;
+class RaceTrackDressing;
 
 class GameTrackLoader final : public ITrackLoader {
 public:
@@ -66,6 +67,9 @@ public:
     bool RaceTrackIn() const;
     // The loaded track's garage crews (none without a race track, or on a track without bays).
     const RacePitCrews* PitCrews() const;
+    // The loaded track's crowds, trees, ticker tapes, banners and marshal (none without a race
+    // track); its frame runs with the crews'.
+    RaceTrackDressing* Dressing() const;
     // One rendered frame of the garage crews (their animations on the race's time, then each
     // crew's after-frame step). Row 48's frame component runs it in every frame while a race
     // track is in, before the director's frame, whoever steps the race.

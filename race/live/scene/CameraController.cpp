@@ -333,8 +333,13 @@ void CameraController::Update(float dt) {
                                   ? m_services.pitAnimation()
                                   : std::make_pair(false, PitStopCameraController::AnimationState::None);
             const bool rival = m_services.rivalInPitLane && m_didRaceStart && m_services.rivalInPitLane();
+            std::optional<PitStopCameraController::ShotClock> clock = m_services.pitClock ? m_services.pitClock() : std::nullopt;
+            if (clock) {
+                clock->now = now;
+                clock->enteredPitRange = m_pitStopCameras->TimeEnteredPitRangeCar1;
+            }
             candidate = m_pitStopCameras->GetCamera(car->pittingThisLap, crew.first, crew.second, rival,
-                                                    m_services.onPitStopIntro);
+                                                    m_services.onPitStopIntro, clock);
         }
     }
     if (candidate) SwitchCamera(candidate, false);

@@ -67,6 +67,10 @@ public:
         std::function<float()> cameraYaw;
         // The crew's state for the selected car: active car, state.
         std::function<std::pair<bool, PitStopCameraController::AnimationState>()> pitAnimation;
+        // The crew's clocks for the selected car (none: the pit shots keep no time): when the crew
+        // last released it (below 0: never), the crew's time in its current state, and whether it
+        // is one of the player's two cars; now and the pit-range entry are the controller's.
+        std::function<std::optional<PitStopCameraController::ShotClock>()> pitClock;
         std::function<bool()> rivalInPitLane;
         std::function<void()> onPitStopIntro;
         std::function<void(std::string_view)> logError;

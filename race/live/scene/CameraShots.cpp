@@ -75,8 +75,14 @@ bool StartCameraController::HasCamera(const kiln::VirtualCamera* camera) const {
 }
 
 kiln::VirtualCamera* PitStopCameraController::GetCamera(bool pittingThisLap, bool activeCar, AnimationState state,
-                                                        bool rivalIsInPitLane, const std::function<void()>& onIntro) {
+                                                        bool rivalIsInPitLane, const std::function<void()>& onIntro,
+                                                        const std::optional<ShotClock>& clock) {
     kiln::VirtualCamera* shot = pittingThisLap ? m_drivingInCamera : m_drivingOutCamera;
+    float time = 0.0f;
+    if (clock && clock->playerCar) {
+        const float since = pittingThisLap ? clock->enteredPitRange : clock->released;
+        time = since >= 0.0f ? std::max(clock->now - since, 0.0f) : 0.0f;
+    }
     if (activeCar) {
         switch (state) {
             case AnimationState::TyreChange:
@@ -96,6 +102,12 @@ kiln::VirtualCamera* PitStopCameraController::GetCamera(bool pittingThisLap, boo
     } else {
         // Latched while the car is the crew's active car; follows the rival otherwise.
         m_rivalLatched = rivalIsInPitLane;
+    }
+    if (clock) {
+        if (state != AnimationState::None) time = clock->stateTime;
+        ShotTime = time;
+        const auto timeline = m_timelines.find(shot);
+        if (timeline != m_timelines.end() && timeline->second != nullptr && !timeline->second->IsPlaying()) timeline->second->Play();
     }
     return shot;
 }

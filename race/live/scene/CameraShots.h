@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -83,10 +84,29 @@ public:
     float TimeEnteredPitRangeCar1 = -1.0f;
     float TimeEnteredPitRangeCar2 = -1.0f;
 
+    // The clocks a shot's time comes from: now, when the car entered the pit range (below 0:
+    // not in it), the crew's release of the car (below 0: never released), the crew's time in its
+    // current state, and whether the car is one of the player's two cars (another car's shots
+    // start at 0).
+    struct ShotClock {
+        float now = 0.0f;
+        float enteredPitRange = -1.0f;
+        float released = -1.0f;
+        float stateTime = 0.0f;
+        bool playerCar = true;
+    };
     // pittingThisLap: the car chose tyres for a stop this lap; activeCar: it is the crew's active
-    // car in the given state; onIntro: told when the crew plays its intro for it.
+    // car in the given state; onIntro: told when the crew plays its intro for it. With a clock,
+    // the chosen shot's time is set (ShotTime): driving in, the time since the car entered the
+    // pit range; driving out, since the crew released it; and, whenever the crew is in a state,
+    // the crew's time in that state. The shot's timeline (when it has one) plays if it is not.
     kiln::VirtualCamera* GetCamera(bool pittingThisLap, bool activeCar, AnimationState state,
-                                   bool rivalIsInPitLane, const std::function<void()>& onIntro);
+                                   bool rivalIsInPitLane, const std::function<void()>& onIntro,
+                                   const std::optional<ShotClock>& clock = std::nullopt);
+    // The time the last chosen shot was set to (seconds into its timeline).
+    float ShotTime = 0.0f;
+    // Each shot's timeline (none: the shot has no timeline).
+    std::map<const kiln::VirtualCamera*, kiln::TimelinePlayer*> m_timelines;
     bool HasCamera(const kiln::VirtualCamera* camera) const;
     // Whether a car whose next span is nextSpan is within the set's span range of the pit box.
     bool InRange(int32_t nextSpan) const;

@@ -301,6 +301,7 @@ void PitCrewAnimation::Advance(float dt) {
                     m_wheelsOff = true;
                     m_forwarder.PlayWheelGunSparksAll();
                     m_forwarder.WheelsOff();
+                    if (m_named) m_named->PlayParticles(k_wheelGunSmoke);
                 }
                 if (!m_wheelsOn && m_time >= 0.75f * length) {
                     m_wheelsOn = true;
@@ -348,6 +349,7 @@ void PitCrewAnimation::Advance(float dt) {
                     return;
                 }
                 m_brokeDown = false;
+                if (m_named) m_named->StopAllParticles();
                 m_forwarder.ReleaseCar();
                 Enter(Clip::Rest);
                 left = 0.0f;
@@ -478,6 +480,55 @@ void CrowdGenerator::AfterCameraRender() {
 }
 void CrowdGenerator::SetCameraTypeAll(CameraType type) { CrowdCameraTypes().Raise(type); }
 
+std::vector<CrowdGenerator::CrowdMesh> CrowdGenerator::BakeRows(const Rows& rows) {
+    // A small deterministic generator per seed, so a stand bakes the same members every time.
+    struct Random {
+        uint32_t state;
+        float Next() {
+            state = state * 1664525u + 1013904223u;
+            return static_cast<float>(state >> 8) / 16777216.0f;
+        }
+    };
+    Random position{static_cast<uint32_t>(rows.m_randomSeedPosition) * 2654435761u + 1u};
+    Random colour{static_cast<uint32_t>(rows.m_randomSeedColour) * 2246822519u + 7u};
+    static constexpr std::array<kiln::Color32, 6> kShirts{{{200, 40, 40, 255},
+                                                           {240, 200, 40, 255},
+                                                           {40, 90, 200, 255},
+                                                           {235, 235, 235, 255},
+                                                           {40, 150, 70, 255},
+                                                           {240, 120, 30, 255}}};
+    const float spacing = std::max(rows.m_minSpacing, rows.m_density > 0.0f ? 1.0f / rows.m_density : rows.m_rowLength);
+    const int32_t perRow = spacing > 0.0f ? std::max(1, static_cast<int32_t>(std::floor(rows.m_rowLength / spacing))) : 1;
+    std::vector<kiln::Vector3> at;
+    std::vector<kiln::Color32> colours;
+    for (int32_t r = 0; r < std::max(rows.m_rows, 0); ++r) {
+        for (int32_t k = 0; k < perRow && static_cast<int32_t>(at.size()) < k_maxImposters; ++k) {
+            // Each member moves at most half of what the spacing leaves over the least spacing, so
+            // neighbours keep at least that.
+            const float room = std::max((spacing - rows.m_minSpacing) * 0.5f, 0.0f);
+            const float jitter = std::min(rows.m_randomPositionOffset, room) * (position.Next() * 2.0f - 1.0f);
+            const float x = -rows.m_rowLength * 0.5f + spacing * (static_cast<float>(k) + 0.5f) + jitter;
+            at.push_back({x, static_cast<float>(r), -rows.m_rowSpacing * static_cast<float>(r)});
+            colours.push_back(kShirts[static_cast<std::size_t>(colour.Next() * static_cast<float>(kShirts.size())) % kShirts.size()]);
+        }
+    }
+    // Per list: the picture seen from its camera and the way the quads face (towards it).
+    static constexpr std::array<int32_t, 4> kPicture{1, 0, 2, 3};
+    static constexpr std::array<kiln::Vector2, 4> kFacing{{{0.0f, -1.0f}, {0.0f, 1.0f}, {-1.0f, 0.0f}, {1.0f, 0.0f}}};
+    std::vector<CrowdMesh> lists;
+    for (std::size_t i = 0; i < 4; ++i) {
+        CrowdMesh list(at.size());
+        for (std::size_t k = 0; k < at.size(); ++k) {
+            list.m_vertices[k] = at[k];
+            list.m_tangentsXZ[k] = kFacing[i];
+            list.m_imposterIDs[k] = rows.m_numImposters > 0 ? kPicture[i] % std::max(rows.m_numImposters, 1) : 0;
+            list.m_colours32[k] = colours[k];
+        }
+        lists.push_back(std::move(list));
+    }
+    return lists;
+}
+
 TreeVisibilityController::TreeVisibilityController() {
     TreeCameraTypes().Join(this, [this](CameraType type) {
         LastCameraType = type;
@@ -486,6 +537,83 @@ TreeVisibilityController::TreeVisibilityController() {
 }
 TreeVisibilityController::~TreeVisibilityController() { TreeCameraTypes().Leave(this); }
 void TreeVisibilityController::SetCameraTypeAll(CameraType type) { TreeCameraTypes().Raise(type); }
+
+// ---- particle attractor, named particles, race-type toggle ----
+
+ParticleAttractor::ParticleAttractor(std::optional<System> system) : m_enabled(system.has_value()), m_particleSystem(system) {}
+
+void ParticleAttractor::Offer(int32_t clip, int64_t& cooldown, int64_t interval, const std::function<float()>& random01,
+                              const std::function<void(int32_t)>& playSound) const {
+    if (clip == 0 || cooldown >= 1) return;
+    const float spread = m_intervalRandomBorderValue;
+    const float r = random01 ? random01() : 0.5f;
+    cooldown = std::max<int64_t>(interval + static_cast<int64_t>(std::trunc(-spread + 2.0f * spread * r)), 0);
+    if (playSound) playSound(clip);
+}
+
+void ParticleAttractor::LateUpdate(float dt, const std::function<float()>& random01, const std::function<void(int32_t)>& playSound) {
+    if (!m_enabled || !m_target || !m_particleSystem || !m_particleSystem->playing || !m_particleSystem->particles) return;
+    std::vector<DressingParticle>& live = *m_particleSystem->particles;
+    if (m_particles.capacity() < m_particleSystem->maxParticles) m_particles.reserve(m_particleSystem->maxParticles);
+    const auto ms = static_cast<int64_t>(std::max(dt, 0.0f) * 1000.0f);
+    m_createSoundCooldown = std::max<int64_t>(m_createSoundCooldown - ms, 0);
+    m_destroySoundCooldown = std::max<int64_t>(m_destroySoundCooldown - ms, 0);
+    // The system never holds more than its maximum: a larger live list is read up to it.
+    const std::size_t cap = m_particleSystem->maxParticles > 0 ? m_particleSystem->maxParticles : live.size();
+    const std::size_t count = std::min(live.size(), cap);
+    m_particles.assign(live.begin(), live.begin() + static_cast<std::ptrdiff_t>(count));
+    const auto alive = static_cast<int32_t>(count);
+    if (alive < m_prevFrameNumParticlesAlive)
+        Offer(m_particleDestroyedSoundClip, m_destroySoundCooldown, m_playDestroySoundInterval, random01, playSound);
+    else
+        Offer(m_particleCreatedSoundClip, m_createSoundCooldown, m_playCreateSoundInterval, random01, playSound);
+    m_prevFrameNumParticlesAlive = alive;
+    const kiln::Vector3 target =
+        m_space == Space::Self ? m_target->position + m_target->rotation * m_offset : m_target->position + m_offset;
+    const kiln::Vector3 angles = m_target->rotation.EulerAngles();
+    for (DressingParticle& p : m_particles) {
+        const float t = p.startLifetime > 0.0f ? std::clamp((p.startLifetime - p.remainingLifetime) / p.startLifetime, 0.0f, 1.0f) : 1.0f;
+        const float f = std::clamp(m_blendOverLifetime ? m_blendOverLifetime(t) : t, 0.0f, 1.0f);
+        p.position = p.position + (target - p.position) * f;
+        if (m_blendRotation) p.rotation3D = p.rotation3D + (angles - p.rotation3D) * f;
+    }
+    std::copy(m_particles.begin(), m_particles.end(), live.begin());
+}
+
+void AnimationEventParticles::PlayParticles(std::string_view name) {
+    for (System& system : m_allParticles) {
+        if (system.objectName != name) continue;
+        system.playing = true;
+        system.emitting = true;
+        ++system.plays;
+    }
+}
+
+void AnimationEventParticles::Stop(System& system) {
+    system.playing = false;
+    system.emitting = false;
+    system.particles = 0;
+}
+
+void AnimationEventParticles::StopParticles(std::string_view name) {
+    if (name.empty()) return;
+    for (System& system : m_allParticles)
+        if (system.objectName == name) Stop(system);
+}
+
+void AnimationEventParticles::StopAllParticles() {
+    for (System& system : m_allParticles) Stop(system);
+}
+
+int32_t AnimationEventParticles::Playing() const {
+    return static_cast<int32_t>(std::count_if(m_allParticles.begin(), m_allParticles.end(), [](const System& s) { return s.playing; }));
+}
+
+void RaceTypeToggle::Start(std::optional<bool> raceWeekend) {
+    if (!raceWeekend) return;
+    m_visibility = (*raceWeekend && m_visibilityMode == VisibilityMode::GrandPrix) ||
+                   (!*raceWeekend && m_visibilityMode == VisibilityMode::Standard);
+}
 
 void SetDressingCameraType(CameraType type) {
     PitStopAnimationController::SetCameraTypeAll(type);

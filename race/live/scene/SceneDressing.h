@@ -5,6 +5,7 @@
 // instances' camera-type handlers; the race cameras call SetCameraTypeAll after every switch.
 // The pit-stop ticker tapes also answer the pit-stop-intro broadcast. Main thread only.
 
+#include "engine/Component.h"
 #include "engine/Math.h"
 #include "race/live/scene/CameraController.h"
 #include "sim/race/RaceEnums.h"
@@ -62,6 +63,7 @@ struct PitCrewTiming {
 };
 
 class PitCrewAnimation;
+class AnimationEventParticles;
 
 // The player's livery as the crew reads it: whether its built material exists, which of its
 // three colours the decals let the player customise, and the material's colours by name
@@ -262,7 +264,12 @@ class PitCrewAnimation {
 public:
     enum class Clip : int32_t { Rest, Intro, Change, ChangeOutro, BreakdownIntro, RepairLoop, RepairOutro };
     static constexpr float k_stepBackDuration = 0.3f;
+    // The wheel guns' smoke among the crew's particle systems: its events play it as the wheels
+    // come off and stop every named system as the car is released.
+    static constexpr std::string_view k_wheelGunSmoke = "WheelGunSmoke";
     explicit PitCrewAnimation(PitStopAnimationTriggerForwarder& forwarder) : m_forwarder(forwarder) {}
+    // The crew's named particles its events play and stop (none: the events play none).
+    void SetNamedParticles(AnimationEventParticles* particles) { m_named = particles; }
     void SetTrigger(std::string_view name);
     void ResetTrigger(std::string_view name);
     void SetInteger(std::string_view name, int32_t value);
@@ -275,6 +282,7 @@ private:
     void Enter(Clip clip);
     float ChangeLength() const;
     PitStopAnimationTriggerForwarder& m_forwarder;
+    AnimationEventParticles* m_named = nullptr;
     Clip m_clip = Clip::Rest;
     float m_time = 0.0f;
     int32_t m_speedSelect = 0;
@@ -349,6 +357,28 @@ public:
         bool enabled = true;
     };
 
+    // The authoring parameters of a crowd in rows (the stand's rows, front row first, each
+    // `m_rowLength` metres long, `m_rowSpacing` metres behind the one before and one metre higher).
+    struct Rows {
+        int32_t m_rows = 10;
+        float m_rowLength = 30.0f;
+        float m_rowSpacing = 3.0f;
+        float m_density = 1.0f;       // members per metre of row
+        float m_minSpacing = 0.5f;    // metres between neighbours at least
+        float m_randomPositionOffset = 0.5f;
+        int32_t m_numImposters = 4;
+        int32_t m_randomSeedPosition = 1;
+        int32_t m_randomSeedColour = 1;
+    };
+    static constexpr int32_t k_maxImposters = 16383;
+    // The authoring step: the four member lists of a stand in rows, in the crowd's space (x its
+    // right, z its forward, the way the members face). The lists hold the same members; list i
+    // is the one a camera looking along direction i sees (0 along forward, so the members' backs;
+    // 1 against it, their faces; 2 along right; 3 against it): each member's picture is the view
+    // from there, and its XZ direction the way its quad faces (towards such a camera). At most
+    // k_maxImposters members; the colours are drawn from `m_randomSeedColour`.
+    static std::vector<CrowdMesh> BakeRows(const Rows& rows);
+
     CrowdGenerator();
     ~CrowdGenerator();
     CrowdGenerator(const CrowdGenerator&) = delete;
@@ -396,6 +426,127 @@ public:
     // The camera type the last broadcast told this instance (none before the first).
     std::optional<CameraType> LastCameraType;
 };
+
+// A particle of a particle system as the attractor reads and writes it.
+struct DressingParticle {
+    kiln::Vector3 position{};
+    kiln::Vector3 rotation3D{};  // Euler angles, degrees
+    float startLifetime = 1.0f;
+    float remainingLifetime = 1.0f;
+};
+
+// Pulls the live particles of the particle system on its object towards a target, more as they
+// age (the blend curve over normalised age), and offers a sound when particles appear or vanish.
+// Run after all frame updates.
+class ParticleAttractor {
+public:
+    enum class Space : int32_t { World = 0, Self = 1 };
+    // Where the particles go: the target's transform.
+    struct Target {
+        kiln::Vector3 position{};
+        kiln::Quaternion rotation{};
+    };
+    // The particle system on its object (none: the attractor switches itself off).
+    struct System {
+        std::vector<DressingParticle>* particles = nullptr;  // the live particles
+        std::size_t maxParticles = 0;
+        bool playing = false;
+    };
+
+    explicit ParticleAttractor(std::optional<System> system);
+    bool Enabled() const { return m_enabled; }
+    void SetSystem(System system) { m_particleSystem = system; }
+
+    // After all frame updates: `dt` the frame's time (seconds); `random01` a value in [0, 1) for
+    // the interval's spread; `playSound` plays a clip (the event router's PlayOneShotSound).
+    void LateUpdate(float dt, const std::function<float()>& random01, const std::function<void(int32_t)>& playSound);
+
+    std::optional<Target> m_target;
+    kiln::Vector3 m_offset{};
+    Space m_space = Space::World;
+    bool m_blendRotation = false;
+    // Pull strength over normalised age; linear from (0, 0) to (1, 1) unless the scene sets one.
+    std::function<float(float)> m_blendOverLifetime = [](float t) { return t; };
+    // Clips (SoundClipNames; 0 None is silent) and the least time between two plays, ms.
+    int32_t m_particleCreatedSoundClip = 0;
+    int32_t m_particleDestroyedSoundClip = 0;
+    int64_t m_playCreateSoundInterval = 0;
+    int64_t m_playDestroySoundInterval = 0;
+    float m_intervalRandomBorderValue = 0.0f;
+    int64_t CreateSoundCooldown() const { return m_createSoundCooldown; }
+    int64_t DestroySoundCooldown() const { return m_destroySoundCooldown; }
+
+private:
+    void Offer(int32_t clip, int64_t& cooldown, int64_t interval, const std::function<float()>& random01,
+               const std::function<void(int32_t)>& playSound) const;
+    bool m_enabled = true;
+    std::optional<System> m_particleSystem;
+    std::vector<DressingParticle> m_particles;
+    int32_t m_prevFrameNumParticlesAlive = 0;
+    int64_t m_createSoundCooldown = 0;
+    int64_t m_destroySoundCooldown = 0;
+};
+
+// Particle systems among an object's children that the object's animation plays and stops by
+// name through its events.
+class AnimationEventParticles {
+public:
+    struct System {
+        std::string objectName;
+        bool playing = false;
+        bool emitting = false;
+        int32_t particles = 0;  // live particles (cleared when stopped)
+        int32_t plays = 0;
+    };
+    explicit AnimationEventParticles(std::vector<System> allParticles) : m_allParticles(std::move(allParticles)) {}
+    // Plays, with their children, the systems whose object is named exactly `name`.
+    void PlayParticles(std::string_view name);
+    // Stops the systems named `name` (nothing for an empty name): emission stops, particles clear.
+    void StopParticles(std::string_view name);
+    void StopAllParticles();
+    const std::vector<System>& AllParticles() const { return m_allParticles; }
+    int32_t Playing() const;
+
+private:
+    static void Stop(System& system);
+    std::vector<System> m_allParticles;
+};
+
+// Keeps an object only in race-weekend races (GrandPrix) or only in the other races (Standard).
+class RaceTypeToggle {
+public:
+    enum class VisibilityMode : int32_t { Standard = 0, GrandPrix = 1 };
+    explicit RaceTypeToggle(VisibilityMode mode) : m_visibilityMode(mode) {}
+    // When created: with the game's series list (`raceWeekend`: whether the current race belongs
+    // to a race weekend), the visibility follows the mode; without one it stays as the scene set
+    // it (hidden unless set).
+    void Start(std::optional<bool> raceWeekend);
+    // Whether the object is shown once enabled.
+    bool Shown() const { return m_visibility; }
+    VisibilityMode Mode() const { return m_visibilityMode; }
+    bool m_visibility = false;
+
+private:
+    VisibilityMode m_visibilityMode;
+};
+
+// The program's own character component: when created it switches off the animator on its own
+// object (when there is one); Enable shows or hides its object.
+class CharacterController {
+public:
+    explicit CharacterController(bool* animatorEnabled) {
+        if (animatorEnabled) *animatorEnabled = false;
+    }
+    void Enable(bool value) { m_shown = value; }
+    bool Shown() const { return m_shown; }
+
+private:
+    bool m_shown = true;
+};
+
+// A marker on a car's visual object (the race scene's car boards carry it); it does nothing by
+// itself.
+class CarVisuals final : public kiln::Component {};
 
 // The camera-type broadcast in its order: crews, crowds, ticker tapes, trees.
 void SetDressingCameraType(CameraType type);

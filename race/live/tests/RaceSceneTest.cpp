@@ -1242,6 +1242,208 @@ TEST(CrowdTest, FourBakedListsBuildTheQuadsAndEachCameraDrawsTheListFacingIt) {
     EXPECT_TRUE(crowd.Meshes().empty());
 }
 
+TEST(CrowdTest, TheRowsBakeOneSetOfMembersSeenFromFourSides) {
+    CrowdGenerator::Rows rows;
+    rows.m_rows = 3;
+    rows.m_rowLength = 10.0f;
+    rows.m_rowSpacing = 2.0f;
+    rows.m_density = 0.5f;  // a member every 2 m
+    rows.m_randomPositionOffset = 5.0f;  // far more than half the spacing: the jitter is held below it
+    const std::vector<CrowdGenerator::CrowdMesh> lists = CrowdGenerator::BakeRows(rows);
+    ASSERT_EQ(lists.size(), 4u);
+    ASSERT_EQ(lists[0].m_vertices.size(), 15u);
+    // The same members in every list; each list's picture is the view from its camera (back,
+    // front, the two sides) and its quads face that camera.
+    const std::array<int32_t, 4> pictures{1, 0, 2, 3};
+    const std::array<kiln::Vector2, 4> facing{{{0.0f, -1.0f}, {0.0f, 1.0f}, {-1.0f, 0.0f}, {1.0f, 0.0f}}};
+    for (std::size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(lists[i].m_vertices, lists[0].m_vertices) << i;
+        EXPECT_EQ(lists[i].m_colours32, lists[0].m_colours32) << i;
+        EXPECT_EQ(lists[i].m_imposterIDs, std::vector<int32_t>(15, pictures[i])) << i;
+        EXPECT_EQ(lists[i].m_tangentsXZ, std::vector<kiln::Vector2>(15, facing[i])) << i;
+    }
+    // Rows step back and up; neighbours in a row keep at least the least spacing.
+    for (std::size_t k = 0; k < 15; ++k) {
+        const kiln::Vector3 at = lists[0].m_vertices[k];
+        EXPECT_EQ(at.y, static_cast<float>(k / 5)) << k;
+        EXPECT_EQ(at.z, -2.0f * static_cast<float>(k / 5)) << k;
+        EXPECT_LE(std::abs(at.x), 5.0f) << k;
+        if (k % 5 > 0) {
+            EXPECT_GE(at.x - lists[0].m_vertices[k - 1].x, rows.m_minSpacing) << k;
+        }
+    }
+    // The same seeds bake the same stand; another position seed moves the members.
+    EXPECT_EQ(CrowdGenerator::BakeRows(rows)[0].m_vertices, lists[0].m_vertices);
+    rows.m_randomSeedPosition = 2;
+    EXPECT_NE(CrowdGenerator::BakeRows(rows)[0].m_vertices, lists[0].m_vertices);
+    // The bake builds a crowd.
+    CrowdGenerator crowd;
+    crowd.m_crowdMeshes = lists;
+    crowd.m_serialised = true;
+    crowd.CreateMeshes();
+    EXPECT_TRUE(crowd.Active());
+    EXPECT_EQ(crowd.Meshes()[1].vertices.size(), 60u);
+}
+
+TEST(SceneDressingTest, TheAttractorPullsLiveParticlesTowardsItsTargetByAge) {
+    std::vector<DressingParticle> live(2);
+    live[0].position = {0.0f, 0.0f, 0.0f};
+    live[0].startLifetime = 4.0f, live[0].remainingLifetime = 2.0f;  // half its life
+    live[1].position = {10.0f, 0.0f, 0.0f};
+    live[1].startLifetime = 4.0f, live[1].remainingLifetime = 6.0f;  // "older than new": clamped to age 0
+    struct Case {
+        const char* what;
+        ParticleAttractor::Space space;
+        kiln::Quaternion rotation;
+        kiln::Vector3 first;  // where the half-aged particle goes
+    };
+    const Case cases[] = {
+        {"world offset: added to the target", ParticleAttractor::Space::World, kiln::Quaternion::Euler(0.0f, 90.0f, 0.0f), {2.0f, 1.0f, 2.0f}},
+        {"own offset: turned by the target", ParticleAttractor::Space::Self, kiln::Quaternion::Euler(0.0f, 90.0f, 0.0f), {4.0f, 1.0f, 0.0f}},
+    };
+    for (const Case& c : cases) {
+        std::vector<DressingParticle> particles = live;
+        ParticleAttractor attractor(ParticleAttractor::System{&particles, 8, true});
+        attractor.m_target = ParticleAttractor::Target{{4.0f, 2.0f, 0.0f}, c.rotation};
+        attractor.m_offset = {0.0f, 0.0f, 4.0f};
+        attractor.m_space = c.space;
+        attractor.LateUpdate(0.016f, {}, {});
+        EXPECT_NEAR(particles[0].position.x, c.first.x, 1e-4f) << c.what;
+        EXPECT_NEAR(particles[0].position.y, c.first.y, 1e-4f) << c.what;
+        EXPECT_NEAR(particles[0].position.z, c.first.z, 1e-4f) << c.what;
+        EXPECT_EQ(particles[1].position, (kiln::Vector3{10.0f, 0.0f, 0.0f})) << c.what;
+    }
+    // A curve above 1 is held at 1 (the particle lands on the target); rotations blend too.
+    std::vector<DressingParticle> particles = live;
+    ParticleAttractor attractor(ParticleAttractor::System{&particles, 8, true});
+    attractor.m_target = ParticleAttractor::Target{{4.0f, 2.0f, 0.0f}, kiln::Quaternion::Euler(0.0f, 90.0f, 0.0f)};
+    attractor.m_blendOverLifetime = [](float t) { return t * 4.0f; };
+    attractor.m_blendRotation = true;
+    attractor.LateUpdate(0.016f, {}, {});
+    EXPECT_EQ(particles[0].position, (kiln::Vector3{4.0f, 2.0f, 0.0f}));
+    EXPECT_NEAR(particles[0].rotation3D.y, 90.0f, 1e-3f);
+    // Without a target, or a stopped system, nothing moves; without a system it is switched off.
+    particles = live;
+    attractor.m_target.reset();
+    attractor.LateUpdate(0.016f, {}, {});
+    EXPECT_EQ(particles[0].position, live[0].position);
+    EXPECT_FALSE(ParticleAttractor(std::nullopt).Enabled());
+}
+
+TEST(SceneDressingTest, TheAttractorSoundsAsParticlesAppearAndVanishWithinItsIntervals) {
+    std::vector<DressingParticle> particles(3);
+    ParticleAttractor attractor(ParticleAttractor::System{&particles, 8, true});
+    attractor.m_target = ParticleAttractor::Target{};
+    attractor.m_particleCreatedSoundClip = 7;
+    attractor.m_particleDestroyedSoundClip = 9;
+    attractor.m_playCreateSoundInterval = 100;
+    attractor.m_playDestroySoundInterval = 300;
+    attractor.m_intervalRandomBorderValue = 20.0f;
+    std::vector<int32_t> played;
+    const auto play = [&played](int32_t clip) { played.push_back(clip); };
+    const auto high = [] { return 1.0f; };  // the spread's top: +20 ms
+    // Frames of 50 ms: the count rises, stays (the created clip is still offered), falls.
+    struct Step {
+        std::size_t alive;
+        std::vector<int32_t> played;
+        int64_t createCooldown, destroyCooldown;
+    };
+    const Step steps[] = {
+        {3, {7}, 120, 0},    // appeared: created clip, its interval plus the spread
+        {3, {}, 70, 0},      // the same count offers the created clip: still cooling down
+        {3, {}, 20, 0},
+        {3, {7}, 120, 0},    // cooled below 1 ms: plays again
+        {1, {9}, 70, 320},   // vanished: the destroyed clip
+        {0, {}, 20, 270},    // vanished again, cooling down
+    };
+    for (std::size_t i = 0; i < std::size(steps); ++i) {
+        particles.resize(steps[i].alive);
+        played.clear();
+        attractor.LateUpdate(0.05f, high, play);
+        EXPECT_EQ(played, steps[i].played) << "frame " << i;
+        EXPECT_EQ(attractor.CreateSoundCooldown(), steps[i].createCooldown) << "frame " << i;
+        EXPECT_EQ(attractor.DestroySoundCooldown(), steps[i].destroyCooldown) << "frame " << i;
+    }
+    // The None clip is silent.
+    attractor.m_particleCreatedSoundClip = 0;
+    played.clear();
+    for (int i = 0; i < 4; ++i) attractor.LateUpdate(0.05f, high, play);
+    EXPECT_TRUE(played.empty());
+}
+
+TEST(SceneDressingTest, NamedParticlesTogglesAndCharactersFollowTheirCallers) {
+    AnimationEventParticles named({{"WheelSmoke"}, {"Sparks"}, {"WheelSmoke"}});
+    named.PlayParticles("WheelSmoke");
+    EXPECT_EQ(named.Playing(), 2);
+    named.PlayParticles("wheelsmoke");  // names match exactly
+    EXPECT_EQ(named.Playing(), 2);
+    named.PlayParticles("Sparks");
+    named.StopParticles("");  // an empty name stops nothing
+    EXPECT_EQ(named.Playing(), 3);
+    named.StopParticles("WheelSmoke");
+    EXPECT_EQ(named.Playing(), 1);
+    EXPECT_FALSE(named.AllParticles()[0].emitting);
+    named.StopAllParticles();
+    EXPECT_EQ(named.Playing(), 0);
+
+    using Mode = RaceTypeToggle::VisibilityMode;
+    struct Case {
+        Mode mode;
+        std::optional<bool> raceWeekend;
+        bool shown;
+    };
+    const Case cases[] = {
+        {Mode::GrandPrix, true, true},   {Mode::GrandPrix, false, false}, {Mode::Standard, true, false},
+        {Mode::Standard, false, true},   {Mode::GrandPrix, std::nullopt, false}, {Mode::Standard, std::nullopt, false},
+    };
+    for (const Case& c : cases) {
+        RaceTypeToggle toggle(c.mode);
+        toggle.Start(c.raceWeekend);
+        EXPECT_EQ(toggle.Shown(), c.shown) << static_cast<int>(c.mode) << " " << c.raceWeekend.value_or(-1);
+    }
+
+    bool animator = true;
+    CharacterController character(&animator);
+    EXPECT_FALSE(animator) << "the character's own animator is switched off";
+    EXPECT_TRUE(character.Shown());
+    character.Enable(false);
+    EXPECT_FALSE(character.Shown());
+}
+
+TEST(SceneDressingTest, APitShotTakesItsTimeFromTheEntryTheCrewsStateAndTheRelease) {
+    kiln::VirtualCamera in{"in"}, change{"change"}, repair{"repair"}, out{"out"};
+    kiln::TimelinePlayer changeTimeline{"change timeline"};
+    PitStopCameraController pit;
+    pit.m_drivingInCamera = &in;
+    pit.m_tyreChangeCamera = pit.m_tyreChangeCameraRival = &change;
+    pit.m_repairingCamera = pit.m_repairingCameraRival = &repair;
+    pit.m_drivingOutCamera = &out;
+    pit.m_timelines[&change] = &changeTimeline;
+    using State = PitStopCameraController::AnimationState;
+    struct Case {
+        const char* what;
+        bool pitting, active;
+        State state;
+        PitStopCameraController::ShotClock clock;
+        const kiln::VirtualCamera* shot;
+        float time;
+    };
+    const Case cases[] = {
+        {"driving in: since the pit range", true, false, State::None, {50.0f, 46.5f, -1.0f, 0.0f, true}, &in, 3.5f},
+        {"the crew's intro: its state's time", true, true, State::Intro, {51.0f, 46.5f, -1.0f, 0.4f, true}, &in, 0.4f},
+        {"the tyre change: its state's time", false, true, State::TyreChange, {53.0f, 46.5f, -1.0f, 1.25f, true}, &change, 1.25f},
+        {"driving out: since the release", false, false, State::None, {58.0f, -1.0f, 56.0f, 0.0f, true}, &out, 2.0f},
+        {"driving out, never released", false, false, State::None, {58.0f, -1.0f, -1.0f, 0.0f, true}, &out, 0.0f},
+        {"another team's car", true, false, State::None, {50.0f, 40.0f, -1.0f, 0.0f, false}, &in, 0.0f},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(pit.GetCamera(c.pitting, c.active, c.state, false, {}, c.clock), c.shot) << c.what;
+        EXPECT_FLOAT_EQ(pit.ShotTime, c.time) << c.what;
+    }
+    EXPECT_EQ(changeTimeline.PlayCount(), 1) << "the tyre change's timeline plays once, when not playing";
+}
+
+
 // ---- ticker tapes ----
 
 TEST(TickerTapeTest, DestroyingOneTapeLeavesTheOthersAnsweringThePitStopIntro) {
