@@ -728,14 +728,15 @@ ChildRun Probe(const CrawlOptions& options, const TapChain& chain, const std::ve
                     if (startWait) RunPaced(host, fps, *startWait);
                     // A held control (a start step's or the path's) may come with a message the
                     // settled screen still waits for (a chat row with the history from the chat
-                    // socket, whose thread a loaded machine runs late): wait until the crawl would
-                    // offer it, frame by frame, at most ten seconds of real time.
+                    // socket, whose thread a loaded machine runs late, and whose opening handshake
+                    // may run out its ten seconds there and be tried again): wait until the crawl
+                    // would offer it, frame by frame, at most thirty seconds of real time.
                     if (manager != nullptr && HeldPath(path)) {
                         const auto offered = [&] {
                             const std::vector<std::string> controls = Look(host, true).controls;
                             return std::find(controls.begin(), controls.end(), path) != controls.end();
                         };
-                        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+                        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
                         while (!offered() && std::chrono::steady_clock::now() < until) {
                             host.RunFrames(1, fps);
                             std::this_thread::sleep_for(std::chrono::milliseconds(5));
