@@ -445,7 +445,9 @@ void BuildProfilePopup(kiln::GameObject& root) {
     popup.m_scoreboardTable = &BuildGPScoreboardTable(*popup.m_scoresBlock, {0.02f, 0.02f, 0.96f, 0.8f});
     popup.m_clubLogBlock = &template_boxes::Panel(canvas, "ClubLog", {0.08f, 0.12f, 0.84f, 0.48f}, {0.06f, 0.06f, 0.06f, 1.0f});
     popup.m_statsBackButton = &template_boxes::ButtonPanel(*popup.m_clubLogBlock, "StatsButton", {0.02f, 0.92f, 0.3f, 0.07f}, kHpButtonColour);
-    popup.m_clubLogButton = &template_boxes::ButtonPanel(canvas, "ClubLogButton", {0.1f, 0.62f, 0.25f, 0.05f}, kHpButtonColour);
+    // On the name change's place, which only the own profile shows: the club member views show
+    // the log beside the kick button, never over it.
+    popup.m_clubLogButton = &template_boxes::ButtonPanel(canvas, "ClubLogButton", {0.1f, 0.69f, 0.3f, 0.05f}, kHpButtonColour);
     popup.m_clubLogButton->GetGameObject().SetActive(false);  // shown by the club member views
     popup.m_closeButton = &template_boxes::ButtonPanel(canvas, "CloseButton", {0.8f, 0.88f, 0.12f, 0.05f}, kHpDangerColour);
     kiln::GameObject& signIn = template_boxes::Box(canvas, "SignInBlock", {0.08f, 0.02f, 0.84f, 0.09f});
