@@ -226,11 +226,12 @@ bool GoHome(kiln::HeadlessHost& host, Figures& figures) {
         figures.failure = "home never came back";
         return false;
     }
-    for (int i = 0; i < 30; ++i) RunFrame(host);
     if (!FramesUntilSettled(host)) {
         figures.failure = "the game's requests never settled at home";
         return false;
     }
+    // Home's frames run on without a pause before the tap, as the idle frames were measured.
+    for (int i = 0; i < 30; ++i) RunFrame(host);
     return true;
 }
 

@@ -1771,14 +1771,15 @@ TEST(ClientCompositionTest, TheStoresObjectivesSectionThatArrivesAfterTheStoreWa
         holding.hold = true;
         fixture.Script("api/game/objectives/storecontent", holding);
         if (!tap("StoreTab") || !ObjectiveFramesUntil(host, [&] { return current() == ScreenNames::StoreScreen && asking(); })) return;
-        if (!tap("HomeTab") || !ObjectiveFramesUntil(host, [&] { return current() == ScreenNames::HomeScreen; })) return;
+        // The store is left (the game's requests wait behind the held one, so home may wait too).
+        if (!tap("HomeTab") || !ObjectiveFramesUntil(host, [&] { return current() != ScreenNames::StoreScreen; })) return;
         const bool held = ObjectiveFramesUntil(host, [&] { return fixture.RequestsTo("api/game/objectives/storecontent").size() == 1; });
         seen.leftWhileAsking = held && asking() && store.Items().empty();
         // Released at each frame until it came (a release just before the fixture began to hold it
         // would leave it held).
         seen.arrived = ObjectiveFramesUntil(host, [&] {
             fixture.ReleaseHeld();
-            return !asking() && !store.Items().empty();
+            return !asking() && !store.Items().empty() && current() == ScreenNames::HomeScreen;
         });
         if (!seen.arrived) return;
         boot_rig::RunFor(host, 0.5);
