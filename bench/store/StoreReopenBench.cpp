@@ -4,8 +4,10 @@
 // store again, several times. Each way in is timed frame by frame, from the tap until the store
 // screen is open and five frames more (its transition and the page's first updates), less as many
 // of home's idle frames (their median, measured before); the main thread's allocations in those
-// frames are counted, less home's idle ones. The fixture stamps its replies with the game's own
-// virtual time (see GameSecondsClock).
+// frames are counted, less home's idle ones. Before home's idle frames and before each way in the
+// game's backend exchanges are let end (FramesUntilSettled), so a reply of another feature, or
+// of an earlier showing, is not counted as the way in's cost. The fixture stamps its replies with
+// the game's own virtual time (see GameSecondsClock).
 // Counters:
 //   first_open_us         the first way in: the screen's template made, its panels built and bound
 //   reopen_us             the median of the later ways in: the screen kept, its page bound again
@@ -16,6 +18,7 @@
 //   frames_per_open       frames from the tap until the store is open (median of the reopens)
 // A missed goal is the run's error (the figures printed first), so `make bench` fails with it.
 
+#include "app/content/RestService.h"
 #include "app/game/Game.h"
 #include "apps/pitlune-client/ClientRun.h"
 #include "boot/ClientRowSettings.h"
@@ -25,6 +28,7 @@
 #include "features/home/bars/MainScreenBars.h"
 #include "features/store/module/StoreScreenWiring.h"
 #include "features/store/store/StoreManager.h"
+#include "platform/http/HttpTransport.h"
 #include "testing/backend/FixtureBackend.h"
 #include "ui/core/QuarnScreenManager.h"
 
@@ -130,6 +134,26 @@ bool FramesUntil(kiln::HeadlessHost& host, const std::function<bool()>& done, st
     return true;
 }
 
+// Frames, each given a millisecond, until the game's backend exchanges have all ended and none
+// started or ended for three frames (a reply's callback may send the next request): the replies of
+// what ran before a way in (the first showing's objectives fetch, the clubs inbox sync the boot
+// sent, the home screen's requests) land in untimed frames. False after a minute of real time.
+bool FramesUntilSettled(kiln::HeadlessHost& host) {
+    const pitlune::platform::HttpTransport& transport = pitlune::RestService::Transport();
+    const auto deadline = Clock::now() + std::chrono::seconds(60);
+    uint64_t started = transport.StartedCount(), ended = transport.EndedCount();
+    for (int quiet = 0; quiet < 3;) {
+        if (Clock::now() > deadline) return false;
+        RunFrame(host);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        const bool same = transport.StartedCount() == started && transport.EndedCount() == ended;
+        started = transport.StartedCount();
+        ended = transport.EndedCount();
+        quiet = same && transport.ActiveCount() == 0 ? quiet + 1 : 0;
+    }
+    return true;
+}
+
 pitlune::ScreenNames CurrentScreen() {
     const pitlune::QuarnScreenManager* screens = pitlune::Game::ScreenManager();
     const pitlune::QuarnScreenBase* current = screens != nullptr ? screens->CurrentScreen() : nullptr;
@@ -202,6 +226,11 @@ bool GoHome(kiln::HeadlessHost& host, Figures& figures) {
         figures.failure = "home never came back";
         return false;
     }
+    if (!FramesUntilSettled(host)) {
+        figures.failure = "the game's requests never settled at home";
+        return false;
+    }
+    // Home's frames run on without a pause before the tap, as the idle frames were measured.
     for (int i = 0; i < 30; ++i) RunFrame(host);
     return true;
 }
@@ -219,6 +248,10 @@ void Play(kiln::HeadlessHost& host, Figures& figures) {
     }
     // Home's idle frames: the boot's follow-up replies are in by now.
     for (int i = 0; i < 60; ++i) RunFrame(host);
+    if (!FramesUntilSettled(host)) {
+        figures.failure = "the boot's requests never settled at home";
+        return;
+    }
     std::vector<double> idle, idleAllocations;
     g_tracing = g_traceIdle;
     for (int i = 0; i < k_idleFrames; ++i) {

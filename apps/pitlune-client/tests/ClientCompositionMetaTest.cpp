@@ -1427,6 +1427,7 @@ TEST(ClientCompositionTest, TheObjectivesScreenClaimsACompleteObjectiveForItsPoi
 #include "features/crates/module/CrateInfoPopupView.h"
 #include "features/progression/module/ObjectivesStoreRow.h"
 #include "features/store/module/ObjectivesSponsorOfferPopupWiring.h"
+#include "features/store/module/StoreScreenWiring.h"
 
 namespace pitlune::client {
 namespace {
@@ -1710,6 +1711,96 @@ TEST(ClientCompositionTest, TheStoresObjectivesSectionIsKeptAcrossShowingsWithIt
     EXPECT_EQ(seen.crateSoldOut, "Sold out");
     EXPECT_EQ(seen.crateTriggers, std::vector<std::string>{Objectives::UIStoreObjectivesItem::k_collectTrigger})
         << "the collect animation played once, on the showing that bought it";
+}
+
+// A text of the store screen's page while the store is not shown (the screen kept under the
+// screen manager, hidden): none without the screen or the object.
+std::string HiddenStoreText(const std::string& path) {
+    const QuarnScreenManager* screens = Game::ScreenManager();
+    if (screens == nullptr) return "";
+    for (const kiln::GameObject* child : screens->GetGameObject().GetChildren()) {
+        if (child->GetComponent<UIGameStoreScreen>() == nullptr) continue;
+        const std::function<const kiln::GameObject*(const kiln::GameObject&, std::string_view)> find =
+            [&find](const kiln::GameObject& node, std::string_view name) -> const kiln::GameObject* {
+            for (const kiln::GameObject* below : node.GetChildren()) {
+                if (below->GetName() == name) return below;
+                if (const kiln::GameObject* found = find(*below, name)) return found;
+            }
+            return nullptr;
+        };
+        // The path's first name anywhere under the screen, the rest below it, one level each.
+        const std::size_t slash = path.find('/');
+        const kiln::GameObject* at = find(*child, std::string_view(path).substr(0, slash));
+        if (at != nullptr && slash != std::string::npos) at = at->FindChild(path.substr(slash + 1));
+        const QuarnText* text = at != nullptr ? at->GetComponent<QuarnText>() : nullptr;
+        return text != nullptr ? text->GetText() : "";
+    }
+    return "";
+}
+
+// The objectives section's content asked for by the store's first showing comes after the player
+// went home: it is drawn under the hidden store as it comes, so the next showing opens with the
+// section built (its cards and points there before the store is shown again).
+TEST(ClientCompositionTest, TheStoresObjectivesSectionThatArrivesAfterTheStoreWasLeftIsDrawnBeforeTheNextShowing) {
+    struct Seen {
+        std::string tapFailed;
+        bool leftWhileAsking = false, arrived = false, reopened = false;
+        bool storeOpenOnArrival = true;
+        std::string awayPoints, awayCard, shownPoints;
+        size_t entries = 0;
+    } seen;
+    std::string text;
+    const ClientOutcome outcome = BootWithObjectives(testing::kFixtureObjectivesFile, [&seen](kiln::HeadlessHost& host,
+                                                                                             testing::FixtureBackend& fixture) {
+        GameObjectivesStore& store = ObjectivesStore();
+        const auto tap = [&](const std::string& name) {
+            const std::string why = TapObjectivesControl(host, name);
+            if (!why.empty() && seen.tapFailed.empty()) seen.tapFailed = name + ": " + why;
+            return why.empty();
+        };
+        const auto asking = [] {
+            QuarnBackend* backend = Game::Setup().backend ? Game::Setup().backend() : nullptr;
+            return backend != nullptr && backend->IsRequestActiveOrQueued("api/game/objectives/storecontent");
+        };
+        const auto current = [] {
+            const QuarnScreenManager* screens = Game::ScreenManager();
+            const QuarnScreenBase* screen = screens != nullptr ? screens->CurrentScreen() : nullptr;
+            return screen != nullptr && screen->IsOpen() ? screen->ScreenName() : ScreenNames::None;
+        };
+        testing::ScriptedReply holding;
+        holding.hold = true;
+        fixture.Script("api/game/objectives/storecontent", holding);
+        if (!tap("StoreTab") || !ObjectiveFramesUntil(host, [&] { return current() == ScreenNames::StoreScreen && asking(); })) return;
+        // The store is left (the game's requests wait behind the held one, so home may wait too).
+        if (!tap("HomeTab") || !ObjectiveFramesUntil(host, [&] { return current() != ScreenNames::StoreScreen; })) return;
+        const bool held = ObjectiveFramesUntil(host, [&] { return fixture.RequestsTo("api/game/objectives/storecontent").size() == 1; });
+        seen.leftWhileAsking = held && asking() && store.Items().empty();
+        // Released at each frame until it came (a release just before the fixture began to hold it
+        // would leave it held).
+        seen.arrived = ObjectiveFramesUntil(host, [&] {
+            fixture.ReleaseHeld();
+            return !asking() && !store.Items().empty() && current() == ScreenNames::HomeScreen;
+        });
+        if (!seen.arrived) return;
+        boot_rig::RunFor(host, 0.5);
+        seen.storeOpenOnArrival = current() == ScreenNames::StoreScreen;
+        seen.entries = store.Items().size();
+        seen.awayPoints = HiddenStoreText("ObjectivesSection/Items/Points");
+        seen.awayCard = HiddenStoreText("ObjectivesSection/Items/" + ObjectivesCard(0) + "/Category");
+        if (!tap("StoreTab")) return;
+        seen.reopened = ObjectiveFramesUntil(host, [&] { return current() == ScreenNames::StoreScreen && store.Shown(); });
+        if (seen.reopened && tap("ObjectivesButton")) seen.shownPoints = DrawnText("StoreScreen/ObjectivesSection/Points");
+    }, text);
+    ASSERT_EQ(outcome.exitCode, 0) << text;
+    EXPECT_EQ(seen.tapFailed, "") << text;
+    ASSERT_TRUE(seen.leftWhileAsking) << "the reply was held until home showed";
+    ASSERT_TRUE(seen.arrived) << text;
+    EXPECT_FALSE(seen.storeOpenOnArrival);
+    EXPECT_EQ(seen.entries, 3u);
+    EXPECT_EQ(seen.awayPoints, "1,196") << "drawn under the hidden store";
+    EXPECT_NE(seen.awayCard, "") << "the first entry's card is built under the hidden store";
+    ASSERT_TRUE(seen.reopened) << text;
+    EXPECT_EQ(seen.shownPoints, "1,196");
 }
 
 }  // namespace

@@ -740,16 +740,16 @@ inline bool PopupOpen(PopupNames popup) {
 
 // Boots the fixture's player with the game side on (the objectives data `objectivesFile`) and
 // plays `atHome` at the first screen.
-// The same with the fixture at hand (its recorded requests).
+// The same with the fixture at hand (its recorded requests, its held replies).
 inline ClientOutcome BootWithObjectives(const char* objectivesFile,
-                                        const std::function<void(kiln::HeadlessHost&, const testing::FixtureBackend&)>& atHome,
+                                        const std::function<void(kiln::HeadlessHost&, testing::FixtureBackend&)>& atHome,
                                         std::string& text);
 inline ClientOutcome BootWithObjectives(const char* objectivesFile, const std::function<void(kiln::HeadlessHost&)>& atHome,
                                  std::string& text) {
-    return BootWithObjectives(objectivesFile, [&atHome](kiln::HeadlessHost& host, const testing::FixtureBackend&) { atHome(host); }, text);
+    return BootWithObjectives(objectivesFile, [&atHome](kiln::HeadlessHost& host, testing::FixtureBackend&) { atHome(host); }, text);
 }
 inline ClientOutcome BootWithObjectives(const char* objectivesFile,
-                                        const std::function<void(kiln::HeadlessHost&, const testing::FixtureBackend&)>& atHome,
+                                        const std::function<void(kiln::HeadlessHost&, testing::FixtureBackend&)>& atHome,
                                         std::string& text) {
     testing::FixtureObjectivesFile() = objectivesFile;
     testing::FixtureBackend fixture;

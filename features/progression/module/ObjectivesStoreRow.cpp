@@ -68,7 +68,7 @@ void GameObjectivesStore::OnStoreShown() {
     if (!m_heldFor.expired() && m_heldFor.lock() == campaign) {
         const std::string points = m_header.PointsText();  // a short text: no allocation
         m_header.Refresh();
-        if (m_header.PointsText() != points) ++m_changes;
+        if (m_header.PointsText() != points) Changed();
         m_shown = !m_items.empty();
         return;
     }
@@ -118,9 +118,10 @@ void GameObjectivesStore::OnStoreLeft() {
 
 void GameObjectivesStore::Drop() {
     m_heldFor.reset();
-    if (!m_items.empty()) ++m_changes;
+    const bool held = !m_items.empty();
     m_items.clear();
     m_entries.clear();
+    if (held) Changed();
 }
 
 void GameObjectivesStore::Show(const std::vector<std::shared_ptr<ObjectiveStoreItemDTO>>& records) {
@@ -150,13 +151,18 @@ void GameObjectivesStore::Show(const std::vector<std::shared_ptr<ObjectiveStoreI
     for (size_t i = 0; i < m_items.size(); ++i) m_entries[i].SetItem(m_items[i]);
     m_header.SetUpTheme(Data(), m_items.empty() ? 1 : m_items.front()->Series);
     m_shown = m_open && !m_items.empty();
-    ++m_changes;
+    Changed();
 }
 
 void GameObjectivesStore::Refresh() {
     m_header.Refresh();
     for (size_t i = 0; i < m_items.size(); ++i) m_entries[i].SetItem(m_items[i]);
+    Changed();
+}
+
+void GameObjectivesStore::Changed() {
     ++m_changes;
+    if (m_onChanged) m_onChanged();
 }
 
 void GameObjectivesStore::OnEntryPressed(std::size_t index) {

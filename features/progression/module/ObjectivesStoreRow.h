@@ -11,7 +11,8 @@
 // show the new points and counts at once, and the store is asked again. The section is kept when the store is left: shown again for the same
 // campaign it is bound as it stands (its header re-reads the points and the end), with no
 // request; a new campaign, or a fetch that failed, asks again. A reply that arrives after the
-// store was left is kept for the next showing (not shown now). Main thread only.
+// store was left is kept for the next showing (not shown now; the store screen draws it at once,
+// hidden, so that showing finds the section drawn). Main thread only.
 //
 //     ConnectObjectivesStore();   // once (RegisterObjectiveScreenRows calls it)
 
@@ -59,6 +60,10 @@ public:
     // Moves whenever what the section shows changed (its entries, their counts, the header's
     // points): the store screen draws the section again then, and only then.
     int64_t Changes() const { return m_changes; }
+    // Called after each change of what the section holds, shown or kept for the next showing
+    // (the store screen draws a reply that came while it was away then, so the next showing
+    // finds it drawn); one listener, none to stop.
+    void SetChangeListener(std::function<void()> listener) { m_onChanged = std::move(listener); }
 
     // An entry's tap: ObjectivesSponsorOfferPopup for it (logged and ignored out of range).
     void OnEntryPressed(std::size_t index);
@@ -79,6 +84,7 @@ private:
     void Show(const std::vector<std::shared_ptr<ObjectiveStoreItemDTO>>& records);
     void Refresh();
     void Drop();
+    void Changed();
     Objectives::ObjectivesEventStoreData Data() const;
 
     Objectives::UIStoreObjectivesHeader m_header;
@@ -91,6 +97,7 @@ private:
     std::weak_ptr<Objectives::ObjectiveCampaign> m_heldFor, m_askedFor;
     bool m_open = false, m_shown = false, m_fetching = false;
     int64_t m_changes = 0;
+    std::function<void()> m_onChanged;
 };
 
 // The game's section (one for the program's life).

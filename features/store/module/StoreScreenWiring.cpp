@@ -723,10 +723,18 @@ void UIGameStoreScreen::Awake() {
     m_whileShown.emplace_back(router, EventRouter::Handler0(whileShown([](UIGameStoreScreen& screen) { screen.RefreshPitPassButton(); })),
                               std::vector<EventValue>{PitPassEventCodes::PitPass_NewEventStarted,
                                                       PitPassEventCodes::Network_ReceivedPitPassPlayerData});
+    // The objectives section's content comes after the store's first showing asked for it, often
+    // once the store was left: drawn as it comes, under the hidden screen, so the next showing
+    // finds the section built (the open screen follows it in its frames).
+    ObjectivesStore().SetChangeListener([self] {
+        UIGameStoreScreen* screen = self.Get();
+        if (screen != nullptr && !screen->IsOpen()) screen->LayOutObjectivesSection();
+    });
     QuarnScreenBaseOf<UIStoreScreenData>::Awake();
 }
 
 void UIGameStoreScreen::OnDestroy() {
+    ObjectivesStore().SetChangeListener({});
     m_hearing = false;
     m_whileShown.clear();
     if (m_listening && m_mainScrollRect != nullptr) m_mainScrollRect->onValueChanged.RemoveListener(m_scrollListener);
@@ -829,18 +837,24 @@ void UIGameStoreScreen::LayOutOffers() {
 // The item cards of the page's sections, made again whenever a section's items change: in each
 // section's block below its title, one row per entry of the section's row layout, each card the
 // item's name over its price.
+// The objectives section as the objectives row holds it (its entries kept between showings of
+// the same campaign), drawn again when they changed.
+void UIGameStoreScreen::LayOutObjectivesSection() {
+    const GameObjectivesStore& objectives = ObjectivesStore();
+    const int64_t objectivesHeld = objectives.Items().empty() ? -1 : objectives.Changes();
+    if (objectivesHeld == m_itemCardsLaidOutFor.back()) return;
+    m_itemCardsLaidOutFor.back() = objectivesHeld;
+    LayOutObjectivesCards();
+    // The section shows once its entries arrived (after the showing began: the quick menu's
+    // button for it then shows and goes to it).
+    SetActiveSections();
+}
+
 void UIGameStoreScreen::LayOutItemCards() {
     // The objectives section follows the objectives row, whether the store's catalogue is in
     // or not.
-    const GameObjectivesStore& objectives = ObjectivesStore();
-    const int64_t objectivesShown = objectives.Shown() ? objectives.Changes() : -1;
-    if (objectivesShown != m_itemCardsLaidOutFor.back()) {
-        m_itemCardsLaidOutFor.back() = objectivesShown;
-        LayOutObjectivesCards();
-        // The section shows once its entries arrived (after the showing began: the quick menu's
-        // button for it then shows and goes to it).
-        SetActiveSections();
-    }
+    LayOutObjectivesSection();
+    const int64_t objectivesShown = m_itemCardsLaidOutFor.back();
     GameStorePage& game = StorePageOfGame();
     store::UIStoreScreen* page = game.Shown() ? game.Page() : nullptr;
     if (page == nullptr) return;
@@ -918,7 +932,7 @@ void UIGameStoreScreen::LayOutObjectivesCards() {
     kiln::GameObject& block = root->GetGameObject();
     if (kiln::GameObject* old = block.FindChild("Items")) kiln::DestroyImmediate(old);
     const GameObjectivesStore& objectives = ObjectivesStore();
-    if (!objectives.Shown()) return;
+    if (objectives.Items().empty()) return;
     kiln::GameObject& cards = template_boxes::Box(block, "Items", {0.0f, 0.0f, 1.0f, 0.84f});
     QuarnText& points = template_boxes::LiteralWhiteLabel(cards, "Points", {0.55f, 0.86f, 0.42f, 0.12f});
     points.SetAlignment(kiln::TextAnchor::MiddleRight);

@@ -210,6 +210,7 @@ private:
     void SetActiveSections();
     void LayOutOffers();
     void LayOutItemCards();
+    void LayOutObjectivesSection();
     void LayOutObjectivesCards();
     void GoToSection(StoreSection section, StoreScrollMode scrollMode, int32_t offerIndex);
     void QuickMenuGoTo(StoreSection section);
@@ -231,7 +232,7 @@ private:
     bool m_listening = false;
     std::vector<bool> m_offerSeen;
     // The store's entry changes, then each of the six sections' item count and rebuilds, then
-    // the objectives section's changes (-1 while it shows nothing), the item cards were last
+    // the objectives section's changes (-1 while the objectives row holds no entries), the item cards were last
     // laid out for (none yet: -1).
     using ItemCardsKey = std::array<int64_t, 14>;
     ItemCardsKey m_itemCardsLaidOutFor = [] {
