@@ -246,6 +246,28 @@ TEST(RaceCommandTest, ADrsTapNeverInRangeIsPassedOverAtTheFinish) {
     EXPECT_TRUE(run.Lines("command: CmdTryOpenDrs").empty()) << run.out;
 }
 
+// Seed 15 brings the player's first car into DRS reach only for the last moments before it
+// crosses the finish: the HUD shows DRS ready from the server's last state, the tap goes out, and
+// the server's car is no longer ready when it arrives. The server keeps DRS closed, as it should;
+// the run says so and still ends well. (Should the tap come a frame earlier, the car opens.)
+TEST(RaceCommandTest, ADrsTapInTheWindowsLastFramesIsKeptClosedAndTheRunSaysSo) {
+    RaceProgramOptions options;
+    options.seed = 15;
+    const RaceOutput run = PlayRace(options);
+    ExpectWholeDuel(run);
+    EXPECT_EQ(run.Lines("command: CmdTryOpenDrs driver 0").size(), 1u) << run.out;
+    const auto opened = run.Lines("server: driver 0 opened DRS after the tap");
+    const auto closed = run.Lines("server: driver 0 was no longer DRS-ready when the tap arrived");
+    EXPECT_EQ(opened.size() + closed.size(), 1u) << run.out;
+    const auto notes = run.Lines("command: DRS driver 0: the server's car was no longer DRS-ready when the tap reached it (");
+    ASSERT_EQ(notes.size(), closed.size()) << run.out;
+    for (const std::string& note : notes) {
+        std::smatch gap;
+        ASSERT_TRUE(std::regex_search(note, gap, std::regex(R"(\((\d+) ms after it was last ready\), kept closed$)"))) << note;
+        EXPECT_LE(std::stoi(gap[1].str()), 500) << note;
+    }
+}
+
 TEST(RaceCommandTest, AWholeDuelOverAnImpairedMobileLink) {
     RaceProgramOptions options;
     options.impairMobile = true;
@@ -289,11 +311,15 @@ TEST(RaceCommandTest, AWholeDuelThroughTheBootedGameReachesTheSessionsBalance) {
     ASSERT_EQ(loading.size(), 1u) << run.out;
     const double searched = std::stod(loading[0].substr(std::string("screen: TrackLoadingScreen (t=").size()));
     EXPECT_LT(searched, 30.0) << loading[0];
-    // The matchmaking screen showed both sides' team scores from the game's cards (the fixture
-    // player's active loadout holds no scoring cards; the rival's race loadout does).
+    // The matchmaking screen showed both sides' team scores from the game's cards. The fresh
+    // player's slots fill with the starter parts while the screen is already up: the player's
+    // score it shows by the reveal is the loadout the race was run with (the debrief's), not the
+    // empty slots' 0.
     const auto scores = run.Lines("matchmaking: team scores ");
     ASSERT_EQ(scores.size(), 1u) << run.out;
-    EXPECT_TRUE(std::regex_match(scores[0], std::regex(R"(matchmaking: team scores \d+ vs [1-9]\d*)"))) << scores[0];
+    std::smatch matched;
+    ASSERT_TRUE(std::regex_match(scores[0], matched, std::regex(R"(matchmaking: team scores ([1-9]\d*) vs [1-9]\d*)"))) << scores[0];
+    const std::string playerScore = matched[1].str();
     // Each side's club and recent medals as the screen showed them, from the game's profiles and
     // medal manager: the fixture's player is in no club and the sync names none of the past three
     // race weekends, so the player's side shows the medal manager's three fallback places (no
@@ -314,6 +340,7 @@ TEST(RaceCommandTest, AWholeDuelThroughTheBootedGameReachesTheSessionsBalance) {
     const auto drivers = run.Lines("debrief drivers: power ");
     ASSERT_EQ(drivers.size(), 1u) << run.out;
     EXPECT_TRUE(std::regex_search(drivers[0], std::regex(R"(^debrief drivers: power \d+ vs [1-9]\d*; [A-Z]\. )"))) << drivers[0];
+    EXPECT_EQ(drivers[0].rfind("debrief drivers: power " + playerScore + " vs ", 0), 0u) << scores[0] << " | " << drivers[0];
     EXPECT_EQ(drivers[0].find(" - "), std::string::npos) << "every slot shows its driver's card: " << drivers[0];
     EXPECT_NE(drivers[0].find('*'), std::string::npos) << drivers[0];
     // The Cars tab: both sides' six parts from the game's cards, the power levels of the winnings.
