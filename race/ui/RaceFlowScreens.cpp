@@ -247,9 +247,6 @@ void UIMatchmakingScreen::Update() {
     if (!m_opponentShown && (m_delay <= 0.0f || now - *m_foundAt >= static_cast<double>(m_delay))) {
         m_opponentShown = true;
         m_shownAt = now;
-        // The player's score once more beside the rival's: at the screen's start the loadout
-        // may still have been loading (a first run's starter parts), the search has sent it now.
-        ShowTeamScore(m_playerTeamScore, m_services.playerTeamScore);
         ShowTeamScore(m_rivalTeamScore, m_services.rivalTeamScore);
         ShowSide(true);
     }

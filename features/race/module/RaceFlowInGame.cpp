@@ -676,11 +676,8 @@ GameRaceFlow::GameRaceFlow() : m_parts(std::make_unique<Parts>()) {
     f.playerTeamScore = []() -> std::optional<int64_t> {
         CardManager* cards = GameCards();
         auto* loadouts = dynamic_cast<rows::SavedLoadouts*>(Game::LoadoutManager());
-        // While the starter parts are on their way the slots hold no cards yet: the score is not
-        // known (a 0 would be shown for a loadout the race is not run with).
-        if (cards == nullptr || loadouts == nullptr || loadouts->Manager().IsFtueRequestPending()) return std::nullopt;
-        const TeamLoadout* active = loadouts->SelectedLoadout();
-        if (active == nullptr) return std::nullopt;
+        const TeamLoadout* active = loadouts ? loadouts->SelectedLoadout() : nullptr;
+        if (cards == nullptr || active == nullptr) return std::nullopt;
         return LoadoutManager::GetPowerLevelUnbuffed(active->Data, *cards);
     };
     f.rivalTeamScore = []() -> std::optional<int64_t> {

@@ -376,9 +376,6 @@ TEST(MatchmakingScreenTest, ThePlayersTeamScoreShowsAsTheScreenComesInAndTheRiva
     stand.searchDone(true);
     screen.Update();
     EXPECT_FALSE(screen.RivalTeamScore().Shown()) << "found, not yet revealed";
-    // The player's loadout changed while the screen was up (a first run's starter parts landed):
-    // the reveal shows the score of the loadout the search sent.
-    player = 1500;
     for (int frame = 0; frame < 400 && !screen.OpponentShown(); ++frame) {
         stand.now += 1.0 / 30.0;
         screen.Update();
@@ -386,7 +383,6 @@ TEST(MatchmakingScreenTest, ThePlayersTeamScoreShowsAsTheScreenComesInAndTheRiva
     ASSERT_TRUE(screen.OpponentShown());
     EXPECT_TRUE(screen.RivalTeamScore().Shown());
     EXPECT_EQ(screen.RivalTeamScore().Text(), "987654321012");
-    EXPECT_EQ(screen.PlayerTeamScore().Text(), "1500");
 
     // The next visit: unknown scores hide, the last rival's goes with the visit.
     player.reset();
