@@ -105,6 +105,17 @@ LoadingTips& GameBoot::Tips() {
     return tips;
 }
 
+LoadingTips::Services GameBoot::GameTipServices() {
+    LoadingTips::Services services;
+    services.localise = [](LocalisationKeys key) { return Game::Localise(key); };
+    services.featureFlags = [] { return Game::FeatureFlagsManager(); };
+    services.save = []() -> Save* { return SaveManager::HasInstance() ? SaveManager::Current() : nullptr; };
+    services.writeSave = [] {
+        if (SaveManager::HasInstance()) SaveManager::Save();
+    };
+    return services;
+}
+
 Game& GameBoot::GetGame() const { return *m_game; }
 
 void GameBoot::BeginStartup(Game& game) {

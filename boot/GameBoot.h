@@ -60,6 +60,10 @@ public:
     // The process-wide boot progress and loading tips (they outlive restarts).
     static ProgressAsset& Progress();
     static LoadingTips& Tips();
+    // The tips' services from the running game: its localisation (the texts the player reads,
+    // not the keys), its feature flags, the current save and the save's writer. The boot screen
+    // gives them to Tips() where it is composed.
+    static LoadingTips::Services GameTipServices();
 
     // What the consent flow recorded.
     bool m_hadAgeAlreadySetOnBoot = false;

@@ -119,6 +119,7 @@ void BuildBootScreen(kiln::Engine& engine, kiln::GameObject& canvas) {
     cyclerObject.SetActive(false);
     auto& cycler = cyclerObject.AddComponent<UILoadingTipCycler>();
     cycler.m_quarnText = &tip;
+    GameBoot::Tips().SetServices(GameBoot::GameTipServices());
     cycler.fetchTips = [] { return GameBoot::Tips().GetLoadingTips(); };
     cycler.randomIndex = [](int32_t count) {
         const auto& draw = BootSetup::Get().services.randomIndex;

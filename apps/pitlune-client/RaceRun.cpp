@@ -553,7 +553,16 @@ private:
     double m_raceSeenAt = 0.0;
     double m_raceClockAtSeen = 0.0;
     std::optional<int64_t> m_hostTicksAtSeen;
-    std::array<std::optional<bool>, 2> m_serverDrsOpened{};
+    // What the server race's car did with a DRS tap, per driver: opened, left its window before
+    // the tap reached it, or (none) nothing yet. The time each car was last seen ready, and when
+    // the tap was made (the frames' time).
+    enum class DrsAfterTap { Opened, WindowClosed };
+    std::array<std::optional<DrsAfterTap>, 2> m_serverDrsAfterTap{};
+    std::array<std::optional<double>, 2> m_serverDrsReadyAt{};
+    std::array<double, 2> m_drsTappedAt{};
+    // The server's car was last ready at most this long before the tap (the link's delay and a
+    // few steps of the race): a tap the HUD showed from its last state, not a stale button.
+    static constexpr double k_drsTapWindowSeconds = 0.5;
     // The race scene's shader values and rain, following the race of the moment.
     std::unique_ptr<RaceSceneShading> m_shading;
     // The shading bound to the game's track loader (its director, its loads, its scene frames).
@@ -1274,6 +1283,7 @@ bool RaceRun::ApplyOnGame(const ScriptedTap& tap, const Button& button) {
             }
             if (car->Drs != ClientCar::DrsState::Ready || !TapGameControls(tap.button)) return false;
             m_drsTapped[d] = true;
+            m_drsTappedAt[d] = m_world.Now();
             Command("CmdTryOpenDrs driver " + std::to_string(button.driver));
         } else if (button.action == "TrackView") {
             if (!TapGameControls(tap.button)) return false;
@@ -1389,8 +1399,26 @@ void RaceRun::Frame() {
     const ClientRace* settling = Race();
     m_world.SettleRace(settling && settling->DidPlayerForfeit ? nullptr : settling);
     for (std::size_t d = 0; d < 2; ++d) {
-        if (!m_drsTapped[d] || m_serverDrsOpened[d].value_or(false)) continue;
-        m_serverDrsOpened[d] = m_world.ServerDrsOpen(static_cast<int32_t>(d));
+        if (m_serverDrsAfterTap[d]) continue;
+        const auto state = m_world.ServerDrsState(static_cast<int32_t>(d));
+        if (!state) continue;
+        if (!m_drsTapped[d]) {
+            if (*state == pitlune::ServerCarDrsState::Ready) m_serverDrsReadyAt[d] = m_world.Now();
+            continue;
+        }
+        if (*state == pitlune::ServerCarDrsState::Active) {
+            m_serverDrsAfterTap[d] = DrsAfterTap::Opened;
+        } else if (*state == pitlune::ServerCarDrsState::Ready) {
+            m_serverDrsReadyAt[d] = m_world.Now();
+        } else if (m_serverDrsReadyAt[d] && m_drsTappedAt[d] - *m_serverDrsReadyAt[d] <= k_drsTapWindowSeconds) {
+            // The HUD shows the server's last state: a tap in the window's last frames reaches a
+            // car that has just left the car ahead's reach (or crossed the finish), and the
+            // server keeps it closed.
+            m_serverDrsAfterTap[d] = DrsAfterTap::WindowClosed;
+            Command("DRS driver " + std::to_string(d) + ": the server's car was no longer DRS-ready when the tap reached it (" +
+                    std::to_string(std::lround(std::max(0.0, m_drsTappedAt[d] - *m_serverDrsReadyAt[d]) * 1000.0)) +
+                    " ms after it was last ready), kept closed");
+        }
     }
     m_world.AfterFrame();
 }
@@ -1478,10 +1506,17 @@ int RaceRun::Run(std::string& failure) {
                 return 1;
             }
         }
-        const auto& drs = m_serverDrsOpened[static_cast<std::size_t>(d)];
-        if (m_drsTapped[static_cast<std::size_t>(d)] && drs) {
-            if (!m_options.quiet) m_out << "server: driver " << d << (*drs ? " opened" : " never opened") << " DRS after the tap\n";
-            if (!*drs) {
+        const std::size_t di = static_cast<std::size_t>(d);
+        if (m_drsTapped[di] && m_world.ServerDrsState(d)) {
+            const auto& drs = m_serverDrsAfterTap[di];
+            if (!m_options.quiet) {
+                m_out << "server: driver " << d
+                      << (drs == DrsAfterTap::Opened         ? " opened DRS after the tap"
+                          : drs == DrsAfterTap::WindowClosed ? " was no longer DRS-ready when the tap arrived"
+                                                             : " never opened DRS after the tap")
+                      << "\n";
+            }
+            if (!drs) {
                 failure = "the server race's car of driver " + std::to_string(d) + " never opened DRS after the tap";
                 return 1;
             }

@@ -21,6 +21,7 @@
 #include "race/live/matchmaking/MatchMakingManager.h"
 #include "race/live/scene/ClientTrack.h"
 #include "race/ui/RaceResultPayloads.h"
+#include "sim/race/DrsBuff.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -123,9 +124,9 @@ public:
     // The server race's latest nonces of driver d of the player's team: starting tyres, style, pit.
     virtual std::optional<std::array<uint16_t, 3>> ServerNonces(int32_t driver) = 0;
     virtual std::optional<int32_t> ServerPitStops(int32_t driver) = 0;
-    // Whether the server race's car of driver d of the player's team has its DRS open now;
-    // none where the server's cars cannot be read.
-    virtual std::optional<bool> ServerDrsOpen(int32_t driver) { (void)driver; return std::nullopt; }
+    // The DRS phase of the server race's car of driver d of the player's team now; none where
+    // the server's cars cannot be read.
+    virtual std::optional<pitlune::ServerCarDrsState> ServerDrsState(int32_t driver) { (void)driver; return std::nullopt; }
     // The boost the server race's car of driver d of the player's team carries (empty: none);
     // none where the server's cars cannot be read.
     virtual std::optional<std::string> ServerBoost(int32_t driver) { (void)driver; return std::nullopt; }

@@ -3,6 +3,8 @@
 #include "boot/BootProgress.h"
 #include "boot/BootScreen.h"
 #include "boot/LoadingTips.h"
+#include "boot/GameBoot.h"
+#include "foundation/localisation/LocalisedString.h"
 
 #include "backend/persistence/Save.h"
 #include "engine/GameObject.h"
@@ -174,6 +176,24 @@ TEST(LoadingTips, AFeatureTipFollowsItsFlagAndTheCacheOfTheLastSession) {
     next.flags.set[FeatureFlagKey::ClubsEnabled] = false;
     EXPECT_EQ(next.tips.GetLoadingTips().size(), 2u);
     EXPECT_FALSE(next.save.m_cachedFeatureRelatedLoadingTipEnableStates->at("RACE_POSITION"));
+}
+
+// The services the boot screen gives the tips: each tip reads as the game's text for its key
+// (the sheets' translation), never as the key's name.
+TEST(LoadingTips, TheGamesServicesShowTheTranslatedTexts) {
+    LocalisedString::SetLocalisationSystem(
+        [](std::string_view key) {
+            if (key == "WEATHER_SUNNY") return std::string("Dry track: push on the slicks");
+            if (key == "WEATHER_CLOUDY") return std::string("Clouds keep the tyres cool");
+            return std::string(key);
+        },
+        [](std::string_view key) { return key == "WEATHER_SUNNY" || key == "WEATHER_CLOUDY"; });
+    LoadingTips tips;
+    tips.m_generalLoadingTips = {{LocalisationKeys::WEATHER_SUNNY}, {LocalisationKeys::WEATHER_CLOUDY}};
+    tips.SetServices(GameBoot::GameTipServices());
+    const std::vector<std::string> expected = {"Dry track: push on the slicks", "Clouds keep the tyres cool"};
+    EXPECT_EQ(tips.GetLoadingTips(), expected);
+    LocalisedString::SetLocalisationSystem({}, {});
 }
 
 TEST(LoadingTips, TheCyclerShowsTheDrawnLine) {

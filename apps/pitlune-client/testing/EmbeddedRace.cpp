@@ -398,9 +398,9 @@ public:
         return boost ? boost->Guid : std::string();
     }
 
-    std::optional<bool> ServerDrsOpen(int32_t driver) override {
+    std::optional<pitlune::ServerCarDrsState> ServerDrsState(int32_t driver) override {
         if (m_local || m_host.RaceCount() == 0) return std::nullopt;
-        return m_host.Race(0).Car(0, driver).IsDrsOpen();
+        return m_host.Race(0).Car(0, driver).DrsBuff.DrsState;
     }
 
     int64_t FixtureWinCurrency() const override { return pitlune::testing::FixtureBackend::kRaceWinSoftCurrency; }

@@ -246,6 +246,28 @@ TEST(RaceCommandTest, ADrsTapNeverInRangeIsPassedOverAtTheFinish) {
     EXPECT_TRUE(run.Lines("command: CmdTryOpenDrs").empty()) << run.out;
 }
 
+// Seed 15 brings the player's first car into DRS reach only for the last moments before it
+// crosses the finish: the HUD shows DRS ready from the server's last state, the tap goes out, and
+// the server's car is no longer ready when it arrives. The server keeps DRS closed, as it should;
+// the run says so and still ends well. (Should the tap come a frame earlier, the car opens.)
+TEST(RaceCommandTest, ADrsTapInTheWindowsLastFramesIsKeptClosedAndTheRunSaysSo) {
+    RaceProgramOptions options;
+    options.seed = 15;
+    const RaceOutput run = PlayRace(options);
+    ExpectWholeDuel(run);
+    EXPECT_EQ(run.Lines("command: CmdTryOpenDrs driver 0").size(), 1u) << run.out;
+    const auto opened = run.Lines("server: driver 0 opened DRS after the tap");
+    const auto closed = run.Lines("server: driver 0 was no longer DRS-ready when the tap arrived");
+    EXPECT_EQ(opened.size() + closed.size(), 1u) << run.out;
+    const auto notes = run.Lines("command: DRS driver 0: the server's car was no longer DRS-ready when the tap reached it (");
+    ASSERT_EQ(notes.size(), closed.size()) << run.out;
+    for (const std::string& note : notes) {
+        std::smatch gap;
+        ASSERT_TRUE(std::regex_search(note, gap, std::regex(R"(\((\d+) ms after it was last ready\), kept closed$)"))) << note;
+        EXPECT_LE(std::stoi(gap[1].str()), 500) << note;
+    }
+}
+
 TEST(RaceCommandTest, AWholeDuelOverAnImpairedMobileLink) {
     RaceProgramOptions options;
     options.impairMobile = true;
