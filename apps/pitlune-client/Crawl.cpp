@@ -743,6 +743,22 @@ ChildRun Probe(const CrawlOptions& options, const TapChain& chain, const std::ve
                         }
                     }
                     const std::optional<std::string> startScroll = i < start ? StartScrollPath(path) : std::nullopt;
+                    // A start tap's control may be shown only once a reply or a worker's result has
+                    // come (the pit pass's purchase button, once the platform store's listings
+                    // reached the store): wait until it is there, frame by frame, at most ten
+                    // seconds of real time. A control there already is tapped at once; a scroll
+                    // step drags its page for its control itself.
+                    if (manager != nullptr && i < start && !waiting && !startWait && !startScroll && !HeldPath(path) && path != tappaths::k_backControl) {
+                        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+                        const auto absent = [&] {
+                            const QuarnScreenManager* screens = Game::ScreenManager();
+                            return screens != nullptr && tappaths::ResolveControl(*screens, path) == nullptr;
+                        };
+                        while (absent() && std::chrono::steady_clock::now() < until) {
+                            host.RunFrames(1, fps);
+                            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                        }
+                    }
                     const std::string failure = manager == nullptr ? "no screen manager"
                                                 : waiting || startWait ? std::string()
                                                 : startScroll          ? tappaths::ScrollPathIntoView(host, *manager, *startScroll, fps)

@@ -13,6 +13,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <system_error>
+
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -73,8 +76,16 @@ private:
 
 }  // namespace
 
+// The orders and the purchase journal live in the run's data folder. Without one given, that is
+// the run's own temporary folder (the one the composition makes and removes at the end): never
+// the working directory, which runs side by side, and a crawl's probes one after another, would
+// share, each seeing the others' purchases.
 std::unique_ptr<EmbeddedPurchases> StartEmbeddedPurchases(const std::string& dataFolder, const std::string& products) {
-    return std::make_unique<ScriptedPurchases>(dataFolder, products);
+    std::filesystem::path folder = dataFolder;
+    if (folder.empty()) folder = std::filesystem::temp_directory_path() / ("pitlune-client-" + std::to_string(::getpid()));
+    std::error_code ignored;
+    std::filesystem::create_directories(folder, ignored);
+    return std::make_unique<ScriptedPurchases>(folder, products);
 }
 
 }  // namespace pitlune::client

@@ -35,6 +35,7 @@
 #include "features/progression/pit_pass/PitPassMainMenuButton.h"
 #include "features/progression/pit_pass/PitPassManager.h"
 #include "features/progression/ui/PitPassMilestoneScreenData.h"
+#include "features/store/module/StorePurchasesOfGame.h"
 #include "testing/backend/FixtureBackend.h"
 #include "testing/backend/FixtureClubRest.h"
 #include "testing/backend/FixturePitPassRoutes.h"
@@ -45,6 +46,7 @@
 #include "engine/Input.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <array>
 #include <atomic>
@@ -1168,6 +1170,105 @@ TEST(PitPassScreenCompositionTest, ThePremiumBoughtOnThePlatformStoreUnlocksTheP
     for (const char* line : {"isn't available in the store", "could not be found in Product Service", "Failed to purchase pit pass",
                              "Purchase aborted", "Not the pit pass's product", "signature is not valid"})
         EXPECT_EQ(text.find(line), std::string::npos) << line;
+}
+
+// With the premium bought, the first milestone's premium cell (reached already) is the claim's
+// control: its tap claims the trophies power-up at the world, the award popup names it, the cell
+// shows it claimed and no bucks move (a power-up is no currency).
+TEST(PitPassScreenCompositionTest, TheFirstMilestonesPremiumCellClaimsItsRewardByATap) {
+    const boot_rig::ProgramRows programRows;
+    testing::FixtureBackend fixture;
+    fixture.UseCoherentWorld();
+    fixture.OpenWorldPitPass();
+    const auto popupOpen = [](PopupNames name) { return Game::ScreenManager()->IsPopupOpen(name); };
+    const auto bucks = [] {
+        const store::StorePurchaseServices purchases = rows::StorePurchasesOfGame();
+        return purchases.balance ? purchases.balance(store::QZCurrencyType::HardCurrency).value_or(-1) : -1;
+    };
+    // The row of milestone 0's rewards, as a control path below the screen; empty if none.
+    const auto firstRewardRow = []() -> std::string {
+        UIGamePitPassMilestoneScreen* screen = UIGamePitPassMilestoneScreen::Shown();
+        for (size_t position = 0; screen != nullptr && position < screen->RowCount(); ++position) {
+            const auto model = screen->RowView(position)->Model();
+            if (model && model->Type == QZ::PitPass::PitPassScrollerModelType::Reward && model->MilestoneIndex == 0)
+                return "PitPassMilestoneScreen/Rows/Row" + std::to_string(position);
+        }
+        return {};
+    };
+    // The control path the screen offers now for the object at `path` (the shortest that finds
+    // it: a row's cells share their names); empty while it is no tappable control.
+    const auto offered = [](kiln::HeadlessHost& host, const std::string& path) -> std::string {
+        QuarnScreenManager* screens = Game::ScreenManager();
+        kiln::GameObject* object = screens != nullptr ? tappaths::ResolveControl(*screens, path) : nullptr;
+        if (object == nullptr) return {};
+        for (const std::string& control : tappaths::TappableControls(host.GetEngine(), *screens))
+            if (tappaths::ResolveControl(*screens, control) == object) return control;
+        return {};
+    };
+    // Taps the object at `path` once the screen offers it, within `seconds` of game time.
+    const auto tapCell = [&](kiln::HeadlessHost& host, const std::string& path, double seconds) -> std::string {
+        std::string control;
+        if (!boot_rig::RunUntil(host, [&] { return !(control = offered(host, path)).empty(); }, {.gameSeconds = seconds}))
+            return path + " is not offered";
+        return boot_rig::TapWhenTappable(host, control, 1.0);
+    };
+    struct Seen {
+        std::string bought = "not bought", freeTap = "not tapped", claimTap = "not tapped", closeTap = "not tapped",
+                    againTap = "not tapped", row;
+        bool award = false, claimed = false, closed = false;
+        std::vector<std::string> items;
+        int64_t bucksBefore = -2, bucksAfter = -3;
+    } seen;
+    std::string text;
+    const int exit = boot_rig::BootOnFixture(fixture, "pitlune-client-pitpass-claim-", [&](kiln::HeadlessHost& host) {
+        for (const char* step : {"ExhibitionWelcomePopup/Button", "PitPassMilestoneScreen/PurchaseButton", "PitPassPurchasePopup/Button",
+                                 "PitPassPremiumUnlockedPopup/Button", "PitPassClubGiftPopup/Button"}) {
+            if (const std::string failed = boot_rig::TapWhenTappable(host, step, 60.0); !failed.empty()) {
+                seen.bought = std::string(step) + ": " + failed;
+                return;
+            }
+        }
+        seen.bought.clear();
+        if (!boot_rig::RunUntil(host, [&] { return !popupOpen(PopupNames::PitPassClubGiftPopup) && !firstRewardRow().empty(); },
+                                {.gameSeconds = 10.0}))
+            return;
+        seen.row = firstRewardRow();
+        seen.bucksBefore = bucks();
+        // The free cell has no reward at milestone 0: it is no control.
+        seen.freeTap = tapCell(host, seen.row + "/FreeCell", 1.0);
+        seen.claimTap = tapCell(host, seen.row + "/PremiumCell", 10.0);
+        seen.award = boot_rig::RunUntil(host, [&] {
+            return popupOpen(PopupNames::PitPassRewardClaimedPopup) && UIGamePitPassRewardClaimedPopup::Shown() != nullptr;
+        }, {.gameSeconds = 10.0});
+        if (UIGamePitPassRewardClaimedPopup* popup = UIGamePitPassRewardClaimedPopup::Shown()) seen.items = popup->ShownItems();
+        auto* pass = dynamic_cast<QZ::PitPass::PitPassManager*>(Game::PitPassManager());
+        seen.claimed = pass != nullptr && pass->Current() && pass->Current()->PlayerData() &&
+                       pass->Current()->PlayerData()->HasMilestoneRewardBeenClaimed(0, QZ::PitPass::ClaimType::Premium);
+        seen.bucksAfter = bucks();
+        if (seen.award) seen.closeTap = boot_rig::TapWhenTappable(host, "PitPassRewardClaimedPopup/Button", 10.0);
+        seen.closed = boot_rig::RunUntil(host, [&] { return !popupOpen(PopupNames::PitPassRewardClaimedPopup); }, {.gameSeconds = 10.0});
+        // Claimed, the cell is no control any more: a second tap finds nothing to claim.
+        seen.againTap = tapCell(host, firstRewardRow() + "/PremiumCell", 1.0);
+    }, text);
+    ASSERT_EQ(exit, 0) << text;
+    ASSERT_EQ(seen.bought, "") << text;
+    ASSERT_FALSE(seen.row.empty()) << "the screen shows no row of milestone 0";
+    EXPECT_NE(seen.freeTap, "") << "an empty free cell took a tap";
+    EXPECT_EQ(seen.claimTap, "") << text;
+    ASSERT_TRUE(seen.award) << "the claim opened no award popup\n" << text;
+    ASSERT_FALSE(seen.items.empty());
+    EXPECT_EQ(seen.items[0], "18 x3600") << "the award names the trophies power-up";
+    EXPECT_TRUE(seen.claimed) << "the pass does not hold the premium claim";
+    EXPECT_EQ(seen.bucksAfter, seen.bucksBefore);
+    EXPECT_GE(seen.bucksBefore, 0);
+    EXPECT_EQ(seen.closeTap, "");
+    EXPECT_TRUE(seen.closed) << "a tap on the award popup did not close it";
+    EXPECT_NE(seen.againTap, "") << "the claimed cell still took a tap";
+    const auto claims = fixture.RequestsTo("api/game/pitpass/claimprize");
+    ASSERT_EQ(claims.size(), 1u) << "one claim, once";
+    const nlohmann::json body = nlohmann::json::parse(claims.front().body, nullptr, false);
+    EXPECT_EQ(body.value("levelToClaim", -1), 0) << claims.front().body;
+    EXPECT_EQ(body.value("claimType", -1), 2) << claims.front().body;
 }
 
 }  // namespace

@@ -220,10 +220,16 @@ void BuildLeavingPitPassPopupTemplate(kiln::GameObject& root) {
 
 constexpr const char* kPitPassRewardSlotName = "Reward";
 constexpr const char* kPitPassLegacyCounterName = "LegacyPointsCounter";
+constexpr const char* kPitPassRewardCloseName = "Button";
+namespace PitPassRewardClaimedColours {
+constexpr kiln::Color Backdrop{0.08f, 0.10f, 0.16f, 0.92f};
+}
 
 void BuildRewardClaimedPopupTemplate(kiln::GameObject& root) {
     BuildPitPassCodeTemplate<UIGamePitPassRewardClaimedPopup>(root, PopupNames::PitPassRewardClaimedPopup);
     kiln::GameObject& canvas = *root.FindChild("Canvas");
+    // The tap anywhere that closes the popup: a button under the rewards over the whole popup.
+    PitPassScreenButton(PitPassScreenPart(canvas, kPitPassRewardCloseName, {0.0f, 0.0f, 1.0f, 1.0f}), PitPassRewardClaimedColours::Backdrop);
     for (size_t slot = 0; slot < UIGamePitPassRewardClaimedPopup::k_rewardSlots; ++slot) {
         kiln::GameObject& item = root.GetEngine().CreateGameObject(kPitPassRewardSlotName + std::to_string(slot), &canvas);
         const float left = 0.05f + 0.23f * static_cast<float>(slot);
@@ -680,8 +686,15 @@ void UIGamePitPassMilestoneScreen::ReplaceRows(const std::vector<QZ::PitPass::Pi
                 std::string* lastTrigger = premium ? &holder->premiumTrigger : &holder->freeTrigger;
                 QuarnImage* shownState = &cellImage;
                 QuarnText* stateWords = &stateText;
-                look.fireTrigger = [lastTrigger, shownState, stateWords](const char* trigger) {
+                // The cell itself is the claim's control, interactable while its reward is
+                // claimable (its info button, over the cell's corner, takes the taps there).
+                kiln::Button* claim = &cellObject.AddComponent<kiln::Button>();
+                claim->SetTransition(kiln::Selectable::Transition::None);
+                claim->SetInteractable(false);
+                look.fireTrigger = [lastTrigger, shownState, stateWords, claim](const char* trigger) {
                     *lastTrigger = trigger;
+                    const std::string_view state(trigger);
+                    claim->SetInteractable(state == "Claimable" || state == "PulseClaimable");
                     shownState->SetColor(PitPassCellLooks::Colour(trigger));
                     const char* key = PitPassCellLooks::TextKey(trigger);
                     stateWords->SetText(*key != '\0' ? QuarnText::Localise(std::string_view(key)) : std::string());
@@ -689,6 +702,9 @@ void UIGamePitPassMilestoneScreen::ReplaceRows(const std::vector<QZ::PitPass::Pi
                 auto cell = std::make_unique<QZ::PitPass::PitPassMilestoneRewardElement>(cells, std::move(look), EventRouter::Global());
                 QZ::PitPass::PitPassMilestoneRewardElement* element = cell.get();
                 info.GetComponent<kiln::Button>()->onClick.AddListener([element] { element->ShowInfoPopup(); });
+                claim->onClick.AddListener([this, element] {
+                    if (m_listInteractable) element->OnClick();
+                });
                 cell->OnEnable();
                 // The group's animator has no parameters to set in the program: its rotation steps
                 // come from the screen's frames.
@@ -965,6 +981,13 @@ void UIGameLeavingPitPassPopup::OnDestroy() {
 }
 
 UIGamePitPassRewardClaimedPopup* UIGamePitPassRewardClaimedPopup::Shown() { return ShownRewardClaimedPopup(); }
+
+void UIGamePitPassRewardClaimedPopup::Awake() {
+    QuarnPopupBase::Awake();
+    kiln::GameObject* canvas = GetGameObject().FindChild("Canvas");
+    kiln::GameObject* close = canvas != nullptr ? canvas->FindChild(kPitPassRewardCloseName) : nullptr;
+    if (auto* button = close != nullptr ? close->GetComponent<kiln::Button>() : nullptr) button->onClick.AddListener([this] { OnTap(); });
+}
 
 void UIGamePitPassRewardClaimedPopup::OnDataReceived(const std::shared_ptr<rows::PitPassRewardPopupData>& data) {
     QuarnPopupBase::OnDataReceived(data);

@@ -260,11 +260,12 @@ public:
     UIGamePitPassRewardClaimedPopup() = default;
     UIGamePitPassRewardClaimedPopup(const UIGamePitPassRewardClaimedPopup& other) : QuarnPopupBase(other) {}
 
+    void Awake() override;
     void OnDataReceived(const std::shared_ptr<rows::PitPassRewardPopupData>& data) override;
     void OnWillTransitionIn() override;
     void OnHasTransitionedOut() override;
     void OnDestroy() override;
-    void OnTap();
+    void OnTap();  // the popup's full-size "Button"
 
     // The slots' texts as shown (empty for a hidden slot) and the legacy counter's state.
     std::vector<std::string> ShownItems() const;
