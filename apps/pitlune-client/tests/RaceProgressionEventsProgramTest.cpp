@@ -85,6 +85,9 @@ void PlayARace(kiln::HeadlessHost& host, Played& played, const qa::InspectedProv
     if (!run.Until([&] { return Named(product, "Race.Complete").size() == 1u && ScreenNow() == "RaceWinningsScreen" && boot_rig::BackendIdle(); },
                    60.0))
         return;
+    // The winnings ask the backend for the race's round-up once they show; its reply brings the
+    // pass's trophies.
+    run.Until([&] { return !Named(product, "PitPass.Trophies.Gained").empty() && boot_rig::BackendIdle(); }, 60.0);
     played.pointsAfter = PassPoints();
     played.won = Named(product, "Race.Complete").front().value("RaceWon", std::string()) == "True";
     played.stoppedAt.clear();
