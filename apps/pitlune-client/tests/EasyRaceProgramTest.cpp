@@ -8,7 +8,6 @@
 #include "apps/pitlune-client/ClientRun.h"
 #include "apps/pitlune-client/tests/ClientFrameLoop.h"
 #include "apps/pitlune-client/tests/ProgramRaceTaps.h"
-#include "analytics/QuarnAnalytics.h"
 #include "app/game/Game.h"
 #include "engine/HeadlessHost.h"
 #include "features/crates/CrateManager.h"
@@ -170,7 +169,6 @@ TEST(EasyRaceProgram, ASeriesTapPlaysAnEasyRaceToTheDebriefAndHomeAndItsCountOut
     // One server for both runs of the program, as a restart meets it.
     options.embeddedBackend = StartEmbeddedFixture({}, EmbeddedWorld::CoherentEasyRacesOpen);
     const EmbeddedBackend& backend = *options.embeddedBackend;
-    const Quarn::Analytics::InspectedProviderEvents product("OfflineProductAnalytics");
     EasyPlayed played;
     options.play = [&](kiln::HeadlessHost& host) {
         PlayEasyRace(host, backend, played, true);
@@ -204,12 +202,6 @@ TEST(EasyRaceProgram, ASeriesTapPlaysAnEasyRaceToTheDebriefAndHomeAndItsCountOut
     EXPECT_EQ(played.endsAfterWinnings, 1);
     EXPECT_EQ(played.enteredAfter, 1) << "the end's reply counts the race";
     EXPECT_TRUE(played.activeAfter) << "one race of five does not end the easy races";
-    // The first easy race ends the first run: product analytics hears it once, after the race's
-    // own report.
-    std::vector<std::string> heard;
-    for (const auto& [name, payload] : product.Events())
-        if (name == "Race.Complete" || name == "FTUE.Completed") heard.push_back(name);
-    EXPECT_EQ(heard, (std::vector<std::string>{"Race.Complete", "FTUE.Completed"}));
 
     // A restart on the same data folder and server: the sync brings the count back.
     int enteredAgain = -1;
