@@ -455,6 +455,11 @@ public:
     // pass open, the pass's product among its "iaps" and real-money purchasing on.
     std::string WorldContent() const;
     std::string WorldPitPassContent(std::string content) const;
+    // A reported race's round-up carries the open pass with the race's trophies added (a win's
+    // or a loss's, doubled by a running trophies power-up), as the game server sends it; the
+    // world's syncs hold the same points from then on.
+    void WorldPitPassRoundup(nlohmann::ordered_json& body, Player& player, std::optional<bool> reportedWon);
+    int32_t worldPitPassRaceTrophies = 0;
     // The coherent world with its sprint open (FixtureWorldSprint.cpp), on with UseWorldSprint:
     // the content's sprint flag on; the world's running sprint event has a prize step for every
     // series (three crates each) and buckets by the player's series; the player is not entered

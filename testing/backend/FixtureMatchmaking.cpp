@@ -164,6 +164,7 @@ void FixtureGame::RegisterMatchmakingRoutes() {
         // The fixture's own pit pass rides along with the game side; a world whose other replies
         // stand as stored keeps the pass its sync gave, which the fixture's would not match.
         if (roundupPitPass && enabled) body["pitPass"] = roundupPitPass(player, reportedWon);
+        WorldPitPassRoundup(body, player, reportedWon);
         if (reportedWon) WorldSprintRaced(*reportedWon);
         WorldRoundup(body);
         WorldSprintRoundup(body);

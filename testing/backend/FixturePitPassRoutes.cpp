@@ -329,10 +329,31 @@ std::string FixtureGame::WorldPitPassSync(std::string sync) const {
     }
     nlohmann::ordered_json section = WorldPitPassSection(sync, worldPitPassBankClaimedAt, worldPitPassPremium, worldPitPassClaimed);
     if (section.is_null()) return sync;
+    nlohmann::ordered_json& held = section["pitPasses"].front()["pitPassPlayerData"];
+    held["currentPoints"] = held.value("currentPoints", int64_t{0}) + worldPitPassRaceTrophies;
     // The pass is sold by the product the world's store lists (FixtureBackend::OpenWorldPitPass).
     nlohmann::ordered_json& event = section["pitPasses"].front()["pitPassEvent"];
     if (event.is_object() && !event.value("iapCode", nlohmann::ordered_json()).is_string()) event["iapCode"] = kFixturePitPassProduct;
     return FixtureBackend::WithTopLevelValue(sync, "pitPass", section.dump());
+}
+
+void FixtureGame::WorldPitPassRoundup(nlohmann::ordered_json& body, Player& player, std::optional<bool> reportedWon) {
+    if (!worldPitPassOpen) return;
+    if (reportedWon) {
+        int32_t trophies = *reportedWon ? kFixturePitPassRaceWinTrophies : kFixturePitPassRaceLossTrophies;
+        const int64_t now = clock ? clock()
+                                  : std::chrono::duration_cast<std::chrono::seconds>(
+                                        std::chrono::system_clock::now().time_since_epoch())
+                                        .count();
+        const auto powerUp = player.powerUps.find(kTrophiesPowerUp);
+        if (powerUp != player.powerUps.end() && powerUp->second > now) trophies *= 2;
+        worldPitPassRaceTrophies += trophies;
+    }
+    const nlohmann::ordered_json pass =
+        nlohmann::ordered_json::parse(FixtureBackend::TopLevelText(WorldPitPassSync(FixtureBackend::SampleReply(syncSample)), "pitPass")
+                                          .value_or("null"),
+                                      nullptr, false);
+    if (pass.is_object()) body["pitPass"] = pass;
 }
 
 std::optional<FixtureGame::Reply> FixtureGame::WorldPitPassAnswer(const std::string& method, const std::string& path,

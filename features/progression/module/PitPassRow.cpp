@@ -181,12 +181,12 @@ std::shared_ptr<IPitPassManager> MakePitPassManager(GameBuildContext& context) {
     return RowOf<IPitPassManager>(std::move(parts), manager);
 }
 
-void ApplyRoundupToPitPass(const RaceRoundupResponse& reply) {
+void ApplyRoundupToPitPass(const RaceRoundupResponse& reply, bool raceWeekendRace) {
     auto* manager = dynamic_cast<PitPassManager*>(Game::PitPassManager());
     if (manager == nullptr || !reply.pitPass || !manager->Current()) return;
     std::optional<std::string> source;
     const auto* weekends = dynamic_cast<const RaceWeekendManager*>(Game::RaceWeekendManager());
-    if (weekends != nullptr && weekends->IsRaceWeekendActive()) {
+    if (raceWeekendRace && weekends != nullptr && weekends->IsRaceWeekendActive()) {
         source = weekends->GetRaceWeekendEventTypeAnalyticsString(weekends->CurrentRaceWeekend().get());
     }
     const int32_t bonus = reply.gpLoadoutChallengePlayerCompleted && reply.gpLoadoutChallengeRewards

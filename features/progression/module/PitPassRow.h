@@ -42,8 +42,9 @@ std::shared_ptr<ContentReceiversOfGame> WrapPitPassContent(std::shared_ptr<Conte
 void SetPitPassAwardTaker(std::function<bool(const std::vector<RewardData>&)> taker);
 
 // A race's round-up reaches the pit pass when it carries a pass part and a current pass exists:
-// the race weekend's event type names the trophies' source; the loadout challenge's trophies
-// count only when the player completed it.
-void ApplyRoundupToPitPass(const RaceRoundupResponse& reply);
+// for a race of the running race weekend (`raceWeekendRace`), the weekend's event type names the
+// trophies' source (a duel raced while a weekend runs is a duel's); the loadout challenge's
+// trophies count only when the player completed it.
+void ApplyRoundupToPitPass(const RaceRoundupResponse& reply, bool raceWeekendRace);
 
 }  // namespace pitlune::rows

@@ -343,7 +343,9 @@ void ApplyRoundupToGame(const std::string& replyJson) {
                              .WithRewardSource("RaceCompleted")
                              .Build();
     if (Game* game = Game::Instance()) game->HandleBaseResponse(reply.get(), context);
-    ApplyRoundupToPitPass(*reply);
+    // The race just played was the race weekend's when the series list is in its weekend.
+    const auto* series = dynamic_cast<const SeriesList*>(Game::SeriesList());
+    ApplyRoundupToPitPass(*reply, series != nullptr && series->IsRaceWeekend());
     if (session != nullptr) session->UpdateWinsRemainingCounter(reply->winsRemainingToUnlockLegendaryDrivers);
     if (reply->crates) {
         if (auto* crates = dynamic_cast<CrateManager*>(Game::CrateManager())) {
