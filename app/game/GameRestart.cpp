@@ -3,6 +3,7 @@
 #include "app/game/Game.h"
 
 #include "app/game/GameEventCodes.h"
+#include "app/game/GameRestarts.h"
 #include "app/game/GameSessionState.h"
 #include "backend/persistence/QuarnPlayerPrefs.h"
 #include "backend/persistence/SaveManager.h"
@@ -22,7 +23,14 @@ base::ScopedEventHandle& BootSceneWatch() {
     return handle;
 }
 
+int32_t& RestartsBegun() {
+    static int32_t restarts = 0;
+    return restarts;
+}
+
 }  // namespace
+
+int32_t GameRestartsSoFar() { return RestartsBegun(); }
 
 void Game::Restart() {
     if (s_restartPending) {
@@ -30,6 +38,7 @@ void Game::Restart() {
         return;
     }
     s_restartPending = true;
+    ++RestartsBegun();
     GameSetup& setup = Setup();
     Game* game = Instance();
     QuarnBackend* backend = setup.backend ? setup.backend() : nullptr;

@@ -4,6 +4,7 @@
 #include "boot/TapPaths.h"
 #include "app/content/RestService.h"
 #include "app/game/Game.h"
+#include "app/game/GameRestarts.h"
 #include "apps/pitlune-client/ClientRun.h"
 #include "apps/pitlune-client/CrawlPlan.h"
 #include "apps/pitlune-client/FirstScreenCapture.h"
@@ -720,6 +721,12 @@ ChildRun Probe(const CrawlOptions& options, const TapChain& chain, const std::ve
                 // errors are the boot's), then the path.
                 const std::size_t start = options.startTaps.size();
                 if (start == 0) log.Take(bootErrors, bootExceptions);
+                // The game may start over by itself during the start taps (the season's
+                // change-over meets whichever request comes first past the season's end, and on a
+                // loaded machine one the game sends unprompted, a clubs sync or inbox fetch, may
+                // come before the taps that were to send it): a start tap missing once the game has restarted ends the start taps
+                // there, where the restart led, as the taps left would have.
+                const int32_t restartsAtBoot = GameRestartsSoFar();
                 for (std::size_t i = 0; i < start + chain.size(); ++i) {
                     const std::string& path = i < start ? options.startTaps[i] : chain[i - start];
                     QuarnScreenManager* manager = Game::ScreenManager();
@@ -763,6 +770,13 @@ ChildRun Probe(const CrawlOptions& options, const TapChain& chain, const std::ve
                                                 : waiting || startWait ? std::string()
                                                 : startScroll          ? tappaths::ScrollPathIntoView(host, *manager, *startScroll, fps)
                                                                        : Press(host, *manager, path, fps);
+                    if (!failure.empty() && i < start && GameRestartsSoFar() != restartsAtBoot) {
+                        SettleUi(host, fps, options.tapSeconds, nullptr, false, true);
+                        log.Take(bootErrors, bootExceptions);
+                        if (options.verbose) std::cerr << "crawl: the game restarted during the start taps; they end before " << path << "\n";
+                        i = start - 1;
+                        continue;
+                    }
                     if (!failure.empty() && i < start) {
                         events.Write({{"event", "boot-failed"}, {"message", "the start tap " + path + ": " + failure + " (at " + Look(host).open.Line() + ")"}});
                         return;

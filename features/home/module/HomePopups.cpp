@@ -87,6 +87,7 @@
 #include "ui/widgets/QuarnTextPro.h"
 #include "ui/widgets/QuarnToggle.h"
 #include "ui/widgets/TemplateBoxes.h"
+#include "ui/widgets/TemplateCountdown.h"
 #include "ui/widgets/UIYesNoPopup.h"
 #include "ui/scroll/QZScrollRect.h"
 #include "engine/ui/Layout.h"
@@ -406,7 +407,7 @@ QZScrollRect& BuildProfileStatsList(kiln::GameObject& canvas, kiln::GameObject& 
     kiln::EnsureRectTransform(row).SetSizeDelta({540.0f, 56.0f});
     auto& item = row.AddComponent<UIPlayerProfileStatScrollItem>();
     item.m_nameLabel = kiln::Ref<QuarnText>(&template_boxes::LiteralWhiteLabel(row, "Name", {0.02f, 0.0f, 0.6f, 1.0f}));
-    item.m_valueLabel = kiln::Ref<QuarnText>(&template_boxes::LiteralWhiteLabel(row, "Value", {0.62f, 0.0f, 0.36f, 1.0f}));
+    item.m_valueLabel = kiln::Ref<QuarnTextPro>(&template_boxes::RichWhiteLabel(row, "Value", {0.62f, 0.0f, 0.36f, 1.0f}));
     row.SetActive(false);
     return AddTemplateScroller(block, contentRect, layout, row, ScrollRectAlignment::Vertical, "StatsList");
 }

@@ -15,6 +15,7 @@
 #include "features/home/widgets/PlayerWidgets.h"
 #include "ui/scroll/QZScrollRect.h"
 #include "ui/widgets/QuarnText.h"
+#include "ui/widgets/QuarnTextPro.h"
 
 #include <array>
 #include <functional>
@@ -175,7 +176,8 @@ public:
     // into every row made from it).
     const PlayerProfilePopup* m_popup = nullptr;
     kiln::Ref<QuarnText> m_nameLabel;
-    kiln::Ref<QuarnText> m_valueLabel;
+    // Rich text: the coins and reputation values lead with their sprite tags.
+    kiln::Ref<QuarnTextPro> m_valueLabel;
 };
 
 // One medal of a medal list: the medal's image and its flag's image. The sprites are resource

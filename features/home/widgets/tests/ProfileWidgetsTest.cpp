@@ -198,7 +198,7 @@ TEST_F(ProfileWidgetsTest, AMemberRowShowsTheMembersNameAndReputationAndKeepsIts
 TEST_F(ProfileWidgetsTest, AStatisticsRowStaysEmptyWithoutThePopupsStatistics) {
     auto& row = Object("Row").AddComponent<UIPlayerProfileStatScrollItem>();
     row.m_nameLabel = &Object("Label").AddComponent<QuarnText>();
-    row.m_valueLabel = &Object("Value").AddComponent<QuarnText>();
+    row.m_valueLabel = &Object("Value").AddComponent<QuarnTextPro>();
     EXPECT_FALSE(row.SetIndex(1)) << "no popup";
     PlayerProfilePopup popup{PlayerProfilePopup::Services{}};
     row.m_popup = &popup;
