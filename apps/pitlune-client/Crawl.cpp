@@ -709,6 +709,23 @@ ChildRun ProbeDebugTap(const CrawlOptions& options, const std::string& chain) {
 }
 #endif
 
+// A held control (a start step's, the replayed path's or one the probe tries) may come with a
+// message the settled screen still waits for: a chat row with the history from the chat socket,
+// whose thread a loaded machine runs late, and whose opening handshake may run out its ten seconds
+// there and be tried again. Runs frames until the crawl would offer the control, at most thirty
+// seconds of real time; a control offered already costs one look.
+void WaitUntilOffered(kiln::HeadlessHost& host, double fps, const std::string& control) {
+    const auto offered = [&] {
+        const std::vector<std::string> controls = Look(host, true).controls;
+        return std::find(controls.begin(), controls.end(), control) != controls.end();
+    };
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!offered() && std::chrono::steady_clock::now() < until) {
+        host.RunFrames(1, fps);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
 // One probe of the crawl: a fresh boot, the replay of `chain`, the state there, then the taps
 // of `tries` in order until one changes the state.
 ChildRun Probe(const CrawlOptions& options, const TapChain& chain, const std::vector<std::string>& tries) {
@@ -733,22 +750,7 @@ ChildRun Probe(const CrawlOptions& options, const TapChain& chain, const std::ve
                     const bool waiting = path == k_waitControl;
                     const std::optional<double> startWait = i < start ? StartWaitSeconds(path) : std::nullopt;
                     if (startWait) RunPaced(host, fps, *startWait);
-                    // A held control (a start step's or the path's) may come with a message the
-                    // settled screen still waits for (a chat row with the history from the chat
-                    // socket, whose thread a loaded machine runs late, and whose opening handshake
-                    // may run out its ten seconds there and be tried again): wait until the crawl
-                    // would offer it, frame by frame, at most thirty seconds of real time.
-                    if (manager != nullptr && HeldPath(path)) {
-                        const auto offered = [&] {
-                            const std::vector<std::string> controls = Look(host, true).controls;
-                            return std::find(controls.begin(), controls.end(), path) != controls.end();
-                        };
-                        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-                        while (!offered() && std::chrono::steady_clock::now() < until) {
-                            host.RunFrames(1, fps);
-                            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-                        }
-                    }
+                    if (manager != nullptr && HeldPath(path)) WaitUntilOffered(host, fps, path);
                     const std::optional<std::string> startScroll = i < start ? StartScrollPath(path) : std::nullopt;
                     // A start tap's control may be shown only once a reply or a worker's result has
                     // come (the pit pass's purchase button, once the platform store's listings
@@ -802,6 +804,7 @@ ChildRun Probe(const CrawlOptions& options, const TapChain& chain, const std::ve
                 // shows something new (a pager's pages, not a toggle's two sides).
                 std::set<uint64_t> looks{now.signature};
                 for (const std::string& path : tries) {
+                    if (HeldPath(path)) WaitUntilOffered(host, fps, path);
                     // A tap that changed only what is shown (a pager's next page) is tapped again,
                     // a few times, while it goes on doing so: the pages' last leads on.
                     for (int repeat = 0; repeat <= k_pageTurns; ++repeat) {
