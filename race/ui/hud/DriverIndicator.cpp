@@ -207,8 +207,10 @@ void IndicatorPositions::Remove(const UIDriverIndicator* indicator) {
 }
 
 IndicatorPositions& IndicatorPositions::Shared() {
-    static IndicatorPositions positions;
-    return positions;
+    // Never destroyed: labels held by the game's parts (the race flow's overlay) leave the list as
+    // they are destroyed, and at the program's exit that may come after every static is gone.
+    static IndicatorPositions* positions = new IndicatorPositions;
+    return *positions;
 }
 
 const std::string& RankText(int32_t rank) {
