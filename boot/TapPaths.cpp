@@ -174,7 +174,12 @@ kiln::GameObject* ResolveControl(const QuarnScreenManager& manager, const std::s
     return nullptr;
 }
 
-std::vector<std::string> TappableControls(kiln::Engine& engine, const QuarnScreenManager& manager) {
+namespace {
+
+// The controls of the open roots that `is` picks and the ray cast reaches at their centres, by
+// path, breadth first, each once.
+std::vector<std::string> ReachedControls(kiln::Engine& engine, const QuarnScreenManager& manager,
+                                         const std::function<bool(const kiln::GameObject&)>& is) {
     std::vector<std::string> paths;
     for (const Root& root : OpenRoots(manager)) {
         std::deque<kiln::GameObject*> queue{root.object};
@@ -185,7 +190,7 @@ std::vector<std::string> TappableControls(kiln::Engine& engine, const QuarnScree
                 if (!child->IsActiveInHierarchy()) continue;
                 queue.push_back(child);
                 kiln::Vector2 centre;
-                if (!IsTapControl(*child) || !ReachedAtCentre(engine, *child, centre)) continue;
+                if (!is(*child) || !ReachedAtCentre(engine, *child, centre)) continue;
                 std::string path = PathOf(manager, root, *child);
                 if (!path.empty() && std::find(paths.begin(), paths.end(), path) == paths.end()) paths.push_back(std::move(path));
             }
@@ -194,25 +199,15 @@ std::vector<std::string> TappableControls(kiln::Engine& engine, const QuarnScree
     return paths;
 }
 
+}  // namespace
+
+std::vector<std::string> TappableControls(kiln::Engine& engine, const QuarnScreenManager& manager) {
+    return ReachedControls(engine, manager, [](const kiln::GameObject& object) { return IsTapControl(object); });
+}
+
 std::vector<std::string> HoldableControls(kiln::Engine& engine, const QuarnScreenManager& manager,
                                           const std::function<bool(const kiln::GameObject&)>& holds) {
-    std::vector<std::string> paths;
-    for (const Root& root : OpenRoots(manager)) {
-        std::deque<kiln::GameObject*> queue{root.object};
-        while (!queue.empty()) {
-            kiln::GameObject* node = queue.front();
-            queue.pop_front();
-            for (kiln::GameObject* child : node->GetChildren()) {
-                if (!child->IsActiveInHierarchy()) continue;
-                queue.push_back(child);
-                kiln::Vector2 centre;
-                if (!holds(*child) || !ReachedAtCentre(engine, *child, centre)) continue;
-                std::string path = PathOf(manager, root, *child);
-                if (!path.empty() && std::find(paths.begin(), paths.end(), path) == paths.end()) paths.push_back(std::move(path));
-            }
-        }
-    }
-    return paths;
+    return ReachedControls(engine, manager, holds);
 }
 
 uint64_t VisibleSignature(const QuarnScreenManager& manager) {

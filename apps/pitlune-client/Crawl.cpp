@@ -709,21 +709,25 @@ ChildRun ProbeDebugTap(const CrawlOptions& options, const std::string& chain) {
 }
 #endif
 
+// Frames, a few real milliseconds apart, while `waiting` holds, at most `realSeconds` of real time.
+void RunFramesWhile(kiln::HeadlessHost& host, double fps, const std::function<bool()>& waiting, int realSeconds) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(realSeconds);
+    while (waiting() && std::chrono::steady_clock::now() < until) {
+        host.RunFrames(1, fps);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
 // A held control (a start step's, the replayed path's or one the probe tries) may come with a
 // message the settled screen still waits for: a chat row with the history from the chat socket,
 // whose thread a loaded machine runs late, and whose opening handshake may run out its ten seconds
 // there and be tried again. Runs frames until the crawl would offer the control, at most thirty
 // seconds of real time; a control offered already costs one look.
 void WaitUntilOffered(kiln::HeadlessHost& host, double fps, const std::string& control) {
-    const auto offered = [&] {
+    RunFramesWhile(host, fps, [&] {
         const std::vector<std::string> controls = Look(host, true).controls;
-        return std::find(controls.begin(), controls.end(), control) != controls.end();
-    };
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!offered() && std::chrono::steady_clock::now() < until) {
-        host.RunFrames(1, fps);
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+        return std::find(controls.begin(), controls.end(), control) == controls.end();
+    }, 30);
 }
 
 // One probe of the crawl: a fresh boot, the replay of `chain`, the state there, then the taps
@@ -758,15 +762,10 @@ ChildRun Probe(const CrawlOptions& options, const TapChain& chain, const std::ve
                     // seconds of real time. A control there already is tapped at once; a scroll
                     // step drags its page for its control itself.
                     if (manager != nullptr && i < start && !waiting && !startWait && !startScroll && !HeldPath(path) && path != tappaths::k_backControl) {
-                        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-                        const auto absent = [&] {
+                        RunFramesWhile(host, fps, [&] {
                             const QuarnScreenManager* screens = Game::ScreenManager();
                             return screens != nullptr && tappaths::ResolveControl(*screens, path) == nullptr;
-                        };
-                        while (absent() && std::chrono::steady_clock::now() < until) {
-                            host.RunFrames(1, fps);
-                            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-                        }
+                        }, 10);
                     }
                     const std::string failure = manager == nullptr ? "no screen manager"
                                                 : waiting || startWait ? std::string()

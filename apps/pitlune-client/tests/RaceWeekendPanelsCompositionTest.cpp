@@ -441,6 +441,9 @@ RwpLimitsRun PlayLimitations() {
             run.set = true;
             UIGameRaceWeekendScreen* screen = rig.GoToScreen<UIGameRaceWeekendScreen>(host, ScreenNames::RaceWeekendScreen);
             if (screen == nullptr) return;
+            // The screen's showing asks for the weekend's board, whose reply writes the player's
+            // race scores: the card is read once it is in (a slow machine answers after 0.3 s).
+            boot_rig::RunUntil(host, [] { return boot_rig::BackendIdle(); }, boot_rig::FrameBudget{5.0});
             // Loadout changes counted before the popup: its showing starts the count again.
             weekends->LoadoutChallengeAnalytics().SetNumberOfLoadoutChangesForRace(3);
             screen->ShowEntryFeePopup();
