@@ -157,6 +157,41 @@ QuarnBackend* Backend() {
     return setup.backend ? setup.backend() : nullptr;
 }
 
+std::shared_ptr<QZSimulation::ClientRaceSaveFields>& RaceSaveFields() {
+    static std::shared_ptr<QZSimulation::ClientRaceSaveFields> fields = std::make_shared<QZSimulation::ClientRaceSaveFields>();
+    return fields;
+}
+
+// Set once the fields hold the game save's values: a race never handed to the game writes nothing back.
+bool& RaceSaveFieldsLoaded() {
+    static bool loaded = false;
+    return loaded;
+}
+
+// What a race reads from the game save, taken as the race is handed to the game.
+void LoadRaceSaveFields() {
+    const Save* save = CurrentSave();
+    if (save == nullptr) return;
+    QZSimulation::ClientRaceSaveFields& fields = *RaceSaveFields();
+    fields.m_winStreak = save->m_winStreak;
+    fields.m_racesFinished = save->m_racesFinished;
+    fields.m_hasStartedFirstEasyRace = save->m_hasStartedFirstEasyRace;
+    fields.m_chatEnabled = save->m_chatEnabled;
+    RaceSaveFieldsLoaded() = true;
+}
+
+// Only what the race itself changes goes back: the chat setting stays the settings screen's.
+void WriteRaceSave() {
+    Save* save = CurrentSave();
+    if (save != nullptr && RaceSaveFieldsLoaded()) {
+        const QZSimulation::ClientRaceSaveFields& fields = *RaceSaveFields();
+        save->m_winStreak = fields.m_winStreak;
+        save->m_racesFinished = fields.m_racesFinished;
+        save->m_hasStartedFirstEasyRace = fields.m_hasStartedFirstEasyRace;
+    }
+    WriteSave();
+}
+
 void Log(ClientRaceLogLevel level, std::string_view text) {
     if (level == ClientRaceLogLevel::Error) {
         QZLogUtil::LogError(MatchMakingManager::k_logSectionName, text);
@@ -492,6 +527,7 @@ QZSimulation::MatchMakingServices Services() {
     services.teams = Teams();
     services.setGameRace = [watch = settings.watchRace](std::shared_ptr<QZSimulation::ClientRace> race) {
         if (watch) watch(race);
+        LoadRaceSaveFields();
         CommentaryFollowsRace(race.get());
         FollowRaceFinish(race.get());
         Game::SetRace(std::move(race));
@@ -528,7 +564,7 @@ QZSimulation::MatchMakingServices Services() {
         done();
     };
     services.raceServices.log = Log;
-    services.raceServices.writeSave = WriteSave;
+    AddGameSave(services.raceServices);
     services.raceServices.onAutomaticPitStop = RouteAutomaticPitStopToTrigger;
     AddAutomaticPitStopConditions(services.raceServices);
     AddCommentaryHooks(services.raceServices);
@@ -651,6 +687,11 @@ void AddRaceAnalytics(QZSimulation::ClientRaceServices& services) {
         if (const auto& report = MutableAnalytics().ftueCompleted) report();
     };
     AddRaceBoosts(services);
+}
+
+void AddGameSave(QZSimulation::ClientRaceServices& services) {
+    services.save = RaceSaveFields();
+    services.writeSave = WriteRaceSave;
 }
 
 void AddRaceBoosts(QZSimulation::ClientRaceServices& services) {
