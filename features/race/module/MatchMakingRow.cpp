@@ -46,6 +46,7 @@
 #include "wire/core/messages/MatchMessages.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <utility>
 
 namespace pitlune::rows {
@@ -168,6 +169,12 @@ bool& RaceSaveFieldsLoaded() {
     return loaded;
 }
 
+// How many of the race's sent emotes the game save's emote trackers already count.
+std::size_t& RaceEmotesRecorded() {
+    static std::size_t recorded = 0;
+    return recorded;
+}
+
 // What a race reads from the game save, taken as the race is handed to the game.
 void LoadRaceSaveFields() {
     const Save* save = CurrentSave();
@@ -177,6 +184,9 @@ void LoadRaceSaveFields() {
     fields.m_racesFinished = save->m_racesFinished;
     fields.m_hasStartedFirstEasyRace = save->m_hasStartedFirstEasyRace;
     fields.m_chatEnabled = save->m_chatEnabled;
+    // The emotes a race sends are its own list; the save counts them per emote.
+    fields.emotesSent.clear();
+    RaceEmotesRecorded() = 0;
     RaceSaveFieldsLoaded() = true;
 }
 
@@ -188,6 +198,8 @@ void WriteRaceSave() {
         save->m_winStreak = fields.m_winStreak;
         save->m_racesFinished = fields.m_racesFinished;
         save->m_hasStartedFirstEasyRace = fields.m_hasStartedFirstEasyRace;
+        for (std::size_t& recorded = RaceEmotesRecorded(); recorded < fields.emotesSent.size(); ++recorded)
+            save->AddEmoteToTracker(static_cast<pitlune::EmoteCode>(fields.emotesSent[recorded]));
     }
     WriteSave();
 }
