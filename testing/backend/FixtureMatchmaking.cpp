@@ -4,6 +4,7 @@
 
 #include "testing/backend/FixtureBackend.h"
 #include "testing/backend/FixtureGame.h"
+#include "testing/backend/FixtureWorldTournament.h"
 
 namespace pitlune::testing {
 namespace {
@@ -168,6 +169,8 @@ void FixtureGame::RegisterMatchmakingRoutes() {
         if (reportedWon) WorldSprintRaced(*reportedWon);
         WorldRoundup(body);
         WorldSprintRoundup(body);
+        // A reported race earns the player's club reputation in the tournament he is entered in.
+        if (reportedWon && worldTournament && worldTournament->entered) body["clubRep"] = kWorldTournamentRaceClubRep;
         return RoundupReply(player, std::move(body));
     });
     matchmakingRoutes.assign(routes.begin() + static_cast<std::ptrdiff_t>(first), routes.end());

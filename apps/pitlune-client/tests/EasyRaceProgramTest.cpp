@@ -3,12 +3,16 @@
 // start, the race on the local race host) on the game's race screens to the winnings, the
 // debrief of that race and back, and home; the race's end reaches the backend once, and the easy
 // races' count the end's reply brought is read back from the sync after a restart. Played to the last of the five the designers' set-up gives,
-// the easy races end with that race's reply, and the next series tap searches online.
+// the easy races end with that race's reply, and the next series tap searches online. The first
+// of them, and only it, reports "FTUE.Completed" right after its "Race.Complete"; each race's
+// count of races finished, and the first easy race's start, land in the game's save.
 
 #include "apps/pitlune-client/ClientRun.h"
 #include "apps/pitlune-client/tests/ClientFrameLoop.h"
 #include "apps/pitlune-client/tests/ProgramRaceTaps.h"
 #include "app/game/Game.h"
+#include "analytics/QuarnAnalytics.h"
+#include "backend/persistence/SaveManager.h"
 #include "engine/HeadlessHost.h"
 #include "features/crates/CrateManager.h"
 #include "features/ftue/FTUEManager.h"
@@ -237,6 +241,32 @@ TEST(EasyRaceProgram, TheFifthEasyRaceEndsTheEasyRacesAndTheNextSeriesTapSearche
     ProgramOptions options = EmbeddedOptions(data);
     options.embeddedBackend = StartEmbeddedFixture({}, EmbeddedWorld::CoherentEasyRacesOpen);
     const EmbeddedBackend& backend = *options.embeddedBackend;
+    const Quarn::Analytics::InspectedProviderEvents productAnalytics("OfflineProductAnalytics");
+    // After each race: the first-run completions reported so far, the event that came just
+    // before the first of them, and the save's races finished and first-easy-race mark.
+    struct SaveAfter {
+        int ftueCompleted = -1;
+        std::string beforeFirstCompletion;
+        int32_t racesFinished = -1;
+        bool firstEasyStarted = false;
+    };
+    std::vector<SaveAfter> after;
+    int32_t racesFinishedAtStart = -1;
+    bool firstEasyStartedAtStart = true;
+    const auto readAfter = [&] {
+        SaveAfter now;
+        now.ftueCompleted = 0;
+        std::string previous;
+        for (const auto& [name, payload] : productAnalytics.Events()) {
+            if (name == "FTUE.Completed" && now.ftueCompleted++ == 0) now.beforeFirstCompletion = previous;
+            previous = name;
+        }
+        if (const Save* save = SaveManager::HasInstance() ? SaveManager::Current() : nullptr) {
+            now.racesFinished = save->m_racesFinished;
+            now.firstEasyStarted = save->m_hasStartedFirstEasyRace;
+        }
+        return now;
+    };
     std::vector<EasyPlayed> races;
     std::string stoppedAt = "the sixth series tap";
     std::vector<std::string> screens, tapErrors;
@@ -246,8 +276,13 @@ TEST(EasyRaceProgram, TheFifthEasyRaceEndsTheEasyRacesAndTheNextSeriesTapSearche
         const TapRun taps{host, screens, stoppedAt, tapErrors};
         for (int race = 0; race < 5; ++race) {
             if (race > 0) CloseHomePopups(taps);
+            if (race == 0 && SaveManager::HasInstance()) {
+                racesFinishedAtStart = SaveManager::Current()->m_racesFinished;
+                firstEasyStartedAtStart = SaveManager::Current()->m_hasStartedFirstEasyRace;
+            }
             races.emplace_back();
             PlayEasyRace(host, backend, races.back());
+            after.push_back(readAfter());
             if (!races.back().stoppedAt.empty()) return ClientPlay{};
         }
         const EasyRacesManager* easy = EasyRaces();
@@ -275,6 +310,17 @@ TEST(EasyRaceProgram, TheFifthEasyRaceEndsTheEasyRacesAndTheNextSeriesTapSearche
         EXPECT_FALSE(played.raceWasOnline) << "race " << i + 1;
         EXPECT_EQ(played.enteredAfter, static_cast<int>(i) + 1) << "race " << i + 1;
         EXPECT_EQ(played.activeAfter, i + 1 < races.size()) << "race " << i + 1 << ": the fifth's reply ends the easy races";
+    }
+    // The first easy race completes the first run, once; each race is counted in the game's save.
+    EXPECT_FALSE(firstEasyStartedAtStart) << "the world's player has not started his first easy race";
+    ASSERT_GE(racesFinishedAtStart, 0);
+    ASSERT_EQ(after.size(), races.size());
+    for (std::size_t i = 0; i < after.size(); ++i) {
+        SCOPED_TRACE("after race " + std::to_string(i + 1));
+        EXPECT_EQ(after[i].ftueCompleted, 1) << "the first easy race, and no later one, reports the first run completed";
+        EXPECT_EQ(after[i].beforeFirstCompletion, "Race.Complete");
+        EXPECT_TRUE(after[i].firstEasyStarted);
+        EXPECT_EQ(after[i].racesFinished, racesFinishedAtStart + static_cast<int32_t>(i) + 1);
     }
     EXPECT_TRUE(finishedAfter) << "the game counts them finished";
     EXPECT_TRUE(flagCompleted) << "the server's \"EasyRaces\" flag came Completed";

@@ -631,6 +631,7 @@ TEST(EmbeddedRaceProgram, ASprintRacePlaysToTheDebriefAndItsPrizeWagerWinningsAn
     std::filesystem::remove_all(data);
     ProgramOptions options = EmbeddedOptions(data);
     options.embeddedBackend = StartEmbeddedFixture({}, EmbeddedWorld::CoherentSprintOpen);
+    const Quarn::Analytics::InspectedProviderEvents productAnalytics("OfflineProductAnalytics");
     SprintPlayed played;
     options.play = [&](kiln::HeadlessHost& host) {
         PlaySprintRace(host, played);
@@ -656,6 +657,30 @@ TEST(EmbeddedRaceProgram, ASprintRacePlaysToTheDebriefAndItsPrizeWagerWinningsAn
     EXPECT_EQ(played.coinsAfter, played.coinsAtQualifying + (won ? 2 * played.wager : 0)) << (won ? "won" : "lost");
     EXPECT_EQ(played.after,
               (SprintStanding{won ? testing::kWorldSprintWinPoints : testing::kWorldSprintLossPoints, true, false}));
+
+    // The claim's entry reports the enrolment once (the race's round-up finds the entry kept and
+    // reports none), and the round-up the race's points and the player's place among the bucket's
+    // drivers, each with the running event's payload.
+    std::map<std::string, std::vector<Quarn::Analytics::EventParameters>> sprintEvents;
+    for (const auto& [name, payload] : productAnalytics.Events())
+        if (name.rfind("SprintEvent", 0) == 0) sprintEvents[name].push_back(payload);
+    const int64_t points = won ? testing::kWorldSprintWinPoints : testing::kWorldSprintLossPoints;
+    const int32_t place = 1 + static_cast<int32_t>(std::count_if(std::begin(testing::kWorldSprintRivalPoints),
+                                                                 std::end(testing::kWorldSprintRivalPoints),
+                                                                 [points](int64_t rival) { return rival > points; }));
+    ASSERT_EQ(sprintEvents["SprintEvent.Enrolled"].size(), 1u);
+    ASSERT_EQ(sprintEvents["SprintEvent.RaceComplete"].size(), 1u);
+    const auto& enrolled = sprintEvents["SprintEvent.Enrolled"].front();
+    const auto& raced = sprintEvents["SprintEvent.RaceComplete"].front();
+    for (const auto* payload : {&enrolled, &raced}) {
+        ASSERT_TRUE(payload->contains("EventID") && payload->contains("BucketID") && payload->contains("GoalRacePoints")) << payload->dump();
+        EXPECT_EQ((*payload)["GoalRacePoints"], 3 * testing::kWorldSprintGoalStep) << "the world player's series asks 300";
+        EXPECT_NE((*payload)["BucketID"], "") << "the player is in his bucket";
+        EXPECT_EQ((*payload)["BucketSize"], 20) << "the running event's bucket size, as the world's sync gives it";
+    }
+    EXPECT_EQ(raced["EventID"], enrolled["EventID"]);
+    EXPECT_EQ(raced["SprintEventPoints"], points) << "the points this race gained, from none";
+    EXPECT_EQ(raced["SprintEventsLeaderboardPosition"], place) << raced.dump();
 
     // A restart on the same data folder and server: the coins and the sprint the round-up left.
     int64_t coinsAgain = -1;

@@ -2,6 +2,8 @@
 // analytics provider: the pit pass milestone screen, opened by taps on the home screen's pit pass
 // button four times, reports "PitPass.Viewed" for its first three openings only (the save counts
 // them) and "PitPass.Shown" from the milestone screen for each opening of a pass without premium.
+// With the premium bought, the tap on the first milestone's premium cell reports the claim
+// ("PitPass.MilestoneReward.Claimed") with the milestone, its track and its first reward.
 #include "app/game/Game.h"
 #include "analytics/QuarnAnalytics.h"
 #include "apps/pitlune-client/ClientRun.h"
@@ -14,12 +16,14 @@
 #include "features/home/screen/UIHomeScreen.h"
 #include "features/progression/module/PitPassScreensWiring.h"
 #include "features/progression/pit_pass/PitPassManager.h"
+#include "features/progression/ui/PitPassMilestoneScreenData.h"
 #include "testing/backend/FixtureBackend.h"
 #include "ui/core/QuarnScreenManager.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <sstream>
@@ -140,6 +144,88 @@ TEST(ProgressionAnalyticsProgramTest, TheMilestoneScreenReportsItsFirstThreeOpen
         EXPECT_EQ(opening.backTap, "");
         EXPECT_TRUE(opening.home);
     }
+}
+
+TEST(ProgressionAnalyticsProgramTest, APremiumCellsClaimTapReportsTheMilestoneRewardClaimed) {
+    const boot_rig::ProgramRows programRows;
+    testing::FixtureBackend fixture;
+    fixture.UseCoherentWorld();
+    fixture.OpenWorldPitPass();
+    const Quarn::Analytics::InspectedProviderEvents productAnalytics("OfflineProductAnalytics");
+    // The row of milestone 0's rewards, as a control path below the screen; empty if none.
+    const auto firstRewardRow = []() -> std::string {
+        UIGamePitPassMilestoneScreen* screen = UIGamePitPassMilestoneScreen::Shown();
+        for (size_t position = 0; screen != nullptr && position < screen->RowCount(); ++position) {
+            const auto model = screen->RowView(position)->Model();
+            if (model && model->Type == QZ::PitPass::PitPassScrollerModelType::Reward && model->MilestoneIndex == 0)
+                return "PitPassMilestoneScreen/Rows/Row" + std::to_string(position);
+        }
+        return {};
+    };
+    struct Seen {
+        std::string bought = "not bought", claimTap = "not tapped", row;
+        bool claimed = false;
+        int32_t passIndex = -1, milestonePoints = -1;
+    } seen;
+    std::string text;
+    const int exit = boot_rig::BootOnFixture(fixture, "pitlune-client-pitpass-claim-event-", [&](kiln::HeadlessHost& host) {
+        for (const char* step : {"ExhibitionWelcomePopup/Button", "PitPassMilestoneScreen/PurchaseButton", "PitPassPurchasePopup/Button",
+                                 "PitPassPremiumUnlockedPopup/Button", "PitPassClubGiftPopup/Button"}) {
+            if (const std::string failed = boot_rig::TapWhenTappable(host, step, 60.0); !failed.empty()) {
+                seen.bought = std::string(step) + ": " + failed;
+                return;
+            }
+        }
+        seen.bought.clear();
+        if (!boot_rig::RunUntil(host, [&] {
+                return !Game::ScreenManager()->IsPopupOpen(PopupNames::PitPassClubGiftPopup) && !firstRewardRow().empty();
+            }, {.gameSeconds = 10.0}))
+            return;
+        seen.row = firstRewardRow();
+        // The premium cell's control path as the screen offers it (a row's cells share names).
+        std::string control;
+        const auto offered = [&] {
+            QuarnScreenManager* screens = Game::ScreenManager();
+            kiln::GameObject* cell = tappaths::ResolveControl(*screens, seen.row + "/PremiumCell");
+            for (const std::string& path : tappaths::TappableControls(host.GetEngine(), *screens))
+                if (cell != nullptr && tappaths::ResolveControl(*screens, path) == cell) control = path;
+            return !control.empty();
+        };
+        if (!boot_rig::RunUntil(host, offered, {.gameSeconds = 10.0})) {
+            seen.claimTap = "the premium cell is not offered";
+            return;
+        }
+        seen.claimTap = boot_rig::TapWhenTappable(host, control, 1.0);
+        seen.claimed = static_cast<bool>(boot_rig::RunUntil(host, [&] {
+            for (const auto& [name, payload] : productAnalytics.Events())
+                if (name == "PitPass.MilestoneReward.Claimed") return true;
+            return false;
+        }, {.gameSeconds = 10.0}));
+        auto* pass = dynamic_cast<QZ::PitPass::PitPassManager*>(Game::PitPassManager());
+        if (pass != nullptr && pass->Current() && pass->Current()->Event() && !pass->Current()->Event()->Milestones.empty()) {
+            seen.passIndex = pass->Current()->Event()->Index;
+            seen.milestonePoints = pass->Current()->Event()->Milestones.front().Points;
+        }
+    }, text);
+    ASSERT_EQ(exit, 0) << text;
+    ASSERT_EQ(seen.bought, "") << text;
+    ASSERT_FALSE(seen.row.empty()) << "the screen shows no row of milestone 0";
+    ASSERT_EQ(seen.claimTap, "") << text;
+    ASSERT_TRUE(seen.claimed) << "the claim reported nothing\n" << text;
+    std::vector<Quarn::Analytics::EventParameters> claims;
+    for (const auto& [name, payload] : productAnalytics.Events())
+        if (name == "PitPass.MilestoneReward.Claimed") claims.push_back(payload);
+    ASSERT_EQ(claims.size(), 1u) << "one tap, one claim";
+    const auto& claim = claims.front();
+    EXPECT_EQ(claim["MilestoneNumber"], 0);
+    EXPECT_EQ(claim["Track"], "Premium");
+    EXPECT_EQ(claim["Exhibition"], seen.passIndex);
+    EXPECT_EQ(claim["PremiumBought"], true) << "bought before the tap";
+    EXPECT_EQ(claim["Skipped"], false) << "milestone 0 was reached by trophies";
+    EXPECT_EQ(claim["TrophyCost"], seen.milestonePoints);
+    // The world's first premium reward: the trophies power-up for an hour.
+    EXPECT_EQ(claim["Reward"], "PowerUpTrophies") << claim.dump();
+    EXPECT_EQ(claim["Amount"], 3600) << claim.dump();
 }
 
 }  // namespace

@@ -151,7 +151,7 @@ FakeServer::Services Services() {
     services.designLoadout = DesignLoadout;
     services.userId = UserId;
     services.raceServices.log = Log;
-    services.raceServices.writeSave = WriteSave;
+    AddGameSave(services.raceServices);
     AddRaceAnalytics(services.raceServices);
     AddCommentaryHooks(services.raceServices);
     services.log = Log;

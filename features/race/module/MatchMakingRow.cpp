@@ -46,6 +46,7 @@
 #include "wire/core/messages/MatchMessages.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <utility>
 
 namespace pitlune::rows {
@@ -155,6 +156,52 @@ std::vector<std::string> SystemHostAddresses(const std::string& host) {
 QuarnBackend* Backend() {
     const GameSetup& setup = Game::Setup();
     return setup.backend ? setup.backend() : nullptr;
+}
+
+std::shared_ptr<QZSimulation::ClientRaceSaveFields>& RaceSaveFields() {
+    static std::shared_ptr<QZSimulation::ClientRaceSaveFields> fields = std::make_shared<QZSimulation::ClientRaceSaveFields>();
+    return fields;
+}
+
+// Set once the fields hold the game save's values: a race never handed to the game writes nothing back.
+bool& RaceSaveFieldsLoaded() {
+    static bool loaded = false;
+    return loaded;
+}
+
+// How many of the race's sent emotes the game save's emote trackers already count.
+std::size_t& RaceEmotesRecorded() {
+    static std::size_t recorded = 0;
+    return recorded;
+}
+
+// What a race reads from the game save, taken as the race is handed to the game.
+void LoadRaceSaveFields() {
+    const Save* save = CurrentSave();
+    if (save == nullptr) return;
+    QZSimulation::ClientRaceSaveFields& fields = *RaceSaveFields();
+    fields.m_winStreak = save->m_winStreak;
+    fields.m_racesFinished = save->m_racesFinished;
+    fields.m_hasStartedFirstEasyRace = save->m_hasStartedFirstEasyRace;
+    fields.m_chatEnabled = save->m_chatEnabled;
+    // The emotes a race sends are its own list; the save counts them per emote.
+    fields.emotesSent.clear();
+    RaceEmotesRecorded() = 0;
+    RaceSaveFieldsLoaded() = true;
+}
+
+// Only what the race itself changes goes back: the chat setting stays the settings screen's.
+void WriteRaceSave() {
+    Save* save = CurrentSave();
+    if (save != nullptr && RaceSaveFieldsLoaded()) {
+        const QZSimulation::ClientRaceSaveFields& fields = *RaceSaveFields();
+        save->m_winStreak = fields.m_winStreak;
+        save->m_racesFinished = fields.m_racesFinished;
+        save->m_hasStartedFirstEasyRace = fields.m_hasStartedFirstEasyRace;
+        for (std::size_t& recorded = RaceEmotesRecorded(); recorded < fields.emotesSent.size(); ++recorded)
+            save->AddEmoteToTracker(static_cast<pitlune::EmoteCode>(fields.emotesSent[recorded]));
+    }
+    WriteSave();
 }
 
 void Log(ClientRaceLogLevel level, std::string_view text) {
@@ -492,6 +539,7 @@ QZSimulation::MatchMakingServices Services() {
     services.teams = Teams();
     services.setGameRace = [watch = settings.watchRace](std::shared_ptr<QZSimulation::ClientRace> race) {
         if (watch) watch(race);
+        LoadRaceSaveFields();
         CommentaryFollowsRace(race.get());
         FollowRaceFinish(race.get());
         Game::SetRace(std::move(race));
@@ -528,7 +576,7 @@ QZSimulation::MatchMakingServices Services() {
         done();
     };
     services.raceServices.log = Log;
-    services.raceServices.writeSave = WriteSave;
+    AddGameSave(services.raceServices);
     services.raceServices.onAutomaticPitStop = RouteAutomaticPitStopToTrigger;
     AddAutomaticPitStopConditions(services.raceServices);
     AddCommentaryHooks(services.raceServices);
@@ -651,6 +699,11 @@ void AddRaceAnalytics(QZSimulation::ClientRaceServices& services) {
         if (const auto& report = MutableAnalytics().ftueCompleted) report();
     };
     AddRaceBoosts(services);
+}
+
+void AddGameSave(QZSimulation::ClientRaceServices& services) {
+    services.save = RaceSaveFields();
+    services.writeSave = WriteRaceSave;
 }
 
 void AddRaceBoosts(QZSimulation::ClientRaceServices& services) {

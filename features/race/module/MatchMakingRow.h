@@ -88,6 +88,12 @@ void SetMatchMakingAnalytics(MatchMakingAnalyticsHooks hooks);
 // the boosts the player equips reach the hooks above; the race's boosts come from the game's
 // cards (AddRaceBoosts).
 void AddRaceAnalytics(QZSimulation::ClientRaceServices& services);
+// The race's save fields are the game save's: every client race of the game (the matchmaking
+// manager's and the local race host's) shares one set, filled from the game save as each race is
+// handed to the game, and the fields the race changes (win streak, races finished, the first easy
+// race started) are copied back into the game save before each of its writes, with each emote the
+// race sent counted in the save's emote trackers.
+void AddGameSave(QZSimulation::ClientRaceServices& services);
 // The boosts a client race can equip: the game's card manager's boost records with the number
 // the player owns, and the equip report to the hook above.
 void AddRaceBoosts(QZSimulation::ClientRaceServices& services);
