@@ -13,12 +13,16 @@
 #include "engine/Mesh.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace kiln {
 
-// A timeline of the scene: played from its start by Play, until Stop.
+// A timeline of the scene: played by Play, until Stop, with a playhead its owner sets. What the
+// timeline animates are its tracks: each is told the playhead whenever it is set, so a shot's
+// camera stands where its track puts it at that time.
 class TimelinePlayer {
 public:
     explicit TimelinePlayer(std::string name = {}) : m_name(std::move(name)) {}
@@ -32,10 +36,26 @@ public:
     // How often Play was called.
     int32_t PlayCount() const { return m_playCount; }
 
+    // The playhead, seconds from the timeline's start.
+    double GetTime() const { return m_time; }
+    // Moves the playhead and evaluates every track there.
+    void SetTime(double seconds) {
+        m_time = seconds;
+        for (const std::function<void(double)>& track : m_tracks) track(m_time);
+    }
+    // A track, evaluated at the playhead from now on (and at once).
+    void AddTrack(std::function<void(double)> track) {
+        if (!track) return;
+        track(m_time);
+        m_tracks.push_back(std::move(track));
+    }
+
 private:
     std::string m_name;
     bool m_playing = false;
     int32_t m_playCount = 0;
+    double m_time = 0.0;
+    std::vector<std::function<void(double)>> m_tracks;
 };
 
 // A sound source in the scene and how it is heard.

@@ -82,6 +82,7 @@ EventRouter::Registration EventRouter::Append(HandlerList& list, const AnyHandle
     } else {
         id = static_cast<uint32_t>(m_entries.size());
         m_entries.emplace_back();
+        ReserveRemovalStorage();
     }
     Entry& entry = m_entries[id];
     entry.handler = handler;
@@ -93,6 +94,21 @@ EventRouter::Registration EventRouter::Append(HandlerList& list, const AnyHandle
     list.slots.push_back(id);
     ++list.live;
     return Registration{id, entry.generation};
+}
+
+void EventRouter::ReserveRemovalStorage() {
+    // Every entry is at most once in the free list and at most once waiting to be reclaimed; a
+    // removal asked for during a dispatch waits in the removal list, one per entry unless the
+    // same one is asked for twice in that dispatch. Room for one of each per entry, grown with
+    // the entries (doubling, so registering stays constant time on average), means removing
+    // during or after a dispatch does not allocate.
+    const std::size_t wanted = m_entries.size();
+    const auto grow = [wanted](auto& storage) {
+        if (storage.capacity() < wanted) storage.reserve(std::max(wanted, storage.capacity() * 2));
+    };
+    grow(m_freeEntries);
+    grow(m_toReclaim);
+    grow(m_removalList);
 }
 
 EventRouter::Entry* EventRouter::Find(Registration registration) {
@@ -161,7 +177,7 @@ void EventRouter::RemoveRegistration(Registration registration, bool cancel) {
         entry->cancelled = true;
     }
     if (m_handlingDepth != 0) {
-        m_removalList.push_back(RemovalData{registration, AnyHandler(), entry->list});
+        m_removalList.push_back(RemovalData{registration, entry->list, 0});
         return;
     }
     HandlerList& list = *entry->list;
@@ -171,7 +187,8 @@ void EventRouter::RemoveRegistration(Registration registration, bool cancel) {
 
 void EventRouter::RemoveDelegate(HandlerList& dlList, const AnyHandler& handler) {
     if (m_handlingDepth != 0) {
-        m_removalList.push_back(RemovalData{Registration{kHole, 0}, handler, &dlList});
+        m_removalList.push_back(RemovalData{Registration{kHole, 0}, &dlList, static_cast<uint32_t>(m_removalHandlers.size())});
+        m_removalHandlers.push_back(handler);
         return;
     }
     for (const uint32_t slot : dlList.slots) {
@@ -194,13 +211,14 @@ void EventRouter::EmptyRemovalList() {
         }
         for (const uint32_t slot : removal.delegateList->slots) {
             if (slot != kHole && m_entries[slot].removedAt == kRegistered &&
-                m_entries[slot].handler == removal.handlerToRemove) {
+                m_entries[slot].handler == m_removalHandlers[removal.handler]) {
                 MarkRemoved(slot);
                 break;
             }
         }
     }
     m_removalList.clear();
+    m_removalHandlers.clear();
     if (m_handlingDepth == 0) {
         for (const uint32_t id : m_toReclaim) {
             Reclaim(id);

@@ -355,11 +355,11 @@ private:
     using DelegateListPtr = std::unique_ptr<HandlerList>;
 
     // A removal asked for while a dispatch runs: by registration, or (entry kHole) the
-    // earliest occurrence equal to the handler.
+    // earliest occurrence equal to the handler kept at `handler` in m_removalHandlers.
     struct RemovalData {
         Registration registration;
-        AnyHandler handlerToRemove;
         HandlerList* delegateList = nullptr;
+        uint32_t handler = 0;
     };
 
     void _AddHandlerForType(const AnyHandler& handler, EventType type, std::vector<Registration>* made = nullptr);
@@ -373,6 +373,8 @@ private:
     void _AddHandlerForAll(const AnyHandler& handler, std::vector<Registration>* made = nullptr);
 
     Registration Append(HandlerList& list, const AnyHandler& handler);
+    // Room in the removal lists for every entry there is (called as the entries grow).
+    void ReserveRemovalStorage();
     // Removes one registration (deferred while dispatching). A cancelled one is also skipped by
     // the dispatches under way.
     void RemoveRegistration(Registration registration, bool cancel);
@@ -399,6 +401,7 @@ private:
     std::unordered_map<std::string, EventParameter> m_persistentStrings;
     int32_t m_handlingDepth = 0;
     std::vector<RemovalData> m_removalList;
+    std::vector<AnyHandler> m_removalHandlers;  // the handlers of the removals by handler
     std::deque<Entry> m_entries;
     std::vector<uint32_t> m_freeEntries;
     std::vector<uint32_t> m_toReclaim;  // removed during a dispatch, freed when none runs

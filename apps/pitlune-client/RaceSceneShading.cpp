@@ -8,6 +8,7 @@
 #include "engine/QualitySettings.h"
 #include "engine/RenderSettings.h"
 #include "media/ShaderLods.h"
+#include "media/rendering/PlanarReflection.h"
 #include "race/live/ClientRace.h"
 #include "race/live/scene/ClientCar.h"
 #include "race/live/scene/ClientTrack.h"
@@ -128,6 +129,7 @@ std::optional<kiln::CaptureImage> RaceSceneShading::ScenePicture() {
     const kiln::CameraBrain* qualifying = m_qualifyingCameras ? m_qualifyingCameras() : nullptr;
     kiln::VirtualCamera* live = m_director ? m_director->CurrentCamera() : nullptr;
     m_pitShotTime.reset();
+    m_pitShotPosition.reset();
     if (qualifying && qualifying->LiveCamera()) {
         m_scene->SetViewPose(type == CameraType::entireTrack ? CameraType::aerial : type, qualifying->Position(),
                              qualifying->Rotation(), qualifying->FieldOfView());
@@ -137,7 +139,10 @@ std::optional<kiln::CaptureImage> RaceSceneShading::ScenePicture() {
         live->UpdatePose();
         m_scene->SetViewPose(type, live->Position, live->Rotation, live->FieldOfView);
         m_shotName = live->Name();
-        if (m_director->m_pitStopCameras && m_director->m_pitStopCameras->HasCamera(live)) m_pitShotTime = m_director->m_pitStopCameras->ShotTime;
+        if (m_director->m_pitStopCameras && m_director->m_pitStopCameras->HasCamera(live)) {
+            m_pitShotTime = m_director->m_pitStopCameras->ShotTime;
+            m_pitShotPosition = live->Position;
+        }
     } else {
         m_scene->SetView(type, follow);
         m_shotName = live ? live->Name() : std::string(type == CameraType::entireTrack ? "Entire Track Camera" : "Aerial Camera");
@@ -410,7 +415,14 @@ bool WriteSceneCapture(RaceSceneShading& shading, const std::string& dir, int64_
         for (const pitlune::rows::RacePitCrews::Crew* crew : {crews->Player(), crews->Rival()})
             if (crew != nullptr && crew->particles) smoke += crew->particles->Playing();
     out << ", crew smoke " << smoke;
-    if (const std::optional<float> pitTime = shading.PitShotTime()) out << ", pit shot at " << Fixed(*pitTime, 2) << " s";
+    if (const std::optional<float> pitTime = shading.PitShotTime()) {
+        out << ", pit shot at " << Fixed(*pitTime, 2) << " s";
+        if (const std::optional<kiln::Vector3> at = shading.PitShotPosition())
+            out << " from " << Fixed(at->x, 2) << "," << Fixed(at->y, 2) << "," << Fixed(at->z, 2);
+    }
+    // What the race camera's settings ask of the rendering (none: the camera carries none).
+    const GameCameraSettings* settings = drawn.MainCamera().GetGameObject().GetComponent<GameCameraSettings>();
+    out << ", camera settings planar reflection " << (settings == nullptr ? "none" : settings->m_renderPlanarReflection ? "on" : "off");
     // The shot it was drawn from, and where the followed car stood in it.
     if (const std::optional<kiln::Vector2> car = shading.FollowedCarPoint())
         out << ", followed car at " << std::lround(car->x) << "," << std::lround(car->y);

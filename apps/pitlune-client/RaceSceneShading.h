@@ -100,6 +100,8 @@ public:
     const pitlune::rows::RacePitCrews* PitCrews() const { return m_pitCrews ? m_pitCrews() : nullptr; }
     // The time of the pit-stop shot the last picture was drawn from (none for another shot).
     std::optional<float> PitShotTime() const { return m_pitShotTime; }
+    // Where that pit-stop shot's camera stood (its timeline moves it with the shot's time).
+    std::optional<kiln::Vector3> PitShotPosition() const { return m_pitShotPosition; }
     // Whether the last picture's followed car stood on a garage crew's car locator.
     bool FollowedCarHeld() const { return m_followedHeld; }
     // The director switched cameras: the shader values by camera, then the scene's view.
@@ -148,6 +150,7 @@ private:
     std::optional<kiln::Vector2> m_followedPoint;
     bool m_followedHeld = false;
     std::optional<float> m_pitShotTime;
+    std::optional<kiln::Vector3> m_pitShotPosition;
     std::optional<QZSimulation::CameraController::CameraType> m_cameraType;
     std::optional<ImportedCircuit> m_circuit;
     std::unique_ptr<RaceScene> m_scene;

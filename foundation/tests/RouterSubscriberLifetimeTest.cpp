@@ -144,5 +144,49 @@ TEST(RouterRegistrations, RoutingToBoundHandlersAllocatesNothing) {
     EXPECT_EQ(typeCalls, 11);
 }
 
+// A screen torn down from a handler, the first time: its subscriptions are removed while the
+// dispatch runs, and the room their removals wait in was made as they were registered. The
+// removals by handler asked for meanwhile keep their order with the rest.
+TEST(RouterRegistrations, TheFirstRemovalsDuringADispatchAllocateNothing) {
+    if (!base::testing::IsCountingAllocations()) GTEST_SKIP() << "allocations are not counted under a sanitizer";
+    struct Counter {
+        int calls = 0;
+        void On() { ++calls; }
+    };
+    EventRouter router;
+    std::vector<Counter> counters(200);
+    std::vector<RouterSubscription> subs;
+    subs.reserve(counters.size());
+    for (Counter& counter : counters) subs.push_back(Ext::Subscribe(router, Handler0(&counter, &Counter::On), {CodeA::Two}));
+    Counter kept;
+    RouterSubscription keep = Ext::Subscribe(router, Handler0(&kept, &Counter::On), {CodeA::Two});
+    RouterSubscription tearDown = Ext::Subscribe(router, Handler0([&subs] {
+                                                     for (RouterSubscription& sub : subs) sub.Dispose();
+                                                 }),
+                                                 {CodeA::One});
+
+    const long long before = base::testing::AllocationCount();
+    router.RouteEvent(CodeA::One);
+    EXPECT_EQ(base::testing::AllocationCount() - before, 0);
+    router.RouteEvent(CodeA::Two);
+    EXPECT_EQ(counters.front().calls + counters.back().calls, 0) << "the removed handlers are gone";
+    EXPECT_EQ(kept.calls, 1);
+    EXPECT_EQ(router.HandlerCountForValue(CodeA::Two), 1u);
+
+    // Removed by registration and then by handler in one dispatch, in the order asked for: the
+    // named registration goes first, so the removal by handler takes the later one.
+    Recorder rec;
+    Target target(rec, "same");
+    RouterSubscription first = Ext::Subscribe(router, Handler1(&target, &Target::On), {CodeA::Three});
+    RouterSubscription second = Ext::Subscribe(router, Handler1(&target, &Target::On), {CodeA::Three});
+    RouterSubscription both = Ext::Subscribe(router, Handler0([&] {
+                                                 first.Dispose();
+                                                 router.RemoveHandlerForValues(Handler1(&target, &Target::On), {CodeA::Three});
+                                             }),
+                                             {CodeA::One});
+    router.RouteEvent(CodeA::One);
+    EXPECT_EQ(router.HandlerCountForValue(CodeA::Three), 0u);
+}
+
 }  // namespace
 }  // namespace pitlune

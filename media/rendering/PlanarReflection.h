@@ -38,10 +38,12 @@ class Transform;
 
 namespace pitlune {
 
-// What a game camera asks of the rendering effects.
+// What a game camera asks of the rendering effects: a camera carrying these settings gets the
+// planar reflection unless they turn it off; a camera without them never does (the editor's
+// scene view aside).
 class GameCameraSettings final : public kiln::Component {
 public:
-    bool m_renderPlanarReflection = false;
+    bool m_renderPlanarReflection = true;
 };
 
 class PlanarReflection {

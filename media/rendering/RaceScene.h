@@ -216,6 +216,7 @@ public:
 
     kiln::Engine& GetEngine() { return m_host.GetEngine(); }
     kiln::Camera& MainCamera() { return *m_camera; }
+    const kiln::Camera& MainCamera() const { return *m_camera; }
     const ClockHandsController* Clock() const { return m_clock; }
     // The surface's realtime reflection (none with the planar reflection or without reflections).
     const RealtimeReflection* Realtime() const { return m_realtime; }

@@ -311,6 +311,11 @@ void FixtureBackend::ReleaseHeld() {
     m_released.notify_all();
 }
 
+std::size_t FixtureBackend::HeldCount() const {
+    std::lock_guard lock(m_mutex);
+    return m_heldNow;
+}
+
 FixtureCrates& FixtureBackend::Crates() { return *m_game.crates; }
 FixtureNameChanges& FixtureBackend::NameChanges() { return *m_game.nameChanges; }
 FixtureAccountDeletions& FixtureBackend::AccountDeletions() { return *m_game.accountDeletions; }
@@ -815,7 +820,9 @@ void FixtureBackend::Serve(const void* requestPtr, void* responsePtr) {
     if (script.delayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(script.delayMs));
     if (script.hold) {
         std::unique_lock lock(m_mutex);
+        ++m_heldNow;
         m_released.wait(lock, [&] { return m_stopping || m_releaseGeneration != arrivedGeneration; });
+        --m_heldNow;
     }
     std::string body;
     int status = script.status;

@@ -276,6 +276,8 @@ public:
     static constexpr int64_t kRaceWinSoftCurrency = FixtureGame::kRaceWinSoftCurrency;
     static constexpr int64_t kSocialRewardHardCurrency = FixtureGame::kSocialRewardHardCurrency;
     void ReleaseHeld();
+    // How many requests wait in a hold now (their replies not yet released).
+    std::size_t HeldCount() const;
 
     // The race side (FixtureMatchmaking.cpp): matchmaking allocates races on the race server's
     // host through the allocator; the host reports each race on the service paths with the
@@ -362,6 +364,7 @@ private:
     std::condition_variable m_released;
     bool m_stopping = false;
     uint64_t m_releaseGeneration = 0;
+    std::size_t m_heldNow = 0;  // requests waiting in a hold
     std::map<std::string, std::deque<ScriptedReply>> m_scripts;
     nlohmann::json m_claims = nlohmann::json::object();
     std::vector<RecordedRequest> m_requests;

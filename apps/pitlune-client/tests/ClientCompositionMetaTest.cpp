@@ -1770,6 +1770,8 @@ TEST(ClientCompositionTest, TheStoresObjectivesSectionThatArrivesAfterTheStoreWa
         testing::ScriptedReply holding;
         holding.hold = true;
         fixture.Script("api/game/objectives/storecontent", holding);
+        // The held reply is the test's own doing: the game plays on while it waits.
+        const boot_rig::ExchangesHeldOnPurpose heldOnPurpose([&fixture] { return fixture.HeldCount(); });
         if (!tap("StoreTab") || !ObjectiveFramesUntil(host, [&] { return current() == ScreenNames::StoreScreen && asking(); })) return;
         // The store is left (the game's requests wait behind the held one, so home may wait too).
         if (!tap("HomeTab") || !ObjectiveFramesUntil(host, [&] { return current() != ScreenNames::StoreScreen; })) return;

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 
 namespace pitlune::client::boot_rig {
 
@@ -21,6 +22,18 @@ bool BackendIdle() {
 }
 
 namespace {
+
+std::function<std::size_t()>& HeldOnPurposeCount() {
+    static std::function<std::size_t()> count;
+    return count;
+}
+
+// An exchange the program waits for that no test keeps back on purpose.
+bool ExchangeAwaited() {
+    const std::size_t active = RestService::Transport().ActiveCount();
+    const std::function<std::size_t()>& held = HeldOnPurposeCount();
+    return active > (held ? held() : 0);
+}
 
 // The loop of RunUntil and RunFor: `done` empty runs out the game time.
 FramesRun FrameLoopRun(kiln::HeadlessHost& host, const std::function<bool()>& done, const FrameBudget& budget) {
@@ -48,7 +61,7 @@ FramesRun FrameLoopRun(kiln::HeadlessHost& host, const std::function<bool()>& do
             return report(done ? "the condition never held by the real deadline of " : "the game time was not run by the real deadline of ",
                           budget.realSeconds, " s");
         }
-        const bool waiting = ExchangeInFlight() || (budget.waiting && budget.waiting());
+        const bool waiting = ExchangeAwaited() || (budget.waiting && budget.waiting());
         if (waiting && !waitingSince) waitingSince = Clock::now();
         if (!waiting) waitingSince.reset();
         if (waiting && Clock::now() - *waitingSince < holdLimit) {
@@ -66,6 +79,10 @@ FramesRun FrameLoopRun(kiln::HeadlessHost& host, const std::function<bool()>& do
 }
 
 }  // namespace
+
+ExchangesHeldOnPurpose::ExchangesHeldOnPurpose(std::function<std::size_t()> count) { HeldOnPurposeCount() = std::move(count); }
+
+ExchangesHeldOnPurpose::~ExchangesHeldOnPurpose() { HeldOnPurposeCount() = nullptr; }
 
 FramesRun RunUntil(kiln::HeadlessHost& host, const std::function<bool()>& done, const FrameBudget& budget) {
     return FrameLoopRun(host, done ? done : [] { return false; }, budget);

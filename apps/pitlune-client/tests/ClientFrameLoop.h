@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <functional>
 #include <string>
 
@@ -45,6 +46,18 @@ public:
 // Whether an HTTP exchange of the program is in flight (its transport, which the REST backend,
 // the content and the services share).
 bool ExchangeInFlight();
+
+// Replies a test keeps back on purpose at its fixture (held until it releases them), counted by
+// `count` while this lives: the frame loops below hold game time only for the exchanges beyond
+// them, so the game plays on while the test waits to release the reply, as a player would.
+// One at a time.
+class ExchangesHeldOnPurpose {
+public:
+    explicit ExchangesHeldOnPurpose(std::function<std::size_t()> count);
+    ExchangesHeldOnPurpose(const ExchangesHeldOnPurpose&) = delete;
+    ExchangesHeldOnPurpose& operator=(const ExchangesHeldOnPurpose&) = delete;
+    ~ExchangesHeldOnPurpose();
+};
 
 // Whether the program's REST backend has no request active or queued (none composed: idle).
 bool BackendIdle();

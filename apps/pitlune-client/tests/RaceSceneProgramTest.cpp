@@ -82,6 +82,8 @@ struct SceneCapture {
     bool marshal = false;
     int32_t crewSmoke = 0;  // the crews' wheel-gun smoke systems playing
     std::optional<double> pitShotTime;
+    std::array<double, 3> pitShotFrom{};  // where the pit-stop shot's camera stood
+    std::string cameraSettings;            // the race camera's settings: planar reflection on, off or none
 };
 
 struct SceneRun {
@@ -100,7 +102,7 @@ struct SceneRun {
 // The "scene capture:" lines of a run's output, by the number in their file's name.
 std::map<int64_t, SceneCapture> ParseSceneCaptures(const SceneRun& run) {
     std::map<int64_t, SceneCapture> captures;
-    const std::regex line(R"(scene capture: (\S*scene-(\d+)\.png) camera (\d+), surface (\d+) px, mirrored (\d+) px, reflection (none|\d+x\d+), fog (on|off), fogged (\d+) px, overview scenery (shown|hidden), car detail (-?\d+), clouds (\d+), wheels (-?\d+) deg, steering up to ([0-9.]+) rad, stripes recoloured (\d+), wall smashed (\d+), dust settled (\d+), clock (\d\d):(\d\d):(\d\d), probe box at (-?[0-9.]+),(-?[0-9.]+),(-?[0-9.]+) (on|off), ambient ([0-9.]+),([0-9.]+),([0-9.]+), pit crew (\d+) drawn(?: with (\d+) helmets at (?:(-?\d+),(-?\d+)|unseen)( holding the followed car)?)?, crowd (\d+) drawn in lists ([-0-9/]+), trees (\d+), ticker tape (\d+), banner (race weekend|series|none), marshal (shown|hidden), crew smoke (\d+)(?:, pit shot at ([0-9.]+) s)?, followed car (?:at (-?\d+),(-?\d+)|unseen), shot (.+))");
+    const std::regex line(R"(scene capture: (\S*scene-(\d+)\.png) camera (\d+), surface (\d+) px, mirrored (\d+) px, reflection (none|\d+x\d+), fog (on|off), fogged (\d+) px, overview scenery (shown|hidden), car detail (-?\d+), clouds (\d+), wheels (-?\d+) deg, steering up to ([0-9.]+) rad, stripes recoloured (\d+), wall smashed (\d+), dust settled (\d+), clock (\d\d):(\d\d):(\d\d), probe box at (-?[0-9.]+),(-?[0-9.]+),(-?[0-9.]+) (on|off), ambient ([0-9.]+),([0-9.]+),([0-9.]+), pit crew (\d+) drawn(?: with (\d+) helmets at (?:(-?\d+),(-?\d+)|unseen)( holding the followed car)?)?, crowd (\d+) drawn in lists ([-0-9/]+), trees (\d+), ticker tape (\d+), banner (race weekend|series|none), marshal (shown|hidden), crew smoke (\d+)(?:, pit shot at ([0-9.]+) s from (-?[0-9.]+),(-?[0-9.]+),(-?[0-9.]+))?, camera settings planar reflection (on|off|none), followed car (?:at (-?\d+),(-?\d+)|unseen), shot (.+))");
     for (const std::string& text : run.Lines("scene capture: ")) {
         std::smatch m;
         if (!std::regex_match(text, m, line)) {
@@ -137,9 +139,13 @@ std::map<int64_t, SceneCapture> ParseSceneCaptures(const SceneRun& run) {
         capture.banner = m[36].str();
         capture.marshal = m[37].str() == "shown";
         capture.crewSmoke = std::stoi(m[38].str());
-        if (m[39].matched) capture.pitShotTime = std::stod(m[39].str());
-        if (m[40].matched) capture.followed = std::make_pair(std::stoi(m[40].str()), std::stoi(m[41].str()));
-        capture.shot = m[42].str();
+        if (m[39].matched) {
+            capture.pitShotTime = std::stod(m[39].str());
+            capture.pitShotFrom = {std::stod(m[40].str()), std::stod(m[41].str()), std::stod(m[42].str())};
+        }
+        capture.cameraSettings = m[43].str();
+        if (m[44].matched) capture.followed = std::make_pair(std::stoi(m[44].str()), std::stoi(m[45].str()));
+        capture.shot = m[46].str();
     }
     return captures;
 }
@@ -304,6 +310,12 @@ TEST(RaceSceneProgramTest, TheScenesCapturesShowTheReflectionsAndTheDirectorsWho
     const int since = (shown - DialSeconds(started) + 12 * 3600) % (12 * 3600);
     EXPECT_LE(since, static_cast<int>(ended - started) + 1)
         << "the clock reads " << first.clock[0] << ":" << first.clock[1] << ":" << first.clock[2];
+    // The race camera's settings ask for the planar reflection in the reflected run, not in the
+    // others (the realtime reflection mirrors by its own way): the capture above shows it drawn,
+    // and below its absence.
+    for (const auto& [step, capture] : on.captures) EXPECT_EQ(capture.cameraSettings, "on") << capture.file;
+    for (const auto& [step, capture] : off.captures) EXPECT_EQ(capture.cameraSettings, "off") << capture.file;
+    for (const auto& [step, capture] : realtime.captures) EXPECT_EQ(capture.cameraSettings, "off") << capture.file;
     for (const auto& [step, capture] : on.captures) {
         EXPECT_TRUE(capture.probeBoxOn) << capture.file;
         EXPECT_FLOAT_EQ(capture.probeBox[1], 10.0f) << capture.file;
@@ -452,7 +464,7 @@ TEST(RaceSceneProgramTest, TheDirectorsQualifyingRaceAndPitStopShotsAreTheScenes
     const SceneCapture* pit = nullptr;
     const SceneCapture* crewAtWork = nullptr;  // a pit-stop picture with the followed car on the crew's locator
     const SceneCapture* previousPit = nullptr;
-    int32_t tyreChangeCaptures = 0, pitTimeRan = 0, pitTapeSeen = 0, smokeSeen = 0;
+    int32_t tyreChangeCaptures = 0, pitTimeRan = 0, pitTapeSeen = 0, smokeSeen = 0, pitCameraMoved = 0;
     std::vector<std::string> shots;
     for (const auto& [step, capture] : run.captures) {
         if (shots.empty() || shots.back() != capture.shot) shots.push_back(capture.shot);
@@ -481,6 +493,13 @@ TEST(RaceSceneProgramTest, TheDirectorsQualifyingRaceAndPitStopShotsAreTheScenes
             }
             if (previousPit && previousPit->shot == capture.shot && previousPit->crewDrawn == capture.crewDrawn)
                 pitTimeRan += *capture.pitShotTime > *previousPit->pitShotTime;
+            // The shot's timeline moves its camera with the shot's time, and only with it.
+            if (previousPit && previousPit->shot == capture.shot) {
+                const bool moved = previousPit->pitShotFrom != capture.pitShotFrom;
+                const bool timeMoved = *previousPit->pitShotTime != *capture.pitShotTime;
+                pitCameraMoved += moved && timeMoved;
+                EXPECT_FALSE(moved && !timeMoved) << "the camera moved while the shot's time stood: " << capture.file;
+            }
             previousPit = &capture;
             pitTapeSeen = std::max(pitTapeSeen, capture.tickerTape);
             // The serviced car's wheel guns smoke from the wheels coming off to its release.
@@ -539,6 +558,7 @@ TEST(RaceSceneProgramTest, TheDirectorsQualifyingRaceAndPitStopShotsAreTheScenes
     ASSERT_NE(crewAtWork, nullptr) << order;
     EXPECT_GT(tyreChangeCaptures, 0) << order;
     EXPECT_GT(pitTimeRan, 0) << "no pit-stop shot's time ran on: " << order;
+    EXPECT_GT(pitCameraMoved, 0) << "no pit-stop shot's camera moved with its time: " << order;
     EXPECT_GT(pitTapeSeen, 0) << "no ticker tape in the pit-stop shots: " << order;
     EXPECT_GT(smokeSeen, 0) << "no wheel-gun smoke in the tyre change: " << order;
     const kiln::CaptureImage workPicture = Read(crewAtWork->file);

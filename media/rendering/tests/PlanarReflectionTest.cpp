@@ -150,12 +150,13 @@ TEST(PlanarReflectionTest, OnlyCamerasThatAskGetAReflection) {
     struct Case {
         const char* what;
         bool settings;
-        bool render;
+        std::optional<bool> render;  // none: the settings as made
         std::optional<kiln::CameraType> type;
         bool orthographic;
         bool reflected;
     };
     for (const Case c : {Case{"asking", true, true, std::nullopt, false, true},
+                         Case{"settings as made ask for it", true, std::nullopt, std::nullopt, false, true},
                          Case{"settings off", true, false, std::nullopt, false, false},
                          Case{"no settings", false, false, std::nullopt, false, false},
                          Case{"the scene view", false, false, kiln::CameraType::SceneView, false, true},
@@ -168,7 +169,10 @@ TEST(PlanarReflectionTest, OnlyCamerasThatAskGetAReflection) {
         kiln::Camera& cam = other.AddComponent<kiln::Camera>();
         PlanarFloor::Aim(cam, other);
         cam.SetOrthographic(c.orthographic);
-        if (c.settings) other.AddComponent<GameCameraSettings>().m_renderPlanarReflection = c.render;
+        if (c.settings) {
+            GameCameraSettings& settings = other.AddComponent<GameCameraSettings>();
+            if (c.render) settings.m_renderPlanarReflection = *c.render;
+        }
         if (c.type) other.AddComponent<kiln::RendererCamera>().SetCameraType(*c.type);
         kiln::CameraRenderNotices::Of(scene.engine).BeginCameraRendering.Invoke(cam);
         EXPECT_EQ(PlanarReflection::TextureOf(cam) != nullptr, c.reflected) << c.what;

@@ -1,5 +1,6 @@
 #include "race/live/scene/CameraShots.h"
 
+#include "base/Exceptions.h"
 #include "sim/cars/TrackLayout.h"
 
 #include <algorithm>
@@ -7,6 +8,31 @@
 #include <cstdlib>
 
 namespace QZSimulation {
+
+void EvaluateCameraKeys(kiln::VirtualCamera& camera, const std::vector<CameraKey>& keys, double time) {
+    if (keys.empty()) return;
+    const auto t = static_cast<float>(time);
+    const CameraKey* from = &keys.front();
+    const CameraKey* to = &keys.front();
+    if (t >= keys.back().time) {
+        from = to = &keys.back();
+    } else if (t > keys.front().time) {
+        const auto next = std::upper_bound(keys.begin(), keys.end(), t, [](float at, const CameraKey& key) { return at < key.time; });
+        to = &*next;
+        from = &*(next - 1);
+    }
+    const float span = to->time - from->time;
+    const float f = span > 0.0f ? (t - from->time) / span : 0.0f;
+    camera.Position = from->position + (to->position - from->position) * f;
+    camera.FieldOfView = from->fieldOfView + (to->fieldOfView - from->fieldOfView) * f;
+}
+
+void AddCameraTrack(kiln::TimelinePlayer& timeline, kiln::VirtualCamera& camera, std::vector<CameraKey> keys) {
+    for (std::size_t i = 1; i < keys.size(); ++i)
+        if (!(keys[i - 1].time < keys[i].time))
+            throw base::ArgumentException("A camera track's keys must come in rising order of time");
+    timeline.AddTrack([&camera, keys = std::move(keys)](double time) { EvaluateCameraKeys(camera, keys, time); });
+}
 
 float TrackDistanceCameras::GetStartDistance(const TrackDistanceCamera& camera) const {
     if (m_cameras.size() <= 1 || !camera.m_linked) return camera.m_startDistance;
@@ -107,7 +133,10 @@ kiln::VirtualCamera* PitStopCameraController::GetCamera(bool pittingThisLap, boo
         if (state != AnimationState::None) time = clock->stateTime;
         ShotTime = time;
         const auto timeline = m_timelines.find(shot);
-        if (timeline != m_timelines.end() && timeline->second != nullptr && !timeline->second->IsPlaying()) timeline->second->Play();
+        if (timeline != m_timelines.end() && timeline->second != nullptr) {
+            timeline->second->SetTime(time);
+            if (!timeline->second->IsPlaying()) timeline->second->Play();
+        }
     }
     return shot;
 }
@@ -148,6 +177,7 @@ void ResultsCamera::Init(const TrackLayout& layout, float resultsRotationDegrees
 void ResultsCamera::Play() {
     if (!m_playableDirector) return;
     m_playableDirector->Stop();
+    m_playableDirector->SetTime(0.0);
     m_playableDirector->Play();
 }
 

@@ -17,6 +17,19 @@ namespace QZSimulation {
 
 class TrackLayout;
 
+// A camera track of a shot's timeline: the camera's position and field of view keyed over the
+// timeline's time, linear between keys, held at the first key before it and at the last after it.
+struct CameraKey {
+    float time = 0.0f;  // seconds into the timeline; keys in rising order
+    kiln::Vector3 position;
+    float fieldOfView = 40.0f;
+};
+// Puts the camera where the keys give it at `time` (no keys: leaves it).
+void EvaluateCameraKeys(kiln::VirtualCamera& camera, const std::vector<CameraKey>& keys, double time);
+// Binds the keys to the timeline: each time its playhead is set, the camera moves to it. Keys out
+// of rising order are an argument error. The camera must outlive the timeline.
+void AddCameraTrack(kiln::TimelinePlayer& timeline, kiln::VirtualCamera& camera, std::vector<CameraKey> keys);
+
 class TrackDistanceCameras {
 public:
     struct TrackDistanceCamera {
@@ -99,7 +112,8 @@ public:
     // car in the given state; onIntro: told when the crew plays its intro for it. With a clock,
     // the chosen shot's time is set (ShotTime): driving in, the time since the car entered the
     // pit range; driving out, since the crew released it; and, whenever the crew is in a state,
-    // the crew's time in that state. The shot's timeline (when it has one) plays if it is not.
+    // the crew's time in that state. The shot's timeline (when it has one) is set to that time,
+    // which moves the shot's camera along its track, and plays if it is not.
     kiln::VirtualCamera* GetCamera(bool pittingThisLap, bool activeCar, AnimationState state,
                                    bool rivalIsInPitLane, const std::function<void()>& onIntro,
                                    const std::optional<ShotClock>& clock = std::nullopt);
@@ -137,7 +151,7 @@ public:
     // offset's height and depth are scaled by the track's distance scale. Once, when the race
     // cameras are prepared.
     void Init(const TrackLayout& layout, float resultsRotationDegrees, float distanceScale);
-    // Plays the timeline from its start.
+    // Plays the timeline from its start (its time 0).
     void Play();
     kiln::VirtualCamera* GetCamera() const { return m_virtualCamera; }
     bool HasCamera(const kiln::VirtualCamera* camera) const { return camera != nullptr && camera == m_virtualCamera; }

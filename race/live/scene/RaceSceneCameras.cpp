@@ -55,10 +55,20 @@ void RaceSceneCameras::Build(CameraController& controller, const TrackLayout& la
     const AITrackPoint* bay =
         FirstOfType(layout, playerTeamIndex == 1 ? AITrackPoint::EType::PitPlayer2 : AITrackPoint::EType::PitPlayer1);
     const kiln::Vector3 bayAt = bay ? ToKiln(bay->Position()) : line;
-    aim(DrivingIn, bayAt + kiln::Vector3{-20.0f, 4.0f, 0.0f});
-    aim(TyreChange, bayAt + kiln::Vector3{4.0f, 2.0f, 4.0f});
-    aim(Repairing, bayAt + kiln::Vector3{-4.0f, 2.0f, 4.0f});
-    aim(DrivingOut, bayAt + kiln::Vector3{20.0f, 4.0f, 0.0f});
+    // Each shot's track, from the bay: where the camera stands at the shot's start, and where
+    // its timeline has moved it by the track's end (held from then on).
+    const auto track = [&](kiln::VirtualCamera& camera, kiln::TimelinePlayer& timeline, kiln::Vector3 from, kiln::Vector3 to,
+                           float seconds, float fovTo) {
+        aim(camera, bayAt + from);
+        pit.m_timelines[&camera] = &timeline;
+        // A rebuild for another race starts the timeline's tracks afresh.
+        timeline = kiln::TimelinePlayer(timeline.GetName());
+        AddCameraTrack(timeline, camera, {{0.0f, bayAt + from, 35.0f}, {seconds, bayAt + to, fovTo}});
+    };
+    track(DrivingIn, DrivingInTimeline, {-20.0f, 4.0f, 0.0f}, {-10.0f, 3.0f, 3.0f}, 6.0f, 32.0f);
+    track(TyreChange, TyreChangeTimeline, {4.0f, 2.0f, 4.0f}, {5.5f, 2.6f, 1.5f}, 6.0f, 30.0f);
+    track(Repairing, RepairingTimeline, {-4.0f, 2.0f, 4.0f}, {-5.5f, 2.6f, 1.5f}, 6.0f, 30.0f);
+    track(DrivingOut, DrivingOutTimeline, {12.0f, 3.0f, 2.0f}, {20.0f, 4.0f, 0.0f}, 5.0f, 35.0f);
     pit.m_drivingInCamera = &DrivingIn;
     pit.m_tyreChangeCamera = pit.m_tyreChangeCameraRival = &TyreChange;
     pit.m_repairingCamera = pit.m_repairingCameraRival = &Repairing;

@@ -515,6 +515,7 @@ struct CameraStand {
         s.pingSelectedIcon = [this](int32_t n) { pings += n; };
         s.zoomFactor = [this] { return zoom; };
         s.carPosition = [this](int32_t id) { return carAt ? carAt(id) : std::nullopt; };
+        s.pitClock = [this] { return pitClock ? pitClock() : std::nullopt; };
         s.logError = [this](std::string_view text) { errors.emplace_back(text); };
         s.log = [this](std::string_view text) { lines.emplace_back(text); };
         if (router) RouteCameraEvents(s, *router);
@@ -538,6 +539,8 @@ struct CameraStand {
     std::optional<float> zoom = 0.25f;
     // A car's world position by id, for the follow target (none: the target stays).
     std::function<std::optional<kiln::Vector3>(int32_t)> carAt;
+    // The pit shots' clocks (none: the shots keep no time).
+    std::function<std::optional<PitStopCameraController::ShotClock>()> pitClock;
     std::vector<std::string> log;
     std::vector<Type> types;
     std::vector<Mode> modesAtSwitches;  // the controller's mode at each broadcast
@@ -1419,6 +1422,8 @@ TEST(SceneDressingTest, APitShotTakesItsTimeFromTheEntryTheCrewsStateAndTheRelea
     pit.m_repairingCamera = pit.m_repairingCameraRival = &repair;
     pit.m_drivingOutCamera = &out;
     pit.m_timelines[&change] = &changeTimeline;
+    // The tyre change's camera closes in on the car over its first two seconds.
+    AddCameraTrack(changeTimeline, change, {{0.0f, {10.0f, 4.0f, 0.0f}, 40.0f}, {2.0f, {2.0f, 2.0f, 0.0f}, 30.0f}});
     using State = PitStopCameraController::AnimationState;
     struct Case {
         const char* what;
@@ -1441,6 +1446,42 @@ TEST(SceneDressingTest, APitShotTakesItsTimeFromTheEntryTheCrewsStateAndTheRelea
         EXPECT_FLOAT_EQ(pit.ShotTime, c.time) << c.what;
     }
     EXPECT_EQ(changeTimeline.PlayCount(), 1) << "the tyre change's timeline plays once, when not playing";
+    // The shot's time set the timeline's playhead, and that moved the camera along its track.
+    EXPECT_DOUBLE_EQ(changeTimeline.GetTime(), 1.25);
+    EXPECT_FLOAT_EQ(change.Position.x, 5.0f);
+    EXPECT_FLOAT_EQ(change.Position.y, 2.75f);
+    EXPECT_FLOAT_EQ(change.FieldOfView, 33.75f);
+    EXPECT_FLOAT_EQ(in.Position.x, 0.0f) << "a shot without a timeline stays where it stands";
+    PitStopCameraController::ShotClock later{60.0f, 46.5f, -1.0f, 0.5f, true};
+    pit.GetCamera(false, true, State::TyreChange, false, {}, later);
+    EXPECT_FLOAT_EQ(change.Position.x, 8.0f) << "an earlier time in the state puts the camera back along its track";
+}
+
+// A camera track puts its camera between the keys around the playhead, and holds it at the end
+// keys outside them; keys out of order are refused.
+TEST(SceneDressingTest, ACameraTrackMovesItsCameraWithItsTimelinesPlayhead) {
+    kiln::VirtualCamera camera{"dolly"};
+    kiln::TimelinePlayer timeline{"dolly timeline"};
+    timeline.SetTime(-1.0);
+    AddCameraTrack(timeline, camera,
+                   {{1.0f, {1.0f, 0.0f, 0.0f}, 40.0f}, {3.0f, {5.0f, 0.0f, -2.0f}, 30.0f}, {4.0f, {5.0f, 6.0f, -2.0f}, 30.0f}});
+    EXPECT_FLOAT_EQ(camera.Position.x, 1.0f) << "bound before its first key: at the first key at once";
+    const struct {
+        double time;
+        kiln::Vector3 at;
+        float fov;
+    } cases[] = {{0.0, {1.0f, 0.0f, 0.0f}, 40.0f}, {2.0, {3.0f, 0.0f, -1.0f}, 35.0f}, {3.0, {5.0f, 0.0f, -2.0f}, 30.0f},
+                 {3.5, {5.0f, 3.0f, -2.0f}, 30.0f}, {9.0, {5.0f, 6.0f, -2.0f}, 30.0f}};
+    for (const auto& c : cases) {
+        timeline.SetTime(c.time);
+        EXPECT_FLOAT_EQ(camera.Position.x, c.at.x) << c.time;
+        EXPECT_FLOAT_EQ(camera.Position.y, c.at.y) << c.time;
+        EXPECT_FLOAT_EQ(camera.Position.z, c.at.z) << c.time;
+        EXPECT_FLOAT_EQ(camera.FieldOfView, c.fov) << c.time;
+    }
+    kiln::VirtualCamera other{"other"};
+    EXPECT_THROW(AddCameraTrack(timeline, other, {{2.0f, {}, 40.0f}, {2.0f, {}, 40.0f}}), base::ArgumentException);
+    EXPECT_THROW(AddCameraTrack(timeline, other, {{2.0f, {}, 40.0f}, {1.0f, {}, 40.0f}}), base::ArgumentException);
 }
 
 
@@ -2777,8 +2818,15 @@ TEST(RaceSceneCamerasTest, TheCircuitsBuiltShotsRunTheRaceInItsOrder) {
         if (!car) return std::nullopt;
         return kiln::Vector3{car->ServerPosition().x, 0.0f, car->ServerPosition().y};
     };
+    // The player's car, with no crew: the driving-in shot runs from the pit range's entry.
+    cams.pitClock = [] { return PitStopCameraController::ShotClock{}; };
     std::vector<base::EventHandle> handles;
     bool prepared = false, called = false, lookedAway = false;
+    // The live pit-stop shot of the last frame, where it stood and its time.
+    const kiln::VirtualCamera* lastPit = nullptr;
+    kiln::Vector3 lastPitAt;
+    float lastPitTime = 0.0f;
+    int32_t pitMoved = 0, pitMovedAlone = 0;
     race.BeforeClientStep = [&] {
         ClientRace& client = *race.Client;
         if (handles.empty()) {
@@ -2816,6 +2864,15 @@ TEST(RaceSceneCamerasTest, TheCircuitsBuiltShotsRunTheRaceInItsOrder) {
                 const bool built = live && live != &cams.controller.m_aerialCamera && live != &cams.controller.m_entireTrackCamera &&
                                    live != &cams.controller.m_resultsCamera;
                 if (built) lookedAway = lookedAway || !(live->LookAt == cams.controller.FollowTarget());
+                if (live && cams.controller.m_pitStopCameras->HasCamera(live)) {
+                    const float time = cams.controller.m_pitStopCameras->ShotTime;
+                    if (lastPit == live) {
+                        const bool moved = !(live->Position == lastPitAt);
+                        pitMoved += moved && time != lastPitTime;
+                        pitMovedAlone += moved && time == lastPitTime;
+                    }
+                    lastPit = live, lastPitAt = live->Position, lastPitTime = time;
+                }
                 cams.controller.LateUpdate();
             }
         }
@@ -2832,6 +2889,9 @@ TEST(RaceSceneCamerasTest, TheCircuitsBuiltShotsRunTheRaceInItsOrder) {
     EXPECT_EQ(collapsed, (std::vector<Type>{Type::raceStart, Type::aerial, Type::pitStop, Type::aerial, Type::raceFinish, Type::aerial,
                                             Type::results}));
     EXPECT_FALSE(lookedAway);
+    // The pit-stop shots' timelines moved their cameras with the shots' time, and only with it.
+    EXPECT_GT(pitMoved, 0);
+    EXPECT_EQ(pitMovedAlone, 0);
     EXPECT_TRUE(sets.ResultsOrbit.IsPlaying());
     EXPECT_TRUE(cams.errors.empty()) << cams.errors.front();
 }
