@@ -52,6 +52,12 @@
 //                     (us_after_step, us_between_steps); the parts' sum is about the whole
 //                     frame's, and the race's step leaves each part's code, data and branch
 //                     history cold, so a part costs several times more just after one.
+//   BM_RaceHudFrameWithoutSteps  the same HUD frame on a race that takes no step once the frames
+//                     are timed (the cars stand where they are, their labels settle towards their
+//                     targets): what the HUD's frame costs when nothing it reads moves, with its
+//                     caches warm, against the idle frame timed right after in the same way
+//                     (over_idle). The floor of the HUD's own per-frame work, shown beside
+//                     BM_RaceHudFrame; it sets no goal.
 //   BM_RacePlacesRefresh  what the race's step pays for the HUD's compact places: the car
 //                     manager's refresh of the 25 cars' places (index, track distance, race rank)
 //                     and of their lap order (each car's position within the lap, the previous
@@ -156,7 +162,7 @@ struct HudStand {
     void Advance() {
         ++frame;
         now = start + static_cast<double>(frame) * k_frameSeconds;
-        if (frame % k_framesPerStep == 0) {
+        if (stepRace && frame % k_framesPerStep == 0) {
             stand.Step();
             ++raceSteps;
         }
@@ -218,6 +224,8 @@ struct HudStand {
     double now = start;
     int64_t frame = 0;
     int64_t raceSteps = 0;
+    // Whether the race takes its step in every third frame.
+    bool stepRace = true;
     pitlune::hud::HudServices services;
     pitlune::RaceFlowServices flow;
     pitlune::PercentageTexts texts{"{0}%"};
@@ -362,6 +370,45 @@ void BM_RaceHudFrame(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_RaceHudFrame)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(k_hudFrames);
+
+// The HUD's frame on a race that no longer steps (HudStand::stepRace off after the warm-up).
+void BM_RaceHudFrameWithoutSteps(benchmark::State& state) {
+    HudStand hud;
+    for (int i = 0; i < 60; ++i) {
+        hud.Advance();
+        hud.Frame();
+    }
+    hud.stepRace = false;
+    const double pair = ClockPairSeconds();
+    long long allocations = 0;
+    double timed = 0.0;
+    int64_t frames = 0, interrupted = 0;
+    for (auto _ : state) {
+        hud.Advance();
+        const long long a0 = base::testing::AllocationCount();
+        const auto t0 = Clock::now();
+        hud.Frame();
+        const auto t1 = Clock::now();
+        allocations += base::testing::AllocationCount() - a0;
+        const double seconds = std::chrono::duration<double>(t1 - t0).count() - pair;
+        ++frames;
+        if (seconds > k_interrupted) {
+            ++interrupted;
+            state.SetIterationTime(0.0);
+            continue;
+        }
+        timed += seconds;
+        state.SetIterationTime(seconds);
+    }
+    const double usPerFrame = frames > interrupted ? timed / static_cast<double>(frames - interrupted) * 1e6 : 0.0;
+    const IdleFigures idle = TimedIdleFrames(k_hudFrames, pair);
+    state.counters["us_per_frame"] = usPerFrame;
+    state.counters["idle_us_per_frame"] = idle.usPerFrame;
+    state.counters["over_idle"] = idle.usPerFrame > 0.0 ? usPerFrame / idle.usPerFrame : 0.0;
+    state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(frames > 0 ? frames : 1);
+    state.counters["interrupted_frames"] = static_cast<double>(interrupted);
+}
+BENCHMARK(BM_RaceHudFrameWithoutSteps)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(k_hudFrames);
 
 // The UI core's idle five-screen frame (the engine UI bench's own scene and frame,
 // bench/engine/UiIdleScreens.h), measured as BM_RaceHudFrame measures the HUD frame and run right
