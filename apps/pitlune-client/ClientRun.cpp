@@ -30,7 +30,6 @@
 #include "pitlune_config/DebugTools.h"
 #ifdef PITLUNE_DEBUG_TOOLS
 #include "debug/composition/DebugComposition.h"
-#include "debug/composition/RaceDebugOverlayScreen.h"
 #endif
 
 #include "engine/Engine.h"
@@ -83,7 +82,6 @@ private:
 PlatformSocialSettings SocialSettings(const std::string& backendUrl, const ProgramOptions& options) {
     PlatformSocialSettings settings;
     settings.devCmpHost = settings.testCmpHost = settings.prodCmpHost = backendUrl;
-    settings.openPopup = pitlune::rows::OpenRewardedAdsConsentPopup;  // the personalised-ads question
     if (options.basicAgeGate) settings.ageGate = PlatformSocialSettings::AgeGate::Basic;
     settings.ads.m_adZones = pitlune::ads::RewardedAdZones();           // the rewarded videos' placements
     if (options.adsDevice) {
@@ -233,11 +231,8 @@ pitlune::ClientParties ClientPlatform::Parties(const std::string& backendUrl, co
     };
     std::function<std::unique_ptr<pitlune::ClientTools>(kiln::HeadlessHost&)> tools;
 #ifdef PITLUNE_DEBUG_TOOLS
-    // The debug builds' overlay over the race, registered before the scene reads the templates.
-    pitlune::UseRaceDebugOverlay();
-    tools = [drawing = parts->debugPanelDrawing](kiln::HeadlessHost& host) -> std::unique_ptr<pitlune::ClientTools> {
-        return pitlune::ComposeDebugPanel(host.GetEngine(), drawing, clientfolders::InSource("/data/client/debug-skin.json"));
-    };
+    // The debug builds' panel and their overlay over the race.
+    tools = pitlune::ClientDebugTools(parts->debugPanelDrawing, clientfolders::InSource("/data/client/debug-skin.json"));
 #endif
     // Read once per process: every run's game object has the same values.
     static const pitlune::GameDesignerValues designers = ReadGameDesignerFile(clientfolders::InSource("/data/client/game.json"));
