@@ -10,7 +10,7 @@
 #include "apps/pitlune-client/RaceSceneShading.h"
 #include "apps/pitlune-client/ServiceStrategiesWiring.h"
 #include "apps/pitlune-client/FlagSourcesWiring.h"
-#include "apps/pitlune-client/RemoteConfigSyncWiring.h"
+#include "features/platform_services/module/PlatformSyncReceivers.h"
 #include "apps/pitlune-client/StoreAnalyticsWiring.h"
 #include "features/store/module/StoreScreenWiring.h"
 #include "features/season/module/SeriesSelectScreen.h"

@@ -1,4 +1,4 @@
-#include "apps/pitlune-client/RemoteConfigSyncWiring.h"
+#include "features/platform_services/module/PlatformSyncReceivers.h"
 
 #include "app/game/Game.h"
 #include "app/game/QZRemoteConfig.h"
