@@ -10,6 +10,7 @@
 #include "features/home/module/HomeModule.h"
 #include "features/platform_services/module/PlatformServicesModule.h"
 #include "features/platform_services/module/PlatformServicesRows.h"
+#include "features/platform_services/module/PlatformSyncReceivers.h"
 #include "features/progression/module/ProgressionModule.h"
 #include "features/race/module/RaceModule.h"
 #include "features/race_events/module/RaceEventsModule.h"
@@ -70,6 +71,7 @@ std::span<const compose::FeatureModule> ClientFeatureModules() {
     // register the same one (the composition root's own are 1, 2, 5, 9, 11, 32, 34, 35, 49 and
     // 53); the sync's receivers and the --dump-wiring lines follow this order.
     static const std::array modules = {
+        PlatformSyncModule(),      // the sync's feature flags and remote configuration, before every feature's sync
         HomeModule(),              // the home screen, its widgets, bars, popups and showroom; the what's-new flows;
                                    // rows 19, 33 and 51
         SeasonModule(),            // the season refresh, league, series, season score, CC store, hall of fame;

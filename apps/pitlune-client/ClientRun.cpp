@@ -10,7 +10,6 @@
 #include "apps/pitlune-client/RaceSceneShading.h"
 #include "apps/pitlune-client/ServiceStrategiesWiring.h"
 #include "apps/pitlune-client/FlagSourcesWiring.h"
-#include "features/platform_services/module/PlatformSyncReceivers.h"
 #include "apps/pitlune-client/StoreAnalyticsWiring.h"
 #include "features/store/module/StoreScreenWiring.h"
 #include "features/season/module/SeriesSelectScreen.h"
@@ -64,20 +63,6 @@ struct ClientPlatform::Parts {
 };
 
 namespace {
-
-// The sync asks the content's feature flags by name (the clubs part, the creator codes).
-class SyncFeatureFlags final : public pitlune::ISyncFeatureFlags {
-public:
-    explicit SyncFeatureFlags(std::shared_ptr<IFeatureFlagsManager> flags) : m_flags(std::move(flags)) {}
-    bool IsFeatureEnabled(std::string_view flag) const override {
-        for (const auto& member : base::kWireEnumMembers<FeatureFlagKey>)
-            if (base::WireEnumName(member.value) == flag) return m_flags && m_flags->IsFeatureEnabled(member.value);
-        return false;
-    }
-
-private:
-    std::shared_ptr<IFeatureFlagsManager> m_flags;
-};
 
 PlatformSocialSettings SocialSettings(const std::string& backendUrl, const ProgramOptions& options) {
     PlatformSocialSettings settings;
@@ -207,11 +192,9 @@ pitlune::ClientParties ClientPlatform::Parties(const std::string& backendUrl, co
     ComposeClientFeatures(parties, {&m_parts->social, &m_parts->data, m_parts->store.get(), m_parts->firstRunConfiguration,
                                     m_parts->sockets.socketEndpointsFile, m_parts->sockets.caFile,
                                     m_parts->pictureOrigin, m_parts->pictureCaFile});
-    // The program's own parts of each full sync around the features': the content's feature
-    // flags and remote settings first, the data platform and the service strategies last.
+    // The program's own parts of each full sync after the features' (whose first are the content's
+    // feature flags and remote settings): the data platform and the service strategies.
     parties.connectSync = [parts = m_parts.get(), features = std::move(parties.connectSync)](SyncReceivers& receivers) {
-        receivers.featureFlags = std::make_shared<SyncFeatureFlags>(parts->data.FeatureFlags());
-        ConnectRemoteConfigSync(receivers);  // the sync's configVars reach the game's configuration
         features(receivers);
         parts->dataPlatform.ConnectToGame();
         parts->services.ConnectToGame();
