@@ -7,7 +7,7 @@
 #include "apps/pitlune-client/Crawl.h"
 #include "apps/pitlune-client/DebugWindow.h"
 #include "apps/pitlune-client/FirstScreenCapture.h"
-#include "apps/pitlune-client/RaceSceneShading.h"
+#include "features/race/module/RaceSceneShading.h"
 #include "apps/pitlune-client/ServiceStrategiesWiring.h"
 #include "apps/pitlune-client/FlagSourcesWiring.h"
 #include "apps/pitlune-client/StoreAnalyticsWiring.h"

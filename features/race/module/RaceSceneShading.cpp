@@ -1,4 +1,4 @@
-#include "apps/pitlune-client/RaceSceneShading.h"
+#include "features/race/module/RaceSceneShading.h"
 #include "features/race/module/RaceTrackDressing.h"
 
 #include "engine/Engine.h"
