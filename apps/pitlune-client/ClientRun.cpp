@@ -90,48 +90,6 @@ private:
     EmbeddedBackend* m_backend = nullptr;
 };
 
-// The race scene of the game's races (ProgramOptions::scenePngEvery): the scene bound to the
-// game's track loader of the moment (a restart of the game builds it again), drawn every `every`
-// race scene frames, after the director chose the frame's shot.
-class RaceSceneCaptures final : public kiln::Component {
-public:
-    void Bind(int32_t every, std::string folder, std::ostream& out) {
-        m_every = every;
-        m_folder = std::move(folder);
-        m_out = &out;
-    }
-    void Update() override {
-        pitlune::rows::GameTrackLoader* loader = pitlune::rows::GameTrackLoaderRow();
-        if (m_out == nullptr || loader == m_loader) return;
-        m_bound.reset();
-        m_shading.reset();
-        m_loader = loader;
-        if (loader == nullptr) return;
-        m_shading = std::make_unique<RaceSceneShading>(
-            &GetEngine(), EventRouter::Global(), [] { return dynamic_cast<QZSimulation::ClientRace*>(pitlune::Game::Race()); }, *m_out,
-            false);
-        m_bound = std::make_unique<RaceSceneOnTrackLoader>(*m_shading, *loader, [this](float) { Framed(); });
-    }
-    void OnDestroy() override {
-        m_bound.reset();
-        m_shading.reset();
-    }
-
-private:
-    void Framed() {
-        if (++m_frames % m_every != 0) return;
-        std::string error;
-        if (!WriteSceneCapture(*m_shading, m_folder, m_frames, *m_out, false, error)) *m_out << "scene capture: " << error << "\n";
-    }
-    int32_t m_every = 1;
-    std::string m_folder;
-    std::ostream* m_out = nullptr;
-    int64_t m_frames = 0;
-    pitlune::rows::GameTrackLoader* m_loader = nullptr;
-    std::unique_ptr<RaceSceneShading> m_shading;
-    std::unique_ptr<RaceSceneOnTrackLoader> m_bound;
-};
-
 }  // namespace
 
 ClientPlatform::ClientPlatform(const std::string& backendUrl, const ProgramOptions& options)
@@ -328,10 +286,7 @@ pitlune::ClientOutcome RunClient(const ProgramOptions& options, std::ostream& ou
     if (options.onEngine) parties.onEngine = options.onEngine;
     if (options.scenePngEvery > 0) {
         parties.onEngine = [&options, &out, then = std::move(parties.onEngine)](kiln::HeadlessHost& host) {
-            kiln::Engine& engine = host.GetEngine();
-            kiln::GameObject& object = engine.CreateGameObject("RaceSceneCaptures");
-            engine.DontDestroyOnLoad(&object);
-            object.AddComponent<RaceSceneCaptures>().Bind(options.scenePngEvery, options.sceneFolder, out);
+            AddRaceSceneCaptures(host.GetEngine(), options.scenePngEvery, options.sceneFolder, out);
             if (then) then(host);
         };
     }
