@@ -5,6 +5,7 @@
 #include "features/race_weekends/module/RaceWeekendsModule.h"
 
 #include "app/compose/RowSupport.h"
+#include "app/content/AddressableAssetHandlingUtilities.h"
 #include "app/content/AddressablesManager.h"
 #include "app/core/QZLogger.h"
 #include "app/game/Game.h"
