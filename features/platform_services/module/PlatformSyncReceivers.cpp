@@ -2,8 +2,10 @@
 
 #include "app/game/Game.h"
 #include "app/game/QZRemoteConfig.h"
+#include "base/JsonWire.h"
 #include "platform/data/FeatureFlagsManager.h"
 #include "platform/data/PlatformDataServices.h"
+#include "wire/core/messages/ContentMessages.h"
 
 namespace pitlune::client {
 namespace {
