@@ -4,6 +4,8 @@
 #include "app/game/Game.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
+#include "engine/Transform.h"
+#include "engine/ui/Camera.h"
 #include "features/race/module/RacePitCrews.h"
 #include "features/race/module/TrackLoaderRow.h"
 #include "engine/Material.h"
