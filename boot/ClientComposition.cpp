@@ -11,7 +11,10 @@
 #include "boot/GameBoot.h"
 #include "boot/HeadlessClientScene.h"
 #include "boot/WiringReport.h"
+#include "app/content/AddressableAssetHandlingUtilities.h"
+#include "app/content/AddressablesManager.h"
 #include "app/content/RestService.h"
+#include "app/core/QZLogger.h"
 #include "app/core/DeviceIdentity.h"
 #include "app/core/QuarnCore.h"
 #include "app/game/Game.h"
@@ -707,6 +710,19 @@ void ComposedRun::ComposeGameRows() {
     f.RegisterFound<1, QuarnScreenManager>();
     f.RegisterFound<2, LoginRow>();
     f.RegisterFound<5, ContentManager>();
+    // Row 53, the game's asset cache, over the content system the program set up: the race
+    // weekends' theme assets are loaded into it once their bundles are on the device, and their
+    // popups take them from it. A build without a content system leaves the row empty (the
+    // themes' assets are then not kept, and the event plays without them).
+    f.Register<53>([](GameBuildContext&) -> std::shared_ptr<AddressablesManager> {
+        auto* system = AddressableAssetHandlingUtilities::GetContext().system;
+        if (system == nullptr) {
+            QZLogUtil::Log("FeatureRows", "No content system: the asset cache (row 53) is not made.");
+            return nullptr;
+        }
+        static QZLogger logger{"AddressablesManager"};
+        return std::make_shared<AddressablesManager>(*system, logger);
+    });
     f.Register<11>([backend = backend, connect = parties.connectSync](GameBuildContext&) {
         return std::make_shared<SyncRow>([backend] { return backend; }, connect);
     });

@@ -2,14 +2,15 @@
 
 #include "backend/sync/SyncReceivers.h"
 
+#include "features/club_chat/module/ClubChatModule.h"
 #include "features/clubs/module/ClubsModule.h"
 #include "features/collection/module/CollectionModule.h"
-#include "features/crates/module/CratesModule.h"
 #include "features/crates/module/CratesModule.h"
 #include "features/ftue/module/FtueModule.h"
 #include "features/home/module/HomeModule.h"
 #include "features/platform_services/module/PlatformServicesModule.h"
 #include "features/platform_services/module/PlatformServicesRows.h"
+#include "features/platform_services/module/PlatformSyncReceivers.h"
 #include "features/progression/module/ProgressionModule.h"
 #include "features/race/module/RaceModule.h"
 #include "features/race_events/module/RaceEventsModule.h"
@@ -67,23 +68,27 @@ compose::FeatureModule SyncReceiversReport() {
 
 std::span<const compose::FeatureModule> ClientFeatureModules() {
     // Every stage runs the modules top to bottom. Rows are keyed by number and no two modules
-    // register the same one; the sync's receivers and the --dump-wiring lines follow this order.
+    // register the same one (the composition root's own are 1, 2, 5, 9, 11, 32, 34, 35, 49 and
+    // 53); the sync's receivers and the --dump-wiring lines follow this order.
     static const std::array modules = {
+        PlatformSyncModule(),      // the sync's feature flags and remote configuration, before every feature's sync
         HomeModule(),              // the home screen, its widgets, bars, popups and showroom; the what's-new flows;
                                    // rows 19, 33 and 51
-        SeasonModule(),            // the season refresh, league, series, season score, CC store, hall of fame; row 14
+        SeasonModule(),            // the season refresh, league, series, season score, CC store, hall of fame;
+                                   // rows 14, 22 and 23
         RaceWeekendsModule(),      // the race weekend screens and themes; rows 12 and 17
-        RaceEventsModule(),        // the feature races and sprint races; row 47, the feature races' data
+        RaceEventsModule(),        // the feature races and sprint races; rows 37, 47 and 50, the feature races' data
         RaceModule(),              // rows 4, 13, 46 and 48; the automatic pit stop settings; the simulation data's content
-        CollectionModule(),        // the reward display and the cards screen; rows 18, 21, 42 and 54 (the cards
+        CollectionModule(),        // the reward display and the cards screen; rows 18, 42, 43 and 54 (the cards
                                    // re-clamp with the simulation data the race module took before)
-        StoreModule(),             // the store screen and popups; the platform store; rows 15, 16, 20, 25, 38, 43, 52
-        ProgressionModule(),       // the pit pass screens; rows 36 and 44, the pit pass and the objectives
+        StoreModule(),             // the store screen and popups; the platform store; rows 15, 16, 20, 25, 38, 52
+        ProgressionModule(),       // the pit pass screens; rows 21, 36, 39 and 44, the pit pass and the objectives
         FtueModule(),              // the first run's intro and the tutorials' overlays; rows 7 and 45, the first-run manager
         PlatformServicesModule(),  // watch-to-earn and the personalised-ads questions
         CratesModule(),            // rows 26 and 41, the crates and their queue
         SyncReceiversReport(),     // the --dump-wiring lines of the sync's receivers across the features
-        ClubsModule(),             // the club rows, their sockets and sync
+        ClubsModule(),             // the club rows 27, 29 and 30, their sockets and sync
+        ClubChatModule(),          // rows 28 and 40, the club chat and the club tournaments
         PlatformRowsModule(),      // the platform's managers (rows 3, 6, 10, 24, 31), the campaigns; the feature analytics
     };
     return modules;

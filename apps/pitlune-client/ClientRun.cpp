@@ -7,10 +7,9 @@
 #include "apps/pitlune-client/Crawl.h"
 #include "apps/pitlune-client/DebugWindow.h"
 #include "apps/pitlune-client/FirstScreenCapture.h"
-#include "apps/pitlune-client/RaceSceneShading.h"
+#include "features/race/module/RaceSceneShading.h"
 #include "apps/pitlune-client/ServiceStrategiesWiring.h"
 #include "apps/pitlune-client/FlagSourcesWiring.h"
-#include "apps/pitlune-client/RemoteConfigSyncWiring.h"
 #include "apps/pitlune-client/StoreAnalyticsWiring.h"
 #include "features/store/module/StoreScreenWiring.h"
 #include "features/season/module/SeriesSelectScreen.h"
@@ -30,7 +29,6 @@
 #include "pitlune_config/DebugTools.h"
 #ifdef PITLUNE_DEBUG_TOOLS
 #include "debug/composition/DebugComposition.h"
-#include "debug/composition/RaceDebugOverlayScreen.h"
 #endif
 
 #include "engine/Engine.h"
@@ -66,24 +64,9 @@ struct ClientPlatform::Parts {
 
 namespace {
 
-// The sync asks the content's feature flags by name (the clubs part, the creator codes).
-class SyncFeatureFlags final : public pitlune::ISyncFeatureFlags {
-public:
-    explicit SyncFeatureFlags(std::shared_ptr<IFeatureFlagsManager> flags) : m_flags(std::move(flags)) {}
-    bool IsFeatureEnabled(std::string_view flag) const override {
-        for (const auto& member : base::kWireEnumMembers<FeatureFlagKey>)
-            if (base::WireEnumName(member.value) == flag) return m_flags && m_flags->IsFeatureEnabled(member.value);
-        return false;
-    }
-
-private:
-    std::shared_ptr<IFeatureFlagsManager> m_flags;
-};
-
 PlatformSocialSettings SocialSettings(const std::string& backendUrl, const ProgramOptions& options) {
     PlatformSocialSettings settings;
     settings.devCmpHost = settings.testCmpHost = settings.prodCmpHost = backendUrl;
-    settings.openPopup = pitlune::rows::OpenRewardedAdsConsentPopup;  // the personalised-ads question
     if (options.basicAgeGate) settings.ageGate = PlatformSocialSettings::AgeGate::Basic;
     settings.ads.m_adZones = pitlune::ads::RewardedAdZones();           // the rewarded videos' placements
     if (options.adsDevice) {
@@ -105,48 +88,6 @@ public:
 
 private:
     EmbeddedBackend* m_backend = nullptr;
-};
-
-// The race scene of the game's races (ProgramOptions::scenePngEvery): the scene bound to the
-// game's track loader of the moment (a restart of the game builds it again), drawn every `every`
-// race scene frames, after the director chose the frame's shot.
-class RaceSceneCaptures final : public kiln::Component {
-public:
-    void Bind(int32_t every, std::string folder, std::ostream& out) {
-        m_every = every;
-        m_folder = std::move(folder);
-        m_out = &out;
-    }
-    void Update() override {
-        pitlune::rows::GameTrackLoader* loader = pitlune::rows::GameTrackLoaderRow();
-        if (m_out == nullptr || loader == m_loader) return;
-        m_bound.reset();
-        m_shading.reset();
-        m_loader = loader;
-        if (loader == nullptr) return;
-        m_shading = std::make_unique<RaceSceneShading>(
-            &GetEngine(), EventRouter::Global(), [] { return dynamic_cast<QZSimulation::ClientRace*>(pitlune::Game::Race()); }, *m_out,
-            false);
-        m_bound = std::make_unique<RaceSceneOnTrackLoader>(*m_shading, *loader, [this](float) { Framed(); });
-    }
-    void OnDestroy() override {
-        m_bound.reset();
-        m_shading.reset();
-    }
-
-private:
-    void Framed() {
-        if (++m_frames % m_every != 0) return;
-        std::string error;
-        if (!WriteSceneCapture(*m_shading, m_folder, m_frames, *m_out, false, error)) *m_out << "scene capture: " << error << "\n";
-    }
-    int32_t m_every = 1;
-    std::string m_folder;
-    std::ostream* m_out = nullptr;
-    int64_t m_frames = 0;
-    pitlune::rows::GameTrackLoader* m_loader = nullptr;
-    std::unique_ptr<RaceSceneShading> m_shading;
-    std::unique_ptr<RaceSceneOnTrackLoader> m_bound;
 };
 
 }  // namespace
@@ -209,11 +150,9 @@ pitlune::ClientParties ClientPlatform::Parties(const std::string& backendUrl, co
     ComposeClientFeatures(parties, {&m_parts->social, &m_parts->data, m_parts->store.get(), m_parts->firstRunConfiguration,
                                     m_parts->sockets.socketEndpointsFile, m_parts->sockets.caFile,
                                     m_parts->pictureOrigin, m_parts->pictureCaFile});
-    // The program's own parts of each full sync around the features': the content's feature
-    // flags and remote settings first, the data platform and the service strategies last.
+    // The program's own parts of each full sync after the features' (whose first are the content's
+    // feature flags and remote settings): the data platform and the service strategies.
     parties.connectSync = [parts = m_parts.get(), features = std::move(parties.connectSync)](SyncReceivers& receivers) {
-        receivers.featureFlags = std::make_shared<SyncFeatureFlags>(parts->data.FeatureFlags());
-        ConnectRemoteConfigSync(receivers);  // the sync's configVars reach the game's configuration
         features(receivers);
         parts->dataPlatform.ConnectToGame();
         parts->services.ConnectToGame();
@@ -233,11 +172,8 @@ pitlune::ClientParties ClientPlatform::Parties(const std::string& backendUrl, co
     };
     std::function<std::unique_ptr<pitlune::ClientTools>(kiln::HeadlessHost&)> tools;
 #ifdef PITLUNE_DEBUG_TOOLS
-    // The debug builds' overlay over the race, registered before the scene reads the templates.
-    pitlune::UseRaceDebugOverlay();
-    tools = [drawing = parts->debugPanelDrawing](kiln::HeadlessHost& host) -> std::unique_ptr<pitlune::ClientTools> {
-        return pitlune::ComposeDebugPanel(host.GetEngine(), drawing, clientfolders::InSource("/data/client/debug-skin.json"));
-    };
+    // The debug builds' panel and their overlay over the race.
+    tools = pitlune::ClientDebugTools(parts->debugPanelDrawing, clientfolders::InSource("/data/client/debug-skin.json"));
 #endif
     // Read once per process: every run's game object has the same values.
     static const pitlune::GameDesignerValues designers = ReadGameDesignerFile(clientfolders::InSource("/data/client/game.json"));
@@ -350,10 +286,7 @@ pitlune::ClientOutcome RunClient(const ProgramOptions& options, std::ostream& ou
     if (options.onEngine) parties.onEngine = options.onEngine;
     if (options.scenePngEvery > 0) {
         parties.onEngine = [&options, &out, then = std::move(parties.onEngine)](kiln::HeadlessHost& host) {
-            kiln::Engine& engine = host.GetEngine();
-            kiln::GameObject& object = engine.CreateGameObject("RaceSceneCaptures");
-            engine.DontDestroyOnLoad(&object);
-            object.AddComponent<RaceSceneCaptures>().Bind(options.scenePngEvery, options.sceneFolder, out);
+            AddRaceSceneCaptures(host.GetEngine(), options.scenePngEvery, options.sceneFolder, out);
             if (then) then(host);
         };
     }

@@ -10,7 +10,7 @@
 #include "features/race/module/RaceDriverLabels.h"
 #include "features/race/module/RaceQualifyingParts.h"
 #include "apps/pitlune-client/ClientAudio.h"
-#include "apps/pitlune-client/RaceSceneShading.h"
+#include "features/race/module/RaceSceneShading.h"
 #include "media/rendering/TrackMeshImport.h"
 #include "backend/persistence/SaveManager.h"
 #include "backend/sync/SessionState.h"

@@ -3,10 +3,12 @@
 #include "app/compose/BootSetup.h"
 #include "app/game/Diagnostics.h"
 #include "app/game/Game.h"
+#include "debug/composition/RaceDebugOverlayScreen.h"
 #include "debug/meta/DebugDiagnostics.h"
 #include "debug/race/DebugConsoleLog.h"
 #include "app/game/GameEventCodes.h"
 #include "engine/Engine.h"
+#include "engine/HeadlessHost.h"
 #include "engine/Log.h"
 #include "engine/ui/EventSystem.h"
 #include "foundation/EventRouter.h"
@@ -143,6 +145,13 @@ std::vector<std::string> DebugComposition::Describe() const {
     }
     return {"debug panel: " + std::to_string(m_unfilled.size() + m_seamSections.size()) + " sections: " + sections,
             "debug panel unfilled: " + (unfilled.empty() ? std::string("none") : unfilled)};
+}
+
+std::function<std::unique_ptr<ClientTools>(kiln::HeadlessHost&)> ClientDebugTools(bool drawing, std::filesystem::path skinFile) {
+    UseRaceDebugOverlay();
+    return [drawing, skinFile = std::move(skinFile)](kiln::HeadlessHost& host) -> std::unique_ptr<ClientTools> {
+        return ComposeDebugPanel(host.GetEngine(), drawing, skinFile);
+    };
 }
 
 std::unique_ptr<DebugComposition> ComposeDebugPanel(kiln::Engine& engine, bool drawing, const std::filesystem::path& skinFile) {

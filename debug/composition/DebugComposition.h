@@ -118,4 +118,9 @@ void ComposePlatformSections(DebugComposition& composition);
 std::unique_ptr<DebugComposition> ComposeDebugPanel(kiln::Engine& engine, bool drawing,
                                                     const std::filesystem::path& skinFile = {});
 
+// The debug tools of a client build, as ClientParties::composeTools takes them: registers the
+// race debug overlay's template now (before the scene reads the templates), and gives the maker
+// of the whole panel (ComposeDebugPanel) over each run's engine.
+std::function<std::unique_ptr<ClientTools>(kiln::HeadlessHost&)> ClientDebugTools(bool drawing, std::filesystem::path skinFile = {});
+
 }  // namespace pitlune

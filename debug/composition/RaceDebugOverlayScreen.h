@@ -49,7 +49,7 @@ private:
     std::unique_ptr<UIRaceDebugOverlay> m_logic;
 };
 
-// Registers the overlay's template (debug builds' composition; before the scene is built).
+// Registers the overlay's template (before the scene is built; ClientDebugTools calls it).
 void UseRaceDebugOverlay();
 
 }  // namespace pitlune

@@ -1,7 +1,7 @@
 // The booted program hands each sync's configuration block to the game's configuration: the
 // stored values, the region sunset and the game server's flag source all follow the fixture's sync.
 
-#include "apps/pitlune-client/RemoteConfigSyncWiring.h"
+#include "features/platform_services/module/PlatformSyncReceivers.h"
 
 #include "apps/pitlune-client/ClientRun.h"
 

@@ -579,14 +579,16 @@ void RegisterClubRows(GameRowFactories& factories, ClubRowsSettings settings) {
         palette = (std::filesystem::path(settings.socketEndpointsFile).parent_path() / "club_badge_palette.json").string();
     UseGameClubScreens(std::move(palette));
     factories.Register<27>([settings](GameBuildContext&) { return MakeClubManager(settings); });
-    factories.Register<28>([settings](GameBuildContext& context) { return MakeChatGraph(context, settings); });
     factories.Register<29>([](GameBuildContext&) { return std::make_shared<ChatAnalyticsRow>(); });
     // The profanity manager reads its word lists on its first check, in the player's language.
     factories.Register<30>([](GameBuildContext&) {
         return std::make_shared<Quarn::Profanity::LanguageProfanityManager>(Quarn::Profanity::EngineTextResources(),
                                                                             [] { return Quarn::Clubs::ClubModel::GetDefaultLocale(); });
     });
-    factories.Register<40>([](GameBuildContext& context) { return MakeClubTournamentRow(context); });
+}
+
+std::shared_ptr<ClubChatGraph> MakeClubChatGraph(GameBuildContext& context, const ClubRowsSettings& settings) {
+    return MakeChatGraph(context, settings);
 }
 
 const Chat::IClubChatMessageTextFilter& ClubChatTextFilter() {

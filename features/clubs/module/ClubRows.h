@@ -1,8 +1,8 @@
 #pragma once
-// The game's club manager, the club chat, its analytics and the club tournaments as rows of the
-// composition root (rows 27, 28, 29, 30 and 40), registered by the program that links them, as
-// the other features' modules do theirs. The objectives' row 44 is
-// the progression module's (ObjectiveScreensRow.h); their sync receiver is connected here.
+// The game's club manager, the club chat's analytics and the profanity manager as rows of the
+// composition root (rows 27, 29 and 30), and the maker of the club chat's row 28, which the club
+// chat's module registers with row 40 (ClubChatModule.h). The objectives' row 44 is the
+// progression module's (ObjectiveScreensRow.h); the sync receivers of all of them are connected here.
 //
 //     RegisterClubRows(factories, ClubRowsSettings{endpointsFile, caFile});
 //     ConnectClubSync(receivers);   // before every full sync
@@ -38,6 +38,10 @@ struct ClubRowsSettings {
 // Also puts the club screens' templates in place (UseGameClubScreens, ClubUiRow.h), with the
 // badge palette "club_badge_palette.json" beside the endpoint table.
 void RegisterClubRows(GameRowFactories& factories, ClubRowsSettings settings = {});
+
+// Row 28, the club chat over the socket manager row 27 owns (its own one without row 27), with
+// the endpoints of `settings`. Made here beside row 27, whose socket parts it shares.
+std::shared_ptr<ClubChatGraph> MakeClubChatGraph(GameBuildContext& context, const ClubRowsSettings& settings);
 
 // Points the sync's clubs, club chat, club tournament and objectives receivers at the rows of the
 // current game; a receiver whose row is empty is left as it is. Call it again after a

@@ -14,6 +14,7 @@
 #include "features/collection/module/TradeInPopupsWiring.h"
 
 #include "app/game/Game.h"
+#include "features/store/module/StoreModule.h"
 #include "backend/sync/SyncManager.h"
 #include "features/collection/ICollectionServices.h"
 #include "platform/data/ClientFolders.h"
@@ -39,7 +40,7 @@ void InstallCollection(const compose::ModuleParties&) {
     UseCarCustomisationScreen();
 }
 
-// What the game asks of the cards (row 18), the power-ups (row 43, the store's module makes it) and
+// What the game asks of the cards (row 18), the power-ups (row 43) and
 // the loadouts (row 54): a reply's card records and power-up effects, the crate-time power-up, the
 // account deletion's default loadouts.
 void FillCollectionHooks(GameFeatureHooks::Collection& hooks) {
@@ -63,7 +64,8 @@ void FillCollectionHooks(GameFeatureHooks::Collection& hooks) {
 
 void RegisterCollectionRows(GameRowFactories& factories, const compose::ModuleParties&) {
     rows::RegisterCardRow(factories);     // 18, the cards
-    rows::RegisterStatsRows(factories);   // 21 and 42, the player statistics and the boost table
+    rows::RegisterStatsRows(factories);   // 42, the boost table
+    factories.Register<43>(rows::MakePowerUpsRow);  // 43, the power-ups
     rows::RegisterLoadoutRow(factories);  // 54, the saved loadouts
     rows::RegisterLiveries();             // the liveries manager among the game's singletons
     FillCollectionHooks(Game::Setup().features.collection);

@@ -1,5 +1,6 @@
-// The player statistics and boost table rows (21 PlayerStatsManager, 42 BoostStatsCache), over
-// the neighbours `Game` gives them.
+// The boost table row (42 BoostStatsCache), over the neighbours `Game` gives it, and the
+// --dump-wiring lines of it and of row 21, the player statistics (the progression's module
+// registers that row).
 
 #include "features/collection/module/CollectionModule.h"
 
@@ -35,11 +36,6 @@ BoostStatsCacheRow* BoostStats() { return dynamic_cast<BoostStatsCacheRow*>(Game
 }  // namespace
 
 void RegisterStatsRows(GameRowFactories& factories) {
-    factories.Register<21>([](GameBuildContext&) {
-        return std::make_shared<PlayerStatsManager>(std::make_shared<PlayerStatsNetworkHandler>(nullptr, [](const std::string& line) {
-            QZLogUtil::LogError(PlayerStatsNetworkHandler::k_logSectionName, line);
-        }));
-    });
     factories.Register<42>([](GameBuildContext&) { return std::make_shared<BoostStatsCacheRow>(); });
 }
 

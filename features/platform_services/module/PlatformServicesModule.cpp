@@ -4,6 +4,7 @@
 #include "features/platform_services/module/WatchToEarnScreens.h"
 
 #include "app/compose/ScreenTemplates.h"
+#include "platform/social/PlatformSocialServices.h"
 #include "ui/widgets/UIInfoPopup.h"
 
 namespace pitlune {
@@ -11,7 +12,10 @@ namespace pitlune {
 namespace {
 
 void InstallPlatformServices(const compose::ModuleParties& parties) {
-    if (parties.social != nullptr) UseAgeGateScreens(*parties.social);  // the consent flow's age gates
+    if (parties.social != nullptr) {
+        UseAgeGateScreens(*parties.social);  // the consent flow's age gates
+        parties.social->Settings().openPopup = rows::OpenRewardedAdsConsentPopup;  // who asks the personalised-ads questions
+    }
     rows::UseWatchToEarnScreens();  // the watch-to-earn ladder and the personalised-ads questions
     // The notice that an advert could not be shown (none to show, or the advert failed).
     ScreenTemplates::UsePopup(PopupNames::RewardedAdsErrorPopup, [](kiln::GameObject& root) {

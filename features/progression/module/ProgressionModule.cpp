@@ -8,6 +8,9 @@
 
 #include "app/game/Game.h"
 #include "features/progression/IProgressionServices.h"
+#include "features/progression/stats/PlayerStatsManager.h"
+#include "features/season/module/EventRows.h"
+#include "foundation/logging/QZLogUtil.h"
 
 namespace pitlune {
 
@@ -36,7 +39,15 @@ void FillProgressionHooks(GameFeatureHooks::Progression& hooks) {
 }
 
 void RegisterProgressionRows(GameRowFactories& factories, const compose::ModuleParties& parties) {
+    // Row 21, the player's career statistics (fetched by the profile; the collection's module
+    // describes them for --dump-wiring).
+    factories.Register<21>([](GameBuildContext&) {
+        return std::make_shared<PlayerStatsManager>(std::make_shared<PlayerStatsNetworkHandler>(nullptr, [](const std::string& line) {
+            QZLogUtil::LogError(PlayerStatsNetworkHandler::k_logSectionName, line);
+        }));
+    });
     factories.Register<36>(rows::MakePitPassManager);       // row 36, the pit pass
+    factories.Register<39>([](GameBuildContext&) { return rows::MakeCollectionMilestonesRow(); });  // the collection milestones
     RegisterObjectiveScreenRows(factories, parties.social);  // row 44 with its screens
     FillProgressionHooks(Game::Setup().features.progression);
 }

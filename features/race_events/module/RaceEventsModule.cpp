@@ -10,8 +10,13 @@
 #include "features/race_events/module/SprintPreEnrolmentPopup.h"
 #include "features/race_events/module/SprintRaceEventScreen.h"
 #include "features/race_events/module/SprintRewardsPopup.h"
+#include "app/compose/FeatureRowSettings.h"
+#include "app/compose/RowSupport.h"
 #include "app/game/Game.h"
 #include "backend/remote_config/RemoteConfigData.h"
+#include "features/race_events/grand_slam/ChampionsGrandSlamManager.h"
+#include "features/season/module/EventRows.h"
+#include "foundation/logging/QZLogUtil.h"
 #include "features/race_events/IRaceEventServices.h"
 #include "platform/data/ClientFolders.h"
 
@@ -32,8 +37,8 @@ void InstallRaceEvents(const compose::ModuleParties&) {
     SetFeatureRaceTrackLayouts(clientfolders::InSource("/data/design/"));  // the started feature race's track
 }
 
-// What the game asks of the feature races (row 47) and the grand slam (row 50, the season's module
-// makes it): a round-up's feature races, the grand slam's keys of each remote configuration.
+// What the game asks of the feature races (row 47) and the grand slam (row 50): a round-up's
+// feature races, the grand slam's keys of each remote configuration.
 void FillRaceEventHooks(GameFeatureHooks::RaceEvents& hooks) {
     hooks.featureRacesFromRoundup = [](const std::shared_ptr<FeatureRacesDTO>& featureRaces) {
         if (IFeatureRacesDataManager* manager = Game::FeatureRacesDataManager()) manager->UpdateContentFromRaceRoundup(featureRaces);
@@ -46,7 +51,15 @@ void FillRaceEventHooks(GameFeatureHooks::RaceEvents& hooks) {
 }
 
 void RegisterRaceEventsRows(GameRowFactories& factories, const compose::ModuleParties&) {
+    factories.Register<37>(rows::MakeSprintRacesRow);  // the sprint races
     rows::RegisterFeatureRacesRow(factories);
+    factories.Register<50>([](GameBuildContext&) {
+        // The designers' values the build ships; without them every value at its default. Either
+        // way the grand slam stays off until the remote configuration and the sync's dates turn it on.
+        const auto& designers = rows::Settings().grandSlamConfig;
+        return std::make_shared<ChampionsGrandSlamManager>(designers ? *designers : ChampionsGrandSlamConfig{}, rows::ServerTime,
+                                                           [](const std::string& line) { QZLogUtil::LogError("FeatureRows", line); });
+    });
     FillRaceEventHooks(Game::Setup().features.raceEvents);
 }
 
@@ -55,7 +68,7 @@ void RegisterRaceEventsRows(GameRowFactories& factories, const compose::ModulePa
 compose::FeatureModule RaceEventsModule() {
     compose::FeatureModule module{"race events"};
     module.install = InstallRaceEvents;
-    module.registerRows = RegisterRaceEventsRows;  // 47, the feature races' data
+    module.registerRows = RegisterRaceEventsRows;  // 37, 47 and 50: the sprint races, the feature races' data, the grand slam
     module.connectSync = rows::ConnectFeatureRacesSync;
     module.describe = rows::DescribeFeatureRacesRow;
     return module;

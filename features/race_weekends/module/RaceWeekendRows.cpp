@@ -1,6 +1,6 @@
-// The race weekends' rows, 12 RaceWeekendManager, 17 MedalManager and 53 AddressablesManager (the
-// asset cache their themes load into), over the neighbours `Game` gives them (server time, save,
-// the loadout row, the live race, the program's themes and content system).
+// The race weekends' rows, 12 RaceWeekendManager and 17 MedalManager, over the neighbours `Game`
+// gives them (server time, save, the loadout row, the live race, the program's themes, and row 53,
+// the asset cache their themes load into).
 
 #include "features/race_weekends/module/RaceWeekendsModule.h"
 
@@ -102,19 +102,6 @@ void RegisterRaceWeekendRows(GameRowFactories& factories) {
         // The results screen, the loading popup and the router the screens listen on.
         AddRaceWeekendScreenHooks(services);
         return std::make_shared<RaceWeekendManager>(std::move(services));
-    });
-    // Row 53, the game's asset cache, over the content system the program set up: the race
-    // weekend's theme assets are loaded into it once their bundles are on the device, and its
-    // popups take them from it. A build without a content system leaves the row empty (the
-    // themes' assets are then not kept, and the event plays without them).
-    factories.Register<53>([](GameBuildContext&) -> std::shared_ptr<AddressablesManager> {
-        auto* system = AddressableAssetHandlingUtilities::GetContext().system;
-        if (system == nullptr) {
-            QZLogUtil::Log(kFeatureRowsSection, "No content system: the asset cache (row 53) is not made.");
-            return nullptr;
-        }
-        static QZLogger logger{"AddressablesManager"};
-        return std::make_shared<AddressablesManager>(*system, logger);
     });
     factories.Register<17>([](GameBuildContext&) {
         MedalManager::Services services;

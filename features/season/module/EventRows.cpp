@@ -1,5 +1,6 @@
-// The season score, CC store, sprint race, collection milestone and grand slam rows, over the
-// neighbours `Game` and the earlier rows give them.
+// The season score and CC store rows, the makers of the sprint race and collection milestone rows
+// (their modules register them), and the sync and content parts of these and of the grand slam,
+// over the neighbours `Game` and the earlier rows give them.
 
 #include "features/season/module/SeasonModule.h"
 #include "features/progression/module/CollectionMilestonesRowAccess.h"
@@ -313,15 +314,11 @@ void RegisterEventRows(GameRowFactories& factories) {
         });
     }
     factories.Register<23>([](GameBuildContext&) { return MakeCCStore(); });
-    factories.Register<37>(MakeSprint);
-    factories.Register<39>([](GameBuildContext&) { return MakeMilestones(); });
-    factories.Register<50>([](GameBuildContext&) {
-        // The designers' values the build ships; without them every value at its default. Either
-        // way the grand slam stays off until the remote configuration and the sync's dates turn it on.
-        const auto& designers = Settings().grandSlamConfig;
-        return std::make_shared<ChampionsGrandSlamManager>(designers ? *designers : ChampionsGrandSlamConfig{}, ServerTime, LogError);
-    });
 }
+
+std::shared_ptr<ISprintRacesManagerWrapper> MakeSprintRacesRow(GameBuildContext& context) { return MakeSprint(context); }
+
+std::shared_ptr<ICollectionMilestonesManagerWrapper> MakeCollectionMilestonesRow() { return MakeMilestones(); }
 
 void ConnectEventSync(SyncReceivers& receivers) {
     if (auto* calculator = dynamic_cast<SeasonScoreCalculator*>(Game::SeasonScoreCalculator())) {

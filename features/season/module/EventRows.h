@@ -6,11 +6,15 @@
 #include "features/season/ui/SeasonCCStore.h"
 
 #include <cstdint>
+#include <memory>
 #include <functional>
 #include <string>
 
 namespace pitlune {
 class Card;
+class GameBuildContext;
+class ISprintRacesManagerWrapper;
+class ICollectionMilestonesManagerWrapper;
 }
 
 namespace pitlune::rows {
@@ -30,5 +34,11 @@ void SetCCStoreAnalytics(CCStoreAnalyticsHooks hooks);
 CCStoreCard CCStoreCardOf(const Card& card);
 // One purchase of the card from the game's CC store (Game.SeasonCCStore); false without a store.
 bool BuyCCStoreCard(const Card& card);
+
+// Row 37, the sprint races, and row 39, the collection milestones, as the race events' and the
+// progression's modules register them. Made here beside the season's rows: their sync and content
+// parts (ConnectEventSync, WrapSeasonContent) and the --dump-wiring lines read the same rows.
+std::shared_ptr<ISprintRacesManagerWrapper> MakeSprintRacesRow(GameBuildContext& context);
+std::shared_ptr<ICollectionMilestonesManagerWrapper> MakeCollectionMilestonesRow();
 
 }  // namespace pitlune::rows

@@ -52,7 +52,7 @@ void FillSeasonHooks(GameFeatureHooks::Season& hooks) {
 
 void RegisterSeasonRows(GameRowFactories& factories, const compose::ModuleParties&) {
     FillSeasonHooks(Game::Setup().features.season);
-    rows::RegisterEventRows(factories);  // 22, 23, 37, 39 and 50: season score, CC store, sprint races, milestones, grand slam
+    rows::RegisterEventRows(factories);  // 22 and 23: the season score, the CC store
     rows::RegisterLeaderboardRow(factories);  // 14, the league; the game's season change-over
     UseRecommendedTeamScoreRemoteSettings();  // the series panels' recommended team scores, by their remote key
 }

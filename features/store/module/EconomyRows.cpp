@@ -241,8 +241,9 @@ void RegisterEconomyRows(GameRowFactories& factories) {
         };
         return std::make_shared<DevadCreatorCodeManagerWrapper>(std::move(services));
     });
-    factories.Register<43>(MakePowerUps);
 }
+
+std::shared_ptr<IPowerUpsManager> MakePowerUpsRow(GameBuildContext& context) { return MakePowerUps(context); }
 
 void ConnectEconomySync(SyncReceivers& receivers) {
     if (auto* offers = dynamic_cast<OffersManager*>(Game::OffersManager())) {

@@ -50,7 +50,7 @@ void FillStoreHooks(GameFeatureHooks::Store& hooks) {
 // content manager's products.
 void RegisterStoreRows(GameRowFactories& factories, const compose::ModuleParties& parties) {
     if (parties.store != nullptr) parties.store->Install();
-    rows::RegisterEconomyRows(factories);  // 15, 16, 20, 38 and 43: the offers, the store, creator codes, power-ups
+    rows::RegisterEconomyRows(factories);  // 15, 16, 20 and 38: the offers, the store, creator codes
     rows::RegisterSpinnerAndWebStoreRows(factories);  // 25 and 52: the spin game, the web store
     FillStoreHooks(Game::Setup().features.store);
 }

@@ -9,13 +9,19 @@
 
 namespace pitlune {
 
+class GameBuildContext;
+class IPowerUpsManager;
+
 compose::FeatureModule StoreModule();
 
 namespace rows {
 
-// 15 OffersManager, 16 OffersNetworkManager, 20 StoreManager, 38 DevadCreatorCodeManager,
-// 43 PowerUpsManager (EconomyRows.cpp); their sync parts: offers, creator code, power-ups.
+// 15 OffersManager, 16 OffersNetworkManager, 20 StoreManager, 38 DevadCreatorCodeManager
+// (EconomyRows.cpp); their sync parts and that of row 43: offers, creator code, power-ups.
 void RegisterEconomyRows(GameRowFactories& factories);
+// Row 43, the power-ups, as the collection's module registers it: made beside the store's rows,
+// whose sync part (ConnectEconomySync) and packs read it.
+std::shared_ptr<IPowerUpsManager> MakePowerUpsRow(GameBuildContext& context);
 void ConnectEconomySync(SyncReceivers& receivers);
 std::vector<std::string> DescribeEconomyRows(const SyncReceivers& receivers);
 

@@ -211,4 +211,10 @@ private:
 bool WriteSceneCapture(RaceSceneShading& shading, const std::string& dir, int64_t number, std::ostream& out, bool quiet,
                        std::string& error, bool* written = nullptr);
 
+// The game's races drawn every `every` race scene frames into `folder` (`pitlune-client
+// --scene-png-every N`), their lines on `out`: a component on an object of its own that outlives
+// scene loads, binding a scene's shading to the game's track loader of the moment (a restart of
+// the game builds it again). `every` is at least 1; `out` outlives the engine's run.
+void AddRaceSceneCaptures(kiln::Engine& engine, int32_t every, std::string folder, std::ostream& out);
+
 }  // namespace pitlune::client

@@ -1,7 +1,11 @@
-#include "apps/pitlune-client/RaceSceneShading.h"
+#include "features/race/module/RaceSceneShading.h"
 #include "features/race/module/RaceTrackDressing.h"
 
+#include "app/game/Game.h"
 #include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/Transform.h"
+#include "engine/ui/Camera.h"
 #include "features/race/module/RacePitCrews.h"
 #include "features/race/module/TrackLoaderRow.h"
 #include "engine/Material.h"
@@ -430,6 +434,58 @@ bool WriteSceneCapture(RaceSceneShading& shading, const std::string& dir, int64_
         out << ", followed car unseen";
     out << ", shot " << shading.ShotName() << "\n";
     return true;
+}
+
+namespace {
+
+// The race scene of the game's races: the scene bound to the game's track loader of the moment
+// (a restart of the game builds it again), drawn every `every` race scene frames, after the
+// director chose the frame's shot.
+class RaceSceneCaptures final : public kiln::Component {
+public:
+    void Bind(int32_t every, std::string folder, std::ostream& out) {
+        m_every = every;
+        m_folder = std::move(folder);
+        m_out = &out;
+    }
+    void Update() override {
+        rows::GameTrackLoader* loader = rows::GameTrackLoaderRow();
+        if (m_out == nullptr || loader == m_loader) return;
+        m_bound.reset();
+        m_shading.reset();
+        m_loader = loader;
+        if (loader == nullptr) return;
+        m_shading = std::make_unique<RaceSceneShading>(
+            &GetEngine(), EventRouter::Global(), [] { return dynamic_cast<QZSimulation::ClientRace*>(pitlune::Game::Race()); }, *m_out,
+            false);
+        m_bound = std::make_unique<RaceSceneOnTrackLoader>(*m_shading, *loader, [this](float) { Framed(); });
+    }
+    void OnDestroy() override {
+        m_bound.reset();
+        m_shading.reset();
+    }
+
+private:
+    void Framed() {
+        if (++m_frames % m_every != 0) return;
+        std::string error;
+        if (!WriteSceneCapture(*m_shading, m_folder, m_frames, *m_out, false, error)) *m_out << "scene capture: " << error << "\n";
+    }
+    int32_t m_every = 1;
+    std::string m_folder;
+    std::ostream* m_out = nullptr;
+    int64_t m_frames = 0;
+    rows::GameTrackLoader* m_loader = nullptr;
+    std::unique_ptr<RaceSceneShading> m_shading;
+    std::unique_ptr<RaceSceneOnTrackLoader> m_bound;
+};
+
+}  // namespace
+
+void AddRaceSceneCaptures(kiln::Engine& engine, int32_t every, std::string folder, std::ostream& out) {
+    kiln::GameObject& object = engine.CreateGameObject("RaceSceneCaptures");
+    engine.DontDestroyOnLoad(&object);
+    object.AddComponent<RaceSceneCaptures>().Bind(every, std::move(folder), out);
 }
 
 }  // namespace pitlune::client
