@@ -172,7 +172,7 @@ TEST(ProfileCompositionTest, TheProfilePopupShowsThePlayersBlockTheClubBadgeAndT
         EXPECT_EQ(rows[0].second, "<sprite=0> 1.5K");
         EXPECT_EQ(rows[1].second, "1,234");
         // The coins row draws the coin icon, then "1.5K": five marks, the first a filled square,
-        // where the tag printed as letters would make fifteen.
+        // where the tag printed as letters makes more than ten.
         const auto* coinsRow = dynamic_cast<UIPlayerProfileStatScrollItem*>(profile->m_statsList->Items().front());
         ASSERT_NE(coinsRow, nullptr);
         host.RunFrames(2, 30.0);
