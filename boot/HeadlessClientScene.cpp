@@ -18,6 +18,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/RichText.h"
 #include "engine/ui/Slider.h"
 #include "ui/core/QuarnAnimatedUI.h"
 #include "ui/core/QuarnPopupBase.h"
@@ -25,6 +26,7 @@
 #include "ui/core/ScreenResourceIndex.h"
 #include "ui/widgets/QuarnImage.h"
 #include "ui/widgets/QuarnText.h"
+#include "ui/widgets/RichTextIcons.h"
 
 #include <algorithm>
 #include <cmath>
@@ -210,6 +212,8 @@ void HeadlessClientScene::RegisterTemplates(kiln::Engine& engine, QuarnScreenMan
 }
 
 Game& HeadlessClientScene::Build(kiln::Engine& engine, const std::function<void(kiln::GameObject& root)>& addBelow) {
+    // Every rich-text label of the game draws its inline sprites from the icon set.
+    kiln::RichTextSettings::Of(engine).SetDefaultSpriteAsset(MakeRichTextIconAtlas());
     engine.CreateGameObject("EventSystem").AddComponent<kiln::EventSystem>();
     kiln::GameObject& root = engine.CreateGameObject("Game");
     kiln::GameObject& ui = engine.CreateGameObject("QuarnUI", &root);

@@ -60,7 +60,8 @@ struct HeadlessClientScene {
     // (app/compose/ScreenTemplates.h) says, then the registry's screens, popups and overlays
     // beyond them.
     static void RegisterTemplates(kiln::Engine& engine, QuarnScreenManager& manager);
-    // "Game" with "QuarnUI/ScreenManager" and "Content" (the content manager) below it; the
+    // The engine's default rich-text sprite set (RichTextIcons.h), then "Game" with
+    // "QuarnUI/ScreenManager" and "Content" (the content manager) below it; the
     // caller adds its own components (addBelow gets the root), then `Game` is added and wakes.
     static Game& Build(kiln::Engine& engine, const std::function<void(kiln::GameObject& root)>& addBelow = {});
     // The names of the screen and the popups open now, bottom first ("HomeScreen", ...).

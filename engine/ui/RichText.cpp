@@ -380,13 +380,8 @@ bool RichTextParser::TryTag(std::u32string_view tag, const SpriteAtlas* sprites)
             }
         }
         if (!sprite) {
-            if (m_atlasOrderOf != sprites || m_atlasOrderCount != sprites->GetSpriteCount()) {
-                m_atlasOrder = sprites->GetSprites();
-                m_atlasOrderOf = sprites;
-                m_atlasOrderCount = sprites->GetSpriteCount();
-            }
-            if (index < 0.0f || index >= static_cast<float>(m_atlasOrder.size()) || std::floor(index) != index) return false;
-            sprite = m_atlasOrder[static_cast<std::size_t>(index)];
+            if (index < 0.0f || index >= static_cast<float>(sprites->GetSpriteCount()) || std::floor(index) != index) return false;
+            sprite = sprites->GetSpriteAt(static_cast<std::size_t>(index));
         }
         if (!sprite) return false;
         Char shown = m_current;
@@ -482,8 +477,14 @@ void RichTextLabel::SetColorGradient(const VertexGradient& gradient) {
 void RichTextLabel::Reparse() const {
     if (!m_parseDirty) return;
     DecodeInto(m_text, m_decoded);
-    m_parser.Parse(m_decoded, m_richText, m_fontStyle, m_spriteAsset.get());
+    m_parser.Parse(m_decoded, m_richText, m_fontStyle, GetShownSpriteAsset());
     m_parseDirty = false;
+}
+
+const SpriteAtlas* RichTextLabel::GetShownSpriteAsset() const {
+    if (m_spriteAsset || !IsAttached()) return m_spriteAsset.get();
+    const RichTextSettings* settings = GetEngine().FindExtension<RichTextSettings>();
+    return settings != nullptr ? settings->GetDefaultSpriteAsset().get() : nullptr;
 }
 
 std::string RichTextLabel::GetParsedText() {

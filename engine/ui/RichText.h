@@ -9,7 +9,9 @@
 //   <alpha=#AA>                the alpha of what follows; </alpha>
 //   <size=N> <size=N%> <size=+N> <size=-N> <size=Nem>   the font size; </size>
 //   <sprite=N> <sprite name="x"> <sprite index=N>       a sprite of the label's sprite atlas
-//                              (index: the atlas's sprites in name order), one character wide
+//                              (index: the atlas's sprites in the order added), one character
+//                              wide; a label with no atlas of its own takes the engine's
+//                              default (RichTextSettings)
 //   <link="id"> ... </link>    marks a link: its id, its characters, the link under a point
 //   <mspace=N> <mspace=Nem>    every character of the run takes the same advance; </mspace>
 //   <noparse> ... </noparse>   everything between is shown as written
@@ -197,11 +199,22 @@ private:
     int m_openLink = -1;
     int m_tagSource = 0;  // where the tag being read starts
     uint8_t m_baseStyle = 0;
-    std::vector<std::shared_ptr<Sprite>> m_atlasOrder;
-    const SpriteAtlas* m_atlasOrderOf = nullptr;
-    std::size_t m_atlasOrderCount = 0;
     // The current character's style.
     Char m_current;
+};
+
+// The engine's rich-text settings: the sprite atlas that labels without one of their own draw
+// their <sprite> tags from. A program sets it while it composes its scene, before its labels
+// are made (a label keeps what it parsed until its text or atlas changes).
+class RichTextSettings final : public EngineExtension {
+public:
+    explicit RichTextSettings(Engine&) {}
+    static RichTextSettings& Of(Engine& engine) { return engine.GetExtension<RichTextSettings>(); }
+    const std::shared_ptr<SpriteAtlas>& GetDefaultSpriteAsset() const { return m_defaultSpriteAsset; }
+    void SetDefaultSpriteAsset(std::shared_ptr<SpriteAtlas> atlas) { m_defaultSpriteAsset = std::move(atlas); }
+
+private:
+    std::shared_ptr<SpriteAtlas> m_defaultSpriteAsset;
 };
 
 class RichTextLabel : public MaskableGraphic, public ILayoutElement, public ICoverageSource {
@@ -245,8 +258,11 @@ public:
     void SetEnableVertexGradient(bool value);
     const VertexGradient& GetColorGradient() const { return m_gradient; }
     void SetColorGradient(const VertexGradient& gradient);
+    // The label's own atlas (null: the engine's default draws its sprites).
     const std::shared_ptr<SpriteAtlas>& GetSpriteAsset() const { return m_spriteAsset; }
     void SetSpriteAsset(std::shared_ptr<SpriteAtlas> atlas);
+    // The atlas the label's <sprite> tags are drawn from: its own, else the engine's default.
+    const SpriteAtlas* GetShownSpriteAsset() const;
 
     // The layout of the current text (laid out now when the text or settings changed).
     const RichTextInfo& GetTextInfo();

@@ -1,5 +1,7 @@
 #include "engine/ui/Sprite.h"
 
+#include <algorithm>
+
 namespace kiln {
 
 std::shared_ptr<Sprite> Sprite::Create(std::shared_ptr<Texture2D> texture, Rect rect, Vector2 pivot, float pixelsPerUnit,
@@ -17,20 +19,18 @@ std::shared_ptr<Sprite> Sprite::Create(std::shared_ptr<Texture2D> texture, Rect 
 
 void SpriteAtlas::Add(std::shared_ptr<Sprite> sprite) {
     if (!sprite) return;
-    std::string name = sprite->GetName();
-    m_sprites[std::move(name)] = std::move(sprite);
+    auto [it, added] = m_sprites.try_emplace(sprite->GetName(), sprite);
+    if (added) {
+        m_order.push_back(std::move(sprite));
+        return;
+    }
+    std::replace(m_order.begin(), m_order.end(), it->second, sprite);
+    it->second = std::move(sprite);
 }
 
 std::shared_ptr<Sprite> SpriteAtlas::GetSprite(std::string_view name) const {
     auto it = m_sprites.find(name);
     return it != m_sprites.end() ? it->second : nullptr;
-}
-
-std::vector<std::shared_ptr<Sprite>> SpriteAtlas::GetSprites() const {
-    std::vector<std::shared_ptr<Sprite>> sprites;
-    sprites.reserve(m_sprites.size());
-    for (const auto& [name, sprite] : m_sprites) sprites.push_back(sprite);
-    return sprites;
 }
 
 void SpriteAtlasManager::Register(std::shared_ptr<SpriteAtlas> atlas) {

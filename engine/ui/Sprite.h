@@ -41,20 +41,25 @@ private:
     Vector4 m_border;
 };
 
-// Sprites by name. An atlas is an asset: code registers it under a path with the resources,
-// or with the engine's SpriteAtlasManager, which finds atlases by their name.
+// Sprites by name, kept in the order they were added: a rich-text label's <sprite=N> draws the
+// atlas's sprite N in that order. An atlas is an asset: code registers it under a path with the
+// resources, or with the engine's SpriteAtlasManager, which finds atlases by their name.
 class SpriteAtlas : public Asset {
 public:
     explicit SpriteAtlas(std::string name = {}) { SetName(std::move(name)); }
+    // A sprite of a name already held takes that one's place in the order.
     void Add(std::shared_ptr<Sprite> sprite);
     // Null when the atlas has no sprite of that name.
     std::shared_ptr<Sprite> GetSprite(std::string_view name) const;
     std::size_t GetSpriteCount() const { return m_sprites.size(); }
-    // Every sprite, by name.
-    std::vector<std::shared_ptr<Sprite>> GetSprites() const;
+    // Every sprite, in the order added.
+    std::vector<std::shared_ptr<Sprite>> GetSprites() const { return m_order; }
+    // The sprite at that place in the order; null past the end.
+    std::shared_ptr<Sprite> GetSpriteAt(std::size_t index) const { return index < m_order.size() ? m_order[index] : nullptr; }
 
 private:
     std::map<std::string, std::shared_ptr<Sprite>, std::less<>> m_sprites;
+    std::vector<std::shared_ptr<Sprite>> m_order;
 };
 
 // The atlases of one engine by name. An atlas asked for and not registered is first asked of

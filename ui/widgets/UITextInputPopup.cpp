@@ -65,7 +65,7 @@ void UITextInputPopup::ValidateForm() {
     const int length = field != nullptr ? static_cast<int>(base::Utf16Length(field->GetText())) : 0;
     const int maxCharacters = m_data ? m_data->m_maxCharacters : 0;
     const int minCharacters = m_data ? m_data->m_minCharacters : 0;
-    if (QuarnText* counter = m_charCountLabel.Get()) counter->SetText(base::Format(k_counterFormat, length, maxCharacters));
+    if (QuarnTextPro* counter = m_charCountLabel.Get()) counter->SetText(base::Format(k_counterFormat, length, maxCharacters));
     if (QuarnButton* confirm = m_confirmButton.Get()) {
         confirm->SetInteractable(minCharacters <= length && length <= maxCharacters);
     }

@@ -47,7 +47,7 @@ public:
     kiln::Ref<QuarnInputField> m_inputField;
     kiln::Ref<QuarnButton> m_confirmButton;
     kiln::Ref<QuarnTextPro> m_titleTextPro;
-    kiln::Ref<QuarnText> m_charCountLabel;
+    kiln::Ref<QuarnTextPro> m_charCountLabel;  // "<b>{length}</b>/{maximum}": a rich-text label
 
 private:
     QuarnInputField* Field() const { return m_inputField.Get(); }

@@ -1428,6 +1428,7 @@ TEST(ClientCompositionTest, TheObjectivesScreenClaimsACompleteObjectiveForItsPoi
 #include "features/progression/module/ObjectivesStoreRow.h"
 #include "features/store/module/ObjectivesSponsorOfferPopupWiring.h"
 #include "features/store/module/StoreScreenWiring.h"
+#include "ui/widgets/QuarnTextPro.h"
 
 namespace pitlune::client {
 namespace {
@@ -1732,8 +1733,10 @@ std::string HiddenStoreText(const std::string& path) {
         const std::size_t slash = path.find('/');
         const kiln::GameObject* at = find(*child, std::string_view(path).substr(0, slash));
         if (at != nullptr && slash != std::string::npos) at = at->FindChild(path.substr(slash + 1));
-        const QuarnText* text = at != nullptr ? at->GetComponent<QuarnText>() : nullptr;
-        return text != nullptr ? text->GetText() : "";
+        if (at == nullptr) return "";
+        if (const QuarnText* text = at->GetComponent<QuarnText>()) return text->GetText();
+        const QuarnTextPro* rich = at->GetComponent<QuarnTextPro>();
+        return rich != nullptr ? rich->GetText() : "";
     }
     return "";
 }
@@ -2582,6 +2585,7 @@ TEST(ClientCompositionTest, TheHomeArrivalWelcomesThePlayerToANewPitPassOnce) {
 #include "features/home/screen/UIHomeScreen.h"
 #include "features/progression/ui/PitPassMilestoneScreenData.h"
 #include "ui/widgets/QuarnText.h"
+#include "ui/widgets/QuarnTextPro.h"
 
 #include <set>
 

@@ -43,6 +43,7 @@
 #include "ui/core/QuarnScreenManager.h"
 #include "ui/core/UIEnumTable.h"
 #include "ui/widgets/QuarnText.h"
+#include "ui/widgets/QuarnTextPro.h"
 #include "ui/widgets/UITextInputPopup.h"
 
 #include <gtest/gtest.h>
@@ -71,8 +72,10 @@ T* CppOpenPopup(PopupNames name) {
 std::string CppProfileText(const std::string& path) {
     auto* popup = CppOpenPopup<UIGameClubProfilePopup>(PopupNames::ClubProfilePopup);
     kiln::GameObject* object = popup != nullptr ? popup->GetGameObject().FindChild("Canvas/Backdrop/" + path) : nullptr;
-    const QuarnText* text = object != nullptr && object->IsActiveInHierarchy() ? object->GetComponent<QuarnText>() : nullptr;
-    return text != nullptr ? text->GetText() : std::string("<none>");
+    if (object == nullptr || !object->IsActiveInHierarchy()) return "<none>";
+    if (const QuarnText* text = object->GetComponent<QuarnText>()) return text->GetText();
+    const QuarnTextPro* rich = object->GetComponent<QuarnTextPro>();
+    return rich != nullptr ? rich->GetText() : std::string("<none>");
 }
 
 // The text of the first shown label of that name under `root`, depth first (empty: none).
@@ -317,8 +320,10 @@ template <typename T>
 std::string CppPopupText(PopupNames name, const std::string& path) {
     auto* popup = CppOpenPopup<T>(name);
     kiln::GameObject* object = popup != nullptr ? popup->GetGameObject().FindChild("Canvas/Backdrop/" + path) : nullptr;
-    const QuarnText* text = object != nullptr && object->IsActiveInHierarchy() ? object->GetComponent<QuarnText>() : nullptr;
-    return text != nullptr ? text->GetText() : std::string("<none>");
+    if (object == nullptr || !object->IsActiveInHierarchy()) return "<none>";
+    if (const QuarnText* text = object->GetComponent<QuarnText>()) return text->GetText();
+    const QuarnTextPro* rich = object->GetComponent<QuarnTextPro>();
+    return rich != nullptr ? rich->GetText() : std::string("<none>");
 }
 
 template <typename T>
@@ -586,8 +591,10 @@ std::string CppScreenText(const std::string& path) {
     const QuarnScreenManager* screens = Game::ScreenManager();
     QuarnScreenBase* screen = screens != nullptr ? screens->CurrentScreen() : nullptr;
     kiln::GameObject* object = screen != nullptr ? screen->GetGameObject().FindChild("Canvas/Backdrop/" + path) : nullptr;
-    const QuarnText* text = object != nullptr && object->IsActiveInHierarchy() ? object->GetComponent<QuarnText>() : nullptr;
-    return text != nullptr ? text->GetText() : std::string("<none>");
+    if (object == nullptr || !object->IsActiveInHierarchy()) return "<none>";
+    if (const QuarnText* text = object->GetComponent<QuarnText>()) return text->GetText();
+    const QuarnTextPro* rich = object->GetComponent<QuarnTextPro>();
+    return rich != nullptr ? rich->GetText() : std::string("<none>");
 }
 
 // The shown rows' names of a list under the current screen's backdrop, top first.
@@ -963,8 +970,10 @@ std::string CppJoinCreateText(const std::string& path) {
     const QuarnScreenManager* screens = Game::ScreenManager();
     auto* screen = screens != nullptr ? dynamic_cast<UIGameClubJoinCreateScreen*>(screens->CurrentScreen()) : nullptr;
     kiln::GameObject* object = screen != nullptr ? screen->GetGameObject().FindChild("Canvas/" + path) : nullptr;
-    const QuarnText* text = object != nullptr && object->IsActiveInHierarchy() ? object->GetComponent<QuarnText>() : nullptr;
-    return text != nullptr ? text->GetText() : std::string("<none>");
+    if (object == nullptr || !object->IsActiveInHierarchy()) return "<none>";
+    if (const QuarnText* text = object->GetComponent<QuarnText>()) return text->GetText();
+    const QuarnTextPro* rich = object->GetComponent<QuarnTextPro>();
+    return rich != nullptr ? rich->GetText() : std::string("<none>");
 }
 
 // Out of his club, the player browses the recommended clubs' cards on join and create: each

@@ -12,6 +12,7 @@
 #include "apps/pitlune-client/ClientRun.h"
 #include "features/home/module/HomePopups.h"
 #include "apps/pitlune-client/tests/ClientFrameLoop.h"
+#include "apps/pitlune-client/tests/RichLabelInk.h"
 #include "backend/persistence/Save.h"
 #include "backend/persistence/SaveManager.h"
 #include "backend/rest/QuarnSocial.h"
@@ -170,6 +171,14 @@ TEST(ProfileCompositionTest, TheProfilePopupShowsThePlayersBlockTheClubBadgeAndT
         ASSERT_EQ(rows.size(), 12u);
         EXPECT_EQ(rows[0].second, "<sprite=0> 1.5K");
         EXPECT_EQ(rows[1].second, "1,234");
+        // The coins row draws the coin icon, then "1.5K": five marks, the first a filled square,
+        // where the tag printed as letters makes more than ten.
+        const auto* coinsRow = dynamic_cast<UIPlayerProfileStatScrollItem*>(profile->m_statsList->Items().front());
+        ASSERT_NE(coinsRow, nullptr);
+        host.RunFrames(2, 30.0);
+        const rendered::RichLabelInk coinsInk = rendered::ReadRichLabelInk(host, *coinsRow->m_valueLabel);
+        EXPECT_EQ(coinsInk.characters, 5);
+        EXPECT_TRUE(coinsInk.FirstIsSquare()) << coinsInk.firstWidth << "x" << coinsInk.firstHeight << " filled " << coinsInk.firstFill;
         for (const auto& [name, value] : rows) EXPECT_FALSE(name.empty()) << value;
         const PlayerInfoWidget& info = *profile->m_playerInfo;
         EXPECT_EQ(info.m_playerNameWidget->m_nameText->GetText(), "Club Racer");

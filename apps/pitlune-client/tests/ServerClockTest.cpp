@@ -689,6 +689,7 @@ bool RewardsCached() {
 #include "features/ftue/UIFTUEDialog.h"
 #include "ui/widgets/QuarnImage.h"
 #include "ui/widgets/QuarnText.h"
+#include "ui/widgets/QuarnTextPro.h"
 #include "ui/widgets/UIAnimatedText.h"
 
 #include <map>
@@ -796,8 +797,8 @@ void SeasonCoinsPopupPlay(kiln::HeadlessHost& host, SeasonCoinsPopupSeen& seen) 
         auto* table = tableObject != nullptr ? tableObject->GetComponent<UIFTUESeasonScoreCoinsCCTable>() : nullptr;
         if (dialog == nullptr || table == nullptr) return void(seen.failure = "the popup has no dialog or table");
         const UIAnimatedText* words = dialog->m_animatedText.Get();
-        // The message as the player sees it: the popup's own text widget shows it whole.
-        const QuarnText* shownText = words != nullptr ? words->GetGameObject().GetComponent<QuarnText>() : nullptr;
+        // The message as the player sees it: the popup's own rich-text label shows it whole.
+        const QuarnTextPro* shownText = words != nullptr ? words->GetGameObject().GetComponent<QuarnTextPro>() : nullptr;
         const std::string message = shownText != nullptr && words->GetGameObject().IsActiveInHierarchy() ? shownText->GetText()
                                                                                                          : std::string("<not shown>");
         if (seen.messages.empty() || seen.messages.back() != message) seen.messages.push_back(message);
@@ -824,7 +825,7 @@ void SeasonCoinsPopupPlay(kiln::HeadlessHost& host, SeasonCoinsPopupSeen& seen) 
 // The message a narrator popup's dialog shows now, as the player sees it.
 std::string NarratorMessageShown(const UIFTUEDialog& dialog) {
     const UIAnimatedText* words = dialog.m_animatedText.Get();
-    const QuarnText* shown = words != nullptr ? words->GetGameObject().GetComponent<QuarnText>() : nullptr;
+    const QuarnTextPro* shown = words != nullptr ? words->GetGameObject().GetComponent<QuarnTextPro>() : nullptr;
     return shown != nullptr && words->GetGameObject().IsActiveInHierarchy() ? shown->GetText() : std::string("<not shown>");
 }
 

@@ -186,6 +186,41 @@ TEST(RichTextTest, SpritesComeFromTheLabelsAtlasByNameOrIndex) {
     EXPECT_NE(label.GetParsedText().find("<sprite name=\"none\">"), std::string::npos);
 }
 
+// Indexes count the sprites in the order the atlas got them (a currency atlas puts coins at 0
+// and cash at 1 whatever their names), and a label with no atlas of its own draws from the
+// engine's default; its own atlas comes first.
+TEST(RichTextTest, SpriteIndexesFollowTheAtlasOrderAndLabelsWithoutAnAtlasUseTheEnginesDefault) {
+    HeadlessHost host;
+    auto currency = std::make_shared<SpriteAtlas>("Currency");
+    for (const char* name : {"Coins", "Cash", "Alpha"}) currency->Add(Sprite::Create(nullptr, {0, 0, 8, 8}, {0.5f, 0.5f}, 100, {}, name));
+    // A sprite of a name already held keeps that place.
+    currency->Add(Sprite::Create(nullptr, {0, 0, 16, 16}, {0.5f, 0.5f}, 100, {}, "Cash"));
+    ASSERT_EQ(currency->GetSpriteCount(), 3u);
+    EXPECT_FLOAT_EQ(currency->GetSpriteAt(1)->GetRect().width, 16.0f);
+    EXPECT_EQ(currency->GetSpriteAt(3), nullptr);
+
+    RichTextLabel& before = MakeLabel(host.GetEngine(), "<sprite=1> 5");
+    EXPECT_EQ(before.GetTextInfo().spriteCount, 0);
+    EXPECT_EQ(before.GetParsedText(), "<sprite=1> 5");
+
+    RichTextSettings::Of(host.GetEngine()).SetDefaultSpriteAsset(currency);
+    RichTextLabel& label = MakeLabel(host.GetEngine(), "<sprite=0><sprite=1><sprite=2> <sprite=3>");
+    const auto& ch = label.GetTextInfo().characterInfo;
+    ASSERT_EQ(label.GetTextInfo().spriteCount, 3);
+    EXPECT_EQ(label.GetShownSprite(ch[0].spriteIndex)->GetName(), "Coins");
+    EXPECT_EQ(label.GetShownSprite(ch[1].spriteIndex)->GetName(), "Cash");
+    EXPECT_EQ(label.GetShownSprite(ch[2].spriteIndex)->GetName(), "Alpha");
+    EXPECT_EQ(label.GetParsedText(), " <sprite=3>");
+
+    auto own = std::make_shared<SpriteAtlas>("Own");
+    own->Add(Sprite::Create(nullptr, {0, 0, 8, 8}, {0.5f, 0.5f}, 100, {}, "Star"));
+    label.SetSpriteAsset(own);
+    label.SetText("<sprite=0><sprite=1>");
+    ASSERT_EQ(label.GetTextInfo().spriteCount, 1);
+    EXPECT_EQ(label.GetShownSprite(label.GetTextInfo().characterInfo[0].spriteIndex)->GetName(), "Star");
+    EXPECT_EQ(label.GetParsedText(), "<sprite=1>");
+}
+
 TEST(RichTextTest, RefreshingWithATextOfTheSameLengthKeepsTheBuffers) {
     HeadlessHost host;
     RichTextLabel& label = MakeLabel(host.GetEngine(), "<mspace=0.75em>12</mspace>h <mspace=0.75em>34</mspace>m");

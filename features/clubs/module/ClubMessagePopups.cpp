@@ -13,6 +13,7 @@
 #include "ui/widgets/QuarnText.h"
 #include "ui/widgets/QuarnTextPro.h"
 #include "ui/widgets/TemplateBoxes.h"
+#include "ui/widgets/TemplateCountdown.h"
 #include "ui/widgets/UITextInputPopup.h"
 
 namespace pitlune {
@@ -77,7 +78,7 @@ void BuildTextInputPopup(kiln::GameObject& root) {
     auto& shown = Part(fieldObject, "Text", {0.03f, 0.0f, 0.94f, 1.0f}).AddComponent<QuarnTextPro>();
     shown.SetColor(kiln::Color{1.0f, 1.0f, 1.0f, 1.0f});
     field.SetTextComponent(&shown);
-    QuarnText& counter = boxes::LiteralWhiteLabel(panel, "Count", {0.6f, 0.32f, 0.35f, 0.12f});
+    QuarnTextPro& counter = template_boxes::RichWhiteLabel(panel, "Count", {0.6f, 0.32f, 0.35f, 0.12f});
     kiln::GameObject& confirmObject = boxes::Panel(panel, "ConfirmButton", {0.05f, 0.05f, 0.42f, 0.22f}, kMessageSend);
     auto& confirm = confirmObject.AddComponent<QuarnButton>();
     confirm.SetTransition(kiln::Selectable::Transition::None);

@@ -13,7 +13,9 @@
 #include "ui/core/TemplateRoot.h"
 #include "ui/widgets/QuarnImage.h"
 #include "ui/widgets/QuarnText.h"
+#include "ui/widgets/QuarnTextPro.h"
 #include "ui/widgets/TemplateBoxes.h"
+#include "ui/widgets/TemplateCountdown.h"
 
 #include <algorithm>
 #include <random>
@@ -56,6 +58,9 @@ kiln::Button* ButtonAt(kiln::GameObject& root, const std::string& path) {
 
 void SetText(kiln::GameObject& root, const std::string& path, const std::string& shown) {
     if (QuarnText* text = TextAt(root, path); text != nullptr && text->GetText() != shown) text->SetText(shown);
+    kiln::GameObject* object = root.FindChild(path);
+    if (QuarnTextPro* rich = object != nullptr ? object->GetComponent<QuarnTextPro>() : nullptr; rich != nullptr && rich->GetText() != shown)
+        rich->SetText(shown);
 }
 
 void SetShown(kiln::GameObject* object, bool shown) {
@@ -144,7 +149,8 @@ void BuildClubEditTextPopup(kiln::GameObject& root, PopupNames name, bool descri
     boxes::WhiteLabel(panel, "Title", {0.05f, 0.8f, 0.9f, 0.15f}).SetText(description ? "CLUB_EDIT_DESCRIPTION_TITLE" : "CLUB_EDIT_NAME_TITLE");
     kiln::GameObject& field = boxes::ButtonPanel(panel, "Field", {0.05f, 0.45f, 0.9f, 0.3f}, kSettingsField).GetGameObject();
     boxes::LiteralWhiteLabel(field, "Text", {0.03f, 0.0f, 0.94f, 1.0f});
-    boxes::LiteralWhiteLabel(panel, "Count", {0.6f, 0.32f, 0.35f, 0.12f});
+    // "<b>{length}</b>/{maximum}": a rich-text label.
+    boxes::RichWhiteLabel(panel, "Count", {0.6f, 0.32f, 0.35f, 0.12f});
     panel.FindChild("Count")->SetActive(description);
     boxes::Caption(boxes::ButtonPanel(panel, "ConfirmButton", {0.05f, 0.05f, 0.42f, 0.22f}, kSettingsConfirm), "CLUB_EDIT_CONFIRM");
     boxes::Caption(boxes::ButtonPanel(panel, "CancelButton", {0.53f, 0.05f, 0.42f, 0.22f}, kSettingsClose), "CLUB_EDIT_CANCEL");

@@ -35,7 +35,9 @@
 #include "ui/extras/UITag.h"
 #include "ui/widgets/QuarnImage.h"
 #include "ui/widgets/QuarnText.h"
+#include "ui/widgets/QuarnTextPro.h"
 #include "ui/widgets/TemplateBoxes.h"
+#include "ui/widgets/TemplateCountdown.h"
 #include "engine/ui/Selectable.h"
 
 #include <deque>
@@ -416,7 +418,14 @@ UICardsScreenComponentsOverlay::CardSlot UICardsScreenComponentsOverlay::MakeCar
     slot.name = &template_boxes::LiteralWhiteLabel(object, "Name", {0.05f, 0.55f, 0.9f, 0.3f});
     slot.level = &template_boxes::LiteralWhiteLabel(object, "Level", {0.05f, 0.2f, 0.9f, 0.25f});
     slot.view = &object.AddComponent<UILootCardObject>();
+    // The card's progress to its next level ("<b>{owned}</b>/{needed}", or the maxed text) on a
+    // rich-text label.
+    slot.view->View().m_progressLabel = &template_boxes::RichWhiteLabel(object, "Progress", {0.05f, 0.02f, 0.9f, 0.16f});
     LootCardContentServices content;
+    content.getCard = [](const std::string& guid, int32_t level) -> std::shared_ptr<Card> {
+        const auto* cards = dynamic_cast<const CardManager*>(Game::CardManager());
+        return cards != nullptr && !guid.empty() ? cards->GetCard(guid, level) : nullptr;
+    };
     content.doesOwnCard = [](const std::string& guid) {
         const auto* manager = dynamic_cast<const CardManager*>(Game::CardManager());
         return manager != nullptr && manager->DoesOwnCard(guid);

@@ -19,6 +19,8 @@
 #include "media/rendering/ReflectionDraw.h"
 #include "race/live/ClientRace.h"
 #include "ui/core/UIEnums.h"
+#include "ui/widgets/QuarnTextPro.h"
+#include "ui/widgets/TemplateCountdown.h"
 
 #include <optional>
 #include <string>
@@ -102,6 +104,12 @@ void GameShowroom::Awake() {
     camera.SetClearFlags(kiln::CameraClearFlags::SolidColor);
     camera.SetBackgroundColor(k_showroomClearColour);
     for (std::size_t i = 0; i < scene.m_objects.size(); ++i) AddShowroomStandIn(*scene.m_objects[i].Get(), i, camera);
+    // The race weekend results' standing ("<b>{position}/</b>{players}") on the results' world-space
+    // board: rich-text labels.
+    if (kiln::GameObject* board = scene.m_objects[static_cast<std::size_t>(ShowroomObject::ResultsWorldSpaceText)].Get()->FindChild("StandIn")) {
+        scene.m_resultsPositionText = &template_boxes::RichWhiteLabel(*board, "PositionText", {0.05f, 0.55f, 0.9f, 0.4f});
+        scene.m_resultsPositionTextMid = &template_boxes::RichWhiteLabel(*board, "PositionTextMid", {0.05f, 0.05f, 0.9f, 0.4f});
+    }
 
     // The showroom camera draws into the game cameras' showroom texture; the car picture is that
     // camera's view drawn at once.

@@ -27,6 +27,7 @@
 #include "ui/core/QuarnScreenManager.h"
 #include "ui/widgets/QuarnImage.h"
 #include "ui/widgets/TemplateBoxes.h"
+#include "ui/widgets/TemplateCountdown.h"
 #include "ui/core/TemplateRoot.h"
 
 #include <algorithm>
@@ -65,7 +66,8 @@ kiln::GameObject& PpwPopupRoot(kiln::GameObject& root, PopupNames name, kiln::Co
     return canvas;
 }
 
-void PpwSetText(QuarnText* label, const std::string& text) {
+template <typename Label>
+void PpwSetText(Label* label, const std::string& text) {
     if (label != nullptr) label->SetText(text);
 }
 
@@ -113,7 +115,7 @@ void BuildPurchaseTemplate(kiln::GameObject& root) {
     kiln::GameObject& canvas = PpwPopupRoot(root, PopupNames::PitPassPurchasePopup, PitPassPopupColours::Purchase, popup);
     popup->m_exhibition = &template_boxes::LiteralWhiteLabel(canvas, "Exhibition", {0.1f, 0.8f, 0.8f, 0.05f});
     popup->m_endsIn = &template_boxes::LiteralWhiteLabel(canvas, "EndsIn", {0.1f, 0.74f, 0.8f, 0.04f});
-    popup->m_principalName = &template_boxes::LiteralWhiteLabel(canvas, "TeamPrincipalName", {0.1f, 0.66f, 0.5f, 0.05f});
+    popup->m_principalName = &template_boxes::RichWhiteLabel(canvas, "TeamPrincipalName", {0.1f, 0.66f, 0.5f, 0.05f});
     popup->m_percentage = &template_boxes::LiteralWhiteLabel(canvas, "TeamPrincipalPercentage", {0.62f, 0.66f, 0.28f, 0.05f});
     popup->m_featuredReward = &template_boxes::LiteralWhiteLabel(canvas, "FeaturedReward", {0.3f, 0.42f, 0.4f, 0.15f});
     popup->m_price = &template_boxes::LiteralWhiteLabel(canvas, "Price", {0.3f, 0.32f, 0.4f, 0.05f});

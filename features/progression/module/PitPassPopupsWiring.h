@@ -21,6 +21,7 @@
 #include "ui/core/QuarnScreenBase.h"
 #include "ui/core/ScreenPayloads.h"
 #include "ui/widgets/QuarnText.h"
+#include "ui/widgets/QuarnTextPro.h"
 
 #include <memory>
 #include <string>
@@ -111,7 +112,7 @@ public:
     QuarnText* m_price = nullptr;
     QuarnText* m_exhibition = nullptr;
     QuarnText* m_percentage = nullptr;
-    QuarnText* m_principalName = nullptr;
+    QuarnTextPro* m_principalName = nullptr;  // "{name}, <b>{team}</b>"
     QuarnText* m_endsIn = nullptr;
     QuarnText* m_featuredReward = nullptr;
     kiln::Button* m_buyButton = nullptr;

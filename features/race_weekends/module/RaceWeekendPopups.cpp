@@ -56,6 +56,7 @@
 #include "ui/widgets/QuarnButton.h"
 #include "ui/widgets/QuarnImage.h"
 #include "ui/widgets/QuarnText.h"
+#include "ui/widgets/QuarnTextPro.h"
 #include "ui/widgets/TemplateBoxes.h"
 #include "ui/widgets/TemplateCountdown.h"
 
@@ -897,7 +898,7 @@ QuarnAnimatedUI& AnimatedPart(kiln::GameObject& parent, const char* name,
 void BuildResultsScreenParts(UIGameRaceWeekendResultsScreen& screen, kiln::GameObject& canvas) {
     using T = kiln::AnimatorControllerParameterType;
     using S = UIGameRaceWeekendResultsScreen;
-    screen.m_positionText = &template_boxes::LiteralWhiteLabel(canvas, "PositionText", {0.1f, 0.93f, 0.35f, 0.05f});
+    screen.m_positionText = &template_boxes::RichWhiteLabel(canvas, "PositionText", {0.1f, 0.93f, 0.35f, 0.05f});
     screen.m_titleGenerator = &BuildRaceWeekendTitleGenerator(canvas, {0.5f, 0.93f, 0.4f, 0.05f});
     screen.m_raceweekendInfo = &BuildRaceWeekendRaceInfo(canvas, {0.1f, 0.86f, 0.8f, 0.06f});
     screen.m_resultFlowAnim = &AnimatedPart(canvas, "ResultFlow", {{S::k_outTrigger, T::Trigger}, {S::k_outNoCrateTrigger, T::Trigger},

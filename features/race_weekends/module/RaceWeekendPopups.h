@@ -46,6 +46,7 @@ struct TrackDataPalette;
 namespace pitlune {
 
 class QuarnText;
+class QuarnTextPro;
 class UILoadoutChallengeInfoList;
 class UIOpenCratePopup;
 class UITrackStrongStatsDisplay;
@@ -309,7 +310,7 @@ public:
     kiln::GameObject* m_leaderboardList = nullptr;
     // Every reference below is optional.
     // "<b>{position}/</b>{players}".
-    QuarnText* m_positionText = nullptr;
+    QuarnTextPro* m_positionText = nullptr;
     // The exit and standing animation ("Out", "OutNoCrate", "ShowPosition") and the round's look
     // ("QualifyingRound", "OpeningRound", "FinalRound", "Blend": 0 on showing, 0.5 for a passed
     // round and 1 for a failed one once the standing shows).

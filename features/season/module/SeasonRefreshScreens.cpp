@@ -39,6 +39,7 @@
 #include "ui/widgets/Palette.h"
 #include "ui/widgets/QuarnImage.h"
 #include "ui/widgets/QuarnText.h"
+#include "ui/widgets/QuarnTextPro.h"
 #include "ui/widgets/TemplateBoxes.h"
 #include "ui/widgets/WidgetServices.h"
 #include "ui/widgets/UIAnimatedText.h"
@@ -345,7 +346,9 @@ Popup& BuildNarratorDialog(kiln::GameObject& root, kiln::GameObject& canvas, Pop
 
     kiln::GameObject& box = SeasonRefreshBox(canvas, "Dialog", {0.05f, 0.05f}, {0.95f, 0.3f});
     kiln::GameObject& words = SeasonRefreshBox(box, "Text", {0, 0}, {1, 1});
-    words.AddComponent<QuarnText>();
+    // The guide's messages carry bold numbers (the coins step): a rich-text label.
+    auto& shown = words.AddComponent<QuarnTextPro>();
+    shown.SetFontSize(static_cast<float>(QuarnText().GetFontSize()));
     auto& animatedText = words.AddComponent<UIAnimatedText>();
     auto& dialog = box.AddComponent<UIFTUEDialog>();
     dialog.m_animatedText = &animatedText;

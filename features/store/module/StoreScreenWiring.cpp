@@ -960,10 +960,13 @@ void UIGameStoreScreen::LayOutObjectivesCards() {
                 store::OnObjectivesItemClicked(shown.Items()[next], ObjectivesTapsOfGame());
             });
             kiln::GameObject& card = button.GetGameObject();
-            // A card entry names its rarity and type; any other the title of its kind.
-            const std::string category = entry.CategoryKey().empty() ? entry.CategoryText() : QuarnText::Localise(std::string_view(entry.CategoryKey()));
-            QuarnText& name = template_boxes::LiteralWhiteLabel(card, "Category", {0.05f, 0.62f, 0.9f, 0.3f});
-            name.SetAlignment(kiln::TextAnchor::MiddleCenter);
+            // A card entry names its rarity in bold and its type; any other the title of its kind
+            // in bold: a rich-text label.
+            const std::string category = entry.CategoryKey().empty()
+                                             ? entry.CategoryText()
+                                             : "<b>" + QuarnText::Localise(std::string_view(entry.CategoryKey())) + "</b>";
+            QuarnTextPro& name = template_boxes::RichWhiteLabel(card, "Category", {0.05f, 0.62f, 0.9f, 0.3f});
+            name.SetAlignment(kiln::TextAlignmentOptions::Center);
             name.SetText(category);
             QuarnText& remaining = template_boxes::LiteralWhiteLabel(card, "Remaining", {0.05f, 0.36f, 0.9f, 0.24f});
             remaining.SetAlignment(kiln::TextAnchor::MiddleCenter);

@@ -23,7 +23,7 @@ protected:
             popup.m_inputField = &field;
             popup.m_confirmButton = &m_kit.ButtonWithLabel(root, "Confirm");
             popup.m_titleTextPro = &m_kit.RichLabel(root, "Header");
-            popup.m_charCountLabel = &m_kit.TextLabel(root, "Counter");
+            popup.m_charCountLabel = &m_kit.RichLabel(root, "Counter");
         });
         m_kit.Start();
     }
