@@ -166,6 +166,7 @@ void FixtureGame::RegisterMatchmakingRoutes() {
         if (roundupPitPass && enabled) body["pitPass"] = roundupPitPass(player, reportedWon);
         WorldPitPassRoundup(body, player, reportedWon);
         if (reportedWon) WorldSprintRaced(*reportedWon);
+        WorldLegendsRoundup(body, reportedWon);
         WorldRoundup(body);
         WorldSprintRoundup(body);
         return RoundupReply(player, std::move(body));
