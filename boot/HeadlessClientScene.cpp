@@ -60,7 +60,7 @@ constexpr PopupNames k_popups[] = {PopupNames::YesNoPopup,          PopupNames::
                                    PopupNames::OptInPopup,          PopupNames::W2EBoostPopup,
                                    PopupNames::TradingIntroductionPopup, PopupNames::WeeklyRacesEnrollPopup,
                                    PopupNames::WeeklyRacesRewardPopup, PopupNames::WTEPopup,
-                                   PopupNames::NoMoreSpinsPopup,    PopupNames::CrateDropRatePopup,
+                                   PopupNames::CrateDropRatePopup,
                                    PopupNames::ObjectivesToCoinsPopup, PopupNames::PowerUpExpiredPopUp};
 
 kiln::GameObject& Child(kiln::Engine& engine, const char* name, kiln::GameObject& parent) {

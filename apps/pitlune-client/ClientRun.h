@@ -45,14 +45,16 @@ namespace pitlune::client {
 // (FixtureBackend::OpenWorldTradingShortOfCoins) or with a trade's lock of a minute
 // (FixtureBackend::OpenWorldTradingMinuteLock), and the spin game's world with the player's spins
 // spent (FixtureBackend::UseWorldSpinnerSpent), and the legendary drivers' world with three wins
-// still needed to race them (FixtureBackend::OpenWorldLegendsLocked).
+// still needed to race them (FixtureBackend::OpenWorldLegendsLocked) or with one race still needed,
+// every race counting (FixtureBackend::OpenWorldLegendsLastRace), and the coherent world whose race
+// weekend's tiers carry loadout challenges (FixtureBackend::OpenWorldLoadoutChallenges).
 // Each coherent one's clock runs with the program's frames from the world's moment.
 enum class EmbeddedWorld { Coherent, Heavy, CoherentPitPassOpen, CoherentSprintOpen, CoherentTradingOpen,
                            CoherentSpinOpen, CoherentClubsOpen, CoherentLegendsOpen, CoherentEasyRacesOpen,
                            CoherentClubLeagueOpen, CoherentClubLeagueEnded, CoherentChatRulesUnaccepted,
                            CoherentShortPowerUp, CoherentRoundEnded, CoherentClubPresident, CoherentClubActivity,
                            CoherentTradingShortOfCoins, CoherentTradingMinuteLock, CoherentSpinSpent,
-                           CoherentLegendsLocked };
+                           CoherentLegendsLocked, CoherentLegendsLastRace, CoherentLoadoutChallenges };
 
 class EmbeddedBackend;
 class EmbeddedContent;

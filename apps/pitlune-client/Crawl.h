@@ -93,6 +93,11 @@ struct CrawlOptions {
     bool spinSpent = false;
     // With --backend fixture: the legendary drivers' world with three wins still needed to race them.
     bool legendsLocked = false;
+    // With --backend fixture: the legendary drivers' world with one race still needed to race
+    // them, every race counting.
+    bool legendsLastRace = false;
+    // With --backend fixture: the coherent world whose race weekend's tiers carry loadout challenges.
+    bool loadoutChallenges = false;
 };
 
 struct MonkeyOptions {

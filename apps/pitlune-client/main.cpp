@@ -205,6 +205,10 @@ int CrawlCommand(int argc, char** argv) {
                  "With --backend fixture: the spin game's world (as --spin-open) with the player's spins spent, none due for a day");
     app.add_flag("--legends-locked", options.legendsLocked,
                  "With --backend fixture: the legendary drivers' world (as --legends-open) with three wins still needed to race them");
+    app.add_flag("--legends-last-race", options.legendsLastRace,
+                 "With --backend fixture: the legendary drivers' world (as --legends-open) with one race still needed to race them, any race counting");
+    app.add_flag("--loadout-challenges", options.loadoutChallenges,
+                 "With --backend fixture: the coherent world whose race weekend's tiers each carry a loadout challenge for every stage");
     app.add_flag("--club-activity", options.clubActivity,
                  "With --backend fixture: the coherent world whose clubmate scores once the player first leaves the clubs screen");
     try {

@@ -444,6 +444,17 @@ void FixtureBackend::OpenWorldLegendsLocked() {
     m_game.UseWorldLegends(3);
 }
 
+void FixtureBackend::OpenWorldLegendsLastRace() {
+    std::lock_guard lock(m_mutex);
+    m_game.UseWorldLegends(1);
+    if (m_game.worldLegends) m_game.worldLegends->everyRaceCounts = true;
+}
+
+void FixtureBackend::OpenWorldLoadoutChallenges() {
+    std::lock_guard lock(m_mutex);
+    m_game.worldLoadoutChallenges = true;
+}
+
 void FixtureBackend::EnterWorldRaceWeekendEndedRound() {
     const nlohmann::json sync = nlohmann::json::parse(SampleReply(kWorldFolder + std::string("/sync_player.json")), nullptr, false);
     const nlohmann::json events = sync.is_object() ? sync.value("gpEvents", nlohmann::json()) : nlohmann::json();

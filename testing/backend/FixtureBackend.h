@@ -226,6 +226,14 @@ public:
     // The legendary drivers' world as OpenWorldLegends, with three wins still needed before the
     // player may race them: the drivers tab's legendary section shows the wins left.
     void OpenWorldLegendsLocked();
+    // The legendary drivers' world as OpenWorldLegends with one race still needed before the
+    // player may race them, where every race the player finishes counts: the first round-up
+    // reports none left, which the game's home greets with the drivers tab's unlock.
+    void OpenWorldLegendsLastRace();
+    // The coherent world whose race weekend's tiers each carry a loadout challenge for every
+    // stage (FixtureGame::worldLoadoutChallenges): the difficulty screen's first join opens the
+    // challenges' redirect. Call after UseCoherentWorld.
+    void OpenWorldLoadoutChallenges();
     // The coherent world with the player's easy races still to race: his first-run flags are the
     // world's without "EasyRace1Reward", "EasyRace2Reward" and "EasyRaces", and he has entered
     // none, so the client starts easy races until an end's reply marks "EasyRaces" Completed.

@@ -227,7 +227,8 @@ std::optional<FixtureGame::Reply> FixtureGame::Answer(const std::string& method,
         }
         const auto worldSync = [this] {
             const std::string sync = WorldLegendsSync(WorldSprintSync(WorldPitPassSync(WorldMilestonesSync(WorldSeasonSync(WorldLeagueSync(WorldFeatureRaceSync(WorldLiverySync(WorldTournamentSync(WorldSpinnerSync(WorldClubSync(WorldCollectionSync(WorldStoreSync(WorldTradingSync(WorldSync(FixtureBackend::SampleReply(syncSample))))))))))))))));
-            return worldRaceWeekendEntries ? FixtureBackend::WithTopLevelValue(sync, "gpEventPlayerDataArray", worldRaceWeekendEntries()) : sync;
+            const std::string challenged = WorldLoadoutChallengesSync(sync);
+            return worldRaceWeekendEntries ? FixtureBackend::WithTopLevelValue(challenged, "gpEventPlayerDataArray", worldRaceWeekendEntries()) : challenged;
         };
         if (worldEasyRaces) {
             if (auto ftue = FtueAnswer(path, bearer, body, claims)) return ftue;

@@ -521,11 +521,20 @@ public:
         std::string missingDriver, upgradableDriver;
         int64_t legacyPointsPerLevel = 150;
         int64_t winsToUnlock = 0;  // the wins the player still needs before the legendary drivers are his to race
+        bool everyRaceCounts = false;  // each reported race counts towards the unlock, won or not
     };
     std::optional<WorldLegends> worldLegends;
     void UseWorldLegends(int64_t winsToUnlock = 0);
     std::string WorldLegendsContent(std::string content) const;
     std::string WorldLegendsSync(std::string sync) const;
+    // A round-up's wins still needed before the legendary drivers unlock: the world's count, one
+    // fewer for the race it reports when that race counts (never below none).
+    void WorldLegendsRoundup(nlohmann::ordered_json& body, std::optional<bool> reportedWon);
+    // The coherent world whose race weekend's tiers each carry a loadout challenge for every
+    // stage (FixtureWorldLoadoutChallenges.cpp): the sync's event lists them, so the difficulty
+    // screen's join asks the player to look at the challenges first.
+    bool worldLoadoutChallenges = false;
+    std::string WorldLoadoutChallengesSync(std::string sync) const;
     void RegisterSpinCreatorRoutes();  // the spin game and creator codes (FixtureSpinCreator.cpp)
     bool sampleSpinWheel = false;      // spins roll the sample wheel (FixtureSpinCreator.h)
     bool collectionTrack = false;      // the content's collection milestones are the claims' (FixtureEventRoutes.h)

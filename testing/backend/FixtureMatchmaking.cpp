@@ -167,6 +167,7 @@ void FixtureGame::RegisterMatchmakingRoutes() {
         if (roundupPitPass && enabled) body["pitPass"] = roundupPitPass(player, reportedWon);
         WorldPitPassRoundup(body, player, reportedWon);
         if (reportedWon) WorldSprintRaced(*reportedWon);
+        WorldLegendsRoundup(body, reportedWon);
         WorldRoundup(body);
         WorldSprintRoundup(body);
         // A reported race earns the player's club reputation in the tournament he is entered in.

@@ -111,4 +111,10 @@ std::string FixtureGame::WorldLegendsSync(std::string sync) const {
     return FixtureBackend::WithTopLevelValue(sync, "winsRemainingToUnlockLegendaryDrivers", std::to_string(worldLegends->winsToUnlock));
 }
 
+void FixtureGame::WorldLegendsRoundup(nlohmann::ordered_json& body, std::optional<bool> reportedWon) {
+    if (!worldLegends) return;
+    if (reportedWon && (*reportedWon || worldLegends->everyRaceCounts) && worldLegends->winsToUnlock > 0) --worldLegends->winsToUnlock;
+    body["winsRemainingToUnlockLegendaryDrivers"] = worldLegends->winsToUnlock;
+}
+
 }  // namespace pitlune::testing

@@ -77,7 +77,8 @@ public:
             world == EmbeddedWorld::CoherentRoundEnded || world == EmbeddedWorld::CoherentClubPresident ||
             world == EmbeddedWorld::CoherentClubActivity || world == EmbeddedWorld::CoherentTradingShortOfCoins ||
             world == EmbeddedWorld::CoherentTradingMinuteLock || world == EmbeddedWorld::CoherentSpinSpent ||
-            world == EmbeddedWorld::CoherentLegendsLocked) {
+            world == EmbeddedWorld::CoherentLegendsLocked || world == EmbeddedWorld::CoherentLegendsLastRace ||
+            world == EmbeddedWorld::CoherentLoadoutChallenges) {
             // The world's clock runs with the program's frames (their game time, real or
             // virtual): what the game counts down ends on the server when it does in the game.
             m_fixture.UseCoherentWorld([elapsed = m_gameMilliseconds] { return static_cast<double>(elapsed->load()) / 1000.0; });
@@ -100,6 +101,10 @@ public:
             if (world == EmbeddedWorld::CoherentClubLeagueOpen) m_fixture.UseWorldClubLeague(false);
             if (world == EmbeddedWorld::CoherentLegendsOpen) m_fixture.OpenWorldLegends();
             if (world == EmbeddedWorld::CoherentLegendsLocked) m_fixture.OpenWorldLegendsLocked();
+            // One race still needed for the legendary drivers, any race counting.
+            if (world == EmbeddedWorld::CoherentLegendsLastRace) m_fixture.OpenWorldLegendsLastRace();
+            // The race weekend's tiers with loadout challenges: the first join shows them first.
+            if (world == EmbeddedWorld::CoherentLoadoutChallenges) m_fixture.OpenWorldLoadoutChallenges();
             // The player's easy races still to race: a series tap starts one.
             if (world == EmbeddedWorld::CoherentEasyRacesOpen) m_fixture.OpenWorldEasyRaces();
             // The club league's last exhibition over, its result not yet claimed: the clubs tab

@@ -5,7 +5,7 @@
 // their published chances, turning to the next card after its rotation time; its rush opens the
 // crate, whose opening shows the first card with what it gives, and after the last card the
 // summary lists the crate's rewards. The locked epic crate's banner shows the cards its designers
-// highlight, drivers first.
+// highlight, drivers first, and its info button lists them with their chances.
 
 #include "app/game/Game.h"
 #include "apps/pitlune-client/ClientRun.h"
@@ -13,6 +13,7 @@
 #include "apps/pitlune-client/tests/RenderedRegions.h"
 #include "boot/TapPaths.h"
 #include "engine/HeadlessHost.h"
+#include "features/crates/CrateManager.h"
 #include "features/crates/module/CrateInfoPopupView.h"
 #include "features/crates/module/OpenCratePopupView.h"
 #include "ui/core/QuarnScreenManager.h"
@@ -32,6 +33,8 @@ namespace pitlune::client {
 namespace {
 
 constexpr double kFramesPerSecond = 30.0;
+// The world player's third slot holds the epic crate, whose designers highlight three cards.
+constexpr const char* kEpicCrate = "5e2b8c14-3f6a-4d71-9b05-c8a1e7d3f203";
 
 // Frames (at most `frames`) until the condition holds.
 // Frames until the condition holds, at most `frames` of game time; game time stands while one of
@@ -187,6 +190,96 @@ TEST(CratePopupsPictureTest, TheInfoPopupShowsTheCratesTimeChoicesAndFeaturedCar
         SCOPED_TRACE(tile);
         rendered::ExpectTextDrawn(*summary.image, summary.regions[tile], "a reward of the summary");
     }
+}
+
+// The locked epic crate's banner (its designers highlight a driver and two parts): its info button
+// lists the crate under its name with each card in the crate's order, its chance beside it; the
+// popup's shade keeps the crate's information under it out of reach, and its Close returns to it.
+TEST(CrateFeaturedAssetsProgramTest, TheBannersInfoListsTheCratesFeaturedCardsWithTheirChances) {
+    const std::filesystem::path data =
+        std::filesystem::temp_directory_path() / ("pitlune-client-crate-featured-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(data);
+    std::filesystem::create_directories(data);
+    ProgramOptions options;
+    options.client.dataFolder = (data / "run").string();
+    options.client.textsFolder = DefaultTextsFolder();
+    options.client.quiet = true;
+    options.virtualClock = true;
+    struct {
+        bool banner = false, opened = false, infoStillOpen = false, closed = false;
+        std::string infoTap = "not tapped", besideTap = "not tapped", closeTap = "not tapped";
+        std::string title, description, expectedDescription, crateName, expectedCrateName;
+        std::vector<std::string> names, chances, percentages;
+    } seen;
+    const auto textAt = [](const QuarnScreenManager& screens, const std::string& path) {
+        const kiln::GameObject* object = tappaths::ResolveControl(screens, path);
+        const QuarnText* text = object != nullptr ? rendered::FirstText(*object) : nullptr;
+        return text != nullptr ? text->GetText() : std::string("(missing)");
+    };
+    const auto open = [](PopupNames name) {
+        const QuarnScreenManager* screens = Game::ScreenManager();
+        return screens != nullptr && screens->IsPopupOpen(name);
+    };
+    options.play = [&](kiln::HeadlessHost& host) {
+        const QuarnScreenManager* screens = Game::ScreenManager();
+        if (screens == nullptr) return ClientPlay{};
+        if (!tappaths::TapPath(host, *screens, "HomeScreen/CrateSlot3", kFramesPerSecond).empty()) return ClientPlay{};
+        seen.banner = CppFramesUntil(host, [&] { return textAt(*screens, "CrateInfoPopup/BannerAssetName") != "(missing)" &&
+                                                        !textAt(*screens, "CrateInfoPopup/BannerAssetName").empty(); });
+        if (!seen.banner) return ClientPlay{};
+        seen.infoTap = tappaths::TapPath(host, *screens, "CrateInfoPopup/InfoButton", kFramesPerSecond);
+        seen.opened = CppFramesUntil(host, [&] { return open(PopupNames::CrateFeaturedAssetsPopup); }, 300);
+        if (!seen.opened) return ClientPlay{};
+        host.RunFrames(2, kFramesPerSecond);
+        seen.title = textAt(*screens, "CrateFeaturedAssetsPopup/Title");
+        seen.description = textAt(*screens, "CrateFeaturedAssetsPopup/Description");
+        seen.expectedDescription = Game::Localise("FEATURED_ASSETS_INFO_POPUP_DESCRIPTION");
+        seen.crateName = textAt(*screens, "CrateFeaturedAssetsPopup/Crate0/Name");
+        const auto* crates = dynamic_cast<const CrateManager*>(Game::CrateManager());
+        seen.expectedCrateName = CrateExtensions::GetLocalisedName(crates != nullptr ? crates->FindCrate(kEpicCrate) : nullptr, CrateType::Standard);
+        for (int card = 0; card < 4; ++card) {
+            const std::string row = "CrateFeaturedAssetsPopup/Crate0Card" + std::to_string(card);
+            if (tappaths::ResolveControl(*screens, row) == nullptr) break;
+            seen.names.push_back(textAt(*screens, row + "/Name"));
+            seen.chances.push_back(textAt(*screens, row + "/Description"));
+            seen.percentages.push_back(textAt(*screens, row + "/Percentage"));
+        }
+        // The crate information's Close lies under the shade.
+        seen.besideTap = tappaths::TapPath(host, *screens, "CrateInfoPopup/CloseButton", kFramesPerSecond);
+        host.RunFrames(10, kFramesPerSecond);
+        seen.infoStillOpen = open(PopupNames::CrateFeaturedAssetsPopup) && open(PopupNames::CrateInfoPopup);
+        seen.closeTap = tappaths::TapPath(host, *screens, "CrateFeaturedAssetsPopup/CloseButton", kFramesPerSecond);
+        seen.closed = CppFramesUntil(host, [&] { return !open(PopupNames::CrateFeaturedAssetsPopup) && open(PopupNames::CrateInfoPopup); }, 300);
+        return ClientPlay{};
+    };
+    std::ostringstream out, err;
+    const ClientOutcome outcome = RunClient(options, out, err);
+    std::filesystem::remove_all(data);
+    ASSERT_EQ(outcome.exitCode, 0) << out.str() << err.str();
+    ASSERT_TRUE(seen.banner) << "the epic crate's banner fills once its drop rates come\n" << out.str();
+    EXPECT_EQ(seen.infoTap, "");
+    ASSERT_TRUE(seen.opened) << "the banner's info button opens the featured cards' popup";
+    EXPECT_EQ(seen.title, "Featured cards");
+    EXPECT_EQ(seen.description, seen.expectedDescription) << "one crate that guarantees none of its highlighted cards";
+    EXPECT_NE(seen.description, "FEATURED_ASSETS_INFO_POPUP_DESCRIPTION");
+    EXPECT_EQ(seen.crateName, seen.expectedCrateName);
+    EXPECT_FALSE(seen.crateName.empty());
+    EXPECT_EQ(seen.names, (std::vector<std::string>{"Nadia Haddad", "Seamless Seven", "Paddle Eight"})) << "the crate's own order";
+    ASSERT_EQ(seen.chances.size(), seen.percentages.size());
+    for (std::size_t i = 0; i < seen.chances.size(); ++i) {
+        SCOPED_TRACE(seen.names[i]);
+        // "<chance>% chance to drop", the tile's whole percent its rounding.
+        const std::string suffix = "% chance to drop";
+        ASSERT_GT(seen.chances[i].size(), suffix.size()) << seen.chances[i];
+        EXPECT_EQ(seen.chances[i].substr(seen.chances[i].size() - suffix.size()), suffix);
+        const float chance = std::stof(seen.chances[i].substr(0, seen.chances[i].size() - suffix.size()));
+        EXPECT_EQ(seen.percentages[i], FeaturedPercentText(chance));
+        EXPECT_GT(chance, 0.0f) << "the crate's drop rates give each featured card a chance";
+    }
+    EXPECT_NE(seen.besideTap.find("cannot be tapped"), std::string::npos) << seen.besideTap;
+    EXPECT_TRUE(seen.infoStillOpen) << "a tap beside the list leaves both popups open";
+    EXPECT_EQ(seen.closeTap, "");
+    EXPECT_TRUE(seen.closed) << "Close returns to the crate's information";
 }
 
 }  // namespace

@@ -1784,10 +1784,14 @@ TEST(HomeCompositionTest, AClubMemberClosingAPopupGetsNoClubsUnlockAnimation) {
 // The home chains' neighbours in the booted program, for the heavy player at home: a popup
 // closing while the legendary drivers' unlock is ready (and a driver of the season is legendary)
 // shows the first-run overlay's blocker and,
-// 3 s later, takes the player to the cards screen without it; an arrival with an ended power-up
+// 3 s later, takes the player to the cards screen without it, whose drivers tab shows the
+// legendary section and plays its unlock once, opening the unlock's onboarding popup; an arrival
+// with an ended power-up
 // opens the power-ups' expired popup with that power-up.
 
 #include "features/collection/cards/CardManager.h"
+#include "boot/TapPaths.h"
+#include "features/collection/module/CardsScreenTabs.h"
 #include "features/collection/powerups/PowerUpsManager.h"
 #include "features/ftue/FTUEUI.h"
 #include "features/ftue/module/FirstRunRow.h"
@@ -1802,7 +1806,9 @@ TEST(HomeCompositionTest, TheHomeChainsReachTheLegendaryDriversUnlockAndThePower
     std::filesystem::remove_all(data);
     std::ostringstream out;
     bool reached = false, legendaryDrivers = false, blockerShown = false, blockerCleared = false, seen = false;
-    std::string screenAfterUnlock, chainLines;
+    std::string screenAfterUnlock, chainLines, screenUnderOnboarding;
+    bool unlockedOnboarding = false, legendarySection = false, onboardingAgain = true;
+    std::string tabTaps = "not tapped";
     bool flagged = false, expiredOpened = false;
     std::vector<PowerUpType> expiredTypes;
     HomePopupsBoot(*fixture, data, [&](kiln::HeadlessHost& host) {
@@ -1845,6 +1851,18 @@ TEST(HomeCompositionTest, TheHomeChainsReachTheLegendaryDriversUnlockAndThePower
         blockerCleared = overlay == nullptr || !overlay->IsShowingInputBlockerOutsideFTUE;
         seen = !session->ReadyToShowLDUnlockFlow;
         if (const QuarnScreenBase* current = screens->CurrentScreen()) screenAfterUnlock = UIEnumName(current->ScreenName());
+        // The cards screen opened for the unlock: its drivers tab's legendary section, whose
+        // unlock plays after its wait and opens the unlock's onboarding popup over the screen.
+        unlockedOnboarding = HomePopupsRunUntil(host, [&] { return screens->IsPopupOpen(PopupNames::LegendaryDriversUnlockedOnboardingPopup); });
+        if (const auto* drivers = dynamic_cast<const UICardsScreenListOverlay*>(screens->GetOverlay(OverlayNames::CardsScreenDriversOverlay)))
+            legendarySection = drivers->LegendarySection();
+        if (const QuarnScreenBase* current = screens->CurrentScreen()) screenUnderOnboarding = UIEnumName(current->ScreenName());
+        screens->CloseAllPopups();
+        HomePopupsRunUntil(host, [&] { return !screens->IsAnyPopupOpen(); });
+        // The boosts tab, then the drivers tab again (the same screen's data): no second unlock.
+        tabTaps = tappaths::TapPath(host, *screens, "CardsScreen/BoostsTabButton", 30.0) + tappaths::TapPath(host, *screens, "CardsScreen/DriversTabButton", 30.0);
+        host.RunFrames(static_cast<int>(1.5 * 30.0), 30.0);
+        onboardingAgain = screens->IsPopupOpen(PopupNames::LegendaryDriversUnlockedOnboardingPopup);
 
         // An ended power-up, answered by the next arrival.
         auto* powerUps = dynamic_cast<PowerUpsManager*>(Game::PowerUpsManager());
@@ -1876,6 +1894,11 @@ TEST(HomeCompositionTest, TheHomeChainsReachTheLegendaryDriversUnlockAndThePower
     EXPECT_TRUE(seen);
     EXPECT_EQ(screenAfterUnlock, "CardsScreen") << chainLines;
     EXPECT_NE(chainLines.find("closed SettingsPopup; legendary drivers blocker; went to CardsScreen"), std::string::npos) << chainLines;
+    EXPECT_TRUE(unlockedOnboarding) << "the unlock's onboarding popup opens over the cards screen";
+    EXPECT_EQ(screenUnderOnboarding, "CardsScreen");
+    EXPECT_TRUE(legendarySection) << "the drivers tab shows its legendary section for the unlock";
+    EXPECT_EQ(tabTaps, "");
+    EXPECT_FALSE(onboardingAgain) << "the unlock plays once for the screen's opening";
     EXPECT_TRUE(flagged);
     EXPECT_TRUE(expiredOpened) << chainLines;
     EXPECT_EQ(expiredTypes, std::vector<PowerUpType>{PowerUpType::PowerUpCoins});

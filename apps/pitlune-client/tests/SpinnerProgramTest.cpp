@@ -418,5 +418,65 @@ TEST(SpinnerProgramTest, TwoFreeSpinsPayTheirPrizesOnTheSegmentsTheCarStopsOnAnd
     EXPECT_EQ(again.nextFree, base::DateTime::ParseIso(kWorldTimedFreeSpin)) << "the tickets were spent, the timed spin stays his";
 }
 
+// The world player with no spin his (no ticket, both timed spins a day away): home's spin entry
+// opens the no-spins popup with its texts, whose shade keeps home's other controls out of reach;
+// OK closes it over home, whose entry opens it again.
+TEST(SpinnerProgramTest, NoSpinLeftOpensItsPopupOverHomeWhichKeepsHomeOutOfReachUntilClosed) {
+    testing::FixtureBackend fixture;
+    fixture.UseCoherentWorld();
+    fixture.UseWorldSpinnerSpent();
+    const std::filesystem::path data = std::filesystem::temp_directory_path() / ("pitlune-client-no-spins-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(data);
+    std::ostringstream out;
+    struct {
+        bool home = false, opened = false, stillOpen = false, closed = false, openedAgain = false;
+        std::string entryTap = "not tapped", besideTap = "not tapped", okTap = "not tapped";
+        std::string title, body, button;
+        std::string expectedTitle, expectedBody, expectedButton;
+    } seen;
+    const auto text = [](const std::string& path) {
+        const QuarnScreenManager* screens = Game::ScreenManager();
+        const QuarnScreenBase* popup = SpOpen(PopupNames::NoMoreSpinsPopup) ? screens->GetPopup(PopupNames::NoMoreSpinsPopup) : nullptr;
+        const kiln::GameObject* object = popup != nullptr ? popup->GetGameObject().FindChild(path) : nullptr;
+        const QuarnText* label = object != nullptr && object->IsActiveInHierarchy() ? object->GetComponentInChildren<QuarnText>(true) : nullptr;
+        return label != nullptr ? label->GetText() : std::string("(missing)");
+    };
+    SpBoot(fixture, data, [&](kiln::HeadlessHost& host) {
+        seen.home = SpUntil(host, [] { return SpCurrent() == ScreenNames::HomeScreen && !Game::ScreenManager()->IsAnyPopupOpen(); });
+        if (!seen.home) return;
+        seen.entryTap = SpTap(host, "HomeScreen/SpinnersPanel");
+        seen.opened = SpUntil(host, [] { return SpPopup<UIGameNoMoreSpinsPopup>(PopupNames::NoMoreSpinsPopup) != nullptr; }, 10.0);
+        if (!seen.opened) return;
+        seen.title = text("Canvas/Title");
+        seen.body = text("Canvas/Body");
+        seen.button = text("Canvas/CloseButton");
+        seen.expectedTitle = Game::Localise("SPINNER_NO_MORE_SPINS_TITLE");
+        seen.expectedBody = Game::Localise("SPINNER_NO_MORE_SPINS_BODY");
+        seen.expectedButton = Game::Localise("GENERAL_OK");
+        // Home's race button lies under the shade, beside the message: the tap meets the shade.
+        seen.besideTap = SpTap(host, "HomeScreen/RaceButton");
+        boot_rig::RunFor(host, 0.5);
+        seen.stillOpen = SpOpen(PopupNames::NoMoreSpinsPopup) && SpCurrent() == ScreenNames::HomeScreen;
+        seen.okTap = SpTap(host, "NoMoreSpinsPopup/CloseButton");
+        seen.closed = SpUntil(host, [] { return !SpOpen(PopupNames::NoMoreSpinsPopup) && SpCurrent() == ScreenNames::HomeScreen; }, 10.0);
+        if (!seen.closed) return;
+        SpTap(host, "HomeScreen/SpinnersPanel");
+        seen.openedAgain = SpUntil(host, [] { return SpOpen(PopupNames::NoMoreSpinsPopup); }, 10.0);
+    }, out);
+    std::filesystem::remove_all(data);
+    ASSERT_TRUE(seen.home) << out.str();
+    EXPECT_EQ(seen.entryTap, "");
+    ASSERT_TRUE(seen.opened) << "no spin is his: the entry opens the no-spins popup\n" << out.str();
+    EXPECT_EQ(seen.title, seen.expectedTitle);
+    EXPECT_EQ(seen.body, seen.expectedBody);
+    EXPECT_EQ(seen.button, seen.expectedButton);
+    EXPECT_NE(seen.title, "SPINNER_NO_MORE_SPINS_TITLE") << "the title is the shipped text, not its key";
+    EXPECT_NE(seen.besideTap.find("cannot be tapped"), std::string::npos) << seen.besideTap;
+    EXPECT_TRUE(seen.stillOpen) << "a tap beside the popup leaves it open over home";
+    EXPECT_EQ(seen.okTap, "");
+    EXPECT_TRUE(seen.closed) << "OK closes the popup over home";
+    EXPECT_TRUE(seen.openedAgain) << "home's entry opens it again";
+}
+
 }  // namespace
 }  // namespace pitlune::client

@@ -252,13 +252,36 @@ void UICardsScreenListOverlay::OnWillTransitionIn() {
         m_legendary = true;
         m_pageOfDriver = opening->m_unlockedLegendaryDriver->GUID;
     }
+    // Opened by home for the legendary drivers' unlock: the legendary section, whose unlock plays
+    // after a short wait (once for the opening's data).
+    if (m_kind == Kind::Drivers && opening != nullptr && opening->m_onboardingFlowType == UICardScreenData::k_ldUnlockFlow &&
+        m_unlockFlowData.lock() != m_data) {
+        m_unlockFlowData = m_data;
+        m_legendary = true;
+        m_unlockFlowWait = k_unlockFlowDelaySeconds;
+    }
     Refresh();
     // (A loadout change moves the car markers and the race button's state.)
     m_changes = RouterSubscription(EventRouter::Global(), EventRouter::Handler0([this] { Refresh(); }),
                                    std::vector<EventValue>{QZEventCode::CardsChanged, QZEventCode::BoostsChanged, QZEventCode::LoadoutChanged});
 }
 
+void UICardsScreenListOverlay::Update() {
+    QuarnScreenBaseOf<UICardScreenTabData>::Update();
+    if (!m_unlockFlowWait) return;
+    *m_unlockFlowWait -= GetEngine().GetTime().GetDeltaTime();
+    if (*m_unlockFlowWait > 0.0f) return;
+    m_unlockFlowWait.reset();
+    // The section shows its drivers unlocked, then the unlock's onboarding popup opens.
+    m_legendary = true;
+    Refresh();
+    QZ::CollectionMilestones::LegendaryDriverUnlockPanel panel;
+    panel.openUnlockedOnboardingPopup = [] { QuarnScreenManager::OpenPopup(PopupNames::LegendaryDriversUnlockedOnboardingPopup); };
+    panel.OnUnlocked();
+}
+
 void UICardsScreenListOverlay::OnWillTransitionOut() {
+    m_unlockFlowWait.reset();
     m_changes = {};
     QuarnScreenBaseOf<UICardScreenTabData>::OnWillTransitionOut();
 }
@@ -373,7 +396,8 @@ void UICardsScreenListOverlay::Refresh() {
     // The wins still needed, over the legendary section while its drivers are locked.
     const SessionState* session = Game::BackendSessionState();
     const bool legendaryLocked = session != nullptr && !session->HasUnlockedLegendaryDrivers();
-    const bool showUnlockPanel = m_kind == Kind::Drivers && m_legendary && legendaryLocked;
+    // (Also through the unlock flow's wait: the section shows locked until its unlock plays.)
+    const bool showUnlockPanel = m_kind == Kind::Drivers && m_legendary && (legendaryLocked || (session != nullptr && UnlockFlowPending()));
     if (m_legendaryUnlockPanel != nullptr && m_legendaryUnlockPanel->IsActiveSelf() != showUnlockPanel) m_legendaryUnlockPanel->SetActive(showUnlockPanel);
     if (showUnlockPanel) {
         QZ::CollectionMilestones::LegendaryDriverUnlockPanel panel;

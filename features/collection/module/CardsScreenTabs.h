@@ -37,6 +37,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -134,6 +135,8 @@ public:
     void OnWillTransitionIn() override;
     void OnWillTransitionOut() override;
     void OnDestroy() override;
+    // The legendary drivers' unlock of the drivers tab opened with that onboarding flow.
+    void Update() override;
     // The entries again from the card manager of the moment. A legendary driver the player does
     // not own opens his acquisition popup; any other driver his card stats.
     void Refresh();
@@ -158,7 +161,12 @@ public:
     kiln::GameObject* m_legendaryUnlockPanel = nullptr;
     QuarnText* m_raceCount = nullptr;
     kiln::Button* m_goRacing = nullptr;
+    // The wait before the legendary section's unlock plays, in the drivers tab opened with the
+    // legendary-driver unlock flow.
+    static constexpr float k_unlockFlowDelaySeconds = 0.7f;
     int Page() const { return m_page; }
+    // The unlock is still to play (the flow's wait runs).
+    bool UnlockFlowPending() const { return m_unlockFlowWait.has_value(); }
     bool LegendarySection() const { return m_legendary; }
     DriverSortMethod SortMethod() const { return m_sortMethod; }
     DriverSortDirection SortDirection() const { return m_sortDirection; }
@@ -181,6 +189,10 @@ private:
     std::string m_pageOfDriver;
     DriverSortMethod m_sortMethod = DriverSortMethod::Default;
     DriverSortDirection m_sortDirection = DriverSortDirection::Ascending;
+    // The unlock flow's wait left (none: nothing to play), and the tab data it played for: an
+    // opening again with the same data (a tab switch) does not play it twice.
+    std::optional<float> m_unlockFlowWait;
+    std::weak_ptr<const UICardScreenTabData> m_unlockFlowData;
 };
 
 // Opens the card stats popup for the card at the player's level (the cards screen's taps), with

@@ -9,6 +9,7 @@
 #include "engine/ui/Selectable.h"
 #include "features/collection/cards/CardManager.h"
 #include "features/crates/CrateManager.h"
+#include "features/crates/module/CrateFeaturedAssetsPopupView.h"
 #include "features/crates/ui/CrateDropRatePopupData.h"
 #include "features/ftue/IFtueServices.h"
 #include "features/platform_services/module/PlatformRowTypes.h"
@@ -131,6 +132,8 @@ void BuildCrateInfoPopupTemplate(kiln::GameObject& root) {
                                                        {0.03f + 0.32f * static_cast<float>(i), 0.03f, 0.3f, 0.26f}, kSmallColour);
         popup.m_bannerTiles[i] = &Line(tile, "Chance", {0.05f, 0.05f, 0.9f, 0.9f});
     }
+    popup.m_bannerInfoButton = &template_boxes::ButtonPanel(banner, "InfoButton", {0.86f, 0.78f, 0.12f, 0.2f}, kSmallColour);
+    template_boxes::Caption(*popup.m_bannerInfoButton, "FEATURED_ASSETS_INFO_BUTTON");
     popup.m_numberOfTotalCards = &Line(canvas, "TotalCards", {0.1f, 0.62f, 0.38f, 0.05f});
     popup.m_guaranteed = &Line(canvas, "Guaranteed", {0.52f, 0.62f, 0.38f, 0.05f});
     popup.m_coinsIncome = &Line(canvas, "Coins", {0.1f, 0.56f, 0.38f, 0.05f});
@@ -216,6 +219,7 @@ UIGameCrateInfoPopup::UIGameCrateInfoPopup(const UIGameCrateInfoPopup& other)
       m_bannerSubtitle(other.m_bannerSubtitle),
       m_bannerAssetName(other.m_bannerAssetName),
       m_bannerTiles(other.m_bannerTiles),
+      m_bannerInfoButton(other.m_bannerInfoButton),
       m_closeButton(other.m_closeButton),
       m_purchaseButton(other.m_purchaseButton),
       m_completeObjectivesButton(other.m_completeObjectivesButton) {}
@@ -259,6 +263,7 @@ void UIGameCrateInfoPopup::RemapReferences(const kiln::ReferenceRemap& remap) {
     remap(m_bannerSubtitle);
     remap(m_bannerAssetName);
     for (QuarnText*& tile : m_bannerTiles) remap(tile);
+    remap(m_bannerInfoButton);
     remap(m_closeButton);
     remap(m_purchaseButton);
     remap(m_completeObjectivesButton);
@@ -286,6 +291,7 @@ void UIGameCrateInfoPopup::Awake() {
     bind(m_closeButton, [this] { Close(); });
     bind(m_purchaseButton, [this] { ClickPurchaseButton(); });
     bind(m_completeObjectivesButton, [this] { ClickCompleteObjectivesButton(); });
+    bind(m_bannerInfoButton, [this] { OnClickBannerInfoButton(); });
     if (m_dropRateButton != nullptr) {
         if (auto* button = m_dropRateButton->GetComponent<kiln::Button>()) button->onClick.AddListener([this] { OpenDropRates(); });
     }
@@ -455,6 +461,7 @@ void UIGameCrateInfoPopup::OnDataReceived(const std::shared_ptr<CrateInfoPopupDa
     m_prizeCrate.reset();
     ++*m_showing;
     m_banner.reset();
+    m_bannerCrates.clear();
     ShowObject(m_featuredAssetsParent, false);
     ShowObject(m_dropRateButton, data->HasCrateDropRatesProvider());
     m_logic = std::make_unique<UICrateInfoPopup>(LiveServices());
@@ -536,10 +543,16 @@ void UIGameCrateInfoPopup::SetUpCardsForFeaturingBanner(CrateFeaturedAssetsType 
     if (entry.assets.empty()) return;
     m_banner = std::make_unique<CrateFeaturedAssetsBanner>(k_bannerTiles);
     m_banner->SetUpBanner({entry});
+    m_bannerCrates = {FeaturedCrateInfo{CrateExtensions::GetLocalisedName(m_shownCrate, CrateType::Standard), entry.type, entry.assets}};
     m_bannerGuaranteed = entry.type == FeaturedAssetsType::Guaranteed;
     m_bannerRotatedAt = GetEngine().GetTime().GetTimeAsDouble();
     ShowObject(m_featuredAssetsParent, !m_banner->Shown().empty());
     ShowBanner();
+}
+
+void UIGameCrateInfoPopup::OnClickBannerInfoButton() const {
+    if (m_bannerCrates.empty()) return;
+    QuarnScreenManager::OpenPopup(PopupNames::CrateFeaturedAssetsPopup, std::make_shared<CrateFeaturedAssetsPopupData>(m_bannerCrates));
 }
 
 void UIGameCrateInfoPopup::ShowBanner() {

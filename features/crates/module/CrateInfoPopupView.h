@@ -110,6 +110,8 @@ public:
     QuarnText* m_bannerSubtitle = nullptr;
     QuarnText* m_bannerAssetName = nullptr;
     std::array<QuarnText*, k_bannerTiles> m_bannerTiles{};
+    // The banner's info button: the featured-assets popup with the banner's crate.
+    kiln::Button* m_bannerInfoButton = nullptr;
     const CrateFeaturedAssetsBanner* Banner() const { return m_banner.get(); }
     kiln::Button* m_closeButton = nullptr;
     // A store crate's purchase at its price, and the road to the objectives for an objectives
@@ -133,6 +135,7 @@ private:
     void RequestFeaturedAssets(const CrateInfoPopupData& data, const Crate& crate);
     void SetUpCardsForFeaturingBanner(CrateFeaturedAssetsType type, const std::vector<std::string>& ids, const CrateDropRates& rates);
     void ShowBanner();
+    void OnClickBannerInfoButton() const;
     CrateInfoServices LiveServices();
 
     std::unique_ptr<UICrateInfoPopup> m_logic;
@@ -143,6 +146,8 @@ private:
     bool m_closePending = false;
     std::unique_ptr<CrateFeaturedAssetsBanner> m_banner;
     bool m_bannerGuaranteed = false;
+    // What the banner shows, as its info button hands it to the featured-assets popup.
+    std::vector<FeaturedCrateInfo> m_bannerCrates;
     double m_bannerRotatedAt = 0.0;
     // Each showing's drop-rates reply is taken only by that showing.
     std::shared_ptr<int32_t> m_showing = std::make_shared<int32_t>(0);

@@ -15,6 +15,7 @@
 #include "features/crates/CrateTexts.h"
 #include "features/crates/module/CratesPaletteArt.h"
 #include "features/crates/module/CrateDropRatePopupView.h"
+#include "features/crates/module/CrateFeaturedAssetsPopupView.h"
 #include "features/crates/module/CrateInfoPopupView.h"
 #include "features/crates/module/OpenCratePopupView.h"
 #include "features/crates/module/SpinnerPopupsView.h"
@@ -167,6 +168,7 @@ compose::FeatureModule CratesModule() {
         // The crate popups every feature opens: a crate's info with its slot's choices, its drop
         // rates, and the opening of crates with their rewards.
         client::UseCrateInfoPopup();
+        client::UseCrateFeaturedAssetsPopup();
         client::UseCrateDropRatePopup();
         client::UseOpenCratePopup();
         // The spin game's screen and its reward and drop-rate popups.

@@ -121,7 +121,35 @@ void SppBuildDropRatePopup(kiln::GameObject& root) {
     template_boxes::Caption(*popup.m_closeButton, "SPINNER_DROP_RATE_CLOSE");
 }
 
+// The shade takes every tap around the message: the spin entry and the bars under it stay out of
+// reach until OK or the phone's back closes it.
+void SppBuildNoMoreSpinsPopup(kiln::GameObject& root) {
+    kiln::GameObject& canvas = TemplateCanvas(root);
+    template_boxes::Panel(canvas, "Shade", {0.0f, 0.0f, 1.0f, 1.0f}, kiln::Color{0.0f, 0.0f, 0.0f, 0.6f});
+    auto& popup = root.AddComponent<UIGameNoMoreSpinsPopup>();
+    popup.SetAnimationType(ScreenAnimationNames::None);
+    popup.SetPopupName(PopupNames::NoMoreSpinsPopup);
+    template_boxes::Panel(canvas, "Backdrop", {0.08f, 0.3f, 0.84f, 0.4f}, UIGameNoMoreSpinsPopup::k_backdrop);
+    template_boxes::WhiteLabel(canvas, "Title", {0.12f, 0.6f, 0.76f, 0.07f}).SetCustomKey("SPINNER_NO_MORE_SPINS_TITLE");
+    template_boxes::WhiteLabel(canvas, "Body", {0.12f, 0.44f, 0.76f, 0.14f}).SetCustomKey("SPINNER_NO_MORE_SPINS_BODY");
+    popup.m_closeButton = &template_boxes::ButtonPanel(canvas, "CloseButton", {0.35f, 0.33f, 0.3f, 0.07f}, kSppClaimColour);
+    template_boxes::Caption(*popup.m_closeButton, "GENERAL_OK");
+}
+
 }  // namespace
+
+UIGameNoMoreSpinsPopup::UIGameNoMoreSpinsPopup(const UIGameNoMoreSpinsPopup& other)
+    : QuarnPopupBase<QuarnPopupData>(other), m_closeButton(other.m_closeButton) {}
+
+void UIGameNoMoreSpinsPopup::RemapReferences(const kiln::ReferenceRemap& remap) {
+    QuarnPopupBase<QuarnPopupData>::RemapReferences(remap);
+    remap(m_closeButton);
+}
+
+void UIGameNoMoreSpinsPopup::Awake() {
+    QuarnPopupBase<QuarnPopupData>::Awake();
+    if (m_closeButton != nullptr) m_closeButton->onClick.AddListener([this] { Close(); });
+}
 
 UIGameSpinnerRewardPopup::UIGameSpinnerRewardPopup(const UIGameSpinnerRewardPopup& other)
     : UISpinnerRewardPopup(other), m_claimButton(other.m_claimButton) {}
@@ -177,6 +205,7 @@ void UIGameSpinnerDropRatePopup::OnWillTransitionIn() {
 void UseSpinnerPopups() {
     ScreenTemplates::UsePopup(PopupNames::SpinnerRewardPopup, SppBuildRewardPopup);
     ScreenTemplates::UsePopup(PopupNames::SpinDropRatePopup, SppBuildDropRatePopup);
+    ScreenTemplates::UsePopup(PopupNames::NoMoreSpinsPopup, SppBuildNoMoreSpinsPopup);
 }
 
 }  // namespace pitlune::client

@@ -4,7 +4,9 @@
 // on the free or gold background, Claim, which for a crate hands its contents to the crate
 // opening and reports the claim to the crate manager's analytics) and the drop-rate popup
 // (PopupNames::SpinDropRatePopup: one row per slot of the player's wheel, stacked from the top,
-// and Close).
+// and Close); and the no-spins popup (PopupNames::NoMoreSpinsPopup: home's and the game-mode
+// screen's spin entry when neither a free nor a gold spin is the player's; OK closes it, and its
+// shade over the whole screen keeps the screen under it out of reach).
 //
 //     UseSpinnerPopups();   // the crates module, before the game's scene is built
 
@@ -42,6 +44,18 @@ public:
     void Awake() override;
     // The rows of the wheel, then laid out one under another.
     void OnWillTransitionIn() override;
+
+    kiln::Button* m_closeButton = nullptr;
+};
+
+class UIGameNoMoreSpinsPopup final : public QuarnPopupBase<QuarnPopupData> {
+public:
+    static constexpr kiln::Color k_backdrop{0.14f, 0.16f, 0.26f, 1.0f};
+
+    UIGameNoMoreSpinsPopup() = default;
+    UIGameNoMoreSpinsPopup(const UIGameNoMoreSpinsPopup& other);
+    void RemapReferences(const kiln::ReferenceRemap& remap) override;
+    void Awake() override;
 
     kiln::Button* m_closeButton = nullptr;
 };

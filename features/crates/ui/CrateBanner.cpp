@@ -44,6 +44,14 @@ void CrateFeaturedAssetsBanner::OnCardRotationStart() {
     m_displayName = m_shown[static_cast<std::size_t>(m_topCardIndex)].name;
 }
 
+const char* FeaturedAssetsInfoDescriptionKey(const std::vector<FeaturedCrateInfo>& crates) {
+    const auto guaranteed = std::count_if(crates.begin(), crates.end(), [](const FeaturedCrateInfo& crate) { return crate.type == FeaturedAssetsType::Guaranteed; });
+    const bool single = crates.size() < 2;
+    if (static_cast<std::size_t>(guaranteed) == crates.size())
+        return single ? "FEATURED_ASSETS_GUARANTEED_INFO_POPUP_DESCRIPTION" : "FEATURED_ASSETS_GUARANTEED_INFO_POPUP_DESCRIPTION_MULTIPLE_CRATES";
+    return single ? "FEATURED_ASSETS_INFO_POPUP_DESCRIPTION" : "FEATURED_ASSETS_INFO_POPUP_DESCRIPTION_MUTLIPLE_CRATES";
+}
+
 std::string FeaturedPercentText(float p) {
     if (!(p > 0.0f)) return "0%";
     if (p < 1.0f) return "<1%";

@@ -50,6 +50,18 @@ private:
     std::string m_titleKey = "FEATURED_ASSEETS_TITLE", m_displayName;
 };
 
+// One crate of the featured-assets information popup: its localised name, how it features its
+// cards, and the cards in the crate's own order.
+struct FeaturedCrateInfo {
+    std::string crateName;
+    FeaturedAssetsType type = FeaturedAssetsType::None;
+    std::vector<FeaturedAssetView> assets;
+};
+
+// The popup's description key for the crates it lists: the guaranteed pair when every crate
+// guarantees a featured card (also for none listed), the single-crate key below two crates.
+const char* FeaturedAssetsInfoDescriptionKey(const std::vector<FeaturedCrateInfo>& crates);
+
 // The percentage a featured tile shows: whole percent, "<1" below 1, "0" at or below 0, "100" above 100.
 std::string FeaturedPercentText(float percentage);
 

@@ -11,8 +11,9 @@
 
 namespace pitlune {
 
-// The cards screen's onboarding flow the legendary-driver unlock opens it with.
-inline constexpr int32_t k_onboardingFlowLDUnlock = 1;
+// The cards screen's onboarding flow the legendary-driver unlock opens it with (the cards
+// screen's flows: none 0, what's new 1, legendary-driver unlock 2).
+inline constexpr int32_t k_onboardingFlowLDUnlock = 2;
 
 class HomePopupChains {
 public:

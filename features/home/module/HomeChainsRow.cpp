@@ -23,6 +23,7 @@
 #include "features/home/IHomeServices.h"
 #include "features/home/screen/GameHomePitPass.h"
 #include "features/home/screen/GameHomeScreen.h"
+#include "features/home/navigation/MainScreensStateManager.h"
 #include "features/progression/pit_pass/PitPassExhibitionWelcome.h"
 #include "features/progression/pit_pass/PitPassManager.h"
 #include "features/race_events/sprint/SprintRacesManagerWrapper.h"
@@ -241,7 +242,12 @@ public:
     }
     void GoToScreen(ScreenNames screen, std::any payload) override {
         m_runner.Note("went to " + std::string(UIEnumName(screen)));
-        // A screen record goes with the screen (the cards screen's onboarding data is not built yet).
+        // The cards screen's onboarding flow goes as the screen's own data.
+        if (screen == ScreenNames::CardsScreen && payload.type() == typeid(int32_t)) {
+            QuarnScreenManager::GoToScreen(screen, std::make_shared<UICardScreenData>(std::any_cast<int32_t>(payload)));
+            return;
+        }
+        // A screen record goes with the screen.
         if (auto record = PayloadRecord<QuarnScreenData>(payload)) {
             QuarnScreenManager::GoToScreen(screen, std::move(record));
             return;

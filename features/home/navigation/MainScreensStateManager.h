@@ -51,6 +51,11 @@ public:
 class UICardScreenData : public QuarnScreenData {
 public:
     using CardRestriction = std::function<RaceWeekendLimitationType(const Card&)>;
+    // The onboarding flows the screen opens with (m_onboardingFlowType).
+    static constexpr int32_t k_noOnboardingFlow = 0;
+    static constexpr int32_t k_whatsNewFlow = 1;
+    // The drivers tab's legendary section, whose unlock plays and leads to its onboarding popup.
+    static constexpr int32_t k_ldUnlockFlow = 2;
 
     UICardScreenData() = default;
     explicit UICardScreenData(int32_t onboardingFlowType) : m_onboardingFlowType(onboardingFlowType) {}

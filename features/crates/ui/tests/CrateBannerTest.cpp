@@ -26,6 +26,26 @@ TEST(CrateBannerTest, HighlightedCratesTakeTheBannerAndDriversComeFirst) {
     EXPECT_EQ(banner.TitleKey(), "GUARANTEED_FEATURED_ASSET_TITLE");
 }
 
+// The information popup's description: all guaranteed (none listed counts as all) or not, one
+// crate or several; a highlighted crate is not a guaranteed one.
+TEST(CrateBannerTest, TheInformationDescriptionFollowsTheGuaranteedCratesAndTheirCount) {
+    const auto crate = [](FeaturedAssetsType type) { return FeaturedCrateInfo{"crate", type, {}}; };
+    const struct {
+        std::vector<FeaturedCrateInfo> crates;
+        std::string key;
+    } cases[] = {
+        {{}, "FEATURED_ASSETS_GUARANTEED_INFO_POPUP_DESCRIPTION"},
+        {{crate(FeaturedAssetsType::Guaranteed)}, "FEATURED_ASSETS_GUARANTEED_INFO_POPUP_DESCRIPTION"},
+        {{crate(FeaturedAssetsType::NotGuaranteed)}, "FEATURED_ASSETS_INFO_POPUP_DESCRIPTION"},
+        {{crate(FeaturedAssetsType::Highlighted)}, "FEATURED_ASSETS_INFO_POPUP_DESCRIPTION"},
+        {{crate(FeaturedAssetsType::Guaranteed), crate(FeaturedAssetsType::Guaranteed)},
+         "FEATURED_ASSETS_GUARANTEED_INFO_POPUP_DESCRIPTION_MULTIPLE_CRATES"},
+        {{crate(FeaturedAssetsType::Guaranteed), crate(FeaturedAssetsType::NotGuaranteed)},
+         "FEATURED_ASSETS_INFO_POPUP_DESCRIPTION_MUTLIPLE_CRATES"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(FeaturedAssetsInfoDescriptionKey(c.crates), c.key) << c.crates.size() << " crates";
+}
+
 TEST(CrateBannerTest, TilesRotateThroughTheAssetsWrapping) {
     CrateFeaturedAssetsBanner banner(3);
     banner.SetUpBanner({{FeaturedAssetsType::NotGuaranteed, {Asset("a", true, Rarity::Epic), Asset("b", true, Rarity::Rare)}}});
