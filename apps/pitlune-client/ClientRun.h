@@ -45,14 +45,17 @@ namespace pitlune::client {
 // (FixtureBackend::OpenWorldTradingShortOfCoins) or with a trade's lock of a minute
 // (FixtureBackend::OpenWorldTradingMinuteLock), and the spin game's world with the player's spins
 // spent (FixtureBackend::UseWorldSpinnerSpent), and the legendary drivers' world with three wins
-// still needed to race them (FixtureBackend::OpenWorldLegendsLocked).
+// still needed to race them (FixtureBackend::OpenWorldLegendsLocked); the pit pass's world with its
+// pass ending a minute after the world's moment, a milestone still to claim
+// (FixtureBackend::EndWorldPitPassAfter), or with every milestone reached and the bonus bank full
+// (FixtureBackend::FillWorldPitPass).
 // Each coherent one's clock runs with the program's frames from the world's moment.
 enum class EmbeddedWorld { Coherent, Heavy, CoherentPitPassOpen, CoherentSprintOpen, CoherentTradingOpen,
                            CoherentSpinOpen, CoherentClubsOpen, CoherentLegendsOpen, CoherentEasyRacesOpen,
                            CoherentClubLeagueOpen, CoherentClubLeagueEnded, CoherentChatRulesUnaccepted,
                            CoherentShortPowerUp, CoherentRoundEnded, CoherentClubPresident, CoherentClubActivity,
                            CoherentTradingShortOfCoins, CoherentTradingMinuteLock, CoherentSpinSpent,
-                           CoherentLegendsLocked };
+                           CoherentLegendsLocked, CoherentPitPassEnding, CoherentPitPassFull };
 
 class EmbeddedBackend;
 class EmbeddedContent;

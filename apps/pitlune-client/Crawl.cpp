@@ -418,6 +418,8 @@ struct RobotRegion {
     bool tradingMinuteLock = false;    // the trading world whose trade locks the next for a minute
     bool spinSpent = false;            // the spin game's world with the player's spins spent
     bool legendsLocked = false;        // the legendary drivers' world with wins still needed to race them
+    bool pitPassEnding = false;        // the pit pass's world whose pass ends a minute in, a milestone to claim
+    bool pitPassFull = false;          // the pit pass's world with every milestone reached and the bank full
 };
 
 ProgramOptions RobotProgram(const std::string& backend, const RobotRegion& region) {
@@ -443,6 +445,8 @@ ProgramOptions RobotProgram(const std::string& backend, const RobotRegion& regio
     if (region.tradingMinuteLock) program.world = EmbeddedWorld::CoherentTradingMinuteLock;
     if (region.spinSpent) program.world = EmbeddedWorld::CoherentSpinSpent;
     if (region.legendsLocked) program.world = EmbeddedWorld::CoherentLegendsLocked;
+    if (region.pitPassEnding) program.world = EmbeddedWorld::CoherentPitPassEnding;
+    if (region.pitPassFull) program.world = EmbeddedWorld::CoherentPitPassFull;
     // The embedded backend serves the coherent world, the one a player's default boot gets.
     program.client.textsFolder = DefaultTextsFolder();
     program.virtualClock = true;
@@ -826,7 +830,7 @@ ChildRun Probe(const CrawlOptions& options, const TapChain& chain, const std::ve
                             options.tradingOpen, options.spinOpen, options.clubsOpen, options.legendsOpen, options.clubLeagueEnded,
                             options.chatRulesUnaccepted, options.shortPowerUp, options.roundEnded, options.clubPresident,
                             options.clubActivity, options.tradingShortOfCoins, options.tradingMinuteLock, options.spinSpent,
-                            options.legendsLocked});
+                            options.legendsLocked, options.pitPassEnding, options.pitPassFull});
         },
         options.childSeconds, options.verbose);
 }

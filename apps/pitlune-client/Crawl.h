@@ -93,6 +93,10 @@ struct CrawlOptions {
     bool spinSpent = false;
     // With --backend fixture: the legendary drivers' world with three wins still needed to race them.
     bool legendsLocked = false;
+    // With --backend fixture: the pit pass's world whose pass ends a minute after the world's
+    // moment, or whose pass has every milestone reached and its bonus bank full.
+    bool pitPassEnding = false;
+    bool pitPassFull = false;
 };
 
 struct MonkeyOptions {

@@ -205,6 +205,10 @@ int CrawlCommand(int argc, char** argv) {
                  "With --backend fixture: the spin game's world (as --spin-open) with the player's spins spent, none due for a day");
     app.add_flag("--legends-locked", options.legendsLocked,
                  "With --backend fixture: the legendary drivers' world (as --legends-open) with three wins still needed to race them");
+    app.add_flag("--pit-pass-ending", options.pitPassEnding,
+                 "With --backend fixture: the pit pass's world (as --pit-pass-open) whose pass ends a minute in, its first milestone unclaimed");
+    app.add_flag("--pit-pass-full", options.pitPassFull,
+                 "With --backend fixture: the pit pass's world (as --pit-pass-open) with every milestone reached and the bonus bank full");
     app.add_flag("--club-activity", options.clubActivity,
                  "With --backend fixture: the coherent world whose clubmate scores once the player first leaves the clubs screen");
     try {
