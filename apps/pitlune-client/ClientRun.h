@@ -47,14 +47,18 @@ namespace pitlune::client {
 // spent (FixtureBackend::UseWorldSpinnerSpent), and the legendary drivers' world with three wins
 // still needed to race them (FixtureBackend::OpenWorldLegendsLocked) or with one race still needed,
 // every race counting (FixtureBackend::OpenWorldLegendsLastRace), and the coherent world whose race
-// weekend's tiers carry loadout challenges (FixtureBackend::OpenWorldLoadoutChallenges).
+// weekend's tiers carry loadout challenges (FixtureBackend::OpenWorldLoadoutChallenges); the pit
+// pass's world with its pass ending a minute after the world's moment, a milestone still to claim
+// (FixtureBackend::EndWorldPitPassAfter), or with every milestone reached and the bonus bank full
+// (FixtureBackend::FillWorldPitPass).
 // Each coherent one's clock runs with the program's frames from the world's moment.
 enum class EmbeddedWorld { Coherent, Heavy, CoherentPitPassOpen, CoherentSprintOpen, CoherentTradingOpen,
                            CoherentSpinOpen, CoherentClubsOpen, CoherentLegendsOpen, CoherentEasyRacesOpen,
                            CoherentClubLeagueOpen, CoherentClubLeagueEnded, CoherentChatRulesUnaccepted,
                            CoherentShortPowerUp, CoherentRoundEnded, CoherentClubPresident, CoherentClubActivity,
                            CoherentTradingShortOfCoins, CoherentTradingMinuteLock, CoherentSpinSpent,
-                           CoherentLegendsLocked, CoherentLegendsLastRace, CoherentLoadoutChallenges };
+                           CoherentLegendsLocked, CoherentLegendsLastRace, CoherentLoadoutChallenges,
+                           CoherentPitPassEnding, CoherentPitPassFull };
 
 class EmbeddedBackend;
 class EmbeddedContent;

@@ -420,6 +420,8 @@ struct RobotRegion {
     bool legendsLocked = false;        // the legendary drivers' world with wins still needed to race them
     bool legendsLastRace = false;      // the legendary drivers' world with one race still needed, any race counting
     bool loadoutChallenges = false;    // the embedded world whose race weekend's tiers carry loadout challenges
+    bool pitPassEnding = false;        // the pit pass's world whose pass ends a minute in, a milestone to claim
+    bool pitPassFull = false;          // the pit pass's world with every milestone reached and the bank full
 };
 
 ProgramOptions RobotProgram(const std::string& backend, const RobotRegion& region) {
@@ -447,6 +449,8 @@ ProgramOptions RobotProgram(const std::string& backend, const RobotRegion& regio
     if (region.legendsLocked) program.world = EmbeddedWorld::CoherentLegendsLocked;
     if (region.legendsLastRace) program.world = EmbeddedWorld::CoherentLegendsLastRace;
     if (region.loadoutChallenges) program.world = EmbeddedWorld::CoherentLoadoutChallenges;
+    if (region.pitPassEnding) program.world = EmbeddedWorld::CoherentPitPassEnding;
+    if (region.pitPassFull) program.world = EmbeddedWorld::CoherentPitPassFull;
     // The embedded backend serves the coherent world, the one a player's default boot gets.
     program.client.textsFolder = DefaultTextsFolder();
     program.virtualClock = true;
@@ -829,7 +833,7 @@ ChildRun Probe(const CrawlOptions& options, const TapChain& chain, const std::ve
                             options.tradingOpen, options.spinOpen, options.clubsOpen, options.legendsOpen, options.clubLeagueEnded,
                             options.chatRulesUnaccepted, options.shortPowerUp, options.roundEnded, options.clubPresident,
                             options.clubActivity, options.tradingShortOfCoins, options.tradingMinuteLock, options.spinSpent,
-                            options.legendsLocked, options.legendsLastRace, options.loadoutChallenges});
+                            options.legendsLocked, options.legendsLastRace, options.loadoutChallenges, options.pitPassEnding, options.pitPassFull});
         },
         options.childSeconds, options.verbose);
 }

@@ -98,6 +98,10 @@ struct CrawlOptions {
     bool legendsLastRace = false;
     // With --backend fixture: the coherent world whose race weekend's tiers carry loadout challenges.
     bool loadoutChallenges = false;
+    // With --backend fixture: the pit pass's world whose pass ends a minute after the world's
+    // moment, or whose pass has every milestone reached and its bonus bank full.
+    bool pitPassEnding = false;
+    bool pitPassFull = false;
 };
 
 struct MonkeyOptions {

@@ -209,6 +209,10 @@ int CrawlCommand(int argc, char** argv) {
                  "With --backend fixture: the legendary drivers' world (as --legends-open) with one race still needed to race them, any race counting");
     app.add_flag("--loadout-challenges", options.loadoutChallenges,
                  "With --backend fixture: the coherent world whose race weekend's tiers each carry a loadout challenge for every stage");
+    app.add_flag("--pit-pass-ending", options.pitPassEnding,
+                 "With --backend fixture: the pit pass's world (as --pit-pass-open) whose pass ends a minute in, its first milestone unclaimed");
+    app.add_flag("--pit-pass-full", options.pitPassFull,
+                 "With --backend fixture: the pit pass's world (as --pit-pass-open) with every milestone reached and the bonus bank full");
     app.add_flag("--club-activity", options.clubActivity,
                  "With --backend fixture: the coherent world whose clubmate scores once the player first leaves the clubs screen");
     try {

@@ -408,6 +408,19 @@ void FixtureBackend::OpenWorldPitPass() {
     }
 }
 
+void FixtureBackend::EndWorldPitPassAfter(int64_t seconds) {
+    std::lock_guard lock(m_mutex);
+    const auto stamp = TopLevelText(SampleReply(m_game.syncSample), "serverTime");
+    const auto moment = stamp ? UnixSecondsOf(nlohmann::json::parse(*stamp, nullptr, false)) : std::nullopt;
+    if (!moment) throw std::runtime_error("fixture backend: the world's sync has no serverTime");
+    m_game.worldPitPassEndsAt = *moment + seconds;
+}
+
+void FixtureBackend::FillWorldPitPass() {
+    std::lock_guard lock(m_mutex);
+    m_game.worldPitPassFull = true;
+}
+
 std::string FixtureBackend::ContentProducts() const {
     std::lock_guard lock(m_mutex);
     // Each world's part of the content leaves the sample as it is while that world is off.

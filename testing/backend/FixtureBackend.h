@@ -193,6 +193,13 @@ public:
     // The coherent world with its pit pass open: the sync's configuration lifts the pass's
     // maintenance (FixtureGame::WorldPitPassSync). Call after UseCoherentWorld.
     void OpenWorldPitPass();
+    // The open pass (OpenWorldPitPass first) ending `seconds` after the world's moment, its first
+    // milestone reached and unclaimed, so the player keeps the ended pass to claim it; its finish
+    // ("api/game/pitpass/finish") drops the player's part of it from his syncs.
+    void EndWorldPitPassAfter(int64_t seconds);
+    // The open pass (OpenWorldPitPass first) with every milestone reached and its bonus bank
+    // full; the bank shows unlocked once new player data (a claim's) reaches the game.
+    void FillWorldPitPass();
     // The money products ("iaps", JSON text) of the content the backend serves now (its world's
     // when one is in use). A platform store beside this backend sells these.
     std::string ContentProducts() const;

@@ -451,6 +451,12 @@ public:
     // the claims' replies and in his syncs from then on.
     bool worldPitPassPremium = false;
     std::map<int32_t, int32_t> worldPitPassClaimed;
+    // The open pass's end moved to this Unix second (FixtureBackend::EndWorldPitPassAfter), and
+    // finished by the player: his syncs then list the pass without his part of it.
+    std::optional<int64_t> worldPitPassEndsAt;
+    bool worldPitPassFinished = false;
+    // The open pass with every milestone reached and its bank full (FixtureBackend::FillWorldPitPass).
+    bool worldPitPassFull = false;
     // The content the world serves (FixtureGame::Answer's "api/content/latest_v2"); with its pit
     // pass open, the pass's product among its "iaps" and real-money purchasing on.
     std::string WorldContent() const;

@@ -3,6 +3,7 @@
 #include "testing/backend/FixtureBackend.h"
 #include "testing/backend/FixtureStore.h"
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <map>
@@ -21,6 +22,8 @@ constexpr int kFreeClaim = 1, kPremiumClaim = 2;
 constexpr int kTrophiesPowerUpReward = 18;
 constexpr int64_t kWorldPowerUpSeconds = 3600;
 constexpr const char* kWorldPitPassLivery = "livery-1";
+// The coins each free track of the full pass pays (FixtureBackend::FillWorldPitPass).
+constexpr int64_t kWorldFullFreeCoins = 100;
 
 FixtureGame::Reply PitPassRoutesRefused(int status, const std::string& message) {
     return {status, nlohmann::ordered_json{{"message", message}}.dump()};
@@ -330,10 +333,27 @@ std::string FixtureGame::WorldPitPassSync(std::string sync) const {
     nlohmann::ordered_json section = WorldPitPassSection(sync, worldPitPassBankClaimedAt, worldPitPassPremium, worldPitPassClaimed);
     if (section.is_null()) return sync;
     nlohmann::ordered_json& held = section["pitPasses"].front()["pitPassPlayerData"];
-    held["currentPoints"] = held.value("currentPoints", int64_t{0}) + worldPitPassRaceTrophies;
-    // The pass is sold by the product the world's store lists (FixtureBackend::OpenWorldPitPass).
+    // The pass sold by the product the world's store lists (FixtureBackend::OpenWorldPitPass).
     nlohmann::ordered_json& event = section["pitPasses"].front()["pitPassEvent"];
     if (event.is_object() && !event.value("iapCode", nlohmann::ordered_json()).is_string()) event["iapCode"] = kFixturePitPassProduct;
+    int64_t points = held.value("currentPoints", int64_t{0});
+    if (worldPitPassFull && event.is_object() && event.contains("milestones") && event["milestones"].is_array()) {
+        // Every milestone reached (their trophies summed) and the bank at its most; each free
+        // track pays coins, so its cell is the player's to claim.
+        int64_t total = 0;
+        for (auto& milestone : event["milestones"]) {
+            if (!milestone.is_object()) continue;
+            total += milestone.value("points", int64_t{0});
+            milestone["basicRewards"] = nlohmann::ordered_json::array({Reward{kSoftCurrency, "", kWorldFullFreeCoins}.Json()});
+        }
+        points = std::max(points, total);
+        held["bonusBankHardCurrencyAmount"] = event.value("bonusBankMaxBucks", int64_t{0});
+        held["bonusBankTrophiesCount"] = event.value("bonusBankMaxBucks", int64_t{0}) * event.value("bonusBankTrophiesPerBuck", int64_t{0});
+    }
+    held["currentPoints"] = points + worldPitPassRaceTrophies;
+    if (worldPitPassEndsAt && event.is_object()) event["endDate"] = Iso(*worldPitPassEndsAt);
+    // Finished by the player: the pass is listed without his part of it.
+    if (worldPitPassFinished) section["pitPasses"].front()["pitPassPlayerData"] = nullptr;
     return FixtureBackend::WithTopLevelValue(sync, "pitPass", section.dump());
 }
 
@@ -359,10 +379,13 @@ void FixtureGame::WorldPitPassRoundup(nlohmann::ordered_json& body, Player& play
 std::optional<FixtureGame::Reply> FixtureGame::WorldPitPassAnswer(const std::string& method, const std::string& path,
                                                                   const nlohmann::json& body) {
     const bool bank = path == "api/user/pitpass/bonusbank/claim", redeem = path == "api/game/pitpass/redeempurchase";
-    const bool claim = path == "api/game/pitpass/claimprize";
-    if (!worldPitPassOpen || method != "POST" || (!bank && !redeem && !claim)) return std::nullopt;
+    const bool claim = path == "api/game/pitpass/claimprize", finish = path == "api/game/pitpass/finish";
+    const bool passSync = method == "GET" && path == "api/user/pitpass/sync";
+    if (!worldPitPassOpen || (!passSync && (method != "POST" || (!bank && !redeem && !claim && !finish)))) return std::nullopt;
     // The pass as the world's player holds it now (his syncs' section).
     const std::string sync = WorldPitPassSync(FixtureBackend::SampleReply(syncSample));
+    // The pit pass's own sync answers with the world sync's section, not the pit pass routes' pass.
+    if (passSync) return Reply{200, FixtureBackend::TopLevelText(sync, "pitPass").value_or("{\"pitPasses\":[]}")};
     nlohmann::ordered_json section = WorldPitPassSection(sync, std::nullopt, false, {});
     if (section.is_null()) return PitPassRoutesRefused(404, "No pit pass is running.");
     nlohmann::ordered_json& data = section["pitPasses"].front()["pitPassPlayerData"];
@@ -372,6 +395,11 @@ std::optional<FixtureGame::Reply> FixtureGame::WorldPitPassAnswer(const std::str
     nlohmann::ordered_json user = worldCrates ? worldCrates->user
                                               : nlohmann::ordered_json::parse(FixtureBackend::TopLevelText(sync, "user").value_or("{}"), nullptr, false);
     if (!user.is_object()) return PitPassRoutesRefused(500, "The world has no player.");
+    if (finish) {
+        // The player leaves the ended pass: his syncs list it without his part from then on.
+        worldPitPassFinished = true;
+        return Reply{200, nlohmann::ordered_json{{"user", user}}.dump()};
+    }
     if (redeem) {
         // The premium bought on the platform store: its receipt, signed by the fixture store's
         // key, is of the pass's product.

@@ -41,6 +41,7 @@ namespace {
 constexpr int32_t k_raceAiTeams = 2;
 constexpr int32_t k_raceSeedBase = 1000;
 constexpr int32_t k_shortPowerUpType = 3;  // double flags
+constexpr int64_t k_pitPassEndingSeconds = 60;
 
 // The race server's host the coherent world's matchmaking allocates races on: one lap on the
 // design data's road circuit, two AI teams, the player's card levels as the world's deck holds them.
@@ -78,7 +79,8 @@ public:
             world == EmbeddedWorld::CoherentClubActivity || world == EmbeddedWorld::CoherentTradingShortOfCoins ||
             world == EmbeddedWorld::CoherentTradingMinuteLock || world == EmbeddedWorld::CoherentSpinSpent ||
             world == EmbeddedWorld::CoherentLegendsLocked || world == EmbeddedWorld::CoherentLegendsLastRace ||
-            world == EmbeddedWorld::CoherentLoadoutChallenges) {
+            world == EmbeddedWorld::CoherentLoadoutChallenges || world == EmbeddedWorld::CoherentPitPassEnding ||
+            world == EmbeddedWorld::CoherentPitPassFull) {
             // The world's clock runs with the program's frames (their game time, real or
             // virtual): what the game counts down ends on the server when it does in the game.
             m_fixture.UseCoherentWorld([elapsed = m_gameMilliseconds] { return static_cast<double>(elapsed->load()) / 1000.0; });
@@ -87,7 +89,13 @@ public:
             } else if (seasonStage) {
                 m_fixture.UseWorldSeasonStage(*seasonStage);
             }
-            if (world == EmbeddedWorld::CoherentPitPassOpen) m_fixture.OpenWorldPitPass();
+            if (world == EmbeddedWorld::CoherentPitPassOpen || world == EmbeddedWorld::CoherentPitPassEnding ||
+                world == EmbeddedWorld::CoherentPitPassFull)
+                m_fixture.OpenWorldPitPass();
+            // The pass ends a minute into the world, its first milestone still to claim.
+            if (world == EmbeddedWorld::CoherentPitPassEnding) m_fixture.EndWorldPitPassAfter(k_pitPassEndingSeconds);
+            // Every milestone reached and the bank full: the first claim's player data unlocks the bank.
+            if (world == EmbeddedWorld::CoherentPitPassFull) m_fixture.FillWorldPitPass();
             if (world == EmbeddedWorld::CoherentSprintOpen) m_fixture.OpenWorldSprint();
             if (world == EmbeddedWorld::CoherentTradingOpen) m_fixture.OpenWorldTrading();
             if (world == EmbeddedWorld::CoherentTradingShortOfCoins) m_fixture.OpenWorldTradingShortOfCoins();
@@ -151,6 +159,7 @@ public:
         }
         // Both coherent worlds hold the world's clubs (the heavy player's has none to serve).
         if (world == EmbeddedWorld::Coherent || world == EmbeddedWorld::CoherentPitPassOpen || world == EmbeddedWorld::CoherentClubsOpen ||
+            world == EmbeddedWorld::CoherentPitPassEnding || world == EmbeddedWorld::CoherentPitPassFull ||
             world == EmbeddedWorld::CoherentClubLeagueOpen || world == EmbeddedWorld::CoherentClubLeagueEnded ||
             world == EmbeddedWorld::CoherentChatRulesUnaccepted || world == EmbeddedWorld::CoherentClubPresident ||
             world == EmbeddedWorld::CoherentClubActivity)

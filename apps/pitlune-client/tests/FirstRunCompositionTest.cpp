@@ -40,6 +40,7 @@
 #include "engine/ui/ScrollRect.h"
 #include "ui/extras/UITag.h"
 #include "app/compose/FeatureRowSettings.h"
+#include "boot/ClientRowSettings.h"
 #include "features/ftue/module/FirstRunIntroScreen.h"
 #include "testing/backend/FixtureBackend.h"
 #include "ui/core/GestureController.h"
@@ -990,13 +991,7 @@ TEST(FirstRunCompositionTest, ANewPlayersWholeRunWritesItsFlagsAndReportsItsStep
         (std::filesystem::temp_directory_path() / ("pitlune-whole-run-order-" + std::to_string(::getpid()) + ".json")).string();
     std::ofstream(configuration) << WholeRunTestFirstRun();
     SetFeatureRowSettings(ProgramRowSettings());
-    rows::LocalRaceRowSettings local;
-    local.designFolder = boot_rig::DesignFolder();
-    local.loadoutStats = [](const TeamLoadoutData&) {
-        auto* simData = dynamic_cast<QZSimulation::SimDataManager*>(Game::SimDataManager());
-        return simData->DefaultGameRules()->CreateMaximumLoadoutForSeason(false);
-    };
-    rows::SetLocalRaceRowSettings(std::move(local));
+    rows::SetLocalRaceRowSettings(ProgramLocalRaceRowSettings());
     struct Clear {
         std::filesystem::path data;
         std::string configuration;
@@ -1216,13 +1211,7 @@ TEST(FirstRunCompositionTest, APlayerInTheSecondCaseOfTheFirstRunsTestPlaysThatC
 
     const std::filesystem::path data = boot_rig::FreshDataFolder("pitlune-client-first-run-ab-");
     SetFeatureRowSettings(ProgramRowSettings());
-    rows::LocalRaceRowSettings local;
-    local.designFolder = boot_rig::DesignFolder();
-    local.loadoutStats = [](const TeamLoadoutData&) {
-        auto* simData = dynamic_cast<QZSimulation::SimDataManager*>(Game::SimDataManager());
-        return simData->DefaultGameRules()->CreateMaximumLoadoutForSeason(false);
-    };
-    rows::SetLocalRaceRowSettings(std::move(local));
+    rows::SetLocalRaceRowSettings(ProgramLocalRaceRowSettings());
     struct Clear {
         std::filesystem::path data;
         ~Clear() {

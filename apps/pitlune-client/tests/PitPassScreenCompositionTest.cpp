@@ -22,6 +22,7 @@
 #include "engine/Gyroscope.h"
 #include "engine/HeadlessHost.h"
 #include "engine/ui/Png.h"
+#include "engine/ui/Slider.h"
 #include "backend/rest/QuarnBackend.h"
 #include "features/collection/cards/CardManager.h"
 #include "features/collection/liveries/Liveries.h"
@@ -1269,6 +1270,155 @@ TEST(PitPassScreenCompositionTest, TheFirstMilestonesPremiumCellClaimsItsRewardB
     const nlohmann::json body = nlohmann::json::parse(claims.front().body, nullptr, false);
     EXPECT_EQ(body.value("levelToClaim", -1), 0) << claims.front().body;
     EXPECT_EQ(body.value("claimType", -1), 2) << claims.front().body;
+}
+
+// The world's pass ends a minute in with every milestone reached and its bank full: the player
+// keeps the ended pass to claim what is left. Its milestone screen, once the countdown ends, offers
+// the leave button in place of the back button, and past the end's sync the engine renders the bank
+// row in the colour of an ended pass's bank that the player cannot collect (no premium); the leave
+// button's popup confirms, the pass is finished on the server and the player lands home without an
+// active pass.
+TEST(PitPassScreenCompositionTest, AnEndedPassShowsItsBankRowAndItsLeavePopupFinishesItAndGoesHome) {
+    {
+        testing::FixtureBackend fixture;
+        // The world's clock runs with the game's frames: the end's sync stamps a time past the end.
+        PpscVirtualSeconds() = 0.0;
+        fixture.UseCoherentWorld([] { return PpscVirtualSeconds().load(); });
+        fixture.OpenWorldPitPass();
+        fixture.EndWorldPitPassAfter(60);
+        fixture.FillWorldPitPass();
+        struct Seen {
+            std::string steps = "not run", bankRow, leave = "not tapped", confirm = "not tapped";
+            bool ended = false, synced = false, backShown = true, popup = false, home = false, activeAfter = true;
+            std::optional<kiln::CaptureImage> image;
+            std::string error;
+            rendered::Region bank;
+        } seen;
+        const auto bankPosition = []() -> std::optional<size_t> {
+            UIGamePitPassMilestoneScreen* screen = UIGamePitPassMilestoneScreen::Shown();
+            for (size_t position = 0; screen != nullptr && position < screen->RowCount(); ++position) {
+                const auto model = screen->RowView(position)->Model();
+                if (model && model->Type == QZ::PitPass::PitPassScrollerModelType::BonusBank) return position;
+            }
+            return std::nullopt;
+        };
+        std::string text;
+        const std::filesystem::path picture =
+            std::filesystem::temp_directory_path() / ("pitlune-ended-pass-" + std::to_string(::getpid()) + ".png");
+        const int exit = boot_rig::BootOnFixture(fixture, "pitlune-client-pitpass-ended-", [&](kiln::HeadlessHost& host) {
+            seen.steps = boot_rig::TapWhenTappable(host, "ExhibitionWelcomePopup/Button", 60.0);
+            if (!seen.steps.empty()) return;
+            const auto frameClock = [&] { PpscVirtualSeconds() = host.GetEngine().GetTime().GetRealtimeSinceStartupAsDouble(); };
+            seen.ended = boot_rig::RunUntil(host, [&] {
+                return UIGamePitPassMilestoneScreen::Shown() != nullptr && UIGamePitPassMilestoneScreen::Shown()->PartShown("LeaveButton");
+            }, {.gameSeconds = 120.0, .eachFrame = frameClock});
+            if (!seen.ended) return;
+            // The end's sync lands: the pass is the player's previous one, no longer the current.
+            auto* manager = dynamic_cast<QZ::PitPass::PitPassManager*>(Game::PitPassManager());
+            seen.synced = manager != nullptr && boot_rig::RunUntil(host, [&] {
+                return manager->Current() == nullptr && manager->GetActivePitPass() != nullptr && !boot_rig::ExchangeInFlight();
+            }, {.gameSeconds = 60.0, .eachFrame = frameClock});
+            host.RunFrames(3, 30.0);
+            UIGamePitPassMilestoneScreen* screen = UIGamePitPassMilestoneScreen::Shown();
+            if (screen == nullptr) return;
+            seen.backShown = screen->PartShown("BackButton");
+            const auto position = bankPosition();
+            if (!position) return;
+            seen.bankRow = "PitPassMilestoneScreen/Rows/Row" + std::to_string(*position);
+            host.RunFrames(3, 30.0);
+            seen.image = rendered::Picture(host, picture, seen.error);
+            seen.bank = rendered::RegionOf(host, UIGamePitPassMilestoneScreen::Shown()->RowObject(*position));
+            seen.leave = boot_rig::TapWhenTappable(host, "PitPassMilestoneScreen/LeaveButton", 10.0);
+            seen.popup = boot_rig::RunUntil(host, [] { return UIGameLeavingPitPassPopup::Shown() != nullptr; }, {.gameSeconds = 10.0});
+            if (!seen.popup) return;
+            seen.confirm = boot_rig::TapWhenTappable(host, "LeavingPitPassPopup/ConfirmButton", 10.0);
+            seen.home = boot_rig::RunUntil(host, [] {
+                const QuarnScreenBase* current = Game::ScreenManager()->CurrentScreen();
+                return current != nullptr && current->ScreenName() == ScreenNames::HomeScreen && UIGameLeavingPitPassPopup::Shown() == nullptr;
+            }, {.gameSeconds = 20.0});
+            boot_rig::RunUntil(host, [] { return !boot_rig::ExchangeInFlight(); }, {.gameSeconds = 10.0});
+            auto* pass = dynamic_cast<QZ::PitPass::PitPassManager*>(Game::PitPassManager());
+            seen.activeAfter = pass == nullptr || pass->GetActivePitPass() != nullptr;
+        }, text);
+        std::filesystem::remove(picture);
+        ASSERT_EQ(exit, 0) << text;
+        ASSERT_EQ(seen.steps, "") << text;
+        ASSERT_TRUE(seen.ended) << "the ended pass's screen never offered its leave button\n" << text;
+        EXPECT_TRUE(seen.synced) << "the ended pass was not kept past the end's sync";
+        EXPECT_FALSE(seen.backShown) << "the ended pass still offers the back button";
+        ASSERT_FALSE(seen.bankRow.empty()) << "the full pass shows no bank row";
+        ASSERT_TRUE(seen.image) << seen.error;
+        rendered::ExpectMostly(*seen.image, seen.bank, PitPassBankLooks::Colour("isCollectLocked"), "the bank row's colour");
+        EXPECT_EQ(seen.leave, "");
+        ASSERT_TRUE(seen.popup) << "the leave button opened no leaving popup";
+        EXPECT_EQ(seen.confirm, "");
+        EXPECT_TRUE(seen.home) << "the leaving popup's confirm did not go home";
+        EXPECT_FALSE(seen.activeAfter) << "the finished pass is still the player's";
+        EXPECT_EQ(fixture.RequestsTo("api/game/pitpass/finish").size(), 1u) << "one finish, sent by the confirm";
+    }
+}
+
+// The home screen's pit pass button on the world's pass (150 trophies: milestone 0's 100 reached,
+// 50 of milestone 1's 200): the engine renders its trophy bar a quarter filled, and the button
+// offers the unclaimed milestone.
+TEST(PitPassScreenCompositionTest, TheHomeButtonsTrophyBarIsRenderedFilledToThePassesProgress) {
+    testing::FixtureBackend fixture;
+    fixture.UseCoherentWorld();
+    fixture.OpenWorldPitPass();
+    struct Seen {
+        std::string welcome = "not tapped", back = "not tapped", error;
+        bool home = false, idle = false;
+        std::optional<QZ::PitPass::PitPassMainMenuButton::ButtonState> state;
+        std::optional<kiln::CaptureImage> image;
+        rendered::Region bar;
+    } seen;
+    const auto bar = []() -> kiln::GameObject* {
+        auto* home = dynamic_cast<UIHomeScreen*>(Game::ScreenManager()->GetScreen(ScreenNames::HomeScreen));
+        return home != nullptr && home->m_pitPassButtonRoot != nullptr ? home->m_pitPassButtonRoot->FindChild("TrophyBar") : nullptr;
+    };
+    std::string text;
+    const std::filesystem::path picture =
+        std::filesystem::temp_directory_path() / ("pitlune-home-pass-bar-" + std::to_string(::getpid()) + ".png");
+    const int exit = boot_rig::BootOnFixture(fixture, "pitlune-client-pitpass-home-bar-", [&](kiln::HeadlessHost& host) {
+        // The welcome over home leads to the milestone screen; its back button home again.
+        seen.welcome = boot_rig::TapWhenTappable(host, "ExhibitionWelcomePopup/Button", 60.0);
+        seen.back = boot_rig::TapWhenTappable(host, "PitPassMilestoneScreen/BackButton", 20.0);
+        seen.home = boot_rig::RunUntil(host, [&] {
+            const QuarnScreenBase* current = Game::ScreenManager()->CurrentScreen();
+            return current != nullptr && current->ScreenName() == ScreenNames::HomeScreen && LiveGameHomePitPassButton() != nullptr &&
+                   bar() != nullptr;
+        }, {.gameSeconds = 20.0});
+        if (!seen.home) return;
+        // The bar runs up to the pass's trophies, then rests.
+        seen.idle = boot_rig::RunUntil(host, [&] {
+            const auto* slider = bar()->GetComponent<kiln::Slider>();
+            return slider != nullptr && slider->GetMaxValue() > 0.0f && std::abs(slider->GetValue() / slider->GetMaxValue() - 0.25f) < 0.001f;
+        }, {.gameSeconds = 20.0});
+        host.RunFrames(3, 30.0);
+        seen.state = LiveGameHomePitPassButton()->State();
+        seen.image = rendered::Picture(host, picture, seen.error);
+        seen.bar = rendered::RegionOf(host, bar());
+    }, text);
+    std::filesystem::remove(picture);
+    ASSERT_EQ(exit, 0) << text;
+    ASSERT_EQ(seen.welcome, "");
+    ASSERT_EQ(seen.back, "");
+    ASSERT_TRUE(seen.home) << text;
+    EXPECT_TRUE(seen.idle) << "the bar never came to a quarter";
+    EXPECT_EQ(seen.state, QZ::PitPass::PitPassMainMenuButton::ButtonState::ReadyToClaim);
+    ASSERT_TRUE(seen.image) << seen.error;
+    ASSERT_TRUE(seen.bar.shown);
+    // Read across the bar's middle row: filled up to a quarter of its width, empty past it.
+    const int y = (seen.bar.top + seen.bar.bottom) / 2, width = seen.bar.right - seen.bar.left;
+    const kiln::Color fill{0.98f, 0.78f, 0.2f, 1.0f};
+    const auto pixel = [&](double fraction) { return seen.image->At(seen.bar.left + static_cast<int>(fraction * width), y); };
+    const auto rgb = [](kiln::Color32 at) { return std::to_string(at.r) + " " + std::to_string(at.g) + " " + std::to_string(at.b); };
+    for (const double fraction : {0.05, 0.2}) EXPECT_TRUE(rendered::Near(pixel(fraction), fill)) << fraction << ": " << rgb(pixel(fraction));
+    // Past the quarter, the bar's empty part, one colour to its end.
+    for (const double fraction : {0.3, 0.6, 0.95}) {
+        EXPECT_FALSE(rendered::Near(pixel(fraction), fill)) << fraction << ": " << rgb(pixel(fraction));
+        EXPECT_EQ(rgb(pixel(fraction)), rgb(pixel(0.95)));
+    }
 }
 
 }  // namespace

@@ -214,8 +214,25 @@ void BuildLegendaryUnlockPopupTemplate(kiln::GameObject& root) {
     template_boxes::Caption(*popup.m_continue, "LEGENDARY_UNLOCK_CONTINUE");
 }
 
+constexpr const char* kPitPassLeaveConfirmName = "ConfirmButton";
+constexpr const char* kPitPassLeaveCancelName = "CancelButton";
+
+// The question on a panel (the screen below takes no tap while it is open), the confirm button
+// (leave the ended pass) and the cancel.
 void BuildLeavingPitPassPopupTemplate(kiln::GameObject& root) {
     BuildPitPassCodeTemplate<UIGameLeavingPitPassPopup>(root, PopupNames::LeavingPitPassPopup);
+    kiln::GameObject& canvas = *root.FindChild("Canvas");
+    template_boxes::TapBlocker(canvas);
+    template_boxes::Panel(canvas, "Backdrop", {0.05f, 0.3f, 0.9f, 0.4f}, kiln::Color{0.10f, 0.08f, 0.16f, 0.95f});
+    QuarnText& title = template_boxes::WhiteLabel(canvas, "Title", {0.1f, 0.55f, 0.8f, 0.1f});
+    title.SetAlignment(kiln::TextAnchor::MiddleCenter);
+    title.SetCustomKey("PITPASS_LEAVE_EXHIBITION_TITLE");
+    template_boxes::Caption(template_boxes::ButtonPanel(canvas, kPitPassLeaveConfirmName, {0.1f, 0.35f, 0.35f, 0.1f},
+                                                        kiln::Color{0.85f, 0.30f, 0.25f, 1.0f}),
+                            "PITPASS_LEAVE_EXHIBITION_CONFIRM");
+    template_boxes::Caption(template_boxes::ButtonPanel(canvas, kPitPassLeaveCancelName, {0.55f, 0.35f, 0.35f, 0.1f},
+                                                        kiln::Color{0.30f, 0.35f, 0.45f, 1.0f}),
+                            "PITPASS_LEAVE_EXHIBITION_CANCEL");
 }
 
 constexpr const char* kPitPassRewardSlotName = "Reward";
@@ -945,6 +962,17 @@ void UIGameLegendaryDriverUnlockPopup::Drop() {
 }
 
 UIGameLeavingPitPassPopup* UIGameLeavingPitPassPopup::Shown() { return ShownLeavingPitPassPopup(); }
+
+void UIGameLeavingPitPassPopup::Awake() {
+    QuarnPopupBase::Awake();
+    kiln::GameObject* canvas = GetGameObject().FindChild("Canvas");
+    const auto bind = [canvas](const char* name, std::function<void()> action) {
+        kiln::GameObject* object = canvas != nullptr ? canvas->FindChild(name) : nullptr;
+        if (auto* button = object != nullptr ? object->GetComponent<kiln::Button>() : nullptr) button->onClick.AddListener(std::move(action));
+    };
+    bind(kPitPassLeaveConfirmName, [this] { OnConfirm(); });
+    bind(kPitPassLeaveCancelName, [this] { OnCancel(); });
+}
 
 void UIGameLeavingPitPassPopup::OnDataReceived(const std::shared_ptr<LeavingPitPassPopupData>& data) {
     QuarnPopupBase::OnDataReceived(data);

@@ -236,6 +236,8 @@ public:
     UIGameLeavingPitPassPopup() = default;
     UIGameLeavingPitPassPopup(const UIGameLeavingPitPassPopup& other) : QuarnPopupBase(other) {}
 
+    // Binds the template's confirm and cancel buttons.
+    void Awake() override;
     void OnDataReceived(const std::shared_ptr<LeavingPitPassPopupData>& data) override;
     void OnWillTransitionIn() override;
     void OnWillTransitionOut() override;
