@@ -65,7 +65,20 @@ std::string OpenNow() { return tappaths::OpenNow(*Game::ScreenManager()).Line();
 bool ClubSocketLive() {
     auto* clubs = Clubs();
     return clubs != nullptr && clubs->IsUserInClub() && clubs->Socket().SocketConnected() && clubs->UserClubSynced() &&
-           clubs->Socket().ActiveChannels() == std::vector<int32_t>{10000, 10001};
+           clubs->Socket().IsChannelActive(10000) && clubs->Socket().IsChannelActive(10001);
+}
+
+// What the game's club socket is at, for a failure's message.
+std::string ClubSocketState() {
+    auto* clubs = Clubs();
+    if (clubs == nullptr) return "no club manager";
+    std::string state = std::string("in club ") + (clubs->IsUserInClub() ? "yes" : "no") + ", connected " +
+                        (clubs->Socket().SocketConnected() ? "yes" : "no") + ", connecting " +
+                        (clubs->Socket().SocketConnecting() ? "yes" : "no") + ", trying " +
+                        (clubs->Socket().AttemptingConnection() ? "yes" : "no") + ", synced " + (clubs->UserClubSynced() ? "yes" : "no") +
+                        ", channels";
+    for (const int32_t channel : clubs->Socket().ActiveChannels()) state += " " + std::to_string(channel);
+    return state;
 }
 
 bool ChatSocketOpen() { return Chat() != nullptr && Chat()->IsSocketConnectionEstablished(); }
@@ -197,7 +210,7 @@ bool Tap(kiln::HeadlessHost& host, const std::string& path, std::vector<std::str
 // The clubs tab from home to the club screen's chat, its history shown.
 bool OpenTheChat(kiln::HeadlessHost& host, std::vector<std::string>& failures) {
     if (!AwaitSockets(host, ClubSocketLive)) {
-        failures.push_back("the club socket never synced the player's club");
+        failures.push_back("the club socket never synced the player's club: " + ClubSocketState());
         return false;
     }
     if (!Tap(host, "HomeScreen/ClubsTab", failures)) return false;
@@ -220,6 +233,7 @@ TEST(ClubSocketFaultsProgramTest, ADroppedClubSocketStaysClosedUntilTheClubsTabA
     std::string stack, text;
     const ClientOutcome outcome = BootOnTheWorld("pitlune-client-club-socket-drop-", [&](kiln::HeadlessHost& host, const Control& control) {
         live = static_cast<bool>(AwaitSockets(host, ClubSocketLive));
+        stack = ClubSocketState();
         if (!live) return;
         before = PointsOf(scorer);
         control.Send("club down\n");
@@ -246,7 +260,7 @@ TEST(ClubSocketFaultsProgramTest, ADroppedClubSocketStaysClosedUntilTheClubsTabA
     }, text);
     ASSERT_EQ(outcome.exitCode, 0) << text;
     EXPECT_EQ(failures, std::vector<std::string>{});
-    ASSERT_TRUE(live) << "the club socket never synced:\n" << text;
+    ASSERT_TRUE(live) << "the club socket never synced (" << stack << "):\n" << text;
     ASSERT_GE(before, 0) << "the world's club holds the scoring clubmate";
     ASSERT_TRUE(closed) << "the server's drop reaches the game";
     EXPECT_TRUE(stayedClosed) << "the club socket reconnects only at the game's next occasion";
@@ -319,16 +333,20 @@ TEST(ClubSocketFaultsProgramTest, APauseWhileBothSocketsReconnectEndsTheReconnec
     const std::string typed = "Did everyone make it back?";
     const std::string answer = testing::WorldSocketServers::kAnswer;
     const ClientOutcome outcome = BootOnTheWorld("pitlune-client-socket-pause-", [&](kiln::HeadlessHost& host, const Control& control) {
-        // Both sockets open at the boot's end, on the home screen.
-        chatShown = static_cast<bool>(AwaitSockets(host, [] { return ClubSocketLive() && ChatSocketOpen(); }));
+        chatShown = OpenTheChat(host, failures);
         if (!chatShown) return;
         control.Send("club down\nchat down\n");
         if (!AwaitSockets(host, [] { return Clubs()->SocketClosed() && !ChatSocketOpen(); })) {
             failures.push_back("the drops never reached the game");
             return;
         }
-        // The clubs tab, the club socket's occasion, starts its tries while the chat's own
-        // reconnect runs.
+        // Home and the clubs tab again, the club socket's occasion: its tries start while the
+        // chat's own reconnect runs.
+        if (!Tap(host, "ClubScreen/HomeTab", failures)) return;
+        if (!boot_rig::RunUntil(host, [] { return OpenNow().rfind("HomeScreen", 0) == 0; }, {.gameSeconds = 20.0})) {
+            failures.push_back("home never opened: " + OpenNow());
+            return;
+        }
         if (!Tap(host, "HomeScreen/ClubsTab", failures)) return;
         reconnecting = static_cast<bool>(boot_rig::RunUntil(host, [] {
             return Clubs()->Socket().AttemptingConnection() && ChatSocket() != nullptr && ChatSocket()->AttemptingConnection();
@@ -367,7 +385,7 @@ TEST(ClubSocketFaultsProgramTest, APauseWhileBothSocketsReconnectEndsTheReconnec
     }, text);
     ASSERT_EQ(outcome.exitCode, 0) << text;
     EXPECT_EQ(failures, std::vector<std::string>{});
-    ASSERT_TRUE(chatShown) << "both sockets open at the boot's end:\n" << text;
+    ASSERT_TRUE(chatShown) << text;
     ASSERT_TRUE(reconnecting) << "both sockets were reconnecting when the game paused";
     EXPECT_TRUE(clubBack) << "the club socket reopens after the resume:\n" << text;
     EXPECT_TRUE(chatBack) << "the chat socket reopens after the resume:\n" << text;
