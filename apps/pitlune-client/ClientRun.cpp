@@ -241,6 +241,7 @@ pitlune::ClientOutcome RunClient(const ProgramOptions& options, std::ostream& ou
             }
         }
         fixture = options.embeddedBackend ? options.embeddedBackend : StartEmbeddedFixture(options.scripts, options.world, region, options.worldSeasonStage);
+        if (!options.worldSocketsControl.empty()) fixture->FollowSocketsControl(options.worldSocketsControl);
         url = fixture->BaseUrl();
         caFile = fixture->CaFile();
         if (!options.client.quiet) out << "backend: fixture at " << url << "\n";

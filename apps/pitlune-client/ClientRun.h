@@ -96,6 +96,11 @@ struct ProgramOptions {
     // season announced, 2 its score hub open, kWorldSeasonEnding its end a minute into the session
     // (--season-stage); none: the world's.
     std::optional<int32_t> worldSeasonStage;
+    // A control file the embedded backend's club and chat servers follow while the program runs
+    // (--world-sockets-control FILE): each line appended to it drops their connections, lets them
+    // back, has a clubmate score or speak, or sends an oversize message (WorldSocketServers.h);
+    // empty: none.
+    std::string worldSocketsControl;
     // The first-run flow's configuration file; empty: the shipped data/client/first_run.json.
     std::string firstRunConfiguration;
     // The debug panel draws from the start (builds with the debug tools; it wakes with drawing off).
@@ -184,6 +189,9 @@ public:
     // that names them and the CA file they are trusted by (empty: none).
     virtual std::string ClubSocketEndpoints() const { return {}; }
     virtual std::string ClubSocketCaFile() const { return {}; }
+    // The club and chat servers follow the control file from now on, each frame (nothing
+    // without those servers).
+    virtual void FollowSocketsControl(const std::string& file) { (void)file; }
     // The picture server beside the backend, when it runs one: the social network's picture
     // path answered with a small PNG for every id, over TLS trusted by its CA file (empty: none).
     virtual std::string PictureOrigin() const { return {}; }

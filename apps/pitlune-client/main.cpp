@@ -305,6 +305,11 @@ int main(int argc, char** argv) {
                    "With --backend fixture: the consent region check's answer, a JSON file of the region service's "
                    "reply (testing/data/backend/region/age-gate.json asks for the age gate)")
         ->check(CLI::ExistingFile);
+    app.add_option("--world-sockets-control", options.worldSocketsControl,
+                   "With --backend fixture on a world with clubs: a file the club and chat servers follow while the game "
+                   "runs; each line appended is a command: 'club down', 'chat down' (drop every connection, refuse new "
+                   "ones), 'club up', 'chat up', 'club score N POINTS', 'chat say N TEXT' (clubmate N scores or speaks), "
+                   "'club oversize BYTES', 'chat oversize BYTES TEXT' (one message of that size)");
     app.add_option("--texts", client.textsFolder,
                    "The translation tables, DIR/<sheet>/<language>.json (default: the client's texts in the source tree)")
         ->capture_default_str()
@@ -413,6 +418,9 @@ int main(int argc, char** argv) {
         }
         if (!options.regionFile.empty() && options.backend != "fixture") {
             throw CLI::ValidationError("--region", "a region answer needs --backend fixture");
+        }
+        if (!options.worldSocketsControl.empty() && options.backend != "fixture") {
+            throw CLI::ValidationError("--world-sockets-control", "the socket servers' control needs --backend fixture");
         }
         options.world = world == "heavy"      ? pitlune::client::EmbeddedWorld::Heavy
                         : world == "pit-pass" ? pitlune::client::EmbeddedWorld::CoherentPitPassOpen

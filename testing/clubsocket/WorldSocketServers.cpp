@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <ctime>
 #include <fstream>
 #include <iomanip>
@@ -79,6 +80,7 @@ std::unique_ptr<WorldSocketServers> WorldSocketServers::Start(FixtureBackend& ba
 
     std::unique_ptr<WorldSocketServers> servers(new WorldSocketServers());
     servers->m_clubId = *clubId;
+    servers->m_store = store;
     // The tokens the backend issued, and only those: the chat server knows them as the world
     // player (asked on the servers' threads, under their locks: the backend never calls into them).
     const auto issued = [&backend](const std::string& token) {
@@ -102,9 +104,10 @@ std::unique_ptr<WorldSocketServers> WorldSocketServers::Start(FixtureBackend& ba
     const int64_t moment = WorldMoment().value_or(std::chrono::duration_cast<std::chrono::seconds>(
                                                       std::chrono::system_clock::now().time_since_epoch()).count());
     const auto since = std::chrono::steady_clock::now();
-    servers->m_chatServer.SetClock([moment, since] {
+    servers->m_chatClock = [moment, since] {
         return moment * 1000 + std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - since).count();
-    });
+    };
+    servers->m_chatServer.SetClock(servers->m_chatClock);
     int64_t minutesAgo = 10;
     int lineNumber = 0;
     for (const ChatLine& line : kHistory) {
@@ -147,6 +150,94 @@ std::unique_ptr<WorldSocketServers> WorldSocketServers::Start(FixtureBackend& ba
     servers->m_endpointsFile = table.string();
     servers->m_caFile = bundle.string();
     return servers;
+}
+
+void WorldSocketServers::Follow(const std::string& controlFile) {
+    m_controlFile = controlFile;
+    std::error_code missing;
+    const std::uintmax_t size = std::filesystem::file_size(controlFile, missing);
+    m_controlRead = missing ? 0 : size;
+}
+
+void WorldSocketServers::StepControl() {
+    if (m_controlFile.empty()) return;
+    std::error_code missing;
+    const std::uintmax_t size = std::filesystem::file_size(m_controlFile, missing);
+    if (missing || size <= m_controlRead) return;
+    std::ifstream file(m_controlFile, std::ios::binary);
+    file.seekg(static_cast<std::streamoff>(m_controlRead));
+    std::string appended(static_cast<std::size_t>(size - m_controlRead), '\0');
+    file.read(appended.data(), static_cast<std::streamsize>(appended.size()));
+    appended.resize(static_cast<std::size_t>(file.gcount()));
+    // Complete lines only: a line still being written is taken at a later frame.
+    const std::size_t end = appended.rfind('\n');
+    if (end == std::string::npos) return;
+    m_controlRead += end + 1;
+    std::istringstream lines(appended.substr(0, end + 1));
+    for (std::string line; std::getline(lines, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.empty()) continue;
+        if (!Apply(line)) std::fprintf(stderr, "world sockets: not a command: %s\n", line.c_str());
+    }
+}
+
+bool WorldSocketServers::Apply(const std::string& command) {
+    std::istringstream words(command);
+    std::string server, verb;
+    words >> server >> verb;
+    if (server != "club" && server != "chat") return false;
+    ClubSocketFixture& socket = server == "club" ? m_clubServer : m_chatServer.Server();
+    if (verb == "down") {
+        socket.SetMode(ClubSocketFixture::Mode::Refuse);
+        socket.ResetAll();
+        return true;
+    }
+    if (verb == "up") {
+        socket.SetMode(ClubSocketFixture::Mode::Normal);
+        return true;
+    }
+    if (verb == "score" && server == "club") {
+        int clubmate = 0;
+        int64_t points = 0;
+        if (!(words >> clubmate >> points) || clubmate <= 0 || !m_store) return false;
+        m_store->AddPoints(ClubmateId(clubmate), points);
+        return true;
+    }
+    if (verb == "say" && server == "chat") {
+        int clubmate = 0;
+        std::string text;
+        if (!(words >> clubmate) || clubmate <= 0) return false;
+        std::getline(words >> std::ws, text);
+        if (text.empty()) return false;
+        m_chatServer.Say(m_clubId, ClubmateId(clubmate), text);
+        return true;
+    }
+    if (verb == "oversize") {
+        std::size_t bytes = 0;
+        if (!(words >> bytes) || bytes == 0 || bytes > 64u * 1024 * 1024) return false;
+        if (server == "club") {
+            // A member status update whose one member carries a name that fills the message.
+            const std::string head = R"({"memberStatus":[{"quarnId":")" + ClubmateId(1) + R"(","onlineState":1,"displayName":")";
+            const std::string tail = R"("}]})";
+            socket.PushPlain(1001, head + std::string(bytes > head.size() + tail.size() ? bytes - head.size() - tail.size() : 1, 'x') + tail);
+            return true;
+        }
+        std::string text;
+        std::getline(words >> std::ws, text);
+        if (text.empty()) return false;
+        if (text.size() < bytes) text += std::string(bytes - text.size(), ' ');
+        const int64_t now = m_chatClock ? m_chatClock() : 0;
+        const nlohmann::json entry = {{"MessageId", "7a1e0c2f-0000-4000-8000-000000000001"},
+                                      {"QuarnId", ClubmateId(1)},
+                                      {"Region", "eu"},
+                                      {"MessageTime", IsoTime(now / 1000)},
+                                      {"ClubChatMessageType", 0},
+                                      {"Content", text},
+                                      {"ProfanityResult", nlohmann::json::array()}};
+        socket.PushPlain(1000, R"({"Message":)" + entry.dump() + "}");
+        return true;
+    }
+    return false;
 }
 
 WorldSocketServers::~WorldSocketServers() {

@@ -6,17 +6,35 @@
 // and the chat's hosts on these servers), written in a folder of its own with the CA bundle that
 // trusts both servers and the club badge palette the club screens read beside the endpoints
 // file; the folder goes with the object.
+//
+// A control file may steer the servers while the program runs (Follow, then StepControl once per
+// frame): each complete line appended to it is one command, taken in order:
+//   club down | chat down   the server drops every connection (TCP reset, no close frame) and
+//                           refuses new ones
+//   club up | chat up       the server accepts connections again
+//   club score N POINTS     clubmate N of the world's club scores POINTS club points (the club
+//                           server tells an open connection, as on any change of the club)
+//   chat say N TEXT         clubmate N says TEXT in the club's chat (kept in its log, told live
+//                           to an open connection)
+//   club oversize BYTES     the club server sends an open connection one member status message
+//                           of BYTES bytes
+//   chat oversize BYTES TEXT  the chat server sends an open connection a line of clubmate 1
+//                           that starts with TEXT and fills BYTES bytes (not kept in the log)
+// An unknown or malformed line is reported on the error output and skipped.
 
 #include "testing/clubsocket/ChatSocketFixture.h"
 #include "testing/clubsocket/ClubSocketFixture.h"
 
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
 namespace pitlune::testing {
 
 class FixtureBackend;
+class FixtureClubRest;
 
 class WorldSocketServers {
 public:
@@ -39,6 +57,13 @@ public:
     ClubSocketFixture& ClubServer() { return m_clubServer; }
     ChatSocketFixture& ChatServer() { return m_chatServer; }
 
+    // The control file to follow from its current end (it need not exist yet).
+    void Follow(const std::string& controlFile);
+    // Takes the lines appended to the control file since the last call; nothing without one.
+    void StepControl();
+    // One command of the control file; false when it is not one.
+    bool Apply(const std::string& command);
+
 private:
     WorldSocketServers() = default;
 
@@ -48,6 +73,10 @@ private:
     std::string m_endpointsFile;
     std::string m_caFile;
     std::string m_clubId;
+    std::shared_ptr<FixtureClubRest> m_store;
+    std::function<int64_t()> m_chatClock;  // the chat's clock, Unix milliseconds
+    std::string m_controlFile;
+    std::uintmax_t m_controlRead = 0;  // bytes of the control file taken
 };
 
 }  // namespace pitlune::testing

@@ -174,6 +174,9 @@ public:
     }
     std::string ClubSocketEndpoints() const override { return m_sockets ? m_sockets->EndpointsFile() : std::string(); }
     std::string ClubSocketCaFile() const override { return m_sockets ? m_sockets->CaFile() : std::string(); }
+    void FollowSocketsControl(const std::string& file) override {
+        if (m_sockets) m_sockets->Follow(file);
+    }
     std::string PictureOrigin() const override { return m_pictures ? m_pictures->Origin() : std::string(); }
     std::string PictureCaFile() const override { return m_pictures ? m_pictures->CaFile() : std::string(); }
     std::string ContentProducts() const override { return m_fixture.ContentProducts(); }
@@ -215,6 +218,7 @@ public:
         m_gameSeconds += std::max(frameSeconds, 0.0);
         m_gameMilliseconds->store(static_cast<int64_t>(std::floor(m_gameSeconds * 1000.0)));
         ScoreAfterFirstClubVisit();
+        if (m_sockets) m_sockets->StepControl();
         if (!m_host) return;
         // What the phone sent in the last frame reaches the server first.
         Settle(false);

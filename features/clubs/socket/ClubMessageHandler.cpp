@@ -19,6 +19,13 @@ std::string ClubSocketMessageTypeName(int32_t messageType) {
     }
 }
 
+const pitlune::EventParameter& NormalClosePayload() {
+    // Never destroyed: a socket closed as the program exits still routes it.
+    static const auto* payload = new pitlune::EventParameter(
+        std::vector<std::any>{SocketNetwork::NormalCloseMessage(), SocketNetwork::GameCloseStatusCode::Normal});
+    return *payload;
+}
+
 bool QZClubMessageHandler::TryProcessCustomMessage(const MessagingContainer& message) {
     if (message.messageType != QZ::Clubs::k_pitPassActivatedMessageType) return false;
     try {

@@ -23,6 +23,8 @@ using QZClubEventCode = pitlune::QZClubEventCode;
 
 // The name of a club message type, or its number.
 std::string ClubSocketMessageTypeName(int32_t messageType);
+// The payload of the game's own close, [NormalCloseMessage(), Normal], made at its first use.
+const pitlune::EventParameter& NormalClosePayload();
 
 template <typename TClub, typename TClubMember, typename TClubSyncMessage>
 class ClubMessageHandler : public SocketNetwork::MessageHandler {
@@ -40,6 +42,13 @@ protected:
     void OnSyncedClose(IGameSocket& socket, const std::string& closeMessage,
                        SocketNetwork::GameCloseStatusCode closeCode) override {
         MessageHandler::OnSyncedClose(socket, closeMessage, closeCode);
+        // The game's own close (the pause, the leave, the teardown) is routed with one payload
+        // made once: the frame that closes builds nothing (the handlers read it, never keep it
+        // but by copy).
+        if (closeCode == SocketNetwork::GameCloseStatusCode::Normal && closeMessage == SocketNetwork::NormalCloseMessage()) {
+            Router().RouteEvent(ClubEventCode::Network_ClubSocketClosed, NormalClosePayload());
+            return;
+        }
         // The payload built in place: the text is copied once, into its slot.
         std::vector<std::any> payload;
         payload.reserve(2);

@@ -2,6 +2,7 @@
 
 #include "features/clubs/socket/GameSocket.h"
 #include "foundation/logging/HDebug.h"
+#include "foundation/logging/QZLogUtil.h"
 
 #include <atomic>
 #include <memory>
@@ -11,6 +12,8 @@
 namespace Quarn::SocketNetwork {
 
 namespace {
+
+constexpr std::string_view kGameLogSection = "GameSocket";
 
 std::mutex& SinkMutex() {
     static std::mutex mutex;
@@ -40,6 +43,9 @@ void Write(SocketLogLevel level, std::string_view line) {
     }
     if (level == SocketLogLevel::Error) {
         pitlune::HDebug::LogError(line);
+        // The game's log too (the program's output, the remote log): a socket closed for an
+        // oversize message or a lost replay is told where the game's own errors are.
+        pitlune::QZLogUtil::LogError(kGameLogSection, line);
     } else {
         pitlune::HDebug::Log(line);
     }
