@@ -1577,18 +1577,8 @@ int PlayOnGame(const RaceProgramOptions& options, std::vector<ScriptedTap> taps,
     world.FillRowSettings(settings);
     // The frames may run faster than real time: the look-up is given a minute of them.
     settings.limits.resolveTimeLimitSeconds = 60.0;
-    settings.unloadTrack = [&out](std::function<void()> done) {
-        // The booted game's race scene goes with the track: its hub leaves the race.
-        if (pitlune::rows::GameTrackLoader* loader = pitlune::rows::GameTrackLoaderRow()) {
-            loader->UnloadRaceTrack([&out, done = std::move(done)] {
-                out << "track unloaded\n";
-                done();
-            });
-            return;
-        }
-        out << "track unloaded\n";
-        done();
-    };
+    // The game's track loader unloads the race scene with the track; the run prints it.
+    settings.trackUnloaded = [&out] { out << "track unloaded\n"; };
     settings.seriesWager = [](int32_t) { return std::optional<int64_t>(k_programDuelWager); };
     // The race server's host puts two AI teams on the circuit: the phone's race holds as many cars
     // (with fewer it drops the qualifying results), in cards the game's content has (the
