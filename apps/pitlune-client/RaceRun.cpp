@@ -491,7 +491,6 @@ private:
     MatchMakingManager* m_manager = nullptr;
     // Kept after the match ends: the debrief and the winnings read the race's last state.
     std::shared_ptr<ClientRace> m_lastRace;
-    hud::HudServices m_hudServices;
     // The game's flow screens the prints read.
     UIMatchmakingScreen* m_matchmaking = nullptr;
     UIRaceWinningsScreen* m_winnings = nullptr;
@@ -523,8 +522,6 @@ private:
     int32_t m_feedbackLinesShown = 0;
     bool m_hudPrinted = false;
     int32_t m_emotesPressed = 0;
-    // The race's rankings, drawn on the captures.
-    std::unique_ptr<hud::UILiveRankings> m_rankings;
     RaceFlowScreen* m_current = nullptr;
     double m_screenSince = 0.0;
     std::chrono::steady_clock::time_point m_screenSinceWall = std::chrono::steady_clock::now();
@@ -918,7 +915,7 @@ void RaceRun::Capture() {
         return;
     }
     const bool labelsOpen = Labels().IsOpen();
-    const auto image = hud::DrawRaceHud(*Race(), &Widget(0), &Widget(1), *m_rankings, labelsOpen ? &Labels().Overlay() : nullptr,
+    const auto image = hud::DrawRaceHud(*Race(), &Widget(0), &Widget(1), m_gameFlow->LiveRankings(), labelsOpen ? &Labels().Overlay() : nullptr,
                                         m_screenSize);
     char name[64];
     std::snprintf(name, sizeof name, "hud-%06lld.png", static_cast<long long>(m_fixedSteps));
@@ -988,11 +985,6 @@ void RaceRun::ComposeGameScreens() {
     m_finished = &m_gameFlow->Finished();
     m_winnings = &m_gameFlow->Winnings();
     m_debrief = &m_gameFlow->Debrief();
-    // The captures draw the race's rankings beside the game's driver widgets and labels.
-    m_rankings = std::make_unique<hud::UILiveRankings>();
-    m_hudServices.realTime = [this] { return m_world.Now(); };
-    m_hudServices.race = [this] { return Race(); };
-    m_hudServices.selectedDriver = [] { return QZSimulation::RaceManager::SelectedDriver; };
     // While the game's qualifying screen shows its cameras the race scene is drawn from them.
     m_shading->UseQualifyingCameras([this] { return m_gameFlow ? m_gameFlow->QualifyingParts().ShownCameras() : nullptr; });
 }
@@ -1365,8 +1357,6 @@ void RaceRun::Frame() {
     }
     if (!Race() && !m_raceHandles.empty()) m_raceHandles.clear();
     if (Race() && m_frame % 3 == 0) FixedStep();
-    const hud::HudFrame hudFrame = hud::ReadHudFrame(m_hudServices);
-    m_rankings->Tick(hudFrame);
     for (int32_t d = 0; d < 2; ++d) {
         auto& most = m_mostStartLights[static_cast<std::size_t>(d)];
         most = std::max(most, Widget(d).StartLights());
@@ -1587,18 +1577,8 @@ int PlayOnGame(const RaceProgramOptions& options, std::vector<ScriptedTap> taps,
     world.FillRowSettings(settings);
     // The frames may run faster than real time: the look-up is given a minute of them.
     settings.limits.resolveTimeLimitSeconds = 60.0;
-    settings.unloadTrack = [&out](std::function<void()> done) {
-        // The booted game's race scene goes with the track: its hub leaves the race.
-        if (pitlune::rows::GameTrackLoader* loader = pitlune::rows::GameTrackLoaderRow()) {
-            loader->UnloadRaceTrack([&out, done = std::move(done)] {
-                out << "track unloaded\n";
-                done();
-            });
-            return;
-        }
-        out << "track unloaded\n";
-        done();
-    };
+    // The game's track loader unloads the race scene with the track; the run prints it.
+    settings.trackUnloaded = [&out] { out << "track unloaded\n"; };
     settings.seriesWager = [](int32_t) { return std::optional<int64_t>(k_programDuelWager); };
     // The race server's host puts two AI teams on the circuit: the phone's race holds as many cars
     // (with fewer it drops the qualifying results), in cards the game's content has (the

@@ -99,9 +99,6 @@ public:
     // The parts of a match the game's matchmaking row takes from here (look-up, worker, session
     // clock, networking); unset ones keep the row's defaults.
     virtual void FillRowSettings(pitlune::rows::MatchMakingRowSettings& settings) = 0;
-    // The program's own matchmaking composition (a local match): the hooks that reach the
-    // servers (requests, look-up, networking, content).
-    virtual void FillServices(QZSimulation::MatchMakingServices& services) = 0;
     // Puts what the race server races on (the circuit, its AI teams) into the booted game's
     // simulation data; a running backend's content already holds it.
     virtual void PrepareGameContent(QZSimulation::SimDataManager& simData) { (void)simData; }

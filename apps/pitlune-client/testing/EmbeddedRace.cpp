@@ -16,7 +16,6 @@
 #include "race/live/local/FakeServer.h"
 #include "base/Guid.h"
 #include "race/live/testing/DesignContent.h"
-#include "race/live/testing/FrameMatchmakingBackend.h"
 #include "sim/race/JsonDataProvider.h"
 #include "testing/MatchedRaceHost.h"
 #include "testing/RaceLinkRig.h"
@@ -101,8 +100,7 @@ public:
           m_baked(QZSimulation::LocalSimData::LoadFromDesign(k_design)),
           m_sim(QZSimulation::FullTrackList::Load(k_trackList), m_baked, std::make_shared<pitlune::GameRules>(),
                 [](QZSimulation::ClientRaceLogLevel, std::string_view, std::string_view) {}),
-          m_host(HostSettings(m_fixture, m_clock, options.laps, options.seed)),
-          m_backend(m_fixture.Port(), m_fixture.CaFile(), std::string(k_player) + "-token") {
+          m_host(HostSettings(m_fixture, m_clock, options.laps, options.seed)) {
         m_fixture.EnableGameSide();
         GiveTheRaceHostsBoost();
         // The rewarded adverts as the game server runs them (a cap period of a day), not the
@@ -256,7 +254,6 @@ public:
     }
 
     ~EmbeddedRace() override {
-        if (m_setCardStats) QZSimulation::ClientRaceTeamEntry::CardStats = nullptr;
         if (m_proxy) m_proxy->Stop();
     }
 
@@ -302,36 +299,6 @@ public:
         return m_phone;
     }
 
-    void FillServices(QZSimulation::MatchMakingServices& services) override {
-        services.sendRequest = [this](QZSimulation::MatchMakingRequest request) { m_backend.Send(std::move(request)); };
-        services.isRequestActiveOrQueued = [this](std::string_view path) { return m_backend.Active(path); };
-        services.runOnWorker = [](std::function<void()> job) { job(); };
-        services.resolveHost = [](const std::string&) { return std::vector<std::string>{"127.0.0.1"}; };
-        services.backendBaseUrl = [this] { return m_fixture.BaseUrl(); };
-        services.sessionClock = m_clock;
-        services.udpLogger = m_phoneLog;
-        services.makeNetworkingClient = [this](pitlune::IClientNetworkReceiver* receiver,
-                                               std::shared_ptr<Quarn::Core::UDP::SessionInfo> session,
-                                               std::function<void(const std::string&)> onError) {
-            return MakePhone(receiver, std::move(session), std::move(onError));
-        };
-        services.softCurrency = [this] { return m_soft; };
-        services.setSoftCurrency = [this](int64_t value, std::string_view) { m_soft = value; };
-        services.lastMatchId = [this] { return m_lastMatchId; };
-        services.setLastMatchId = [this](const std::string& id) { m_lastMatchId = id; };
-        services.setUnresolvedRace = [](bool) {};
-        services.wager = [](QZSimulation::MatchmakeType) { return std::optional<int64_t>(100); };
-        services.simData = &m_sim;
-        services.teams.currentSeriesIndex = [] { return 0; };
-        services.teams.seriesAiLoadouts = [](int32_t) { return std::vector<pitlune::TeamLoadoutData>(2); };
-        // The player sends the program's loadout; the phone predicts its cars and the rival's on
-        // their card stats, as the booted game does from its card collection.
-        services.teams.activeLoadout = [] { return ProgramLoadout(); };
-        QZSimulation::ClientRaceTeamEntry::CardStats = DesignCardStats;
-        m_setCardStats = true;
-        services.fakeServer = m_fake.get();
-    }
-
     void BeforeFrame(int64_t frame) override {
         m_frame = frame;
         m_clock->Advance(k_stepMilliseconds);
@@ -341,8 +308,6 @@ public:
         if (m_proxy) m_proxy->Pump();
         m_host.Step();
         DropLinkWhenDue();
-        pitlune::testing::WaitUntil([this] { return m_backend.Answered(); }, std::chrono::milliseconds(5000));
-        m_backend.Frame();
     }
 
     void AfterFrame() override {}
@@ -483,18 +448,15 @@ private:
     int64_t m_soft = 1000;
     pitlune::testing::FixtureBackend m_fixture;
     std::shared_ptr<pitlune::testing::SteppedSessionClock> m_clock = std::make_shared<pitlune::testing::SteppedSessionClock>();
-    bool m_setCardStats = false;
     std::shared_ptr<QZSimulation::LocalSimData> m_baked;
     QZSimulation::SimDataManager m_sim;
     pitlune::testing::MatchedRaceHost m_host;
-    QZSimulation::testing::FrameMatchmakingBackend m_backend;
     std::shared_ptr<pitlune::testing::RecordingLogger> m_phoneLog = std::make_shared<pitlune::testing::RecordingLogger>();
     std::shared_ptr<QZSimulation::ClientToServerNetworking> m_phone;
     std::unique_ptr<pitlune::testing::UDPImpairmentProxy> m_proxy;
     std::unique_ptr<QZSimulation::FakeServer> m_fake;
     // The local race host the match plays on: the world's own, or the booted game's.
     QZSimulation::FakeServer* m_local = nullptr;
-    std::string m_lastMatchId;
     int64_t m_frame = 0;
     bool m_raceStopped = false;
     bool m_hadRace = false;
@@ -527,7 +489,6 @@ public:
     explicit ExternalRace(const RaceProgramOptions& options) : m_url(options.backend) {}
     std::string BackendUrl() const override { return m_url; }
     void FillRowSettings(pitlune::rows::MatchMakingRowSettings&) override {}
-    void FillServices(QZSimulation::MatchMakingServices&) override {}
     void BeforeFrame(int64_t frame) override { m_frame = frame; }
     void AfterFrame() override {}
     void SettleRace(const QZSimulation::ClientRace*) override {}

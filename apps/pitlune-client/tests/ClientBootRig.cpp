@@ -143,10 +143,7 @@ MatchedRaceRig::MatchedRaceRig(MatchedRaceSettings race) : host(MatchedRaceHostS
             receiver, session, std::make_shared<Quarn::Core::UDP::KilnQuarnUDPClient>(), phoneLog, onError);
         return std::shared_ptr<QZSimulation::INetworkingClient>(phone);
     };
-    settings.unloadTrack = [this](std::function<void()> done) {
-        ++unloads;
-        done();
-    };
+    settings.trackUnloaded = [this] { ++unloads; };
     settings.seriesWager = std::move(race.seriesWager);
     // As many AI teams as the host puts on the circuit: the phone's race must hold as many cars
     // (with fewer it drops the qualifying results and never starts), in cards the game's content

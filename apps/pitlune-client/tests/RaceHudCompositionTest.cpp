@@ -6,7 +6,8 @@
 // it comes in and closes them as it goes, the player bar naming the leading team; each pit stop
 // shows its driver's pit panel, and the scripted emote goes through the emote panel; the
 // driver-indicators overlay's labels show above the cars through the program's race view; and
-// each HUD capture draws every shown label's box in a label colour where the run prints it.
+// each HUD capture draws every shown label's box in a label colour where the run prints it, and
+// the race screen's position window with the selected driver's row.
 
 #include <gtest/gtest.h>
 
@@ -161,6 +162,15 @@ TEST(RaceHudCompositionTest, TheDuelsHudStartsWithTheRaceAndItsCapturesShowTheLa
                 << file << ": label " << (*it)[1].str();
             ++checked;
         }
+        // The race screen's position window is drawn as it showed: the selected driver's row
+        // stands out from the other two (a window that never refreshed draws three plain rows).
+        // Several columns are read, so a label box over one of them does not decide it.
+        bool selectedRowDrawn = false;
+        for (const int x : {560, 580, 600, 615}) {
+            const auto a = image->At(x, 216), b = image->At(x, 256), c = image->At(x, 296);
+            selectedRowDrawn = selectedRowDrawn || !(a.r == b.r && a.g == b.g && a.b == b.b && b.r == c.r && b.g == c.g && b.b == c.b);
+        }
+        EXPECT_TRUE(selectedRowDrawn) << file << ": the rankings window's rows";
     }
     EXPECT_GE(checked, static_cast<int32_t>(captures.size())) << "a label on every capture";
     std::filesystem::remove_all(dir);

@@ -568,12 +568,20 @@ QZSimulation::MatchMakingServices Services() {
     };
     // The match's end unloads the race scene through the game's track loader (row 48), unless
     // the program unloads it its own way.
-    services.unloadTrack = settings.unloadTrack ? settings.unloadTrack : [](std::function<void()> done) {
-        if (GameTrackLoader* loader = GameTrackLoaderRow()) {
-            loader->UnloadRaceTrack(std::move(done));
+    services.unloadTrack = [unload = settings.unloadTrack, unloaded = settings.trackUnloaded](std::function<void()> done) {
+        auto then = [unloaded, done = std::move(done)] {
+            if (unloaded) unloaded();
+            done();
+        };
+        if (unload) {
+            unload(std::move(then));
             return;
         }
-        done();
+        if (GameTrackLoader* loader = GameTrackLoaderRow()) {
+            loader->UnloadRaceTrack(std::move(then));
+            return;
+        }
+        then();
     };
     services.raceServices.log = Log;
     AddGameSave(services.raceServices);

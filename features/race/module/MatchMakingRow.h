@@ -33,14 +33,18 @@ namespace pitlune::rows {
 
 // What the game does not hold: the program's parts of a match. Unset members keep the
 // manager's defaults (the system resolver on a thread of its own, a phone UDP client, the
-// system clock, no track unload).
+// system clock, the game's track unload).
 struct MatchMakingRowSettings {
     QZSimulation::MatchMakingSettings limits;
     std::function<std::vector<std::string>(const std::string& host)> resolveHost;
     std::function<void(std::function<void()>)> runOnWorker;
     std::shared_ptr<Quarn::Core::UDP::ISessionClock> sessionClock;
     decltype(QZSimulation::MatchMakingServices::makeNetworkingClient) makeNetworkingClient;
+    // How the match's end unloads the race scene; empty: the game's track loader (row 48) unloads
+    // it with its track.
     std::function<void(std::function<void()>)> unloadTrack;
+    // Told once the match's race scene has gone with its track, before the manager hears it.
+    std::function<void()> trackUnloaded;
     // Told each race the row makes `Game.Race`, and none once a match ends (a headless player
     // keeps the last one for its debrief).
     std::function<void(const std::shared_ptr<QZSimulation::ClientRace>&)> watchRace;

@@ -173,6 +173,8 @@ struct GameRaceFlow::Parts {
     std::shared_ptr<const QZSimulation::ClientRaceTeamsData> lastTeams;
     std::shared_ptr<GameRules> lastRules;
     std::array<std::unique_ptr<hud::DriverWidget>, 2> driverWidgets;
+    // The race screen's position window, on while the race screen shows.
+    std::unique_ptr<hud::UILiveRankings> liveRankings;
     // Each driver's pit panel and duel result pop-ups.
     std::unique_ptr<RaceDriverHud> driverHud;
     std::array<std::unique_ptr<hud::UIPitControls>, 2> pitControls;
@@ -269,6 +271,7 @@ UIInRaceSettingsPopup& GameRaceFlow::Settings() { return *m_parts->settings; }
 const RaceFlowOverlays& GameRaceFlow::Overlays() const { return *m_parts->overlays; }
 const RaceDriverHud& GameRaceFlow::DriverHud() const { return *m_parts->driverHud; }
 const hud::DriverWidget& GameRaceFlow::DriverWidget(int32_t driver) const { return *m_parts->driverWidgets[driver == 0 ? 0 : 1]; }
+const hud::UILiveRankings& GameRaceFlow::LiveRankings() const { return *m_parts->liveRankings; }
 const RaceDriverLabels& GameRaceFlow::Labels() const { return *m_parts->labels; }
 const hud::UIRaceChatOverlay* GameRaceFlow::Chat() const { return m_parts->chat.get(); }
 bool GameRaceFlow::EmotePanelShown() const { return m_parts->emotePanelShown; }
@@ -867,6 +870,7 @@ GameRaceFlow::GameRaceFlow() : m_parts(std::make_unique<Parts>()) {
     p.driverHud = std::make_unique<RaceDriverHud>(RaceDriverHud::Services{f.localise, f.log, f.logError, [&p] { return p.Now(); }},
                                                   std::array<hud::DriverWidget*, 2>{p.driverWidgets[0].get(), p.driverWidgets[1].get()});
     p.raceScreen->SetDriverWidgets(p.driverWidgets[0].get(), p.driverWidgets[1].get());
+    p.liveRankings = std::make_unique<hud::UILiveRankings>();
     p.labels = std::make_unique<RaceDriverLabels>(RaceDriverLabels::Services{
         [] { return CurrentRace(); },
         [&p] { return static_cast<float>(p.engine != nullptr ? p.engine->GetTime().GetUnscaledDeltaTime() : 0.0); },
@@ -971,6 +975,7 @@ void GameRaceFlow::Entered(ScreenNames name, kiln::Engine& engine) {
             p.driverWidgets[d]->OnEnable();
             p.drsButtons[d]->OnEnable();
         }
+        p.liveRankings->OnEnable();
         OpenChat();
     }
     screen->TransitionIn();
@@ -1033,6 +1038,7 @@ void GameRaceFlow::Left(ScreenNames name) {
     if (screen == nullptr) return;
     if (name == ScreenNames::RaceScreen) {
         for (auto& widget : p.driverWidgets) widget->OnDisable();
+        p.liveRankings->OnDisable();
         // The panel's subscriptions end with the screen (the panel's own close, from within
         // its event handlers, only takes it out).
         CloseChat();
@@ -1114,6 +1120,7 @@ void GameRaceFlow::Frame(ScreenNames name) {
         p.drsButtons[d]->Update();
         p.driverHud->UpdateDuels(d);
     }
+    p.liveRankings->Tick(frame);
     // The labels after the driver widgets and controls.
     p.labels->AfterFrame(frame);
     const QuarnScreenManager* screens = Game::ScreenManager();

@@ -46,6 +46,7 @@ class RaceQualifyingParts;
 class UIQualifyingDriver;
 namespace hud {
 class DriverWidget;
+class UILiveRankings;
 class UIRaceChatOverlay;
 }  // namespace hud
 
@@ -93,6 +94,9 @@ public:
     // emote panel (null: none made yet, or gone with the race screen) with whether the panel's
     // emote buttons show.
     const hud::DriverWidget& DriverWidget(int32_t driver) const;
+    // The race screen's three-row position window around the selected driver (refreshed while
+    // the race screen shows; the race command's captures draw it).
+    const hud::UILiveRankings& LiveRankings() const;
     const RaceDriverLabels& Labels() const;
     const hud::UIRaceChatOverlay* Chat() const;
     bool EmotePanelShown() const;
