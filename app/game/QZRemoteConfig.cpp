@@ -53,6 +53,16 @@ QZRemoteConfig::GameRemoteConfigSave QZRemoteConfig::Current() const {
     return save != nullptr ? Read(*save) : GameRemoteConfigSave{};
 }
 
+void QZRemoteConfig::StoreTradeInSoftCurrencyCost(int32_t cost) {
+    Save* save = m_services.currentSave ? m_services.currentSave() : nullptr;
+    if (save == nullptr) return;
+    GameRemoteConfigSave config = Read(*save);
+    if (config.TradeInSoftCurrencyCost == cost) return;
+    config.TradeInSoftCurrencyCost = cost;
+    save->m_remoteConfigSave = base::JsonText::FromTrustedText(base::WriteJson(config));
+    if (m_services.writeSave) m_services.writeSave();
+}
+
 void QZRemoteConfig::GetRemoteConfigKeysFromResponse(const std::shared_ptr<RemoteConfigDTO>& response) {
     Save* save = m_services.currentSave ? m_services.currentSave() : nullptr;
     if (save == nullptr) return;

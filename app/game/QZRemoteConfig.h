@@ -76,6 +76,9 @@ public:
     // The save's share (a fresh one when the save holds none or it does not read back). The
     // save's own post-load step switches the log-entries logger from its LogEntriesEnabled.
     GameRemoteConfigSave Current() const;
+    // Keeps a trade-in coin price the server gave after the sync (the trade-options reply) in the
+    // save's share, and writes the save when it changed; nothing before the save is loaded.
+    void StoreTradeInSoftCurrencyCost(int32_t cost);
 
 protected:
     void GetRemoteConfigKeysFromResponse(const std::shared_ptr<RemoteConfigDTO>& response) override;

@@ -187,6 +187,7 @@ struct FakeAds : IQuarnAds {
 struct FakeSupport : IQuarnSupport {
     MetadataEvent metadata;
     MetadataEvent& UpdateMetadata() override { return metadata; }
+    void ShowFAQ() override {}
     void ShowFAQQuestion(const std::string&) override {}
 };
 struct FakeCCPA : ICCPAConsent {

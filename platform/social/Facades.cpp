@@ -31,8 +31,13 @@ notifications::QuarnNotifications::Services DesktopNotifications(const bool& all
 
 QuarnNotifications::QuarnNotifications() : m_facade(DesktopNotifications(authorized)) {}
 
+support::QuarnSupport::Services SupportDesk::WithSdk(support::QuarnSupport::Services services, DesktopSupportSdk& standIn) {
+    if (services.sdk == nullptr) services.sdk = &standIn;
+    return services;
+}
+
 SupportDesk::SupportDesk(support::QuarnSupport::Settings settings, support::QuarnSupport::Services services)
-    : m_desk(std::move(settings), std::move(services)) {
+    : m_usesStandIn(services.sdk == nullptr), m_desk(std::move(settings), WithSdk(std::move(services), m_standIn)) {
     m_forward = m_desk.UpdateMetadata().Subscribe([this](support::SupportConfig& metadata, std::vector<std::string>& tags) {
         if (!m_updateMetadata.HasHandlers()) return;
         Metadata table;

@@ -80,6 +80,7 @@ public:
     // Raised with an empty metadata table and tag list each time the support desk builds the
     // configuration of a screen; the composition root's subscriber fills them from the game.
     virtual MetadataEvent& UpdateMetadata() = 0;
+    virtual void ShowFAQ() = 0;
     virtual void ShowFAQQuestion(const std::string& id) = 0;
 };
 

@@ -39,7 +39,8 @@ struct PlatformSocialSettings {
     // the desktop program's mock strategy serves the ads unless a device strategy is given.
     ads::QuarnAds::Settings ads;
     ads::QuarnAds::Services adsServices{true, nullptr, {}};
-    // The support desk's designer values and its SDK (none here: nothing reaches one).
+    // The support desk's designer values and its SDK (none here: the desk runs over this
+    // machine's stand-in, DesktopSupportSdk).
     support::QuarnSupport::Settings support;
     support::QuarnSupport::Services supportServices;
 };

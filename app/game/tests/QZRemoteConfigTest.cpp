@@ -120,6 +120,40 @@ TEST_F(QZRemoteConfigTest, AStoredShareThatDoesNotReadBackStartsFresh) {
     EXPECT_EQ(config.Current().NameChangeFee, 40);
 }
 
+// A trade-options reply's coin price is kept in the share beside the sync's values (written
+// once per change); the next sync's block sets it again.
+TEST_F(QZRemoteConfigTest, ATradeRepliesCoinPriceIsKeptUntilTheNextSyncSetsItAgain) {
+    auto dto = std::make_shared<RemoteConfigDTO>();
+    dto->TradeInSoftCurrencyCost = 299;
+    dto->ChangeNameFee = 55;
+    Sync(dto);
+    ASSERT_EQ(writes, 1);
+
+    config.StoreTradeInSoftCurrencyCost(350);
+    EXPECT_EQ(writes, 2);
+    config.StoreTradeInSoftCurrencyCost(350);
+    EXPECT_EQ(writes, 2) << "an unchanged price is not written";
+    const QZRemoteConfig::GameRemoteConfigSave kept = config.Current();
+    EXPECT_EQ(kept.TradeInSoftCurrencyCost, 350);
+    EXPECT_EQ(kept.NameChangeFee, 55) << "the sync's other values stay";
+
+    Sync(dto);
+    EXPECT_EQ(config.Current().TradeInSoftCurrencyCost, 299);
+    EXPECT_EQ(writes, 3);
+}
+
+TEST(QZRemoteConfigBeforeLoadTest, ATradePriceBeforeTheSaveIsLoadedIsDropped) {
+    EventRouter router;
+    int writes = 0;
+    QZRemoteConfig::Services services;
+    services.currentSave = [] { return static_cast<Save*>(nullptr); };
+    services.writeSave = [&writes] { ++writes; };
+    QZRemoteConfig config(router, services);
+    config.StoreTradeInSoftCurrencyCost(350);
+    EXPECT_EQ(writes, 0);
+    EXPECT_EQ(config.Current().TradeInSoftCurrencyCost, 0);
+}
+
 struct TradeInCase {
     const char* text;
     bool ok;

@@ -4,7 +4,8 @@
 // button claims his result and the results screen walks him through the clubs board (his club
 // second, marked, the podium's three, the club prize on continue) and his club's members board,
 // then home, the prizes paid into his profile and not claimable again. Product analytics hears
-// each prize claimed (its first reward) and each board shown, with his club's tournament figures.
+// each prize claimed (its first reward), each of its currencies gained, and each board shown,
+// with his club's tournament figures.
 
 #include "analytics/QuarnAnalytics.h"
 #include "app/game/Game.h"
@@ -166,10 +167,26 @@ TEST(ClubTournamentResultsProgramTest, TheResultsScreenWalksBothBoardsWithTheirP
     }, text);
     ASSERT_EQ(code, 0) << text;
     std::vector<Quarn::Analytics::EventParameters> claimed, viewed;
+    std::multiset<std::pair<std::string, int64_t>> paid;
     for (const auto& [event, payload] : product.Events()) {
         if (event == "ClubTournamentReward.Claimed") claimed.push_back(payload);
         if (event == "ClubTournament.ScreenViewed") viewed.push_back(payload);
+        // The prizes' own reports, told from the balance change's (whose source is "ClubTournament").
+        if (event != "Currency.Gained" || !payload.is_object()) continue;
+        const auto text = [&payload](const char* key) {
+            return payload.contains(key) && payload[key].is_string() ? payload[key].get<std::string>() : std::string();
+        };
+        const std::string source = text("RewardSource");
+        if (text("RewardType") == "ClubTournament" && (source == "ClubTournamentClubReward" || source == "ClubTournamentPlayerReward"))
+            paid.emplace(source, payload.value("Amount", int64_t{-1}));
     }
+    // Every currency of each claimed prize is reported as gained, under the prize's source.
+    std::multiset<std::pair<std::string, int64_t>> expectedPaid = {{"ClubTournamentClubReward", 40}, {"ClubTournamentClubReward", 3500}};
+    if (memberPrize) {
+        expectedPaid.emplace("ClubTournamentPlayerReward", 25);
+        expectedPaid.emplace("ClubTournamentPlayerReward", 3500);
+    }
+    EXPECT_EQ(paid, expectedPaid);
     // One report per prize, with its first reward (the club's: the 40 bucks its popup showed);
     // the reward's text is its type too.
     ASSERT_EQ(claimed.size(), memberPrize ? 2u : 1u);

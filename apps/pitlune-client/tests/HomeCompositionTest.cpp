@@ -2,6 +2,8 @@
 // widget showing the player finds the live game's profile, draws the name the fixture's sync
 // gave it and follows the profile's later changes; the rival's widget finds the rival.
 
+#include "app/compose/BootSetup.h"
+#include "platform/social/Facades.h"
 #include "app/game/Game.h"
 #include "apps/pitlune-client/ClientRun.h"
 #include "apps/pitlune-client/tests/ClientFrameLoop.h"
@@ -12,6 +14,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -1541,6 +1544,7 @@ TEST(HomeCompositionTest, TheSettingsConsentTrackingAndSupportButtonsReachTheirD
     bool reached = false;
     bool promptAfterConsent = true;
     int32_t faqs = -1;
+    std::optional<DesktopSupportSdk::Shown> faqShown;
     HomePopupsBoot(*fixture, data, [&](kiln::HeadlessHost& host) {
         reached = true;
         QuarnScreenManager::OpenPopup(PopupNames::SettingsPopup);
@@ -1558,6 +1562,10 @@ TEST(HomeCompositionTest, TheSettingsConsentTrackingAndSupportButtonsReachTheirD
         settings->SwitchToTab(SettingsTab::Community);
         settings->m_supportButton->onClick.Invoke();
         faqs = HomePlatformCalls::Get().supportFaqs - before;
+        IPlatformSocialServices* social = BootSetup::Get().services.social;
+        const auto* desk = social != nullptr ? dynamic_cast<const SupportDesk*>(social->Support()) : nullptr;
+        const DesktopSupportSdk* sdk = desk != nullptr ? desk->StandIn() : nullptr;
+        if (sdk != nullptr && !sdk->ShownScreens().empty()) faqShown = sdk->ShownScreens().back();
     }, out);
     fixture->ReleaseHeld();
     std::filesystem::remove_all(data);
@@ -1572,6 +1580,15 @@ TEST(HomeCompositionTest, TheSettingsConsentTrackingAndSupportButtonsReachTheirD
     EXPECT_EQ(count(out.str(), "Display CMP dialog has been requested from settings."), 2u);
     EXPECT_FALSE(promptAfterConsent) << "nothing changed: no restart prompt";
     EXPECT_EQ(faqs, 1);
+    // The desk's FAQ asked the game for fresh metadata: the player's support properties, read
+    // from the booted game (his id and coins as the fixture's sync gave them).
+    ASSERT_TRUE(faqShown.has_value()) << "the support desk showed no screen";
+    EXPECT_EQ(faqShown->screen, "FAQs");
+    ASSERT_TRUE(faqShown->config.contains("customMetadata")) << faqShown->config.dump();
+    const auto& metadata = faqShown->config["customMetadata"];
+    for (const char* key : {"ABGroup", "Bucks", "Coins", "Division", "QuarnID", "Version", "TotalSessionCount", "DaysSinceInstall"})
+        EXPECT_TRUE(metadata.contains(key)) << key << " in " << metadata.dump();
+    EXPECT_NE(metadata.value("QuarnID", std::string()), "") << metadata.dump();
 }
 
 }  // namespace

@@ -128,6 +128,8 @@ std::shared_ptr<ClubTournamentRow> MakeClubTournamentRow(GameBuildContext& conte
     };
     // "ClubTournamentReward.Claimed" with the first prize of each prize claimed.
     services.rewardClaimed = LogClubTournamentRewardClaimed;
+    // Then each currency and boost of it.
+    services.rewardGiven = LogClubTournamentRewardGiven;
     return std::make_shared<ClubTournamentRow>(std::move(services));
 }
 

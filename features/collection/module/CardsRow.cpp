@@ -57,6 +57,9 @@ CardTradingServices CardTrading() {
         milestones->ProcessCollectionPointsGain(dto.get(), gained, balance);
         return {gained, balance};
     };
+    // A trade-options reply's coin price is kept in the save's configuration share, so the next
+    // start's card manager and trade screens read it before any sync.
+    trading.saveTradeInCoinCost = [](int32_t cost) { Game::RemoteConfig().StoreTradeInSoftCurrencyCost(cost); };
     trading.setNextAssetsTradeTimestamp = [](base::DateTime next) {
         if (SessionState* session = Game::BackendSessionState()) session->NextAssetsTradeTimestamp = next;
     };
@@ -125,6 +128,10 @@ void RegisterCardRow(GameRowFactories& factories) {
         };
         AddBoostFavourites(services);
         auto cards = std::make_shared<CardManager>(std::move(services));
+        // The price last kept in the save holds until the sync or a trade reply brings one; the
+        // trading services are not set yet, so this writes nothing back.
+        const int32_t savedCost = Game::RemoteConfig().Current().TradeInSoftCurrencyCost;
+        if (savedCost > 0) cards->SetTradeMaxedAssetCoinCost(savedCost);
         cards->SetTradingServices(CardTrading());
         return cards;
     });

@@ -1235,10 +1235,13 @@ void UISettingsPopup::OnLaunchCMPFlowClicked() {
         true);
 }
 
-void UISettingsPopup::ShowQuarnSupportUI() {
-    // The support desk's FAQ; the program composes no support desk, so the open is recorded.
+void OpenSupportFaq() {
     ++HomePlatformCalls::Get().supportFaqs;
+    IPlatformSocialServices* social = BootSetup::Get().services.social;
+    if (IQuarnSupport* desk = social != nullptr ? social->Support() : nullptr) desk->ShowFAQ();
 }
+
+void UISettingsPopup::ShowQuarnSupportUI() { OpenSupportFaq(); }
 
 ConsentBlocks UISettingsPopup::CurrentConsentBlocks() {
     if (!ConsentManager::Exists()) return {};

@@ -125,6 +125,11 @@ struct HomePlatformCalls {
     static HomePlatformCalls& Get();
 };
 
+// The support desk's FAQ, as the settings popup's support button and the player bar's help
+// button open it: counted above, and shown by the platform's support desk (which asks the game
+// for fresh metadata and tags) when the boot composed one.
+void OpenSupportFaq();
+
 // The popups' backdrops and close buttons, flat colours a capture can be read back by: each
 // backdrop covers the middle of the screen (5 % to 95 % across, 10 % to 90 % up).
 struct HomePopupColours {

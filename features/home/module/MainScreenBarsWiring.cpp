@@ -83,9 +83,8 @@ void UseMainScreenBarHooks() {
     // The objectives tab's tap hands over the store's objectives entries as the store screen
     // last fetched them.
     hooks.objectivesStoreItems = [] { return std::any(ObjectivesStore().Items()); };
-    // The player bar's FAQ: the program composes no support desk, so the open is recorded, as
-    // the settings popup's support button records it.
-    hooks.showFAQ = [] { ++HomePlatformCalls::Get().supportFaqs; };
+    // The player bar's FAQ, opened as the settings popup's support button opens it.
+    hooks.showFAQ = OpenSupportFaq;
     hooks.hasMaxedCardToTrade = [] {
         const auto* cards = dynamic_cast<const CardManager*>(Game::CardManager());
         return cards != nullptr && cards->HasMaxedCardToTrade();

@@ -302,6 +302,17 @@ QZ::PitPass::PitPassAnalyticsHooks MakePitPassAnalytics(CollectorLookup collecto
         if (GameAnalyticsCollector* target = collector())
             target->MilestoneRewardClaimed(milestoneIndex, isPremium, pitPassIndex, hasPremium, trophyCost, reward, milestoneSkipped);
     };
+    // A claim's card records: "Card.Get" at the milestone's amounts, and "Boost.Gained" for a boost.
+    hooks.cardAwarded = [collector](const std::string& cardGuid, int64_t amount, const std::string& source) {
+        if (GameAnalyticsCollector* target = collector()) target->AwardCard(cardGuid, amount, source);
+    };
+    hooks.boostGained = [collector](const std::string& boostLocKey, int64_t amount, const std::string& source) {
+        if (GameAnalyticsCollector* target = collector()) target->BoostGained(boostLocKey, amount, source, std::nullopt);
+    };
+    hooks.liveryAwarded = [collector](const std::string& liveryGuid, const std::string& source, const std::string& sourceInfo,
+                                      int64_t lockedLiveriesSeen) {
+        if (GameAnalyticsCollector* target = collector()) target->AwardLivery(liveryGuid, source, sourceInfo, lockedLiveriesSeen);
+    };
     hooks.trophiesGained = [collector](int64_t trophies, const std::string& source, int32_t nextMilestoneIndex, int32_t nextMilestonePoints,
                                        int32_t pitPassIndex, int32_t powerUpAmount) {
         if (GameAnalyticsCollector* target = collector())

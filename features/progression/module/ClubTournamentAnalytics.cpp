@@ -74,6 +74,27 @@ void LogClubTournamentRewardClaimed(const ClubTournamentMemberResultModel& resul
                                            collector->BuildRewardInfo(reward).value_or(std::string()), reward, reward.Amount);
 }
 
+void LogClubTournamentRewardGiven(ClubTournamentRewardSource source, const RewardData& reward) {
+    Quarn::Analytics::GameAnalyticsCollector* collector = GameCollector();
+    if (collector == nullptr) return;
+    const std::string sourceName = RewardSourceName(source);
+    switch (reward.RewardType) {
+        case RewardData::Type::SoftCurrency:
+            collector->CurrencyGiven(QZCurrencyType::SoftCurrency, reward.Amount, std::string("ClubTournament"), sourceName, nullptr);
+            break;
+        case RewardData::Type::HardCurrency:
+            collector->CurrencyGiven(QZCurrencyType::HardCurrency, reward.Amount, std::string("ClubTournament"), sourceName, nullptr);
+            break;
+        case RewardData::Type::Boost:
+            collector->BoostGained(collector->BuildRewardInfo(reward).value_or(std::string()), reward.Amount, std::string("ClubTournament"),
+                                   sourceName);
+            break;
+        default:
+            // A crate's report needs the claim's crate rewards, which the manager's report does not carry.
+            break;
+    }
+}
+
 void LogClubTournamentRaceComplete(const IClubTournamentInfoAnalyticsProvider& tournament, int64_t earnedReputationPoints) {
     if (Quarn::Analytics::GameAnalyticsCollector* collector = GameCollector())
         collector->ClubTournamentRaceComplete(FactsForPlayer(tournament), earnedReputationPoints);

@@ -30,6 +30,9 @@ void LogClubTournamentScreenViewed(const QZ::ClubTournaments::IClubTournamentInf
                                    const std::string& screen);
 void LogClubTournamentRewardClaimed(const QZ::ClubTournaments::ClubTournamentMemberResultModel& result,
                                     QZ::ClubTournaments::ClubTournamentRewardSource source, const RewardData& reward);
+// A claimed prize's currency ("Currency.Gained") or boost ("Boost.Gained"), reward type
+// "ClubTournament" and the source's name as its source.
+void LogClubTournamentRewardGiven(QZ::ClubTournaments::ClubTournamentRewardSource source, const RewardData& reward);
 void LogClubTournamentRaceComplete(const QZ::ClubTournaments::IClubTournamentInfoAnalyticsProvider& tournament,
                                    int64_t earnedReputationPoints);
 

@@ -2,8 +2,8 @@
 // The support-desk facade: installs the support SDK once, logs the player in, opens its FAQ and
 // conversation screens with a configuration built fresh for each (the composition root's
 // UpdateMetadata subscriber adds the player's metadata and tags), hands the SDK the push token
-// and the push messages marked as its own. Inside the desktop program no SDK is given and
-// nothing reaches one. Main thread.
+// and the push messages marked as its own. Without an SDK nothing reaches one; the desktop
+// program's support desk gives it this machine's stand-in (platform/social/Facades.h). Main thread.
 
 #include "platform/social/support/ISupportSdk.h"
 
